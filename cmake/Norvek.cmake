@@ -1,0 +1,45 @@
+# Helpers shared by every folder.
+
+set(NORVEK_WARNINGS -Wall -Wextra)
+
+# norvek_library(<name> <folder> [DEPS ...])
+# A static library made of every .cpp under <folder>.
+function(norvek_library name folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  list(FILTER srcs INCLUDE REGEX ".*\\.(cpp|h)$")
+  set(cpps ${srcs})
+  list(FILTER cpps INCLUDE REGEX ".*\\.cpp$")
+  if(NOT cpps)
+    # A folder whose code has not been written yet.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${NORVEK_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# norvek_tests(<label> [DEPS ...])
+# One test binary per top-level folder, from tests/<label>/**/*.cpp,
+# every test labelled with the folder's name.
+function(norvek_tests label)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${label}/*.cpp
+                                          ${CMAKE_SOURCE_DIR}/tests/${label}/*.h)
+  if(NOT srcs)
+    return()
+  endif()
+  set(target test_${label})
+  string(REPLACE "/" "_" target ${target})
+  add_executable(${target} ${srcs})
+  target_compile_options(${target} PRIVATE ${NORVEK_WARNINGS})
+  target_link_libraries(${target} PRIVATE testsupport ${ARG_DEPS})
+  gtest_discover_tests(${target}
+    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

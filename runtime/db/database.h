@@ -1,0 +1,114 @@
+#pragma once
+// The database connection: open, create, the catalog of tables and
+// indexes, table-type and SQL recordsets, SQL statements with bound
+// values, and transactions. Errors are zq::Error with the numbers the
+// error handler knows (3024 missing file, 3343 not a database, 3031 wrong
+// password, 3045 file in use, 3051 no permission or read-only, 3078 missing
+// table, 3265 missing field or index, 3022 duplicate key, 3163 text too
+// long, 3260 row locked, 3021 no current row).
+
+#include "runtime/core/value.h"
+#include "runtime/db/catalog.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace zq {
+
+namespace detail { struct DbImpl; }
+class TableRecordset;
+class SqlRecordset;
+
+enum class OpenMode { ReadWrite, ReadOnly };
+
+struct DatabaseOptions {
+    // Compared with the password stored in the database (when it has one).
+    QString password;
+    // Row locks for edits shared with other connections (a side file "<path>.lck").
+    bool rowLocks = true;
+    // Every commit reaches the disk; scratch databases turn this off.
+    bool durable = true;
+    bool readOnly = false;
+};
+
+class Database {
+public:
+    Database() = default;
+    // Opens an existing database file shared and read-write (or read-only).
+    static Database open(const QString& path, const DatabaseOptions& options = {});
+    // Creates a new, empty database file; error 3204 when the file exists.
+    static Database create(const QString& path, const DatabaseOptions& options = {});
+
+    void close();
+    bool isOpen() const;
+    QString path() const;
+    bool isReadOnly() const;
+
+    // Catalog (names match without regard to letter case).
+    QStringList tableNames() const;
+    bool hasTable(QAnyStringView table) const;
+    TableDef tableDef(QAnyStringView table) const;
+    void createTable(const TableDef& def);
+    void addField(QAnyStringView table, const FieldDef& field);
+    void createIndex(QAnyStringView table, const IndexDef& index);
+    void dropTable(QAnyStringView table);
+    void dropIndex(QAnyStringView table, QAnyStringView index);
+
+    TableRecordset openTable(QAnyStringView table, OpenMode mode = OpenMode::ReadWrite) const;
+    // A read-only recordset over the rows of a query, with its values bound.
+    // Columns of table fields keep their field types. An expression column
+    // (SUM, MAX, COUNT...) has none: its integers read through currency()
+    // as stored amounts (the sum of a Currency field), and as plain
+    // integers through every other reader.
+    SqlRecordset query(const QString& sql, const std::vector<Value>& params = {}) const;
+    // Runs a statement written by the program; values are always bound.
+    // Returns the number of rows changed.
+    int execute(const QString& sql, const std::vector<Value>& params = {}) const;
+    // Empties a table.
+    void deleteAll(QAnyStringView table) const;
+    // Releases read locks (kept for the callers' rhythm; reads hold none).
+    void idle() const;
+
+    // Transactions nest; a nested level rolls back alone.
+    void beginTrans() const;
+    void commitTrans() const;
+    void rollback() const;
+    int transactionLevel() const;
+
+    // Stores a salted hash of the password; open() then refuses another one.
+    void setPassword(const QString& password) const;
+    bool hasPassword() const;
+
+    sqlite3* handle() const;
+    const std::shared_ptr<detail::DbImpl>& impl() const { return d_; }
+    bool operator==(const Database& o) const { return d_ == o.d_; }
+
+private:
+    explicit Database(std::shared_ptr<detail::DbImpl> d) : d_(std::move(d)) {}
+    std::shared_ptr<detail::DbImpl> d_;
+};
+
+// Rolls back unless committed.
+class Transaction {
+public:
+    explicit Transaction(const Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+    bool active() const { return active_; }
+
+private:
+    Database db_;
+    bool active_ = false;
+};
+
+}  // namespace zq
+
+#include "runtime/db/tablerecordset.h"
+#include "runtime/db/sqlrecordset.h"

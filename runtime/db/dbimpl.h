@@ -1,0 +1,100 @@
+#pragma once
+// Internal state of one connection, shared by the Database handle and the
+// recordsets opened on it. Only runtime/db includes this header.
+
+#include "runtime/core/error.h"
+#include "runtime/core/value.h"
+#include "runtime/db/catalog.h"
+#include "runtime/db/rowlock.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <sqlite3.h>
+#include <vector>
+
+namespace zq::detail {
+
+QString quoteIdent(QAnyStringView name);
+QString declaredType(const FieldDef& f);
+FieldDef fieldFromDeclared(const QString& name, const QString& declared);
+QString physicalIndexName(QAnyStringView table, QAnyStringView index);
+
+// Converts a value to the storage of a field of the given type (error 6 when
+// out of range, 13 on a type mismatch, 3163 when a text is too long).
+Value coerce(const Value& v, const FieldDef& f);
+void bindTyped(sqlite3_stmt* st, int idx, const Value& v, FieldType t);
+// Binds a parameter of a query by the kind of the value itself.
+void bindParam(sqlite3_stmt* st, int idx, const Value& v);
+Value readTyped(sqlite3_stmt* st, int col, FieldType t);
+// A value as its typed reader returns it (Null as 0, "" or the empty date).
+Value nullAsDefault(const Value& v, FieldType t);
+// Compares two values of a field, Null read as the type's default.
+int compareField(const Value& a, const Value& b, FieldType t);
+
+struct DbImpl;
+
+// A prepared statement borrowed from the connection's cache; reset and
+// handed back when it goes out of scope.
+class Stmt {
+public:
+    Stmt(DbImpl* db, sqlite3_stmt* st, QByteArray key) : db_(db), st_(st), key_(std::move(key)) {}
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    Stmt(Stmt&& o) noexcept : db_(o.db_), st_(o.st_), key_(std::move(o.key_)) { o.st_ = nullptr; }
+    ~Stmt();
+    sqlite3_stmt* get() const { return st_; }
+    operator sqlite3_stmt*() const { return st_; }
+    // sqlite3_step with the error mapped; true for a row, false when done.
+    bool step();
+
+private:
+    DbImpl* db_;
+    sqlite3_stmt* st_;
+    QByteArray key_;
+};
+
+struct DbImpl {
+    sqlite3* db = nullptr;
+    QString path;
+    bool readOnly = false;
+    RowLockFile locks;
+    int transactionLevel = 0;
+
+    // Changes made through any connection of this process to the same file,
+    // and those seen through data_version (other processes).
+    std::shared_ptr<std::atomic<uint64_t>> sharedWrites;
+    uint64_t foreignChanges = 0;
+    int64_t lastDataVersion = -1;
+    std::chrono::steady_clock::time_point lastDataVersionCheck{};
+
+    QHash<QByteArray, std::vector<sqlite3_stmt*>> cache;
+    QHash<QString, std::shared_ptr<const TableDef>> catalog;  // by upper-case name
+    int64_t catalogSchemaVersion = -1;
+
+    ~DbImpl();
+    void ensureOpen() const;
+    Stmt prepare(const QString& sql);
+    Stmt prepare(const QByteArray& sql);
+    void release(sqlite3_stmt* st, QByteArray&& key);
+    void exec(const char* sql);
+    [[noreturn]] void raise(int rc, const QString& context = {});
+    // Error for a failed step/prepare, with the engine's message.
+    Error errorFor(int rc, const QString& context = {});
+
+    // A number that changes whenever the data may have changed since it was last read.
+    uint64_t generation();
+    void noteWrite() { sharedWrites->fetch_add(1, std::memory_order_relaxed); }
+
+    std::shared_ptr<const TableDef> table(QAnyStringView name);
+    void invalidateCatalog() { catalog.clear(); catalogSchemaVersion = -1; }
+    int64_t schemaVersion();
+    void closeConnection();
+};
+
+std::shared_ptr<std::atomic<uint64_t>> sharedWriteCounter(const QString& canonicalPath);
+
+}  // namespace zq::detail

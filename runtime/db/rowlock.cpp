@@ -1,0 +1,80 @@
+#include "runtime/db/rowlock.h"
+
+#include <QCryptographicHash>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace zq {
+
+namespace {
+bool setLock(int fd, uint64_t offset, short type) {
+    struct flock fl{};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(offset);
+    fl.l_len = 1;
+    fl.l_pid = 0;
+    for (;;) {
+        if (fcntl(fd, F_OFD_SETLK, &fl) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+}  // namespace
+
+RowLockFile::~RowLockFile() { close(); }
+
+bool RowLockFile::open(const QString& databasePath) {
+    close();
+    QByteArray p = (databasePath + QStringLiteral(".lck")).toLocal8Bit();
+    fd_ = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    return fd_ >= 0;
+}
+
+void RowLockFile::close() {
+    if (fd_ >= 0) ::close(fd_);  // drops every lock of this description
+    fd_ = -1;
+    held_.clear();
+}
+
+uint64_t RowLockFile::offsetFor(QStringView table, int64_t rowid) {
+    QByteArray key = table.toString().toUpper().toUtf8();
+    key.append('\0');
+    key.append(reinterpret_cast<const char*>(&rowid), sizeof rowid);
+    QByteArray h = QCryptographicHash::hash(key, QCryptographicHash::Sha1);
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v = (v << 8) | static_cast<unsigned char>(h[i]);
+    // Keep start + length inside off_t and clear of offset 0.
+    return (v & 0x3FFFFFFFFFFFFFFFull) | 1;
+}
+
+bool RowLockFile::acquire(uint64_t offset) {
+    if (fd_ < 0) return true;
+    auto it = held_.find(offset);
+    if (it != held_.end()) { ++it->second; return true; }
+    if (!setLock(fd_, offset, F_WRLCK)) return false;
+    held_[offset] = 1;
+    return true;
+}
+
+void RowLockFile::release(uint64_t offset) {
+    if (fd_ < 0) return;
+    auto it = held_.find(offset);
+    if (it == held_.end()) return;
+    if (--it->second > 0) return;
+    held_.erase(it);
+    setLock(fd_, offset, F_UNLCK);
+}
+
+bool RowLockFile::isHeldElsewhere(uint64_t offset) {
+    if (fd_ < 0 || held_.count(offset)) return false;
+    struct flock fl{};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(offset);
+    fl.l_len = 1;
+    if (fcntl(fd_, F_OFD_GETLK, &fl) != 0) return false;
+    return fl.l_type != F_UNLCK;
+}
+
+}  // namespace zq
