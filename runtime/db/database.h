@@ -88,6 +88,7 @@ public:
     bool operator==(const Database& o) const { return d_ == o.d_; }
 
 private:
+    friend class TableRecordset;
     explicit Database(std::shared_ptr<detail::DbImpl> d) : d_(std::move(d)) {}
     std::shared_ptr<detail::DbImpl> d_;
 };

@@ -1,5 +1,6 @@
 #include "runtime/db/tablerecordset.h"
 
+#include "runtime/db/database.h"
 #include "runtime/db/dbimpl.h"
 
 #include <deque>
@@ -267,6 +268,7 @@ void TableRecordset::close() {
 }
 
 const TableDef& TableRecordset::def() const { return *impl().def; }
+Database TableRecordset::database() const { return Database(impl().db); }
 QString TableRecordset::tableName() const { return impl().def->name; }
 bool TableRecordset::isReadOnly() const { return impl().readOnly; }
 

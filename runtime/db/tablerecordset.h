@@ -15,6 +15,7 @@
 namespace zq {
 
 namespace detail { struct DbImpl; }
+class Database;
 
 enum class Seek { Eq, Ge, Gt, Le, Lt };
 using Bookmark = int64_t;
@@ -34,6 +35,8 @@ public:
     // Releases the row lock and discards an unsaved edit.
     void close();
     const TableDef& def() const;
+    // The connection the recordset reads through.
+    Database database() const;
     QString tableName() const;
     bool isReadOnly() const;
 

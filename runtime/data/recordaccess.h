@@ -1,0 +1,47 @@
+#pragma once
+// The shared ways of writing rows: the lock-retry edit and the one-row
+// writes every procedure and form uses.
+
+#include "runtime/db/database.h"
+
+#include <QString>
+#include <functional>
+
+namespace zq_stdfu_mod {
+
+// Puts the current row into edit mode. On a lock conflict it waits until
+// the clock's second has moved on by more than one (letting events run),
+// and tries again, without limit. Returns true when it had to wait (the
+// caller then reads the row again). Another failure is reported through
+// the error handler and leaves the row not in edit mode; the caller sees
+// that from editMode() and writes nothing.
+bool LockEdit(zq::TableRecordset& rs);
+
+// The engine numbers of a row or table locked by another user.
+bool IsLockConflict(int number);
+
+}  // namespace zq_stdfu_mod
+
+namespace zq {
+
+// What a one-row insert reports to its caller: status 1 with "Ya existe el
+// registro" for a duplicate key, 0 with an empty message otherwise.
+struct InsertStatus {
+    int16_t status = 0;
+    QString message;
+    bool written = false;
+};
+
+// AddNew, then within one transaction the fields set by `fill` and the
+// update. A duplicate key writes nothing and is reported in the status,
+// without a message; any other failure writes nothing and goes to the
+// error handler. On success the recordset is left on the new row.
+InsertStatus insertRow(TableRecordset& rs, const std::function<void(TableRecordset&)>& fill);
+
+// Writes a row that is in edit mode (after LockEdit): the fields set by
+// `fill` and the update in one transaction. A failure writes nothing, goes
+// to the error handler and returns false. A row not in edit mode is left
+// alone (false, no message).
+bool writeEditedRow(TableRecordset& rs, const std::function<void(TableRecordset&)>& fill);
+
+}  // namespace zq

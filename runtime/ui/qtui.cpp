@@ -1,0 +1,149 @@
+#include "runtime/ui/qtui.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+namespace zq {
+
+MsgResult QtUi::message(const MessageRequest& r) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setText(r.text);
+    box.setWindowTitle(r.title.isEmpty() ? QCoreApplication::applicationName() : r.title);
+    switch (r.icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    }
+    struct B { MsgResult result; const char* text; QMessageBox::ButtonRole role; };
+    std::vector<B> buttons;
+    switch (r.buttons) {
+    case MsgButtons::Ok: buttons = {{MsgResult::Ok, "Aceptar", QMessageBox::AcceptRole}}; break;
+    case MsgButtons::OkCancel:
+        buttons = {{MsgResult::Ok, "Aceptar", QMessageBox::AcceptRole}, {MsgResult::Cancel, "Cancelar", QMessageBox::RejectRole}};
+        break;
+    case MsgButtons::AbortRetryIgnore:
+        buttons = {{MsgResult::Abort, "Anular", QMessageBox::RejectRole},
+                   {MsgResult::Retry, "Reintentar", QMessageBox::AcceptRole},
+                   {MsgResult::Ignore, "Omitir", QMessageBox::AcceptRole}};
+        break;
+    case MsgButtons::YesNoCancel:
+        buttons = {{MsgResult::Yes, "Sí", QMessageBox::YesRole},
+                   {MsgResult::No, "No", QMessageBox::NoRole},
+                   {MsgResult::Cancel, "Cancelar", QMessageBox::RejectRole}};
+        break;
+    case MsgButtons::YesNo: buttons = {{MsgResult::Yes, "Sí", QMessageBox::YesRole}, {MsgResult::No, "No", QMessageBox::NoRole}}; break;
+    case MsgButtons::RetryCancel:
+        buttons = {{MsgResult::Retry, "Reintentar", QMessageBox::AcceptRole}, {MsgResult::Cancel, "Cancelar", QMessageBox::RejectRole}};
+        break;
+    }
+    std::vector<QPushButton*> made;
+    for (const auto& b : buttons) made.push_back(box.addButton(QString::fromUtf8(b.text), b.role));
+    int def = std::clamp(r.defaultButton, 0, static_cast<int>(made.size()) - 1);
+    box.setDefaultButton(made[static_cast<size_t>(def)]);
+    // Esc answers Cancel or No where the box has one, else the only button.
+    QPushButton* escape = made.back();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i].result == MsgResult::Cancel) escape = made[i];
+    box.setEscapeButton(escape);
+    box.exec();
+    for (size_t i = 0; i < made.size(); ++i)
+        if (box.clickedButton() == made[i]) return buttons[i].result;
+    return buttons.size() == 1 ? buttons[0].result : MsgResult::Cancel;
+}
+
+void QtUi::beep() { QApplication::beep(); }
+
+namespace {
+// "*.txt" matching any letter case, as the user's files come from Windows.
+QString anyCase(const QString& ext) {
+    QString out;
+    for (QChar c : ext) {
+        if (c.isLetter()) out += QStringLiteral("[%1%2]").arg(c.toLower()).arg(c.toUpper());
+        else out += c;
+    }
+    return out;
+}
+}  // namespace
+
+std::optional<QString> QtUi::chooseFile(const FileRequest& r) {
+    QString ext = r.extension.isEmpty() ? QStringLiteral("*") : r.extension;
+    QString filter = QStringLiteral("*.%1 (*.%2);;Todos los archivos (*)").arg(ext, anyCase(ext));
+    QString start = r.initialFolder.isEmpty() || !QDir(r.initialFolder).exists() ? QDir::currentPath() : r.initialFolder;
+    QString cwd = QDir::currentPath();
+    QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start, filter);
+    QDir::setCurrent(cwd);
+    if (path.isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(path);
+}
+
+std::optional<QString> QtUi::chooseFolder(const FolderRequest& r) {
+    QString start = r.initialFolder.isEmpty() || !QDir(r.initialFolder).exists() ? QDir::currentPath() : r.initialFolder;
+    QString cwd = QDir::currentPath();
+    QString path = QFileDialog::getExistingDirectory(QApplication::activeWindow(), r.title, start);
+    QDir::setCurrent(cwd);
+    if (path.isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(path);
+}
+
+void QtUi::showHelp(const QString& helpFile, const QString& topic) {
+    // The help is a folder of HTML topics named like the help file, next
+    // to the program or in the current folder.
+    QString folder = QFileInfo(helpFile).completeBaseName();
+    for (const QString& base : {QCoreApplication::applicationDirPath(), QDir::currentPath()}) {
+        QFileInfo page(QDir(base).filePath(folder + u'/' + topic));
+        if (page.isFile()) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(page.absoluteFilePath()));
+            return;
+        }
+    }
+}
+
+bool QtUi::openDocument(const QString& pathOrUrl) {
+    QUrl url = QUrl::fromUserInput(pathOrUrl, QDir::currentPath(), QUrl::AssumeLocalFile);
+    if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile())) return false;
+    return QDesktopServices::openUrl(url);
+}
+
+bool QtUi::runProgram(const QString& program, const QStringList& arguments, bool wait) {
+    if (!wait) return QProcess::startDetached(program, arguments);
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForStarted()) return false;
+    while (p.state() != QProcess::NotRunning) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        p.waitForFinished(1);
+    }
+    return true;
+}
+
+QDateTime QtUi::now() { return QDateTime::currentDateTime(); }
+
+qint64 QtUi::tickMs() {
+    static QElapsedTimer t = [] { QElapsedTimer e; e.start(); return e; }();
+    return t.elapsed();
+}
+
+void QtUi::processEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtUi::waitEvents(int maxMs) {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(std::max(0, maxMs));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+QString QtUi::environment(const QString& name) { return qEnvironmentVariable(name.toLocal8Bit().constData()); }
+
+}  // namespace zq

@@ -1,0 +1,27 @@
+#pragma once
+// The UI services on Qt: real dialogs, the system clock and QProcess.
+
+#include "runtime/ui/uiservices.h"
+
+namespace zq {
+
+class QtUi : public UiServices {
+public:
+    MsgResult message(const MessageRequest& request) override;
+    void beep() override;
+    std::optional<QString> chooseFile(const FileRequest& request) override;
+    std::optional<QString> chooseFolder(const FolderRequest& request) override;
+    std::optional<Date> pickDate(const CalendarRequest& request) override;
+    std::optional<double> calculator(double start) override;
+    std::optional<QStringList> ask(const AskRequest& request) override;
+    void showHelp(const QString& helpFile, const QString& topic) override;
+    bool openDocument(const QString& pathOrUrl) override;
+    bool runProgram(const QString& program, const QStringList& arguments, bool wait) override;
+    QDateTime now() override;
+    qint64 tickMs() override;
+    void processEvents() override;
+    void waitEvents(int maxMs) override;
+    QString environment(const QString& name) override;
+};
+
+}  // namespace zq

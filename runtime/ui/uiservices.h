@@ -1,0 +1,117 @@
+#pragma once
+// Everything that asks a person something or reaches outside the program
+// goes through one interface: message boxes, beeps, file and folder
+// choice, the calendar, calculator and ask dialogs, help, documents and
+// programs, the clock and the environment. The program installs the Qt
+// implementation; tests install a scripted one that answers in order.
+
+#include "runtime/core/serialdate.h"
+
+#include <QDateTime>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace zq {
+
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+// The answers, numbered as the message-box function of the original platform numbers them.
+enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct MessageRequest {
+    QString text;
+    QString title;  // empty: the program's name
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+    int defaultButton = 0;  // 0 first, 1 second, 2 third
+};
+
+struct FileRequest {
+    QString initialFolder;  // native path; empty: the current folder
+    QString extension;      // "TXT"; empty or "*": every file
+    QString title;
+};
+
+struct FolderRequest {
+    QString initialFolder;  // empty: the current folder
+    QString title;
+};
+
+struct CalendarRequest {
+    Date start;        // the empty date: today
+    QRect anchor;      // the date box, in global screen coordinates
+};
+
+struct AskRow {
+    int type = 2;        // 0 number, 1 date, 2 text
+    int length = 0;      // maximum characters
+    QString label;       // for a list row: "label|choice1|choice2|choice3"
+    QString value;       // initial text
+    QString picture;     // "@!" or "!!!": capitals
+    int kind = 0;        // 1: output-device list row
+};
+
+struct AskRequest {
+    QString title;
+    std::vector<AskRow> rows;
+};
+
+class UiServices {
+public:
+    virtual ~UiServices();
+
+    virtual MsgResult message(const MessageRequest& request) = 0;
+    virtual void beep() = 0;
+    // The chosen path, or nullopt when the user cancelled.
+    virtual std::optional<QString> chooseFile(const FileRequest& request) = 0;
+    virtual std::optional<QString> chooseFolder(const FolderRequest& request) = 0;
+    virtual std::optional<Date> pickDate(const CalendarRequest& request) = 0;
+    // The accepted number, or nullopt when cancelled.
+    virtual std::optional<double> calculator(double start) = 0;
+    // The entered values (device codes for list rows), or nullopt when cancelled.
+    virtual std::optional<QStringList> ask(const AskRequest& request) = 0;
+    // Opens a topic of a help file; nothing happens when there is no help.
+    virtual void showHelp(const QString& helpFile, const QString& topic) = 0;
+    // Opens a document or web address with the desktop's program for it.
+    virtual bool openDocument(const QString& pathOrUrl) = 0;
+    // Starts a program with its arguments (never through a shell); with
+    // wait, returns when it ended, the event loop kept running. False when
+    // it could not be started.
+    virtual bool runProgram(const QString& program, const QStringList& arguments, bool wait) = 0;
+
+    // The clock: local date and time, and a millisecond tick.
+    virtual QDateTime now() = 0;
+    virtual qint64 tickMs() = 0;
+    // Lets the event loop run once (waits call it on every pass).
+    virtual void processEvents() = 0;
+    // Runs pending events, sleeping up to maxMs when there are none.
+    virtual void waitEvents(int maxMs) = 0;
+    virtual QString environment(const QString& name) = 0;
+};
+
+// The services in use; the Qt implementation unless a test installed another.
+UiServices& ui();
+// Installs services (nullptr: back to the Qt implementation); returns the previous ones.
+UiServices* setUi(UiServices* services);
+
+// Shorthands for the message boxes of the program.
+MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                 int defaultButton = 0, const QString& title = {});
+void beep();
+
+// The program's end (error 1060, restore, the last form closing). The
+// installed terminator is called; tests install one that throws ProgramEnd
+// so that nothing after it runs.
+struct ProgramEnd {
+    int code = 0;
+};
+using Terminator = void (*)(int code);
+Terminator setTerminator(Terminator t);
+[[noreturn]] void endProgram(int code = 0);
+
+}  // namespace zq

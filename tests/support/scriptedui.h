@@ -1,0 +1,103 @@
+#pragma once
+// UI services for tests: every prompt (message box, chooser, dialog) is
+// answered from a script, in order; a prompt nobody scripted fails the
+// test at once. Everything shown is logged. The clock is fake and moves
+// only when the test (or a wait) moves it.
+
+#include "runtime/ui/uiservices.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <deque>
+#include <functional>
+#include <variant>
+#include <vector>
+
+namespace zqtest {
+
+struct Shown {
+    enum Kind { Message, File, Folder, Calendar, Calculator, Ask, Help, Document, Program, Beep } kind;
+    QString text;   // message text, chooser or dialog title, help topic, document or program
+    QString title;
+    zq::MsgIcon icon = zq::MsgIcon::None;
+    zq::MsgButtons buttons = zq::MsgButtons::Ok;
+    int defaultButton = 0;
+    QStringList arguments;  // of a program, or the initial folder / extension of a chooser
+};
+
+class ScriptedUi : public zq::UiServices {
+public:
+    // Installs itself (and a terminator that throws zq::ProgramEnd); the
+    // destructor restores what was there and fails the test when scripted
+    // answers were left unused.
+    ScriptedUi();
+    ~ScriptedUi() override;
+
+    // The next prompt must be a message box whose text contains `textPart`
+    // (empty: any text); it is answered with `answer`.
+    ScriptedUi& expectMessage(const QString& textPart, zq::MsgResult answer = zq::MsgResult::Ok);
+    ScriptedUi& expectFile(std::optional<QString> path);
+    ScriptedUi& expectFolder(std::optional<QString> path);
+    ScriptedUi& expectCalendar(std::optional<zq::Date> date);
+    ScriptedUi& expectCalculator(std::optional<double> value);
+    ScriptedUi& expectAsk(std::optional<QStringList> values);
+    // Runs `action` when the prompt scripted last is shown (after checking
+    // it), for tests that act while a prompt is up.
+    ScriptedUi& whenShown(std::function<void()> action);
+
+    const std::vector<Shown>& log() const { return log_; }
+    std::vector<Shown> messages() const;
+    int beeps() const;
+    bool allAnswered() const { return script_.empty(); }
+    // Programs may be started for real (default: only logged, reported as started).
+    void setRunPrograms(bool run) { runPrograms_ = run; }
+    void setOpenDocumentsResult(bool ok) { documentsOpen_ = ok; }
+
+    // The fake clock.
+    void setNow(const QDateTime& t) { now_ = t; }
+    void advance(qint64 ms) { now_ = now_.addMSecs(ms); tick_ += ms; }
+    // How far each processEvents() moves the clock (a wait would otherwise never end).
+    void setStepPerEvent(qint64 ms) { step_ = ms; }
+    void setEnvironment(const QString& name, const QString& value) { env_[name] = value; }
+
+    zq::MsgResult message(const zq::MessageRequest& request) override;
+    void beep() override;
+    std::optional<QString> chooseFile(const zq::FileRequest& request) override;
+    std::optional<QString> chooseFolder(const zq::FolderRequest& request) override;
+    std::optional<zq::Date> pickDate(const zq::CalendarRequest& request) override;
+    std::optional<double> calculator(double start) override;
+    std::optional<QStringList> ask(const zq::AskRequest& request) override;
+    void showHelp(const QString& helpFile, const QString& topic) override;
+    bool openDocument(const QString& pathOrUrl) override;
+    bool runProgram(const QString& program, const QStringList& arguments, bool wait) override;
+    QDateTime now() override { return now_; }
+    qint64 tickMs() override { return tick_; }
+    void processEvents() override;
+    // Moves the fake clock by maxMs and runs pending events without sleeping.
+    void waitEvents(int maxMs) override;
+    QString environment(const QString& name) override;
+
+private:
+    using Answer = std::variant<zq::MsgResult, std::optional<QString>, std::optional<zq::Date>, std::optional<double>,
+                                std::optional<QStringList>>;
+    struct Step {
+        Shown::Kind kind;
+        QString textPart;
+        Answer answer;
+        std::function<void()> action;
+    };
+    Step next(Shown::Kind kind, const QString& shownText);
+
+    std::deque<Step> script_;
+    std::vector<Shown> log_;
+    zq::UiServices* previous_ = nullptr;
+    zq::Terminator previousTerminator_ = nullptr;
+    QDateTime now_;
+    qint64 tick_ = 0;
+    qint64 step_ = 10;
+    bool runPrograms_ = false;
+    bool documentsOpen_ = true;
+    QHash<QString, QString> env_;
+};
+
+}  // namespace zqtest
