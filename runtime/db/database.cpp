@@ -269,6 +269,7 @@ QString dialect(const QString& sql) {
 
 int Database::execute(const QString& sql, const std::vector<Value>& params) const {
     auto& d = use(d_);
+    d.detachCursors();
     Stmt st = d.prepare(dialect(sql));
     int n = sqlite3_bind_parameter_count(st);
     if (n != static_cast<int>(params.size()))

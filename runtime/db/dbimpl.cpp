@@ -2,7 +2,9 @@
 
 #include "runtime/db/collation.h"
 
+#include <QAbstractEventDispatcher>
 #include <QMutex>
+#include <set>
 #include <QRegularExpression>
 #include <cmath>
 #include <map>
@@ -183,9 +185,41 @@ bool Stmt::step() {
     db_->raise(rc);
 }
 
-DbImpl::~DbImpl() { closeConnection(); }
+namespace {
+// Every connection of the process, so that open cursors are let go of
+// whenever the event loop goes idle (an idle cursor would keep its
+// connection's snapshot and hold back the journal's checkpoints).
+std::set<DbImpl*>& connections() {
+    static std::set<DbImpl*> all;
+    return all;
+}
+void hookIdle() {
+    static bool hooked = false;
+    if (hooked) return;
+    auto* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) return;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [] {
+        for (auto* d : connections())
+            if (!d->cursors.empty()) d->detachCursors();
+    });
+    hooked = true;
+}
+}  // namespace
+
+DbImpl::DbImpl() { connections().insert(this); }
+
+DbImpl::~DbImpl() {
+    closeConnection();
+    connections().erase(this);
+}
+
+void DbImpl::addCursor(CursorHolder* c) {
+    cursors.push_back(c);
+    hookIdle();
+}
 
 void DbImpl::closeConnection() {
+    detachCursors();
     for (auto& list : cache)
         for (auto* st : list) sqlite3_finalize(st);
     cache.clear();
@@ -205,6 +239,9 @@ Stmt DbImpl::prepare(const QString& sql) { return prepare(sql.toUtf8()); }
 
 Stmt DbImpl::prepare(const QByteArray& sql) {
     ensureOpen();
+    // A new statement must see the latest data: open cursors would keep the
+    // connection on an older snapshot, so they let go first.
+    detachCursors();
     auto it = cache.find(sql);
     if (it != cache.end() && !it->empty()) {
         sqlite3_stmt* st = it->back();
@@ -228,6 +265,7 @@ void DbImpl::release(sqlite3_stmt* st, QByteArray&& key) {
 
 void DbImpl::exec(const char* sql) {
     ensureOpen();
+    detachCursors();
     char* msg = nullptr;
     int rc = sqlite3_exec(db, sql, nullptr, nullptr, &msg);
     sqlite3_free(msg);
@@ -265,21 +303,7 @@ Error DbImpl::errorFor(int rc, const QString& context) {
 
 void DbImpl::raise(int rc, const QString& context) { throw errorFor(rc, context); }
 
-uint64_t DbImpl::generation() {
-    auto now = std::chrono::steady_clock::now();
-    if (now - lastDataVersionCheck > std::chrono::milliseconds(1)) {
-        lastDataVersionCheck = now;
-        Stmt st = prepare(QByteArrayLiteral("PRAGMA data_version"));
-        if (st.step()) {
-            int64_t v = sqlite3_column_int64(st, 0);
-            if (v != lastDataVersion) {
-                if (lastDataVersion >= 0) ++foreignChanges;
-                lastDataVersion = v;
-            }
-        }
-    }
-    return sharedWrites->load(std::memory_order_relaxed) + foreignChanges;
-}
+uint64_t DbImpl::generation() { return sharedWrites->load(std::memory_order_relaxed); }
 
 int64_t DbImpl::schemaVersion() {
     Stmt st = prepare(QByteArrayLiteral("PRAGMA schema_version"));

@@ -37,6 +37,16 @@ int compareField(const Value& a, const Value& b, FieldType t);
 
 struct DbImpl;
 
+// Something that keeps a statement open between calls (a recordset's
+// cursor); it lets go of it before the connection writes or ends a transaction.
+class CursorHolder {
+public:
+    virtual void detachCursor() = 0;
+
+protected:
+    ~CursorHolder() = default;
+};
+
 // A prepared statement borrowed from the connection's cache; reset and
 // handed back when it goes out of scope.
 class Stmt {
@@ -64,17 +74,25 @@ struct DbImpl {
     RowLockFile locks;
     int transactionLevel = 0;
 
-    // Changes made through any connection of this process to the same file,
-    // and those seen through data_version (other processes).
+    // Counts the writes made through any connection of this process to the
+    // same file. (Other processes' commits are seen by every new query; an
+    // open cursor is never kept longer than a millisecond.)
     std::shared_ptr<std::atomic<uint64_t>> sharedWrites;
-    uint64_t foreignChanges = 0;
-    int64_t lastDataVersion = -1;
-    std::chrono::steady_clock::time_point lastDataVersionCheck{};
 
     QHash<QByteArray, std::vector<sqlite3_stmt*>> cache;
+    std::vector<CursorHolder*> cursors;
+    void addCursor(CursorHolder* c);
+    void removeCursor(CursorHolder* c) { std::erase(cursors, c); }
+    // Closes every open cursor (each keeps its current row).
+    void detachCursors() {
+        auto open = std::move(cursors);
+        cursors.clear();
+        for (auto* c : open) c->detachCursor();
+    }
     QHash<QString, std::shared_ptr<const TableDef>> catalog;  // by upper-case name
     int64_t catalogSchemaVersion = -1;
 
+    DbImpl();
     ~DbImpl();
     void ensureOpen() const;
     Stmt prepare(const QString& sql);
@@ -85,7 +103,7 @@ struct DbImpl {
     // Error for a failed step/prepare, with the engine's message.
     Error errorFor(int rc, const QString& context = {});
 
-    // A number that changes whenever the data may have changed since it was last read.
+    // A number that changes whenever this process wrote to the file.
     uint64_t generation();
     void noteWrite() { sharedWrites->fetch_add(1, std::memory_order_relaxed); }
 

@@ -1,0 +1,169 @@
+// The record layer against plain sqlite3 prepare/step doing the same work:
+// (a) 100,000 inserts in one transaction, (b) a ">=" seek on a key prefix
+// followed by a walk of 100 rows, over random prefixes, (c) a whole walk in
+// index order. Prints the time of each and the ratio (target: at most 1.5).
+
+#include "runtime/db/database.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <sqlite3.h>
+
+using namespace zq;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kSeeks = 2000;
+
+TableDef shape(const char* name) {
+    TableDef t;
+    t.name = name;
+    t.fields = {{"Cuit", FieldType::Currency, 0}, {"Ano", FieldType::Integer, 0}, {"Mes", FieldType::Integer, 0},
+                {"Nro", FieldType::Long, 0},      {"Imp", FieldType::Currency, 0}, {"Fec", FieldType::Date, 0},
+                {"Agente", FieldType::Text, 10},  {"Nombre", FieldType::Text, 44}, {"Coef", FieldType::Double, 0},
+                {"Marca", FieldType::Text, 1}};
+    t.indexes = {{QStringLiteral("I") + name, {"Cuit", "Ano", "Mes", "Nro"}, true}};
+    return t;
+}
+
+// Row i: 1000 taxpayers x 100 rows (years/months/numbers).
+struct RowKey { int64_t cuit; int ano, mes, nro; };
+RowKey keyOf(int i) { return {20000000000LL + (i / 100), 2000 + (i % 100) / 12, 1 + (i % 100) % 12, i % 7}; }
+
+double seconds(const std::function<void()>& f, int repeat = 3) {
+    double best = 1e9;
+    for (int r = 0; r < repeat; ++r) {
+        auto t0 = Clock::now();
+        f();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    return best;
+}
+
+void report(const char* what, double ours, double raw) {
+    std::printf("%-44s ours %8.1f ms   sqlite3 %8.1f ms   ratio %.2f\n", what, ours * 1e3, raw * 1e3, ours / raw);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    Database db = Database::create(dir.filePath("bench.db"));
+    sqlite3* raw = db.handle();
+
+    // (a) inserts in one transaction.
+    int round = 0;
+    double insOurs = seconds([&] {
+        QString name = QStringLiteral("A%1").arg(round++);
+        db.createTable(shape(name.toLatin1().constData()));
+        Transaction t(db);
+        auto rs = db.openTable(name);
+        for (int i = 0; i < kRows; ++i) {
+            RowKey k = keyOf(i);
+            rs.addNew();
+            rs.set(0, Currency::fromInt(k.cuit));
+            rs.set(1, int16_t(k.ano));
+            rs.set(2, int16_t(k.mes));
+            rs.set(3, int32_t(i));
+            rs.set(4, Currency::fromRaw(i * 137));
+            rs.set(5, Date(45000.0 + i % 365));
+            rs.set(6, QStringLiteral("AG%1").arg(i % 5000));
+            rs.set(7, QStringLiteral("Agente de retención número %1").arg(i % 5000));
+            rs.set(8, i * 0.5);
+            rs.set(9, QStringLiteral("A"));
+            rs.update();
+        }
+        t.commit();
+    });
+    round = 0;
+    double insRaw = seconds([&] {
+        QString name = QStringLiteral("B%1").arg(round++);
+        db.createTable(shape(name.toLatin1().constData()));
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        QByteArray sql = QStringLiteral("INSERT INTO \"%1\" VALUES (?,?,?,?,?,?,?,?,?,?)").arg(name).toUtf8();
+        sqlite3_prepare_v2(raw, sql.constData(), -1, &st, nullptr);
+        for (int i = 0; i < kRows; ++i) {
+            RowKey k = keyOf(i);
+            sqlite3_bind_int64(st, 1, k.cuit * 10000);
+            sqlite3_bind_int(st, 2, k.ano);
+            sqlite3_bind_int(st, 3, k.mes);
+            sqlite3_bind_int(st, 4, i);
+            sqlite3_bind_int64(st, 5, int64_t(i) * 137);
+            sqlite3_bind_double(st, 6, 45000.0 + i % 365);
+            QByteArray ag = QStringLiteral("AG%1").arg(i % 5000).toUtf8();
+            QByteArray nm = QStringLiteral("Agente de retención número %1").arg(i % 5000).toUtf8();
+            sqlite3_bind_text(st, 7, ag.constData(), int(ag.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 8, nm.constData(), int(nm.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(st, 9, i * 0.5);
+            sqlite3_bind_text(st, 10, "A", 1, SQLITE_STATIC);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    report("(a) insert 100,000 rows, one transaction", insOurs, insRaw);
+
+    // (b) seek ">=" on (cuit, year) and walk 100 rows.
+    std::mt19937 rng(7);
+    std::vector<std::pair<int64_t, int>> prefixes;
+    for (int i = 0; i < kSeeks; ++i) prefixes.emplace_back(20000000000LL + rng() % 1000, 2000 + int(rng() % 8));
+    int64_t sink = 0;
+    double seekOurs = seconds([&] {
+        auto rs = db.openTable("A0", OpenMode::ReadOnly);
+        rs.setIndex("IA0");
+        for (auto [cuit, ano] : prefixes) {
+            rs.seek(Seek::Ge, {Currency::fromInt(cuit), int16_t(ano)});
+            for (int n = 0; n < 100 && !rs.eof(); ++n, rs.moveNext()) {
+                sink += rs.currency("Imp").raw() + rs.integer("Mes") + rs.text("Agente").size();
+            }
+        }
+    });
+    double seekRaw = seconds([&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw,
+                           "SELECT rowid,* FROM A0 WHERE (Cuit,Ano) >= (?,?) ORDER BY Cuit,Ano,Mes,Nro,rowid LIMIT 100",
+                           -1, &st, nullptr);
+        for (auto [cuit, ano] : prefixes) {
+            sqlite3_bind_int64(st, 1, cuit * 10000);
+            sqlite3_bind_int(st, 2, ano);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const char* ag = reinterpret_cast<const char*>(sqlite3_column_text(st, 7));
+                sink += sqlite3_column_int64(st, 5) + sqlite3_column_int(st, 3) +
+                        QString::fromUtf8(ag, sqlite3_column_bytes(st, 7)).size();
+            }
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    });
+    report("(b) 2,000 x (seek >= prefix + walk 100 rows)", seekOurs, seekRaw);
+
+    // (c) the whole table in index order.
+    double walkOurs = seconds([&] {
+        auto rs = db.openTable("A0", OpenMode::ReadOnly);
+        rs.setIndex("IA0");
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            sink += rs.currency("Imp").raw() + rs.integer("Mes") + rs.text("Agente").size();
+    });
+    double walkRaw = seconds([&] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT rowid,* FROM A0 ORDER BY Cuit,Ano,Mes,Nro,rowid", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const char* ag = reinterpret_cast<const char*>(sqlite3_column_text(st, 7));
+            sink += sqlite3_column_int64(st, 5) + sqlite3_column_int(st, 3) +
+                    QString::fromUtf8(ag, sqlite3_column_bytes(st, 7)).size();
+        }
+        sqlite3_finalize(st);
+    });
+    report("(c) walk 100,000 rows in index order", walkOurs, walkRaw);
+    std::printf("(checksum %lld)\n", static_cast<long long>(sink));
+    return 0;
+}
