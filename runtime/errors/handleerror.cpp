@@ -39,6 +39,7 @@ int16_t handle(int16_t& code, int number) {
         PendingErrNumber = 0;
         zq::msgBox(text);
         zq::endProgram(1);
+        return result;
     } else if (number >= 1001 && number <= 1200) {
         zq::msgBox(PendingErrText);
     } else {

@@ -2,6 +2,7 @@
 
 #include "runtime/ui/qtui.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace zq {
@@ -36,9 +37,22 @@ Terminator setTerminator(Terminator t) {
     return old;
 }
 
-void endProgram(int code) {
-    if (g_terminator) g_terminator(code);
-    std::exit(code);
+namespace {
+bool g_ended = false;
 }
+
+void endProgram(int code) {
+    g_ended = true;
+    if (g_terminator) {
+        g_terminator(code);
+        return;
+    }
+    // Everything that holds data was closed before; nothing else may run.
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+bool programEnded() { return g_ended; }
+void resetProgramEnded() { g_ended = false; }
 
 }  // namespace zq

@@ -104,14 +104,15 @@ MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIc
                  int defaultButton = 0, const QString& title = {});
 void beep();
 
-// The program's end (error 1060, restore, the last form closing). The
-// installed terminator is called; tests install one that throws ProgramEnd
-// so that nothing after it runs.
-struct ProgramEnd {
-    int code = 0;
-};
+// The program's end (error 1060, a restore, the last form closing). The
+// process ends at once, unless a terminator is installed (tests install one
+// that records the end): then endProgram returns, and its callers return at
+// once without running anything further.
 using Terminator = void (*)(int code);
 Terminator setTerminator(Terminator t);
-[[noreturn]] void endProgram(int code = 0);
+void endProgram(int code = 0);
+// Whether endProgram was called during this run.
+bool programEnded();
+void resetProgramEnded();
 
 }  // namespace zq

@@ -80,7 +80,8 @@ TEST(HandleError, Error1060EndsTheProgram) {
     ui.expectMessage("No se puede seguir");
     pend(1060, "No se puede seguir");
     int16_t code = 0;
-    EXPECT_THROW(ZQ_LOCFU_MOD::HandleError(code), ProgramEnd);
+    EXPECT_EQ(ZQ_LOCFU_MOD::HandleError(code), 1060);
+    EXPECT_TRUE(ui.programEnded());
     EXPECT_TRUE(ZQ_LOCFU_MOD::PendingErrText.isEmpty());
 }
 

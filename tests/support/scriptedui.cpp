@@ -19,17 +19,28 @@ const char* kindName(Shown::Kind k) {
     default: return "prompt";
     }
 }
-[[noreturn]] void throwingTerminator(int code) { throw zq::ProgramEnd{code}; }
 }  // namespace
+
+ScriptedUi* ScriptedUi::current_ = nullptr;
+
+void ScriptedUi::recordEnd(int code) {
+    if (!current_) return;
+    current_->ended_ = true;
+    current_->endCode_ = code;
+}
 
 ScriptedUi::ScriptedUi() : now_(QDateTime(QDate(2026, 12, 12), QTime(10, 0, 0))) {
     previous_ = zq::setUi(this);
-    previousTerminator_ = zq::setTerminator(&throwingTerminator);
+    previousTerminator_ = zq::setTerminator(&ScriptedUi::recordEnd);
+    current_ = this;
+    zq::resetProgramEnded();
 }
 
 ScriptedUi::~ScriptedUi() {
     zq::setUi(previous_);
     zq::setTerminator(previousTerminator_);
+    current_ = nullptr;
+    zq::resetProgramEnded();
     if (!script_.empty()) {
         ADD_FAILURE() << script_.size() << " scripted answer(s) never used; the first was for a "
                       << kindName(script_.front().kind) << " containing \"" << script_.front().textPart.toStdString()

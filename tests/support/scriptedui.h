@@ -27,9 +27,9 @@ struct Shown {
 
 class ScriptedUi : public zq::UiServices {
 public:
-    // Installs itself (and a terminator that throws zq::ProgramEnd); the
-    // destructor restores what was there and fails the test when scripted
-    // answers were left unused.
+    // Installs itself (and a terminator that only records the end of the
+    // program); the destructor restores what was there and fails the test
+    // when scripted answers were left unused.
     ScriptedUi();
     ~ScriptedUi() override;
 
@@ -46,6 +46,9 @@ public:
     ScriptedUi& whenShown(std::function<void()> action);
 
     const std::vector<Shown>& log() const { return log_; }
+    // Whether the program was ended (and with which code) while installed.
+    bool programEnded() const { return ended_; }
+    int endCode() const { return endCode_; }
     std::vector<Shown> messages() const;
     int beeps() const;
     bool allAnswered() const { return script_.empty(); }
@@ -96,6 +99,10 @@ private:
     qint64 tick_ = 0;
     qint64 step_ = 10;
     bool runPrograms_ = false;
+    bool ended_ = false;
+    int endCode_ = 0;
+    static ScriptedUi* current_;
+    static void recordEnd(int code);
     bool documentsOpen_ = true;
     QHash<QString, QString> env_;
 };
