@@ -1,11 +1,10 @@
+#include "shell/disp.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("R.U.D. VESTRA - Impuesto a los Ingresos Brutos -- Norvek Vs 4.07"));
-    w.resize(1024, 700);
-    w.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Norvek"));
+    if (ZQ_DISP_MOD::Main() != 0) return 1;
+    return QApplication::exec();
 }

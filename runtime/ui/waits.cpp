@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "runtime/ui/uiservices.h"
+
 namespace zq {
 
 void WaitEvent::signal() {
@@ -24,11 +26,6 @@ void WaitForHandle(zq::WaitEvent& event) {
     event.reset();
 }
 
-void Pause(int32_t ms) {
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.start(ms < 0 ? 0 : ms);
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
+void Pause(int32_t ms) { zq::ui().waitEvents(ms < 0 ? 0 : ms); }
 
 }  // namespace zq_stdfu_mod

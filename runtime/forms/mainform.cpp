@@ -1,0 +1,124 @@
+#include "runtime/forms/mainform.h"
+
+#include "runtime/forms/appcontext.h"
+#include "runtime/forms/menus.h"
+#include "runtime/forms/zqform.h"
+#include "runtime/ui/uiservices.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace zq {
+
+MainForm::MainForm() {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QString::fromUtf8(kCaption));
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MDIClient"));
+    mdi_->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(mdi_);
+
+    toolbar_ = addToolBar(QStringLiteral("zqtbr"));
+    toolbar_->setObjectName(QStringLiteral("zqtbr"));
+    toolbar_->setMovable(true);
+    toolbar_->hide();
+
+    auto* sb = statusBar();
+    sb->setObjectName(QStringLiteral("ZqStatusBar"));
+    const int widths[] = {120, 120, 0};
+    for (int i = 0; i < 3; ++i) {
+        panels_[i] = new QLabel(this);
+        panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        panels_[i]->setFrameShape(QFrame::StyledPanel);
+        panels_[i]->setFrameShadow(QFrame::Sunken);
+        if (widths[i]) panels_[i]->setMinimumWidth(widths[i]);
+        sb->addWidget(panels_[i], widths[i] ? 0 : 1);
+    }
+
+    menuBar_.setCommandHandler([this](int k) { dispatch(menuBar_.ZQMnuId(k)); });
+    toolBarObj_.setButtonHandler([this](const QString& key) { dispatch(key); });
+    connect(mdi_, &QMdiArea::subWindowActivated, this, &MainForm::subWindowActivated);
+    app().mainForm = this;
+}
+
+MainForm::~MainForm() {
+    if (app().mainForm == this) app().mainForm = nullptr;
+    resetMenuModules();
+}
+
+ZqForm* MainForm::activeForm() const {
+    QMdiSubWindow* w = mdi_->activeSubWindow();
+    if (!w) {
+        // The active window of the area may be unset while a dialog has the focus.
+        auto list = mdi_->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if ((*it)->isVisible()) { w = *it; break; }
+    }
+    return w ? qobject_cast<ZqForm*>(w->widget()) : nullptr;
+}
+
+QList<ZqForm*> MainForm::childForms() const {
+    QList<ZqForm*> out;
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+        if (auto* f = qobject_cast<ZqForm*>(w->widget())) out << f;
+    return out;
+}
+
+void MainForm::setPanel(int n, const QString& text) {
+    if (n >= 1 && n <= 3) panels_[n - 1]->setText(text);
+}
+
+QString MainForm::panel(int n) const { return n >= 1 && n <= 3 ? panels_[n - 1]->text() : QString(); }
+
+void MainForm::clearPanels() {
+    for (auto* p : panels_) p->clear();
+}
+
+void MainForm::dispatch(const QString& id) {
+    if (id.left(2).toUpper() == u"ZQ") {
+        BZQM_MOD::DoStdAction(this, menuBar_, id);
+        return;
+    }
+    ZqForm* f = activeForm();
+    if (!f) return;
+    f->callDspMnu(id);
+}
+
+void MainForm::subWindowActivated(QMdiSubWindow* w) {
+    ZqForm* f = w ? qobject_cast<ZqForm*>(w->widget()) : nullptr;
+    if (f == lastActive_) return;
+    if (lastActive_) lastActive_->formDeactivate();
+    lastActive_ = f;
+    if (f) f->formActivate();
+}
+
+void MainForm::closeEvent(QCloseEvent* e) {
+    closing_ = true;
+    // Every child is asked to close first; one that refuses stops the closing.
+    for (ZqForm* f : childForms()) {
+        if (!f->isLoaded()) continue;
+        if (!f->unloadForm()) {
+            closing_ = false;
+            e->ignore();
+            return;
+        }
+        if (programEnded()) break;
+    }
+    // The last child's unload ended the program, or no child was open.
+    if (app().db.isOpen()) app().db.close();
+    app().db = Database();
+    if (app().closeTempDatabase) {
+        try {
+            app().closeTempDatabase();
+        } catch (...) {
+        }
+    }
+    e->accept();
+    if (!programEnded()) endProgram(0);
+}
+
+}  // namespace zq

@@ -1,0 +1,288 @@
+#include "runtime/forms/zqform.h"
+
+#include "runtime/errors/handleerror.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/forms/mainform.h"
+#include "runtime/forms/menus.h"
+#include "runtime/ui/uiservices.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QChildEvent>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPixmap>
+
+namespace zq {
+
+ZqForm::ZqForm(const QString& name, int widthTwips, int heightTwips) : widthTwips_(widthTwips), heightTwips_(heightTwips) {
+    setObjectName(name);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+}
+
+ZqForm::~ZqForm() = default;
+
+MainForm* ZqForm::mainForm() const { return app().mainForm; }
+
+void ZqForm::ZQDspMnu(const QString& id) {
+    if (menuKind() == MenuKind::Default) BZQM_MOD::DoStdAction(mainForm(), mainForm()->menus(), id);
+    else BMNUBAR_MOD::DspMnu(this, mainForm()->menus(), id);
+}
+
+void ZqForm::ZQMoveMnu(int16_t) {}
+
+void ZqForm::callDspMnu(const QString& id) {
+    if (!hasDspMnu()) {
+        msgBox(QStringLiteral("Opcion no disponible"));
+        return;
+    }
+    ZQDspMnu(id);
+    if (exitRequested_ && !eventBusy_) unloadForm();
+}
+
+void ZqForm::callMoveMnu(int16_t code) {
+    if (!hasMoveMnu()) {
+        msgBox(QStringLiteral("Opcion no disponible"));
+        return;
+    }
+    ZQMoveMnu(code);
+    if (exitRequested_ && !eventBusy_) unloadForm();
+}
+
+int16_t ZqForm::openWith(const std::function<void()>& copyIn, const std::function<void()>& copyOut) {
+    MainForm* main = mainForm();
+    // The caller: the active child, disabled unless it is marked as the main
+    // window or a menu form (no form of the program is), or is this form.
+    if (waits() && main) {
+        ZqForm* active = main->activeForm();
+        if (active && active != this) {
+            QString topic = active->formName().toUpper();
+            if (topic != u"MAINFORM" && topic != u"ZQ_MENU") {
+                caller_ = active;
+                if (active->subWindow()) active->subWindow()->setEnabled(false);
+                else active->setEnabled(false);
+            }
+        }
+    }
+    starting_ = true;
+    inFieldDialog_ = false;
+    zq_Init_all();
+
+    // Load: icon, placement, the counter.
+    loaded_ = true;
+    if (QString icon = zq_stdfu_mod::FindPicture(QStringLiteral("kalmeria.ico")); !icon.isEmpty())
+        setWindowIcon(QIcon(icon));
+    if (main) {
+        sub_ = main->mdi()->addSubWindow(this, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        sub_->setObjectName(formName() + QStringLiteral("Window"));
+        sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+        sub_->resize(sub_->sizeHint().expandedTo(QSize(1, 1)));
+        QSize client(twips(widthTwips_), twips(heightTwips_));
+        resize(client);
+        sub_->adjustSize();
+        QSize area = main->mdi()->viewport()->size();
+        sub_->move(std::max(0, (area.width() - sub_->width()) / 2), std::max(0, (area.height() - sub_->height()) / 2));
+    } else {
+        resize(twips(widthTwips_), twips(heightTwips_));
+    }
+    ZQ_DISP_MOD::ObjCount(1);
+
+    formLoad();
+    if (copyIn) copyIn();
+    loadPictures();
+    starting_ = false;
+
+    watchKeys(this);
+    if (sub_) sub_->show();
+    else show();
+    rebuildMenus(false);
+
+    done_.reset();
+    startStep();
+    running_ = true;  // a start step that asked to close still closes through the normal unload
+    if (exitRequested_) unloadForm();
+
+    if (!waits()) return 0;
+    zq_stdfu_mod::WaitForHandle(done_);
+    if (copyOut) copyOut();
+    return 0;
+}
+
+void ZqForm::rebuildMenus(bool restoreStates) {
+    MainForm* main = mainForm();
+    if (!main) return;
+    ZQMenuBar& mb = main->menus();
+    mb.SaveStatus(mb.CurrentForm);
+    auto own = actions();
+    int16_t n = static_cast<int16_t>(own.size());
+    if (menuKind() == MenuKind::Default) BZQM_MOD::BuildMenu(mb, main, n);
+    else BMNUBAR_MOD::BuildMenu(mb, main, n);
+    mb.ClearOptions();
+    int16_t level = mb.GetLevel(QStringLiteral("Zq_actions"));
+    if (level > 0)
+        for (int16_t k = 1; k <= n; ++k)
+            mb.AddMnu(level, static_cast<int16_t>(mb.ItemTotal() + k), own[static_cast<size_t>(k - 1)].caption,
+                      own[static_cast<size_t>(k - 1)].id, false, true, true, false, false, QString());
+    mb.CurrentForm = formName();
+    mb.EventsForm = this;
+    mb.UserForm = this;
+    if (restoreStates) mb.LoadStatus(formName());
+    main->setUpdatesEnabled(false);
+    if (menuKind() == MenuKind::Default) BZQM_MOD::BuildToolBar(main->tools(), main->toolBar());
+    else BMNUBAR_MOD::BuildToolBar(main->tools(), main->toolBar());
+    main->setUpdatesEnabled(true);
+}
+
+void ZqForm::formActivate() {
+    if (!loaded_ || unloading_) return;
+    rebuildMenus(true);
+    if (MainForm* main = mainForm()) {
+        main->setPanel(1, modeCode());
+        main->setPanel(2, QString());
+        main->setPanel(3, QString());
+    }
+    if (exitRequested_) unloadForm();
+}
+
+void ZqForm::formDeactivate() {
+    if (MainForm* main = mainForm()) main->clearPanels();
+}
+
+bool ZqForm::unloadForm() {
+    if (!loaded_) return true;
+    if (sub_) return sub_->close();  // reaches closeEvent through the sub-window
+    return close();
+}
+
+void ZqForm::closeEvent(QCloseEvent* e) {
+    if (!loaded_ || unloading_) {
+        e->accept();
+        return;
+    }
+    MainForm* main = mainForm();
+    if (main && main->isClosing()) {
+        calling_ = 0;
+        caller_ = nullptr;
+    }
+    if (!running_ || calling_ > 0) {
+        exitRequested_ = false;
+        e->ignore();
+        return;
+    }
+    exitRequested_ = true;
+    e->accept();
+    doUnload();
+}
+
+void ZqForm::doUnload() {
+    unloading_ = true;
+    running_ = false;
+    loaded_ = false;
+    if (MainForm* main = mainForm()) main->clearPanels();
+    formUnload();
+    if (app().db.isOpen()) app().db.idle();
+    if (caller_) {
+        if (caller_->subWindow()) caller_->subWindow()->setEnabled(true);
+        else caller_->setEnabled(true);
+        if (caller_->subWindow() && mainForm()) mainForm()->mdi()->setActiveSubWindow(caller_->subWindow());
+        caller_->setFocus();
+    }
+    caller_ = nullptr;
+    if (sub_) {
+        sub_->hide();
+        sub_->deleteLater();
+    } else {
+        deleteLater();
+    }
+    done_.signal();
+    ZQ_DISP_MOD::ObjCount(-1);
+}
+
+void ZqForm::guarded(const std::function<void()>& action) {
+    if (eventBusy_) return;
+    eventBusy_ = true;
+    struct Reset {
+        bool& b;
+        ~Reset() { b = false; }
+    } reset{eventBusy_};
+    action();
+    eventBusy_ = false;
+    if (exitRequested_ && loaded_) unloadForm();
+}
+
+void ZqForm::onClick(QAbstractButton* button, std::function<void()> action) {
+    connect(button, &QAbstractButton::clicked, this, [this, action = std::move(action)] { guarded(action); });
+}
+
+bool ZqForm::setPicture(QWidget* target, const QString& fileName) {
+    QString path = zq_stdfu_mod::FindPicture(fileName);
+    QPixmap pm;
+    if (!path.isEmpty()) pm.load(path);
+    if (auto* b = qobject_cast<QAbstractButton*>(target)) {
+        b->setIcon(QIcon(pm));
+        if (!pm.isNull()) b->setIconSize(pm.size().boundedTo(b->size() - QSize(4, 4)));
+    } else if (auto* l = qobject_cast<QLabel*>(target)) {
+        l->setPixmap(pm);
+    }
+    return !pm.isNull();
+}
+
+bool ZqForm::formKeyDown(int, Qt::KeyboardModifiers) { return false; }
+
+void ZqForm::childEvent(QChildEvent* e) {
+    QWidget::childEvent(e);
+    if (e->added()) watchKeys(e->child());
+}
+
+void ZqForm::watchKeys(QObject* o) {
+    if (!o->isWidgetType()) return;
+    o->installEventFilter(this);
+    for (QObject* c : o->children()) watchKeys(c);
+}
+
+bool ZqForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildAdded) watchKeys(static_cast<QChildEvent*>(event)->child());
+    if (event->type() == QEvent::KeyPress && loaded_) {
+        // Keys reach the form before its controls; a key that arrives while
+        // another is being handled is swallowed.
+        if (handleKey(static_cast<QKeyEvent*>(event))) return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ZqForm::handleKey(QKeyEvent* e) {
+    if (eventBusy_) return true;
+    int key = e->key();
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta) return false;
+    eventBusy_ = true;
+    if (key == Qt::Key_F1) {
+        QWidget* f = QApplication::focusWidget();
+        helpControl_ = f ? f->objectName() : QString();
+    }
+    bool used = false;
+    {
+        struct Reset {
+            bool& b;
+            ~Reset() { b = false; }
+        } reset{eventBusy_};
+        int shift = ((e->modifiers() & Qt::ShiftModifier) ? 1 : 0) | ((e->modifiers() & Qt::ControlModifier) ? 2 : 0) |
+                    ((e->modifiers() & Qt::AltModifier) ? 4 : 0);
+        if (MainForm* main = mainForm()) {
+            if (menuKind() == MenuKind::Default) BZQM_MOD::MenuKeys(key, shift, main, main->menus());
+            else {
+                QString id = BMNUBAR_MOD::ShortcutId(key, shift);
+                used = !id.isEmpty();
+                BMNUBAR_MOD::MenuKeys(key, shift, main, main->menus());
+            }
+        }
+        if (loaded_ && !used) used = formKeyDown(key, e->modifiers());
+    }
+    if (exitRequested_ && loaded_) unloadForm();
+    return used;
+}
+
+}  // namespace zq

@@ -1,0 +1,170 @@
+#pragma once
+// The frame every form of the program follows: opened by one call
+// (ZQObjDsp) that loads it, runs its start step and, for the waiting forms,
+// waits (the event loop running) until it has closed, copying its argument
+// variables back; the flags that keep its life cycle consistent while
+// events are pumped (running, exit requested, calling, event busy,
+// starting); activation rebuilding the main window's menu; keys seen
+// before the controls; and the unload that releases what the form holds.
+
+#include "runtime/ui/waits.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QMdiSubWindow;
+
+namespace zq {
+
+class MainForm;
+
+enum class MenuKind { Application, Default };
+
+class ZqForm : public QWidget {
+    Q_OBJECT
+public:
+    // `name` is the form's name (and its topic); `widthTwips` x `heightTwips` its design size.
+    ZqForm(const QString& name, int widthTwips, int heightTwips);
+    ~ZqForm() override;
+
+    QString formName() const { return objectName(); }
+    QString caption() const { return windowTitle(); }
+
+    // Flags of the life cycle.
+    bool isLoaded() const { return loaded_; }
+    bool isRunning() const { return running_; }
+    bool isStarting() const { return starting_; }
+    bool isCalling() const { return calling_ > 0; }
+    bool isEventBusy() const { return eventBusy_; }
+    bool inFieldDialog() const { return inFieldDialog_; }
+    void setInFieldDialog(bool on) { inFieldDialog_ = on; }
+    void requestExit() { exitRequested_ = true; }
+    bool exitRequested() const { return exitRequested_; }
+    ZqForm* caller() const { return caller_; }
+
+    // What kind of form this is.
+    virtual MenuKind menuKind() const { return MenuKind::Application; }
+    // The five forms that return right after their start step answer false.
+    virtual bool waits() const { return true; }
+    struct Action {
+        QString caption;
+        QString id;
+    };
+    // The form's own actions, shown under "A&cciones" where the menu has it.
+    virtual std::vector<Action> actions() const { return {}; }
+    // A transaction's mode code ("INS", "UPD", "DLT", "DSP"), shown when it activates.
+    virtual QString modeCode() const { return {}; }
+
+    // The members every form has.
+    virtual void ZQDspMnu(const QString& id);
+    virtual void ZQMoveMnu(int16_t code);
+    virtual void Zq_Enter_exec() {}
+    virtual void zq_Init_all() {}
+    // Forms that lack a member answer false; the command then gives "Opcion no disponible".
+    virtual bool hasDspMnu() const { return true; }
+    virtual bool hasMoveMnu() const { return true; }
+    // Entry points of the main window's dispatch: they run the member under
+    // the event guard, or say "Opcion no disponible" when the form lacks it.
+    void callDspMnu(const QString& id);
+    void callMoveMnu(int16_t code);
+
+    // Asks the form to close (the close button, Esc, an exit request):
+    // refused while starting or calling; true when it unloaded.
+    bool unloadForm();
+
+    // Runs a call of another form with the calling flag set around it.
+    template <typename F>
+    auto callForm(F&& f) {
+        ++calling_;
+        struct Reset {
+            int& c;
+            ~Reset() { --c; }
+        } reset{calling_};
+        return f();
+    }
+    // Runs an action of a click or key under the event guard: an action
+    // arriving while another runs (events being pumped) is ignored; the form
+    // unloads afterwards when exit was requested.
+    void guarded(const std::function<void()>& action);
+    // Connects a button's click to an action under the event guard.
+    void onClick(QAbstractButton* button, std::function<void()> action);
+
+    // Called by the main window.
+    void formActivate();
+    void formDeactivate();
+    QMdiSubWindow* subWindow() const { return sub_; }
+
+    // Loads a picture (through FindPicture) into a button or label; a
+    // missing file leaves it empty. Returns whether it loaded.
+    static bool setPicture(QWidget* target, const QString& fileName);
+
+    // The open call. `copyIn` copies the caller's arguments into the form's
+    // variables, `copyOut` back; both may be empty. Returns 0. (Forms are
+    // opened through FormSlot, which keeps one instance of each.)
+    int16_t openWith(const std::function<void()>& copyIn, const std::function<void()>& copyOut);
+
+protected:
+    // Steps a form adds: set-up after loading (grids, combos), pictures, the start step.
+    virtual void formLoad() {}
+    virtual void loadPictures() {}
+    virtual void startStep() {}
+    // Releases what the form holds (recordsets, grid subfiles); called by the unload.
+    virtual void formUnload() {}
+    // Keys after the application shortcuts; true when the key was used.
+    virtual bool formKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Whether the widget is a control whose keys the form sees first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* e) override;
+    void childEvent(QChildEvent* e) override;
+
+    MainForm* mainForm() const;
+    // The name of the control that had the focus when F1 was pressed.
+    QString helpControl() const { return helpControl_; }
+
+private:
+    void doUnload();
+    void rebuildMenus(bool restoreStates);
+    void watchKeys(QObject* o);
+    bool handleKey(QKeyEvent* e);
+
+    int widthTwips_, heightTwips_;
+    bool loaded_ = false, running_ = false, exitRequested_ = false, starting_ = false;
+    bool eventBusy_ = false, inFieldDialog_ = false, unloading_ = false;
+    int calling_ = 0;
+    QPointer<ZqForm> caller_;
+    QPointer<QMdiSubWindow> sub_;
+    WaitEvent done_;
+    QString helpControl_;
+};
+
+// The single instance of a form class (a form is open at most once) and
+// its open call: `open<F>(in, out)` returns 0 at once when the form is
+// loaded already; otherwise it creates the form and runs its open call.
+template <typename F>
+class FormSlot {
+public:
+    static F* current() { return slot(); }
+    template <typename In, typename Out>
+    static int16_t open(In copyIn, Out copyOut) {
+        if (slot() && slot()->isLoaded()) return 0;
+        F* f = new F();
+        slot() = f;
+        return f->openWith([&] { copyIn(f); }, [&] { copyOut(f); });
+    }
+    static int16_t open() {
+        return open([](F*) {}, [](F*) {});
+    }
+
+private:
+    static QPointer<F>& slot() {
+        static QPointer<F> s;
+        return s;
+    }
+};
+
+}  // namespace zq

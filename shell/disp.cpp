@@ -1,0 +1,43 @@
+#include "shell/disp.h"
+
+#include "runtime/core/error.h"
+#include "runtime/core/paths.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/forms/mainform.h"
+#include "runtime/ui/uiservices.h"
+#include "shell/unorvek.h"
+
+namespace ZQ_DISP_MOD {
+
+int Main() { return Main(zq::programFolder()); }
+
+int Main(const QString& folder) {
+    auto& a = zq::app();
+    a.dataPath = zq_stdfu_mod::GetIniPath(folder, QStringLiteral("DataPath"));
+    a.graphPath = zq_stdfu_mod::GetIniPath(folder, QStringLiteral("GraphPath"));
+    zq::showBusyPointer();
+
+    // The database password is a setting of the configuration file.
+    zq::DatabaseOptions options;
+    options.password = zq_stdfu_mod::GetIniValue(folder, QStringLiteral("DbPassword")).value_or(QString());
+    try {
+        a.db = zq::Database::open(a.dataPath + QStringLiteral("ZQ_DATA.MDB"), options);
+    } catch (const zq::Error& e) {
+        // Without its database the program cannot work: say why and end.
+        zq::restoreNormalPointer();
+        zq::msgBox(e.text() + QStringLiteral("\n\nEl programa no puede continuar sin su base de datos."), zq::MsgButtons::Ok,
+                   zq::MsgIcon::Critical);
+        zq::endProgram(1);
+        return 1;
+    }
+
+    auto* main = new zq::MainForm;
+    main->setAttribute(Qt::WA_DeleteOnClose, false);
+    main->showMaximized();
+    ObjCount(1);
+    UNORVEK::ZQObjDsp();
+    ObjCount(-1);
+    return 0;
+}
+
+}  // namespace ZQ_DISP_MOD

@@ -1,0 +1,49 @@
+#include "tests/support/formtest.h"
+
+#include "runtime/forms/menus.h"
+#include "runtime/forms/zqform.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+namespace zqtest {
+
+Watchdog::Watchdog(int seconds) {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [seconds] {
+        std::fprintf(stderr, "watchdog: the test did not finish within %d s (a form still waiting?)\n", seconds);
+        std::fflush(stderr);
+        std::_Exit(2);
+    });
+    timer_.start(seconds * 1000);
+}
+
+Watchdog::~Watchdog() { timer_.stop(); }
+
+void later(std::function<void()> action, int ms) { QTimer::singleShot(ms, std::move(action)); }
+
+void pump(int rounds) {
+    for (int i = 0; i < rounds; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void FormTest::SetUp() {
+    zq::app().objCount = 0;
+    zq::resetMenuModules();
+    main = std::make_unique<zq::MainForm>();
+    main->resize(1024, 768);
+    main->show();
+}
+
+void FormTest::TearDown() {
+    // Close whatever the test left open, without ending anything.
+    for (zq::ZqForm* f : main->childForms())
+        if (f->isLoaded()) f->unloadForm();
+    pump();
+    main.reset();
+    pump();
+    zq::app().objCount = 0;
+    zq::app().closeTempDatabase = nullptr;
+    zq::app().reportViewerAlive = nullptr;
+}
+
+}  // namespace zqtest

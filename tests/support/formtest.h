@@ -1,0 +1,42 @@
+#pragma once
+// What GUI tests of forms share: a main window, the open-object counter
+// reset, scripted UI services, and a watchdog that ends a test binary which
+// would otherwise hang in a form's wait.
+
+#include "runtime/forms/appcontext.h"
+#include "runtime/forms/mainform.h"
+#include "tests/support/scriptedui.h"
+
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace zqtest {
+
+// Ends the process (failing) when a test runs longer than `seconds`.
+class Watchdog {
+public:
+    explicit Watchdog(int seconds = 60);
+    ~Watchdog();
+
+private:
+    QTimer timer_;
+};
+
+// Runs `action` from the event loop as soon as it runs (inside a form's wait).
+void later(std::function<void()> action, int ms = 0);
+// Lets pending events run (`rounds` times).
+void pump(int rounds = 3);
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    ScriptedUi ui;
+    Watchdog watchdog;
+    std::unique_ptr<zq::MainForm> main;
+};
+
+}  // namespace zqtest
