@@ -80,8 +80,9 @@ int16_t ZqForm::openWith(const std::function<void()>& copyIn, const std::functio
                                                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         sub_->setObjectName(formName() + QStringLiteral("Window"));
         sub_->setAttribute(Qt::WA_DeleteOnClose, false);
-        sub_->resize(sub_->sizeHint().expandedTo(QSize(1, 1)));
+        // The design size is the client area; the window adds its frame around it.
         QSize client(twips(widthTwips_), twips(heightTwips_));
+        setMinimumSize(client);
         resize(client);
         sub_->adjustSize();
         QSize area = main->mdi()->viewport()->size();
