@@ -20,6 +20,7 @@ int Main(const QString& folder) {
     // The database password is a setting of the configuration file.
     zq::DatabaseOptions options;
     options.password = zq_stdfu_mod::GetIniValue(folder, QStringLiteral("DbPassword")).value_or(QString());
+    a.dbPassword = options.password;
     try {
         a.db = zq::Database::open(a.dataPath + QStringLiteral("ZQ_DATA.MDB"), options);
     } catch (const zq::Error& e) {

@@ -18,6 +18,7 @@ struct AppState {
     QString dataPath;   // folder of the database, with a closing "/"
     QString graphPath;  // folder of the pictures, with a closing "/"
     Database db;        // the main connection; closed when the open failed
+    QString dbPassword; // from the configuration file; kept only in memory
     int16_t objCount = 0;
     QPointer<MainForm> mainForm;
     // Set by the parts that own them: closes and deletes the temporary work

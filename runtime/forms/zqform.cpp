@@ -76,8 +76,10 @@ int16_t ZqForm::openWith(const std::function<void()>& copyIn, const std::functio
     if (QString icon = zq_stdfu_mod::FindPicture(QStringLiteral("kalmeria.ico")); !icon.isEmpty())
         setWindowIcon(QIcon(icon));
     if (main) {
-        sub_ = main->mdi()->addSubWindow(this, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        Qt::WindowFlags flags = framed() ? Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
+                                         : Qt::SubWindow | Qt::FramelessWindowHint;
+        sub_ = main->mdi()->addSubWindow(this, flags);
         sub_->setObjectName(formName() + QStringLiteral("Window"));
         sub_->setAttribute(Qt::WA_DeleteOnClose, false);
         // The design size is the client area; the window adds its frame around it.
@@ -87,6 +89,11 @@ int16_t ZqForm::openWith(const std::function<void()>& copyIn, const std::functio
         sub_->adjustSize();
         QSize area = main->mdi()->viewport()->size();
         sub_->move(std::max(0, (area.width() - sub_->width()) / 2), std::max(0, (area.height() - sub_->height()) / 2));
+        if (fillsMainWindow()) {
+            setMinimumSize(0, 0);
+            sub_->setGeometry(main->mdi()->viewport()->rect());
+            main->mdi()->viewport()->installEventFilter(this);
+        }
     } else {
         resize(twips(widthTwips_), twips(heightTwips_));
     }
@@ -219,6 +226,15 @@ void ZqForm::onClick(QAbstractButton* button, std::function<void()> action) {
     connect(button, &QAbstractButton::clicked, this, [this, action = std::move(action)] { guarded(action); });
 }
 
+void ZqForm::runProcedureRedrawing(const std::function<void()>& procedure) {
+    procedure();
+    MainForm* main = mainForm();
+    if (loaded_ && isEnabled() && main && main->activeForm() != this) {
+        if (sub_) main->mdi()->setActiveSubWindow(sub_);
+        setFocus();
+    }
+}
+
 bool ZqForm::setPicture(QWidget* target, const QString& fileName) {
     QString path = zq_stdfu_mod::FindPicture(fileName);
     QPixmap pm;
@@ -246,6 +262,8 @@ void ZqForm::watchKeys(QObject* o) {
 }
 
 bool ZqForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && sub_ && fillsMainWindow() && mainForm() && watched == mainForm()->mdi()->viewport())
+        sub_->setGeometry(mainForm()->mdi()->viewport()->rect());
     if (event->type() == QEvent::ChildAdded) watchKeys(static_cast<QChildEvent*>(event)->child());
     if (event->type() == QEvent::KeyPress && loaded_) {
         // Keys reach the form before its controls; a key that arrives while

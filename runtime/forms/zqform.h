@@ -59,6 +59,10 @@ public:
     virtual std::vector<Action> actions() const { return {}; }
     // A transaction's mode code ("INS", "UPD", "DLT", "DSP"), shown when it activates.
     virtual QString modeCode() const { return {}; }
+    // A form without border and title bar answers false; one that covers the
+    // main window's whole client area (and follows its size) true.
+    virtual bool framed() const { return true; }
+    virtual bool fillsMainWindow() const { return false; }
 
     // The members every form has.
     virtual void ZQDspMnu(const QString& id);
@@ -93,6 +97,9 @@ public:
     void guarded(const std::function<void()>& action);
     // Connects a button's click to an action under the event guard.
     void onClick(QAbstractButton* button, std::function<void()> action);
+    // Runs a procedure; afterwards the form takes the focus back when it is
+    // enabled and another form became the active one.
+    void runProcedureRedrawing(const std::function<void()>& procedure);
 
     // Called by the main window.
     void formActivate();

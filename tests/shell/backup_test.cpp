@@ -1,0 +1,134 @@
+#include "runtime/db/backup.h"
+#include "runtime/forms/appcontext.h"
+#include "shell/psalvabase.h"
+#include "tests/support/scriptedui.h"
+#include "tests/support/testdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace zq;
+using namespace zqtest;
+
+namespace {
+
+const char* kTables[] = {"IBMAE", "IBDJMAE", "ACTIVIDADES", "LOCALIDAD", "FECVENCI", "AGENTES"};
+
+// A data folder with a small database of this system, open as the main connection.
+class Backup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app().dataPath = data.path() + "/";
+        app().dbPassword = "clave";
+        DatabaseOptions o;
+        o.password = "clave";
+        Database db = Database::create(data.file("ZQ_DATA.MDB"), o);
+        for (const char* t : kTables) db.createTable({t, {{"Nombre", FieldType::Text, 30}}, {}});
+        db.close();
+        app().db = Database::open(data.file("ZQ_DATA.MDB"), o);
+        addRow(app().db, "uno");
+        addRow(app().db, "dos");
+    }
+    void TearDown() override {
+        app().db.close();
+        app().db = Database();
+        app().dbPassword.clear();
+    }
+    static void addRow(const Database& db, const QString& name) {
+        auto rs = db.openTable("IBMAE");
+        rs.addNew();
+        rs.set("Nombre", name);
+        rs.update();
+    }
+    static QStringList rows(const QString& path) {
+        DatabaseOptions o;
+        o.password = "clave";
+        Database db = Database::open(path, o);
+        QStringList out;
+        auto q = db.query("SELECT Nombre FROM IBMAE ORDER BY Nombre");
+        for (; !q.eof(); q.moveNext()) out << q.text("Nombre");
+        return out;
+    }
+    TempFolder data, other;
+    ScriptedUi ui;
+};
+
+}  // namespace
+
+TEST_F(Backup, CopyGoesToTheChosenFolderEvenWithBlanksInItsName) {
+    QString folder = other.file("mis copias & otras");
+    QDir().mkpath(folder);
+    ui.expectFolder(folder).expectMessage("Datos Salvados");
+    int16_t mode = 1;
+    PSALVABASE_MOD::Execute(mode);
+    EXPECT_EQ(ui.log()[0].title.isEmpty(), true);
+    EXPECT_EQ(ui.log()[0].text, "Seleccione una Carpeta para SALVAR DATOS DEL SISTEMA");
+    EXPECT_EQ(ui.log()[0].arguments.value(0), QDir::homePath() + "/Norvek");
+    EXPECT_EQ(rows(folder + "/ZQ_DATABKP.MDB"), (QStringList{"dos", "uno"}));
+    EXPECT_EQ(ui.messages().back().icon, MsgIcon::Information);
+}
+
+TEST_F(Backup, CopyWhileAnotherConnectionWritesIsConsistent) {
+    Database writer = Database::open(data.file("ZQ_DATA.MDB"), DatabaseOptions{"clave"});
+    writer.beginTrans();
+    addRow(writer, "a medio escribir");
+    copyDatabase(app().db, other.file("copia.MDB"));
+    writer.commitTrans();
+    EXPECT_EQ(rows(other.file("copia.MDB")), (QStringList{"dos", "uno"}));
+}
+
+TEST_F(Backup, CancelledChoosersChangeNothing) {
+    ui.expectFolder(std::nullopt).expectMessage("Cancelado");
+    int16_t mode = 1;
+    PSALVABASE_MOD::Execute(mode);
+    ui.expectMessage("Para Restaurar la Base de Datos el aplicativo después se cerrará!")
+        .expectFile(std::nullopt)
+        .expectMessage("Cancela");
+    mode = 2;
+    PSALVABASE_MOD::Execute(mode);
+    EXPECT_FALSE(ui.programEnded());
+    EXPECT_TRUE(app().db.isOpen());
+}
+
+TEST_F(Backup, RestoreOfAFileThatIsNotOursIsRefused) {
+    QFile text(other.file("x.MDB"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("esto no es una base de datos");
+    text.close();
+    ui.expectMessage("Para Restaurar").expectFile(other.file("x.MDB")).expectMessage("no es una copia de los datos del sistema");
+    int16_t mode = 2;
+    PSALVABASE_MOD::Execute(mode);
+    EXPECT_FALSE(ui.programEnded());
+    EXPECT_TRUE(app().db.isOpen());
+    EXPECT_EQ(rows(data.file("ZQ_DATA.MDB")), (QStringList{"dos", "uno"}));
+}
+
+TEST_F(Backup, RestoreReplacesTheDataAndEndsTheProgram) {
+    copyDatabase(app().db, other.file("ZQ_DATABKP.MDB"));
+    addRow(app().db, "después de la copia");
+    bool tempClosed = false;
+    app().closeTempDatabase = [&] { tempClosed = true; };
+    ui.expectMessage("Para Restaurar")
+        .expectFile(other.file("ZQ_DATABKP.MDB"))
+        .expectMessage("Datos Restaurados. El aplicativo se cerrará. Vuelva a ingresar!");
+    int16_t mode = 2;
+    PSALVABASE_MOD::Execute(mode);
+    app().closeTempDatabase = nullptr;
+    EXPECT_TRUE(ui.programEnded());
+    EXPECT_TRUE(tempClosed);
+    EXPECT_FALSE(app().db.isOpen());
+    EXPECT_EQ(rows(data.file("ZQ_DATA.MDB")), (QStringList{"dos", "uno"}));
+}
+
+TEST_F(Backup, RestoreWhileAnotherUserHasTheDatabaseOpenIsRefused) {
+    copyDatabase(app().db, other.file("ZQ_DATABKP.MDB"));
+    Database otherUser = Database::open(data.file("ZQ_DATA.MDB"), DatabaseOptions{"clave"});
+    addRow(otherUser, "del otro puesto");
+    ui.expectMessage("Para Restaurar").expectFile(other.file("ZQ_DATABKP.MDB")).expectMessage("No se restauraron los datos");
+    int16_t mode = 2;
+    PSALVABASE_MOD::Execute(mode);
+    EXPECT_FALSE(ui.programEnded());
+    EXPECT_TRUE(app().db.isOpen()) << "the program goes on with its database";
+    EXPECT_EQ(rows(data.file("ZQ_DATA.MDB")).size(), 3);
+}

@@ -1,0 +1,230 @@
+#include "runtime/forms/appcontext.h"
+#include "runtime/forms/mainform.h"
+#include "runtime/forms/registry.h"
+#include "shell/clszqshell.h"
+#include "shell/infopanels.h"
+#include "shell/register.h"
+#include "shell/unorvek.h"
+#include "tests/support/formtest.h"
+#include "tests/support/testdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+
+using namespace zq;
+using namespace zqtest;
+
+namespace {
+
+// A stand-in for a panel of another subsystem: records its calls and, when
+// it waits, stays open until the test closes it.
+class WSTANDIN : public ZqForm {
+public:
+    WSTANDIN() : ZqForm("WSTANDIN", 3000, 2000) {}
+    bool waits() const override { return waitsFlag; }
+    static inline bool waitsFlag = true;
+};
+
+struct Call {
+    QString form;
+    std::vector<Value> args;
+    bool waited;
+};
+
+class MainMenu : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        UNORVEK::ZQObjDsp();
+        menu = FormSlot<UNORVEK>::current();
+        ASSERT_TRUE(menu);
+    }
+    void TearDown() override {
+        for (const auto& n : registered) unregisterForm(n);
+        FormTest::TearDown();
+    }
+    // Registers a stand-in under `name`; a waiting one is closed from the event loop after it opened.
+    void standIn(const QString& name, bool waits) {
+        registered << name;
+        registerForm(name, [this, name, waits](std::vector<Value>& args) {
+            calls.push_back({name, args, waits});
+            WSTANDIN::waitsFlag = waits;
+            if (waits) {
+                later([this] {
+                    busyDuringCall = menu->isCalling();
+                    // A second command while the first waits is refused.
+                    menu->ZQDspMnu("Vencim");
+                    FormSlot<WSTANDIN>::current()->unloadForm();
+                });
+            }
+            int16_t r = FormSlot<WSTANDIN>::open();
+            if (!waits) FormSlot<WSTANDIN>::current()->unloadForm();
+            if (name == "WLOCALIDAD") args[2] = int16_t(77);  // what the panel hands back
+            return r;
+        });
+    }
+    UNORVEK* menu = nullptr;
+    std::vector<Call> calls;
+    QStringList registered;
+    bool busyDuringCall = false;
+};
+
+}  // namespace
+
+TEST_F(MainMenu, EveryCommandReachesItsPanel) {
+    struct Case { const char* id; const char* form; bool waits; };
+    const Case cases[] = {
+        {"Datos", "WCONTRIB", true},          {"Determina", "WFRM01", false},
+        {"Retper", "WCARGARETPERBAN", true},  {"Id_pagocta", "WCARGAPAGOACTACREDFIS", true},
+        {"Id_generacion_ddjj", "WFRM04", false}, {"Localidad", "WLOCALIDAD", true},
+        {"Tablaagentes", "WTABLAAGENTE", true}, {"Vencim", "WVENCIMIENTOS", true},
+        {"Id_tasas", "WACTUALTASA", false},    {"Id_nomenclador_de_actvidades", "WACTIVIDADES", true},
+        {"Id_normativa", "WLEYES", true},      {"Id_links_de_utilidad", "WFRM03", true},
+        {"Id_a_cerca", "WACERCA", true},
+    };
+    for (const auto& c : cases) standIn(c.form, c.waits);
+    for (const auto& c : cases) {
+        calls.clear();
+        busyDuringCall = false;
+        menu->ZQDspMnu(c.id);
+        ASSERT_EQ(calls.size(), 1u) << c.id;
+        EXPECT_EQ(calls[0].form, c.form);
+        if (c.waits) EXPECT_TRUE(busyDuringCall) << c.id << ": the menu form is busy while the panel is open";
+        EXPECT_FALSE(menu->isCalling());
+    }
+    // The arguments of the three panels that take some.
+    calls.clear();
+    menu->ZQDspMnu("Localidad");
+    ASSERT_EQ(calls[0].args.size(), 5u);
+    EXPECT_EQ(calls[0].args[1].toInteger(), 0) << "maintenance mode";
+    EXPECT_EQ(calls[0].args[2].toInteger(), 0);
+    calls.clear();
+    menu->ZQDspMnu("Tablaagentes");
+    ASSERT_EQ(calls[0].args.size(), 3u);
+    EXPECT_EQ(calls[0].args[1].toInteger(), 0) << "consultation mode";
+    EXPECT_EQ(calls[0].args[2].toInteger(), 0) << "all groups";
+    calls.clear();
+    menu->ZQDspMnu("Id_nomenclador_de_actvidades");
+    ASSERT_EQ(calls[0].args.size(), 2u);
+    EXPECT_EQ(calls[0].args[0].toLong(), 0);
+    EXPECT_EQ(calls[0].args[1].toInteger(), 1) << "query only";
+}
+
+TEST_F(MainMenu, PanelsNotBuiltYetDoNothing) {
+    menu->ZQDspMnu("Datos");  // nothing registered: nothing happens, nothing shown
+    EXPECT_EQ(app().objCount, 1);
+}
+
+TEST_F(MainMenu, AltKeysReachTheCommands) {
+    standIn("WFRM01", false);
+    QTest::keyClick(menu, Qt::Key_D, Qt::AltModifier);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].form, "WFRM01");
+}
+
+TEST_F(MainMenu, EscEndsTheProgramOnlyWhenNoOtherFormIsOpen) {
+    // A form that returned at once (like the declaration register) stays open.
+    WSTANDIN::waitsFlag = false;
+    FormSlot<WSTANDIN>::open();
+    main->mdi()->setActiveSubWindow(menu->subWindow());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_FALSE(ui.programEnded());
+    EXPECT_EQ(app().objCount, 1);
+    FormSlot<WSTANDIN>::current()->unloadForm();
+    EXPECT_TRUE(ui.programEnded()) << "closing the last form ends the program";
+}
+
+TEST(Shell, MissingDocumentOpensNothingAndSaysNothing) {
+    ScriptedUi ui;
+    TempFolder dir;
+    QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    clsZQShell shell;
+    EXPECT_EQ(shell.ZQShellApp("MANUAL.pdf", "0"), 0);
+    EXPECT_TRUE(ui.log().empty());
+    QFile f(dir.file("MANUAL.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    shell.ZQShellApp("MANUAL.pdf", "0");
+    ASSERT_EQ(ui.log().size(), 1u);
+    EXPECT_EQ(ui.log()[0].kind, Shown::Document);
+    EXPECT_EQ(ui.log()[0].text, dir.file("MANUAL.pdf"));
+    shell.ZQShellApp("https://www.example.org/x", "0");
+    EXPECT_EQ(ui.log().back().text, "https://www.example.org/x");
+    QDir::setCurrent(cwd);
+}
+
+TEST(Shell, ProgramPathWithBlanksAndShellCharactersIsOneArgument) {
+    ScriptedUi ui;
+    ui.setRunPrograms(true);
+    TempFolder dir;
+    QString marker = dir.file("ran; touch pwned & echo $(x)");
+    clsZQShell shell;
+    // /usr/bin/touch with one argument: the whole odd name is one file.
+    EXPECT_EQ(shell.ZQShellModal("/usr/bin/touch", {marker}), 0);
+    EXPECT_TRUE(QFile::exists(marker));
+    EXPECT_FALSE(QFile::exists(dir.file("pwned")));
+    EXPECT_NE(shell.ZQShellModal(dir.file("no existe.bat")), 0) << "a program that cannot start fails at once";
+}
+
+class InfoPanels : public MainMenu {
+protected:
+    void SetUp() override {
+        MainMenu::SetUp();
+        shell::registerForms();
+    }
+    void TearDown() override {
+        for (const char* n : {"WACERCA", "WFRM03", "WLEYES"}) unregisterForm(n);
+        MainMenu::TearDown();
+    }
+};
+
+TEST_F(InfoPanels, EscClosesThePanelAndTheMenuFormComesBack) {
+    for (const char* id : {"Id_a_cerca", "Id_links_de_utilidad", "Id_normativa"}) {
+        bool disabled = false;
+        later([&] {
+            ZqForm* panel = main->activeForm();
+            ASSERT_TRUE(panel && panel != menu);
+            disabled = !menu->subWindow()->isEnabled();
+            QTest::keyClick(panel, Qt::Key_Escape);
+        });
+        menu->ZQDspMnu(id);
+        EXPECT_TRUE(disabled) << id;
+        EXPECT_TRUE(menu->subWindow()->isEnabled()) << id;
+        EXPECT_EQ(app().objCount, 1) << id;
+    }
+}
+
+TEST_F(InfoPanels, DocumentButtonWithAMissingFileDoesNothing) {
+    TempFolder dir;
+    QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    later([&] {
+        auto* panel = FormSlot<WLEYES>::current();
+        ASSERT_TRUE(panel);
+        QTest::mouseClick(panel->findChild<QPushButton*>("Btn_codigo"), Qt::LeftButton);
+        EXPECT_TRUE(panel->isRunning());
+        // The web document goes to the browser.
+        QTest::mouseClick(panel->findChild<QPushButton*>("Btn_ley1"), Qt::LeftButton);
+        panel->findChild<QPushButton*>("Btn_cancel")->click();
+    });
+    menu->ZQDspMnu("Id_normativa");
+    QDir::setCurrent(cwd);
+    ASSERT_EQ(ui.log().size(), 1u);
+    EXPECT_TRUE(ui.log()[0].text.startsWith("https://"));
+}
+
+TEST_F(InfoPanels, AboutBoxSaysSystemInformationIsMissing) {
+    main->dispatch("Zq_about");
+    WZQABOUT* box = WZQABOUT::current();
+    ASSERT_TRUE(box && box->isVisible());
+    EXPECT_EQ(app().objCount, 1) << "the about box is not an open form";
+    ui.expectMessage("Información del Sistema no disponible");
+    box->findChild<QPushButton*>("cmdSysInfo")->click();
+    box->findChild<QPushButton*>("cmdOK")->click();
+    pump();
+    EXPECT_FALSE(WZQABOUT::current() && WZQABOUT::current()->isVisible());
+}
