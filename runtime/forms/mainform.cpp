@@ -99,8 +99,11 @@ void MainForm::subWindowActivated(QMdiSubWindow* w) {
 void MainForm::closeEvent(QCloseEvent* e) {
     closing_ = true;
     // Every child is asked to close first; one that refuses stops the closing.
-    for (ZqForm* f : childForms()) {
-        if (!f->isLoaded()) continue;
+    // (Unloading lets events run, so forms closed before may be deleted meanwhile.)
+    QList<QPointer<ZqForm>> open;
+    for (ZqForm* f : childForms()) open << f;
+    for (const auto& f : open) {
+        if (!f || !f->isLoaded()) continue;
         if (!f->unloadForm()) {
             closing_ = false;
             e->ignore();

@@ -51,8 +51,10 @@ class Startup : public ::testing::Test {
 protected:
     void TearDown() override {
         if (app().mainForm) {
-            for (ZqForm* f : app().mainForm->childForms())
-                if (f->isLoaded()) f->unloadForm();
+            QList<QPointer<ZqForm>> open;
+            for (ZqForm* f : app().mainForm->childForms()) open << f;
+            for (const auto& f : open)
+                if (f && f->isLoaded()) f->unloadForm();
             delete app().mainForm.data();
         }
         pump();

@@ -36,8 +36,10 @@ void FormTest::SetUp() {
 
 void FormTest::TearDown() {
     // Close whatever the test left open, without ending anything.
-    for (zq::ZqForm* f : main->childForms())
-        if (f->isLoaded()) f->unloadForm();
+    QList<QPointer<zq::ZqForm>> open;
+    for (zq::ZqForm* f : main->childForms()) open << f;
+    for (const auto& f : open)
+        if (f && f->isLoaded()) f->unloadForm();
     pump();
     main.reset();
     pump();
