@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolBar>
 
 namespace zq::report {
@@ -44,7 +45,6 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.fillRect(rect(), QColor(128, 128, 128));
         QRectF sheet(kGap, kGap, doc_.sheetWidth() * scale_, doc_.sheetHeight() * scale_);
         p.fillRect(sheet.translated(3, 3), QColor(64, 64, 64));
         p.fillRect(sheet, Qt::white);
@@ -72,23 +72,24 @@ ReportViewer::ReportViewer(DocumentPtr doc) : doc_(std::move(doc)) {
     bar->setMovable(false);
     auto action = [&](const char* name, const QString& text, QKeySequence key, auto slot) {
         auto* a = bar->addAction(text);
+        a->setToolTip(text);
         a->setObjectName(QLatin1String(name));
         a->setShortcut(key);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    first_ = action("actFirst", QStringLiteral("|<"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(0); });
-    first_->setToolTip(QStringLiteral("Primera página"));
-    prev_ = action("actPrevious", QStringLiteral("<"), QKeySequence(Qt::Key_PageUp), [this] { showPage(page_ - 1); });
-    prev_->setToolTip(QStringLiteral("Página anterior"));
+    first_ = action("actFirst", QStringLiteral("Primera página"), QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { showPage(0); });
+    first_->setIcon(style()->standardIcon(QStyle::SP_MediaSkipBackward));
+    prev_ = action("actPrevious", QStringLiteral("Página anterior"), QKeySequence(Qt::Key_PageUp), [this] { showPage(page_ - 1); });
+    prev_->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
     pageLabel_ = new QLabel(bar);
     pageLabel_->setObjectName(QStringLiteral("lblPage"));
     pageLabel_->setContentsMargins(8, 0, 8, 0);
     bar->addWidget(pageLabel_);
-    next_ = action("actNext", QStringLiteral(">"), QKeySequence(Qt::Key_PageDown), [this] { showPage(page_ + 1); });
-    next_->setToolTip(QStringLiteral("Página siguiente"));
-    last_ = action("actLast", QStringLiteral(">|"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] { showPage(pageCount() - 1); });
-    last_->setToolTip(QStringLiteral("Última página"));
+    next_ = action("actNext", QStringLiteral("Página siguiente"), QKeySequence(Qt::Key_PageDown), [this] { showPage(page_ + 1); });
+    next_->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    last_ = action("actLast", QStringLiteral("Última página"), QKeySequence(Qt::CTRL | Qt::Key_End), [this] { showPage(pageCount() - 1); });
+    last_->setIcon(style()->standardIcon(QStyle::SP_MediaSkipForward));
     bar->addSeparator();
     zoomBox_ = new QComboBox(bar);
     zoomBox_->setObjectName(QStringLiteral("cboZoom"));
@@ -105,6 +106,9 @@ ReportViewer::ReportViewer(DocumentPtr doc) : doc_(std::move(doc)) {
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("scrPage"));
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QPalette around = scroll_->palette();
+    around.setColor(QPalette::Dark, QColor(128, 128, 128));
+    scroll_->setPalette(around);
     scroll_->setBackgroundRole(QPalette::Dark);
     view_ = new PageView(*doc_, scroll_);
     scroll_->setWidget(view_);
