@@ -173,31 +173,6 @@ bool deliver(Job& j) {
     return false;
 }
 
-// A picture file named the Windows way, found in any letter case.
-QString findPicture(const QString& name) {
-    QString path = slashedPath(name);
-    if (path.isEmpty()) return {};
-    if (QFileInfo(path).isFile()) return path;
-    QStringList parts = path.split(u'/');
-    QString at = QDir::isAbsolutePath(path) ? QStringLiteral("/") : QDir::currentPath();
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part == u'.') continue;
-        QDir dir(at);
-        if (part == QLatin1String("..")) {
-            at = dir.absoluteFilePath(part);
-            continue;
-        }
-        QString match;
-        if (QFileInfo::exists(dir.filePath(part))) match = part;
-        else
-            for (const QString& e : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-                if (e.compare(part, Qt::CaseInsensitive) == 0) match = e;
-        if (match.isEmpty()) return {};
-        at = dir.filePath(match);
-    }
-    return QFileInfo(at).isFile() ? at : QString();
-}
-
 // Converts the report's units to drawing units.
 int unitsX(const Job& j, int32_t v) {
     return j.resX == kUnitsPerInch ? v : int(std::lround(v * double(kUnitsPerInch) / j.resX));
@@ -362,7 +337,7 @@ int32_t ZqDwRect(int32_t handle, int32_t l, int32_t t, int32_t r, int32_t b, int
 int32_t ZqDwBMap(int32_t handle, const QString& picture, int32_t l, int32_t t, int32_t r, int32_t b) {
     Job* j = drawingJob(handle);
     if (!j) return 0;
-    QString path = findPicture(picture);
+    QString path = findFileAnyCase(picture, QDir::currentPath());
     if (path.isEmpty()) return 0;
     QImageReader reader(path);
     reader.setAutoTransform(true);

@@ -10,24 +10,12 @@ namespace zq::report {
 
 namespace {
 
-// The file in `folder` whose name matches `name` in any letter case.
-QString findInFolder(const QString& folder, const QString& name) {
-    QDir dir(folder);
-    if (folder.isEmpty() || !dir.exists()) return {};
-    if (QFileInfo(dir.filePath(name)).isFile()) return dir.filePath(name);
-    const auto entries = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& e : entries)
-        if (e.compare(name, Qt::CaseInsensitive) == 0) return dir.filePath(e);
-    return {};
-}
-
 QString locate(const QString& file) {
     QString name = slashedPath(file);
     if (name.isEmpty()) return {};
-    QFileInfo info(name);
-    if (info.isAbsolute() || name.contains(u'/')) return findInFolder(info.absolutePath(), info.fileName());
-    QString found = findInFolder(QCoreApplication::applicationDirPath(), name);
-    return found.isEmpty() ? findInFolder(QDir::currentPath(), name) : found;
+    if (QDir::isAbsolutePath(name) || name.contains(u'/')) return findFileAnyCase(name, QDir::currentPath());
+    QString found = findFileAnyCase(name, QCoreApplication::applicationDirPath());
+    return found.isEmpty() ? findFileAnyCase(name, QDir::currentPath()) : found;
 }
 
 QString decode(const QByteArray& bytes) {
@@ -43,6 +31,29 @@ QString slashedPath(const QString& path) {
     QString out = path.trimmed();
     out.replace(u'\\', u'/');
     return out;
+}
+
+QString findFileAnyCase(const QString& path, const QString& base) {
+    QString name = slashedPath(path);
+    if (name.isEmpty()) return {};
+    if (QFileInfo(QDir(base).filePath(name)).isFile()) return QDir(base).filePath(name);
+    QString at = QDir::isAbsolutePath(name) ? QStringLiteral("/") : base;
+    const auto parts = name.split(u'/', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        QDir dir(at);
+        if (part == u'.' || part == QLatin1String("..")) {
+            at = QDir::cleanPath(dir.filePath(part));
+            continue;
+        }
+        QString match;
+        if (QFileInfo::exists(dir.filePath(part))) match = part;
+        else
+            for (const QString& e : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+                if (e.compare(part, Qt::CaseInsensitive) == 0) match = e;
+        if (match.isEmpty()) return {};
+        at = dir.filePath(match);
+    }
+    return QFileInfo(at).isFile() ? at : QString();
 }
 
 ReportSettings readReportSettings(const QString& file) {

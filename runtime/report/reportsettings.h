@@ -26,6 +26,10 @@ struct ReportSettings {
 
 ReportSettings readReportSettings(const QString& file);
 
+// The file at `path` (relative to `base` unless absolute), each part of
+// it matched in any letter case; empty when there is none.
+QString findFileAnyCase(const QString& path, const QString& base);
+
 // A path given the Windows way ("\\" separated), trimmed, in "/" form.
 QString slashedPath(const QString& path);
 
