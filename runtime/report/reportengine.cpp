@@ -1,5 +1,7 @@
 #include "runtime/report/reportengine.h"
 
+#include "runtime/core/paths.h"
+#include "runtime/forms/appcontext.h"
 #include "runtime/report/pagepainter.h"
 #include "runtime/report/reportsettings.h"
 #include "runtime/report/reportviewer.h"
@@ -117,14 +119,14 @@ int32_t refuse(Job& j) {
 }
 
 bool nameFile(Job& j, const QString& name) {
-    QString path = slashedPath(name);
+    QString path = zq::nativePath(name.trimmed());
     if (!path.contains(u'/')) {
         // A title rather than a path: ask where to save it.
         QString proposal = QDir::current().filePath(path.isEmpty() ? QStringLiteral("Informe") : path);
         if (QFileInfo(proposal).suffix().isEmpty()) proposal += QStringLiteral(".pdf");
         auto chosen = ui().chooseSaveFile({shown(proposal), QStringLiteral("pdf"), QStringLiteral("Guardar informe")});
         if (!chosen) return false;
-        path = slashedPath(*chosen);
+        path = zq::nativePath(chosen->trimmed());
     }
     j.target = path;
     if (!canWrite(finalPath(j))) {
@@ -288,6 +290,8 @@ int32_t ZqEndPrn(int32_t handle, int32_t) {
     std::unique_ptr<Job> job = std::move(g_job);
     g_last = job->doc;
     if (job->doc->destination == Destination::Screen && job->delivered) {
+        // The end of the program waits while a viewer is open.
+        zq::app().reportViewerAlive = [] { return ZqIsAlive() > 0; };
         auto* viewer = new ReportViewer(job->doc);
         viewer->show();
         viewer->raise();

@@ -1,5 +1,7 @@
 #include "runtime/report/reportsettings.h"
 
+#include "runtime/core/paths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,7 +13,7 @@ namespace zq::report {
 namespace {
 
 QString locate(const QString& file) {
-    QString name = slashedPath(file);
+    QString name = zq::nativePath(file.trimmed());
     if (name.isEmpty()) return {};
     if (QDir::isAbsolutePath(name) || name.contains(u'/')) return findFileAnyCase(name, QDir::currentPath());
     QString found = findFileAnyCase(name, QCoreApplication::applicationDirPath());
@@ -27,14 +29,8 @@ QString decode(const QByteArray& bytes) {
 
 }  // namespace
 
-QString slashedPath(const QString& path) {
-    QString out = path.trimmed();
-    out.replace(u'\\', u'/');
-    return out;
-}
-
 QString findFileAnyCase(const QString& path, const QString& base) {
-    QString name = slashedPath(path);
+    QString name = zq::nativePath(path.trimmed());
     if (name.isEmpty()) return {};
     if (QFileInfo(QDir(base).filePath(name)).isFile()) return QDir(base).filePath(name);
     QString at = QDir::isAbsolutePath(name) ? QStringLiteral("/") : base;

@@ -30,7 +30,4 @@ ReportSettings readReportSettings(const QString& file);
 // it matched in any letter case; empty when there is none.
 QString findFileAnyCase(const QString& path, const QString& base);
 
-// A path given the Windows way ("\\" separated), trimmed, in "/" form.
-QString slashedPath(const QString& path);
-
 }  // namespace zq::report

@@ -65,6 +65,9 @@ ReportViewer::ReportViewer(DocumentPtr doc) : doc_(std::move(doc)) {
     ++g_open;
     setObjectName(QStringLiteral("ZQReportViewer"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // Not one of the program's forms: the end of the program leaves it
+    // shown and waits until the user closes it.
+    setProperty("zqStaysOpenAtEnd", true);
     setWindowTitle(doc_->name.trimmed().isEmpty() ? QStringLiteral("Informe") : doc_->name);
 
     auto* bar = addToolBar(QStringLiteral("Informe"));

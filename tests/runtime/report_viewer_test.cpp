@@ -3,7 +3,7 @@
 
 #include "runtime/report/reportviewer.h"
 #include "runtime/report/zqrview.h"
-#include "runtime/ui/waits.h"
+#include "runtime/forms/appcontext.h"
 #include "tests/runtime/report_sample.h"
 #include "tests/runtime/report_support.h"
 #include "tests/support/scriptedui.h"
@@ -48,18 +48,17 @@ TEST(ReportViewer, StaysOpenAfterTheReportAndKeepsIsAliveUntilClosed) {
     first->close();
     EXPECT_EQ(rv.IsAlive(), 1);
 
-    // The end of the program waits, letting events run, while a viewer is
-    // open; here the user closes it during the wait.
+    // The end of the program hides the forms and waits, letting events run,
+    // while a viewer is open; the viewer stays shown and the user closes it.
     QWidget* second = reportViewers().at(0);
-    QTimer::singleShot(0, second, [second] { second->close(); });
-    int waits = 0;
-    while (rv.IsAlive() > 0 && waits < 50) {
-        zq_stdfu_mod::Pause(800);
-        ++waits;
-    }
+    bool shownDuringWait = false;
+    QTimer::singleShot(0, second, [&] {
+        shownDuringWait = second->isVisible();
+        second->close();
+    });
+    ZQ_DISP_MOD::CloseDown();
+    EXPECT_TRUE(shownDuringWait);
     EXPECT_EQ(rv.IsAlive(), 0);
-    EXPECT_GE(waits, 1);
-    EXPECT_LT(waits, 50);
     closeReportViewers();
 }
 
