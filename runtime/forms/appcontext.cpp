@@ -49,7 +49,8 @@ void ObjCount(int16_t change) {
 }
 
 void CloseDown() {
-    for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!w->property("zqStaysOpenAtEnd").toBool()) w->hide();  // the report viewer stays for the user to close
     int alive = 1;
     while (alive > 0) {
         zq_stdfu_mod::Pause(800);

@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -95,6 +97,24 @@ std::optional<QString> QtUi::chooseFolder(const FolderRequest& r) {
     QDir::setCurrent(cwd);
     if (path.isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(path);
+}
+
+std::optional<QString> QtUi::chooseSaveFile(const FileRequest& r) {
+    QString ext = r.extension.isEmpty() ? QStringLiteral("*") : r.extension;
+    QString filter = QStringLiteral("*.%1 (*.%2);;Todos los archivos (*)").arg(ext, anyCase(ext));
+    QString cwd = QDir::currentPath();
+    // The initial folder may carry a proposed file name.
+    QString start = r.initialFolder.isEmpty() ? QDir::currentPath() : QDir::fromNativeSeparators(r.initialFolder);
+    QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, filter);
+    QDir::setCurrent(cwd);
+    if (path.isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(path);
+}
+
+bool QtUi::setupPrinter(QPrinter& printer, const QString& title) {
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    if (!title.isEmpty()) dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void QtUi::showHelp(const QString& helpFile, const QString& topic) {

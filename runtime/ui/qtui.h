@@ -11,6 +11,8 @@ public:
     void beep() override;
     std::optional<QString> chooseFile(const FileRequest& request) override;
     std::optional<QString> chooseFolder(const FolderRequest& request) override;
+    std::optional<QString> chooseSaveFile(const FileRequest& request) override;
+    bool setupPrinter(QPrinter& printer, const QString& title) override;
     std::optional<Date> pickDate(const CalendarRequest& request) override;
     std::optional<double> calculator(double start) override;
     std::optional<QStringList> ask(const AskRequest& request) override;

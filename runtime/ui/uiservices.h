@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class QPrinter;
 class QWidget;
 
 namespace zq {
@@ -70,6 +71,12 @@ public:
     // The chosen path, or nullopt when the user cancelled.
     virtual std::optional<QString> chooseFile(const FileRequest& request) = 0;
     virtual std::optional<QString> chooseFolder(const FolderRequest& request) = 0;
+    // The save-file dialog: the path to write (it need not exist; an
+    // existing file is confirmed by the dialog), or nullopt when cancelled.
+    virtual std::optional<QString> chooseSaveFile(const FileRequest& request) = 0;
+    // The print dialog for `printer` (its settings preselected; the user's
+    // choice is written back into it); false when cancelled.
+    virtual bool setupPrinter(QPrinter& printer, const QString& title) = 0;
     virtual std::optional<Date> pickDate(const CalendarRequest& request) = 0;
     // The accepted number, or nullopt when cancelled.
     virtual std::optional<double> calculator(double start) = 0;

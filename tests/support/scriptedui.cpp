@@ -3,6 +3,7 @@
 #include "runtime/ui/qtui.h"
 
 #include <QCoreApplication>
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 namespace zqtest {
@@ -16,6 +17,8 @@ const char* kindName(Shown::Kind k) {
     case Shown::Calendar: return "calendar";
     case Shown::Calculator: return "calculator";
     case Shown::Ask: return "ask dialog";
+    case Shown::SaveFile: return "save-file chooser";
+    case Shown::Printer: return "print dialog";
     default: return "prompt";
     }
 }
@@ -58,6 +61,14 @@ ScriptedUi& ScriptedUi::expectFile(std::optional<QString> path) {
 }
 ScriptedUi& ScriptedUi::expectFolder(std::optional<QString> path) {
     script_.push_back({Shown::Folder, {}, path, {}});
+    return *this;
+}
+ScriptedUi& ScriptedUi::expectSaveFile(std::optional<QString> path) {
+    script_.push_back({Shown::SaveFile, {}, path, {}});
+    return *this;
+}
+ScriptedUi& ScriptedUi::expectPrinter(std::optional<QString> pdfPath) {
+    script_.push_back({Shown::Printer, {}, pdfPath, {}});
     return *this;
 }
 ScriptedUi& ScriptedUi::expectCalendar(std::optional<zq::Date> date) {
@@ -116,6 +127,23 @@ std::optional<QString> ScriptedUi::chooseFolder(const zq::FolderRequest& r) {
     Step s = next(Shown::Folder, r.title);
     if (auto* a = std::get_if<std::optional<QString>>(&s.answer)) return *a;
     return std::nullopt;
+}
+
+std::optional<QString> ScriptedUi::chooseSaveFile(const zq::FileRequest& r) {
+    log_.push_back({Shown::SaveFile, r.title, {}, {}, {}, 0, {r.initialFolder, r.extension}});
+    Step s = next(Shown::SaveFile, r.title);
+    if (auto* a = std::get_if<std::optional<QString>>(&s.answer)) return *a;
+    return std::nullopt;
+}
+
+bool ScriptedUi::setupPrinter(QPrinter& printer, const QString& title) {
+    log_.push_back({Shown::Printer, title, {}, {}, {}, 0, {printer.printerName()}});
+    Step s = next(Shown::Printer, title);
+    auto* a = std::get_if<std::optional<QString>>(&s.answer);
+    if (!a || !*a) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(**a);
+    return true;
 }
 
 std::optional<zq::Date> ScriptedUi::pickDate(const zq::CalendarRequest& r) {

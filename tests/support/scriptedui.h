@@ -16,7 +16,7 @@
 namespace zqtest {
 
 struct Shown {
-    enum Kind { Message, File, Folder, Calendar, Calculator, Ask, Help, Document, Program, Beep } kind;
+    enum Kind { Message, File, Folder, Calendar, Calculator, Ask, Help, Document, Program, Beep, SaveFile, Printer } kind;
     QString text;   // message text, chooser or dialog title, help topic, document or program
     QString title;
     zq::MsgIcon icon = zq::MsgIcon::None;
@@ -38,6 +38,10 @@ public:
     ScriptedUi& expectMessage(const QString& textPart, zq::MsgResult answer = zq::MsgResult::Ok);
     ScriptedUi& expectFile(std::optional<QString> path);
     ScriptedUi& expectFolder(std::optional<QString> path);
+    ScriptedUi& expectSaveFile(std::optional<QString> path);
+    // The next prompt must be the print dialog; a path accepts it with the
+    // printer turned into a PDF file there, nullopt cancels it.
+    ScriptedUi& expectPrinter(std::optional<QString> pdfPath);
     ScriptedUi& expectCalendar(std::optional<zq::Date> date);
     ScriptedUi& expectCalculator(std::optional<double> value);
     ScriptedUi& expectAsk(std::optional<QStringList> values);
@@ -67,6 +71,8 @@ public:
     void beep() override;
     std::optional<QString> chooseFile(const zq::FileRequest& request) override;
     std::optional<QString> chooseFolder(const zq::FolderRequest& request) override;
+    std::optional<QString> chooseSaveFile(const zq::FileRequest& request) override;
+    bool setupPrinter(QPrinter& printer, const QString& title) override;
     std::optional<zq::Date> pickDate(const zq::CalendarRequest& request) override;
     std::optional<double> calculator(double start) override;
     std::optional<QStringList> ask(const zq::AskRequest& request) override;

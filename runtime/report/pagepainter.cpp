@@ -1,0 +1,163 @@
+#include "runtime/report/pagepainter.h"
+
+#include <QFont>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace zq::report {
+
+namespace {
+
+constexpr int kDefaultPoints = 10;
+constexpr int kPdfResolution = 1200;
+
+QFont fontFor(const TextStyle& s, const QPaintDevice* device) {
+    QFont f(installedFace(s.font));
+    QString key = s.font.trimmed().toLower();
+    if (key.startsWith(QLatin1String("courier"))) f.setStyleHint(QFont::TypeWriter);
+    else if (key.startsWith(QLatin1String("times"))) f.setStyleHint(QFont::Serif);
+    else f.setStyleHint(QFont::SansSerif);
+    // A point is 96/72 drawing units whatever the device: the device turns
+    // points into its own pixels, and the painter's scale takes drawing
+    // units to those pixels, so the size is given back in device terms.
+    int points = s.size > 0 ? s.size : kDefaultPoints;
+    double dpi = device ? device->logicalDpiY() : kUnitsPerInch;
+    f.setPointSizeF(points * double(kUnitsPerInch) / dpi);
+    f.setBold(s.bold);
+    f.setItalic(s.italic);
+    f.setUnderline(s.underline);
+    f.setStrikeOut(s.strike);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    return f;
+}
+
+QPen penFor(const DisplayItem& i) {
+    QPen pen(i.color);
+    pen.setWidthF(i.pen > 0 ? i.pen : 0);  // 0: a cosmetic one-pixel line
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    return pen;
+}
+
+QRectF boxOf(const DisplayItem& i) {
+    return QRectF(QPointF(i.left, i.top), QPointF(i.right, i.bottom)).normalized();
+}
+
+void paintItem(QPainter& p, const DisplayItem& i) {
+    switch (i.kind) {
+    case DisplayItem::Kind::Text: {
+        QRectF box = boxOf(i);
+        if (i.filled) p.fillRect(box, i.background);
+        p.setFont(fontFor(i.style, p.device()));
+        p.setPen(i.color);
+        int flags = Qt::AlignTop;
+        switch (i.horizontal()) {
+        case kAlignCenter: flags |= Qt::AlignHCenter; break;
+        case kAlignRight: flags |= Qt::AlignRight; break;
+        default: flags |= Qt::AlignLeft; break;
+        }
+        if (!i.clipped()) flags |= Qt::TextDontClip;
+        p.drawText(box, flags, i.text);
+        break;
+    }
+    case DisplayItem::Kind::Line:
+        p.setPen(penFor(i));
+        p.drawLine(QPointF(i.left, i.top), QPointF(i.right, i.bottom));
+        break;
+    case DisplayItem::Kind::Rect:
+        p.setPen(penFor(i));
+        p.setBrush(i.filled ? QBrush(i.background) : QBrush(Qt::NoBrush));
+        p.drawRect(boxOf(i));
+        p.setBrush(Qt::NoBrush);
+        break;
+    case DisplayItem::Kind::Bitmap:
+        p.drawImage(boxOf(i), i.image);
+        break;
+    }
+}
+
+QPageLayout layoutOf(const ReportDocument& doc) {
+    return QPageLayout(doc.pageSize, doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+}  // namespace
+
+void useDrawingUnits(QPainter& painter, double dpiX, double dpiY) {
+    painter.scale(dpiX / kUnitsPerInch, dpiY / kUnitsPerInch);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+void paintPage(QPainter& painter, const ReportDocument& doc, const DisplayPage& page) {
+    painter.save();
+    painter.translate(doc.margins.left(), doc.margins.top());
+    for (const auto& item : page.items) paintItem(painter, item);
+    painter.restore();
+}
+
+namespace {
+// Paints every page on a device that is already sized for the document.
+template <class Device>
+bool paintAll(const ReportDocument& doc, Device& device) {
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    useDrawingUnits(painter, device.logicalDpiX(), device.logicalDpiY());
+    for (size_t n = 0; n < doc.pages.size(); ++n) {
+        if (n > 0 && !device.newPage()) {
+            painter.end();
+            return false;
+        }
+        paintPage(painter, doc, doc.pages[n]);
+    }
+    return painter.end();
+}
+}  // namespace
+
+void preparePrinter(QPrinter& printer, const ReportDocument& doc) {
+    printer.setDocName(doc.name);
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutOf(doc));
+}
+
+bool printDocument(const ReportDocument& doc, QPrinter& printer) {
+    // The report's own paper and orientation, whatever was chosen since:
+    // its layout was made for them.
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutOf(doc));
+    return paintAll(doc, printer);
+}
+
+bool writePdf(const ReportDocument& doc, const QString& path, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kPdfResolution);
+        writer.setPageLayout(layoutOf(doc));
+        writer.setTitle(doc.name);
+        writer.setCreator(QStringLiteral("ZQRView"));
+        painted = paintAll(doc, writer);
+    }
+    if (!painted) {
+        file.cancelWriting();
+        if (error) *error = QStringLiteral("no se pudo dibujar el documento");
+        return false;
+    }
+    if (!file.commit()) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zq::report

@@ -1,0 +1,222 @@
+#include "runtime/report/rtfwriter.h"
+
+#include <QBuffer>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace zq::report {
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; 0 where the code page has no character.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+// The Windows-1252 byte of a character, or -1 when the code page lacks it.
+int cp1252(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+    for (int i = 0; i < 32; ++i)
+        if (kCp1252High[i] && kCp1252High[i] == c) return 0x80 + i;
+    return -1;
+}
+
+QByteArray hexByte(int b) { return QByteArray("\\'") + QByteArray::number(b, 16).rightJustified(2, '0'); }
+
+int twips(double units) { return qRound(units * kTwipsPerUnit); }
+
+// BGR integer of a colour, as shape properties want it.
+int shapeColor(const QColor& c) { return c.red() + c.green() * 256 + c.blue() * 65536; }
+
+QByteArray prop(const char* name, long long value) {
+    return QByteArray("{\\sp{\\sn ") + name + "}{\\sv " + QByteArray::number(value) + "}}";
+}
+
+struct Tables {
+    QStringList fonts;          // lower-cased keys, in order of first use
+    QStringList fontNames;      // as first written
+    std::vector<QColor> colors; // colour table entries 1..n
+
+    int font(const QString& name) {
+        QString n = name.trimmed().isEmpty() ? QStringLiteral("Arial") : name.trimmed();
+        int i = int(fonts.indexOf(n.toLower()));
+        if (i >= 0) return i;
+        fonts << n.toLower();
+        fontNames << n;
+        return int(fonts.size()) - 1;
+    }
+    int color(const QColor& c) {
+        for (size_t i = 0; i < colors.size(); ++i)
+            if (colors[i].rgb() == c.rgb()) return int(i) + 1;
+        colors.push_back(c);
+        return int(colors.size());
+    }
+};
+
+QByteArray fontEntry(int index, const QString& name) {
+    QString key = name.toLower();
+    const char* family = "\\fswiss\\fprq2";
+    if (key.startsWith(QLatin1String("courier"))) family = "\\fmodern\\fprq1";
+    else if (key.startsWith(QLatin1String("times"))) family = "\\froman\\fprq2";
+    QByteArray out = "{\\f" + QByteArray::number(index) + family + "\\fcharset0 " + rtfText(name);
+    QString alt = standInFace(name);
+    if (alt.compare(name, Qt::CaseInsensitive) != 0) out += "{\\*\\falt " + rtfText(alt) + "}";
+    return out + ";}";
+}
+
+// The frame that places a paragraph at a box of the sheet.
+QByteArray frame(double x, double y, double w, double h, bool exactHeight) {
+    QByteArray out = "\\pard\\plain\\pvpg\\phpg\\posx" + QByteArray::number(twips(x)) + "\\posy" +
+                     QByteArray::number(twips(y)) + "\\absw" + QByteArray::number(std::max(1, twips(w)));
+    if (exactHeight && h > 0) out += "\\absh-" + QByteArray::number(twips(h));
+    return out + "\\nowrap\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0\\sb0\\sa0";
+}
+
+QByteArray textFrame(const ReportDocument& doc, const DisplayItem& i, Tables& t) {
+    QRectF box = QRectF(QPointF(i.left, i.top), QPointF(i.right, i.bottom)).normalized();
+    double x = box.left(), w = box.width();
+    if (!i.clipped()) {
+        // Not clipped: the text may run past its box on the side away from
+        // its alignment, so the frame is widened to the printable area.
+        double usable = doc.usableWidth();
+        switch (i.horizontal()) {
+        case kAlignRight: w = box.right(); x = 0; break;
+        case kAlignCenter: {
+            double e = std::max(0.0, std::min(box.left(), usable - box.right()));
+            x = box.left() - e;
+            w = box.width() + 2 * e;
+            break;
+        }
+        default: w = std::max(box.width(), usable - box.left()); break;
+        }
+    }
+    QByteArray out = frame(doc.margins.left() + x, doc.margins.top() + box.top(), w, box.height(), i.clipped());
+    out += i.horizontal() == kAlignCenter ? "\\qc" : i.horizontal() == kAlignRight ? "\\qr" : "\\ql";
+    if (i.filled) out += "\\cbpat" + QByteArray::number(t.color(i.background));
+    out += " {\\f" + QByteArray::number(t.font(i.style.font));
+    out += "\\fs" + QByteArray::number((i.style.size > 0 ? i.style.size : 10) * 2);
+    if (i.style.bold) out += "\\b";
+    if (i.style.italic) out += "\\i";
+    if (i.style.underline) out += "\\ul";
+    if (i.style.strike) out += "\\strike";
+    out += "\\cf" + QByteArray::number(t.color(i.color)) + " " + rtfText(i.text) + "}\\par\n";
+    return out;
+}
+
+QByteArray pictureFrame(const ReportDocument& doc, const DisplayItem& i) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!i.image.save(&buffer, "PNG")) return {};
+    QRectF box = QRectF(QPointF(i.left, i.top), QPointF(i.right, i.bottom)).normalized();
+    QByteArray out = frame(doc.margins.left() + box.left(), doc.margins.top() + box.top(), box.width(), box.height(), true);
+    out += " {\\pict\\pngblip\\picw" + QByteArray::number(i.image.width()) + "\\pich" +
+           QByteArray::number(i.image.height()) + "\\picwgoal" + QByteArray::number(twips(box.width())) +
+           "\\pichgoal" + QByteArray::number(twips(box.height())) + "\n";
+    QByteArray hex = png.toHex();
+    for (qsizetype p = 0; p < hex.size(); p += 128) out += hex.mid(p, 128) + "\n";
+    return out + "}\\par\n";
+}
+
+QByteArray shape(const ReportDocument& doc, const DisplayItem& i, int z) {
+    double x1 = doc.margins.left() + std::min(i.left, i.right), x2 = doc.margins.left() + std::max(i.left, i.right);
+    double y1 = doc.margins.top() + std::min(i.top, i.bottom), y2 = doc.margins.top() + std::max(i.top, i.bottom);
+    QByteArray out = "{\\shp{\\*\\shpinst\\shpleft" + QByteArray::number(twips(x1)) + "\\shptop" +
+                     QByteArray::number(twips(y1)) + "\\shpright" + QByteArray::number(twips(x2)) + "\\shpbottom" +
+                     QByteArray::number(twips(y2)) + "\\shpfhdr0\\shpbxpage\\shpbypage\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz" +
+                     QByteArray::number(z) + "\\shplid" + QByteArray::number(1025 + z);
+    bool line = i.kind == DisplayItem::Kind::Line;
+    out += prop("shapeType", line ? 20 : 1);
+    out += prop("posrelh", 1) + prop("posrelv", 1);
+    // A line rising to the right is the box's other diagonal.
+    if (line && (i.right - i.left) * (i.bottom - i.top) < 0) out += prop("fFlipV", 1);
+    out += prop("fLine", 1) + prop("lineColor", shapeColor(i.color)) + prop("lineWidth", std::max(1, i.pen) * 9525LL);
+    if (!line && i.filled) out += prop("fFilled", 1) + prop("fillColor", shapeColor(i.background));
+    else out += prop("fFilled", 0);
+    return out + "}}\n";
+}
+
+}  // namespace
+
+QByteArray rtfText(const QString& text) {
+    QByteArray out;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        char16_t c = text[k].unicode();
+        switch (c) {
+        case u'\\': out += "\\\\"; continue;
+        case u'{': out += "\\{"; continue;
+        case u'}': out += "\\}"; continue;
+        case u'\t': out += "\\tab "; continue;
+        case u'\r':
+            if (k + 1 < text.size() && text[k + 1] == u'\n') ++k;
+            out += "\\line ";
+            continue;
+        case u'\n': out += "\\line "; continue;
+        default: break;
+        }
+        if (c < 0x20) continue;
+        int b = cp1252(c);
+        if (b >= 0x80) out += hexByte(b);
+        else if (b >= 0) out += char(b);
+        else out += "\\u" + QByteArray::number(int(int16_t(c))) + "?";
+    }
+    return out;
+}
+
+QByteArray rtfDocument(const ReportDocument& doc) {
+    Tables tables;
+    QByteArray body;
+    int z = 0;
+    for (size_t p = 0; p < doc.pages.size(); ++p) {
+        QByteArray shapes;
+        for (const auto& i : doc.pages[p].items) {
+            switch (i.kind) {
+            case DisplayItem::Kind::Text: body += textFrame(doc, i, tables); break;
+            case DisplayItem::Kind::Bitmap: body += pictureFrame(doc, i); break;
+            case DisplayItem::Kind::Line:
+            case DisplayItem::Kind::Rect: shapes += shape(doc, i, ++z); break;
+            }
+        }
+        // The page's own paragraph anchors its shapes and frames and, but on
+        // the last page, ends it.
+        body += "\\pard\\plain\\fs2 " + shapes;
+        if (p + 1 < doc.pages.size()) body += "\\page";
+        body += "\\par\n";
+    }
+    if (tables.fonts.isEmpty()) tables.font({});
+
+    QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+    for (qsizetype f = 0; f < tables.fontNames.size(); ++f) out += fontEntry(int(f), tables.fontNames[f]);
+    out += "}\n{\\colortbl;";
+    for (const auto& c : tables.colors)
+        out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
+               QByteArray::number(c.blue()) + ";";
+    out += "}\n{\\info{\\title " + rtfText(doc.name) + "}}\n";
+    QByteArray w = QByteArray::number(twips(doc.sheetWidth())), h = QByteArray::number(twips(doc.sheetHeight()));
+    QByteArray ml = QByteArray::number(twips(doc.margins.left())), mr = QByteArray::number(twips(doc.margins.right()));
+    QByteArray mt = QByteArray::number(twips(doc.margins.top())), mb = QByteArray::number(twips(doc.margins.bottom()));
+    out += "\\paperw" + w + "\\paperh" + h + "\\margl" + ml + "\\margr" + mr + "\\margt" + mt + "\\margb" + mb;
+    if (doc.landscape) out += "\\landscape";
+    out += "\n\\sectd\\pgwsxn" + w + "\\pghsxn" + h + "\\marglsxn" + ml + "\\margrsxn" + mr + "\\margtsxn" + mt +
+           "\\margbsxn" + mb + (doc.landscape ? "\\lndscpsxn" : "") + "\n";
+    return out + body + "}\n";
+}
+
+bool writeRtf(const ReportDocument& doc, const QString& path, QString* error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    QByteArray data = rtfDocument(doc);
+    if (file.write(data) != data.size() || !file.commit()) {
+        if (error) *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zq::report
