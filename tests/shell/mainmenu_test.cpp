@@ -92,7 +92,9 @@ TEST_F(MainMenu, EveryCommandReachesItsPanel) {
         menu->ZQDspMnu(c.id);
         ASSERT_EQ(calls.size(), 1u) << c.id;
         EXPECT_EQ(calls[0].form, c.form);
-        if (c.waits) EXPECT_TRUE(busyDuringCall) << c.id << ": the menu form is busy while the panel is open";
+        if (c.waits) {
+            EXPECT_TRUE(busyDuringCall) << c.id << ": the menu form is busy while the panel is open";
+        }
         EXPECT_FALSE(menu->isCalling());
     }
     // The arguments of the three panels that take some.
