@@ -9,6 +9,7 @@
 namespace zq {
 
 namespace err {
+constexpr int InvalidCall = 5;            // invalid procedure call or argument (a date beyond 9999)
 constexpr int Overflow = 6;               // numeric value out of the field's or type's range
 constexpr int TypeMismatch = 13;
 constexpr int PathNotFound = 76;          // missing path (picture files)

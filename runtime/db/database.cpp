@@ -1,6 +1,7 @@
 #include "runtime/db/database.h"
 
 #include "runtime/db/collation.h"
+#include "runtime/db/likefunction.h"
 #include "runtime/db/dbimpl.h"
 
 #include <QCryptographicHash>
@@ -39,6 +40,7 @@ QString hashPassword(const QString& password, const QByteArray& salt, int rounds
 
 void configure(DbImpl& d, const DatabaseOptions& o) {
     registerCollation(d.db);
+    registerLikeFunction(d.db);
     sqlite3_busy_timeout(d.db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(d.db, 1);
     if (!o.readOnly) {

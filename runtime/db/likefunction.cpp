@@ -1,0 +1,52 @@
+#include "runtime/db/likefunction.h"
+
+#include "runtime/format/like.h"
+
+#include <QString>
+#include <sqlite3.h>
+
+namespace zq {
+
+namespace {
+
+struct CachedPattern {
+    LikeCompare compare;
+    LikePatternMatcher matcher;
+    CachedPattern(const QString& pattern, LikeCompare c) : compare(c), matcher(pattern, c) {}
+};
+
+QString textArg(sqlite3_value* v) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const LikeCompare compare =
+        (argc > 2 && sqlite3_value_int(argv[2]) != 0) ? LikeCompare::Text : LikeCompare::Binary;
+    // The pattern is usually the same for every row of a query: read it once.
+    auto* cached = static_cast<CachedPattern*>(sqlite3_get_auxdata(ctx, 1));
+    if (!cached || cached->compare != compare) {
+        cached = new CachedPattern(textArg(argv[1]), compare);
+        sqlite3_set_auxdata(ctx, 1, cached, [](void* p) { delete static_cast<CachedPattern*>(p); });
+        // SQLite may drop the pointer at once (the pattern is not constant); read it again then.
+        cached = static_cast<CachedPattern*>(sqlite3_get_auxdata(ctx, 1));
+    }
+    if (cached) {
+        sqlite3_result_int(ctx, cached->matcher.matches(textArg(argv[0])) ? 1 : 0);
+        return;
+    }
+    sqlite3_result_int(ctx, likeMatch(textArg(argv[0]), textArg(argv[1]), compare) ? 1 : 0);
+}
+
+}  // namespace
+
+void registerLikeFunction(sqlite3* db) {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function_v2(db, "ZQLIKE", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ZQLIKE", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+}
+
+}  // namespace zq

@@ -1,0 +1,162 @@
+#include "runtime/format/like.h"
+
+#include "runtime/db/collation.h"
+
+#include <QList>
+#include <QStringView>
+#include <utility>
+#include <vector>
+
+namespace zq {
+
+namespace {
+
+struct Item {
+    enum Kind { Star, Any, Digit, Char, Set };
+    explicit Item(Kind k) : kind(k) {}
+    Kind kind;
+    char32_t ch = 0;
+    std::vector<std::pair<char32_t, char32_t>> ranges;  // of a set
+    bool negate = false;
+};
+
+// A code point as a string view, without allocating.
+struct CodePoint {
+    char16_t units[2];
+    qsizetype size;
+    explicit CodePoint(char32_t c) {
+        if (QChar::requiresSurrogates(c)) {
+            units[0] = QChar::highSurrogate(c);
+            units[1] = QChar::lowSurrogate(c);
+            size = 2;
+        } else {
+            units[0] = static_cast<char16_t>(c);
+            size = 1;
+        }
+    }
+    QStringView view() const { return QStringView(units, size); }
+};
+
+int order(char32_t a, char32_t b, LikeCompare compare) {
+    if (compare == LikeCompare::Binary) return a < b ? -1 : (a > b ? 1 : 0);
+    if (a == b) return 0;
+    return zq::collate(CodePoint(a).view(), CodePoint(b).view());
+}
+
+bool compile(const QString& pattern, LikeCompare compare, std::vector<Item>& items) {
+    const QList<uint> p = pattern.toUcs4();
+    const qsizetype n = p.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char32_t c = p[i];
+        if (c == U'*') {
+            if (items.empty() || items.back().kind != Item::Star) items.emplace_back(Item::Star);
+        } else if (c == U'?') {
+            items.emplace_back(Item::Any);
+        } else if (c == U'#') {
+            items.emplace_back(Item::Digit);
+        } else if (c == U'[') {
+            qsizetype close = i + 1;
+            while (close < n && p[close] != U']') ++close;
+            if (close >= n) return false;  // unclosed list
+            Item set(Item::Set);
+            qsizetype j = i + 1;
+            if (j < close && p[j] == U'!') {
+                set.negate = true;
+                ++j;
+            }
+            if (j == close && !set.negate) {  // "[]" stands for nothing
+                i = close;
+                continue;
+            }
+            while (j < close) {
+                if (j + 2 < close && p[j + 1] == U'-') {
+                    if (order(p[j], p[j + 2], compare) > 0) return false;  // backwards range
+                    set.ranges.emplace_back(p[j], p[j + 2]);
+                    j += 3;
+                } else {
+                    set.ranges.emplace_back(p[j], p[j]);
+                    ++j;
+                }
+            }
+            items.push_back(std::move(set));
+            i = close;
+        } else {
+            Item it(Item::Char);
+            it.ch = c;
+            items.push_back(std::move(it));
+        }
+    }
+    return true;
+}
+
+bool matchesOne(const Item& it, char32_t c, LikeCompare compare) {
+    switch (it.kind) {
+    case Item::Any: return true;
+    case Item::Digit: return c >= U'0' && c <= U'9';
+    case Item::Char: return order(it.ch, c, compare) == 0;
+    case Item::Set: {
+        bool in = false;
+        for (const auto& [lo, hi] : it.ranges) {
+            if (order(lo, c, compare) <= 0 && order(c, hi, compare) <= 0) {
+                in = true;
+                break;
+            }
+        }
+        return in != it.negate;
+    }
+    case Item::Star: break;
+    }
+    return false;
+}
+
+bool matchItems(const std::vector<Item>& items, const QString& text, LikeCompare compare) {
+    const QList<uint> t = text.toUcs4();
+    const size_t n = static_cast<size_t>(t.size()), m = items.size();
+    size_t ti = 0, pi = 0;
+    size_t starItem = m, starText = 0;  // last "*" seen and where its run ends
+    while (ti < n) {
+        if (pi < m && items[pi].kind == Item::Star) {
+            starItem = pi++;
+            starText = ti;
+        } else if (pi < m && matchesOne(items[pi], t[static_cast<qsizetype>(ti)], compare)) {
+            ++pi;
+            ++ti;
+        } else if (starItem < m) {
+            // Let the last "*" take one more character and try again.
+            pi = starItem + 1;
+            ti = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (pi < m && items[pi].kind == Item::Star) ++pi;
+    return pi == m;
+}
+
+}  // namespace
+
+struct LikePatternMatcher::Compiled {
+    std::vector<Item> items;
+    LikeCompare compare;
+    bool valid;
+};
+
+LikePatternMatcher::LikePatternMatcher(const QString& pattern, LikeCompare compare)
+    : c_(std::make_unique<Compiled>()) {
+    c_->compare = compare;
+    c_->valid = compile(pattern, compare, c_->items);
+}
+
+LikePatternMatcher::~LikePatternMatcher() = default;
+
+bool LikePatternMatcher::valid() const { return c_->valid; }
+
+bool LikePatternMatcher::matches(const QString& text) const {
+    return c_->valid && matchItems(c_->items, text, c_->compare);
+}
+
+bool likeMatch(const QString& text, const QString& pattern, LikeCompare compare) {
+    return LikePatternMatcher(pattern, compare).matches(text);
+}
+
+}  // namespace zq
