@@ -5,9 +5,8 @@
 #include "runtime/format/like.h"
 #include "runtime/format/picture.h"
 
+#include <QStringList>
 #include <algorithm>
-#include <utility>
-#include <vector>
 
 using zq::Date;
 using zq::Value;
@@ -58,6 +57,29 @@ QString timePictureOf(const QString& text) {
         zq::likeMatch(t, QStringLiteral("##[AapP]*")))
         return QStringLiteral("hh");
     return QString();
+}
+
+QStringList partsOf(const QString& s) {
+    QStringList parts{QString()};
+    for (QChar c : trimBlanks(s).toUpper()) {
+        if (isSeparator(c)) {
+            if (!parts.back().isEmpty()) parts.append(QString());
+        } else {
+            parts.back() += c;
+        }
+    }
+    if (parts.back().isEmpty()) parts.removeLast();
+    return parts;
+}
+
+// Whether the text, written with separators like its picture, has more
+// digits in its year than the picture's year part ("01/01/10000" under
+// "dd/mm/yyyy"): such a year would otherwise be read by its first digits.
+bool yearPartTooLong(const QString& text, const QString& picture) {
+    const QStringList pic = partsOf(picture), txt = partsOf(text);
+    for (qsizetype i = 0; i < pic.size() && i < txt.size(); ++i)
+        if ((pic[i] == u"YYYY" || pic[i] == u"YY") && txt[i].size() > pic[i].size()) return true;
+    return false;
 }
 
 int widenYear(int year) { return year + (year < 40 ? 2000 : 1900); }
@@ -175,21 +197,13 @@ Date ParseDateTime(const QString& text, const QString& picture, Date defaultDate
     for (QChar c : trimBlanks(picture).toUpper())
         if (!isSeparator(c)) pic += c;
     QString tx;
-    std::vector<std::pair<qsizetype, qsizetype>> runs;  // start and length of each part in tx
     {
         const QString t = withoutBlanks(trimBlanks(text).toUpper());
         qsizetype runStart = 0, run = 0;
-        auto endRun = [&] {
-            if (run == 1) {
-                tx.insert(runStart, u'0');
-                run = 2;
-            }
-            if (run > 0) runs.emplace_back(runStart, run);
-        };
         for (QChar c : t) {
             if (isSeparator(c)) {
-                if (run == 0) tx += u'0';
-                endRun();
+                if (run == 1) tx.insert(runStart, u'0');
+                else if (run == 0) tx += u'0';
                 runStart = tx.size();
                 run = 0;
             } else {
@@ -197,7 +211,7 @@ Date ParseDateTime(const QString& text, const QString& picture, Date defaultDate
                 ++run;
             }
         }
-        endRun();
+        if (run == 1) tx.insert(runStart, u'0');
     }
 
     // 3. A four-digit year under a two-digit picture.
@@ -213,14 +227,8 @@ Date ParseDateTime(const QString& text, const QString& picture, Date defaultDate
     const qsizetype posMonth = pic.indexOf(QStringLiteral("MM"));
     const int day = partAt(tx, posDay, 2);
     const int month = partAt(tx, posMonth, 2);
-    const qsizetype posYear = hasYear4 ? pic.indexOf(QStringLiteral("YYYY")) : posYear2;
-    const qsizetype yearWidth = hasYear4 ? 4 : 2;
-    const int year0 = partAt(tx, posYear, yearWidth);
-    // A year typed with more digits than the picture's year part (a year
-    // above 9999 under "yyyy") is refused rather than read by its first digits.
-    bool yearTooLong = false;
-    for (const auto& [start, length] : runs)
-        if (posYear >= 0 && start == posYear && length > yearWidth) yearTooLong = true;
+    const int year0 = hasYear4 ? partAt(tx, pic.indexOf(QStringLiteral("YYYY")), 4) : partAt(tx, posYear2, 2);
+    const bool yearTooLong = yearPartTooLong(text, picture);
 
     // 5. The date.
     Date date;
