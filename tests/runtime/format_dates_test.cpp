@@ -1,6 +1,6 @@
 #include "runtime/core/error.h"
 #include "runtime/format/dates.h"
-#include "tests/runtime/format_locale.h"
+#include "tests/runtime/format_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,6 @@ Date at(int y, int m, int d, int h = 0, int mi = 0, int s = 0) { return *Date::f
 const Date kEmpty;
 // A time of day on the empty date (counted away from zero, as before day 0).
 Date timeAlone(int h, int mi) { return Date(zq::kEmptyDateSerial - (h * 60 + mi) / 1440.0); }
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zq::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 std::string show(Date d) { return d.isEmpty() ? "empty" : d.toIso().toStdString(); }
 
@@ -143,8 +134,8 @@ TEST(FormatDates, BuildingDatesFromNumbers) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(zqdtfun_mod::YMDToD(c.y, c.m, c.d), c.expected) << c.y << "-" << c.m << "-" << c.d;
-    EXPECT_EQ(errorOf([] { zqdtfun_mod::YMDToD(10000, 1, 1); }), zq::err::InvalidCall);
-    EXPECT_EQ(errorOf([] { zqdtfun_mod::YMDToD(-1, 1, 1); }), zq::err::InvalidCall);
+    EXPECT_EQ(zqtest::errorOf([] { zqdtfun_mod::YMDToD(10000, 1, 1); }), zq::err::InvalidCall);
+    EXPECT_EQ(zqtest::errorOf([] { zqdtfun_mod::YMDToD(-1, 1, 1); }), zq::err::InvalidCall);
 
     EXPECT_EQ(zqdtfun_mod::YMDHMSToDate(2024, 3, 15, 10, 30, 0), at(2024, 3, 15, 10, 30));
     EXPECT_DOUBLE_EQ(zqdtfun_mod::YMDHMSToDate(1899, 12, 29, 6, 0, 0).serial(), -1.25);
@@ -167,8 +158,8 @@ TEST(FormatDates, MovingDatesAndMonthEnds) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(zqdtfun_mod::DateAdd(c.interval, c.n, c.date), c.expected) << c.interval << c.n;
-    EXPECT_EQ(errorOf([] { zqdtfun_mod::DateAdd("m", 1, at(9999, 12, 15)); }), zq::err::InvalidCall);
-    EXPECT_EQ(errorOf([] { zqdtfun_mod::DateAdd("x", 1, at(2024, 1, 1)); }), zq::err::InvalidCall);
+    EXPECT_EQ(zqtest::errorOf([] { zqdtfun_mod::DateAdd("m", 1, at(9999, 12, 15)); }), zq::err::InvalidCall);
+    EXPECT_EQ(zqtest::errorOf([] { zqdtfun_mod::DateAdd("x", 1, at(2024, 1, 1)); }), zq::err::InvalidCall);
 
     EXPECT_EQ(zqdtfun_mod::Month(at(2024, 3, 15)), 3);
     EXPECT_EQ(zqdtfun_mod::Month(kEmpty), 0);

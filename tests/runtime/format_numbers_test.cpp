@@ -1,6 +1,6 @@
 #include "runtime/core/error.h"
 #include "runtime/format/numbers.h"
-#include "tests/runtime/format_locale.h"
+#include "tests/runtime/format_testing.h"
 #include "tests/support/scriptedui.h"
 
 #include <gtest/gtest.h>
@@ -13,15 +13,6 @@ using zq::Value;
 namespace {
 
 Currency cur(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
-
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zq::Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -172,7 +163,7 @@ TEST(FormatRound, RoundsHalfUpOnFifteenDigitDecimals) {
     };
     for (const auto& c : money)
         EXPECT_EQ(zq_stdfu_mod::Round(cur(c.value), c.decimals), cur(c.expected)) << c.value;
-    EXPECT_EQ(errorOf([] { zq_stdfu_mod::Round(Currency::max(), 0); }), zq::err::Overflow);
+    EXPECT_EQ(zqtest::errorOf([] { zq_stdfu_mod::Round(Currency::max(), 0); }), zq::err::Overflow);
 }
 
 TEST(FormatRound, TruncCutsTowardZeroOnDecimalDigits) {

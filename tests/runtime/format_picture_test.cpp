@@ -1,5 +1,5 @@
 #include "runtime/format/numbers.h"
-#include "tests/runtime/format_locale.h"
+#include "tests/runtime/format_testing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,16 @@
 #pragma once
+// Helpers of the number, picture and date tests.
+//
 // Runs a test under a locale that writes numbers with a decimal comma:
 // Qt's default locale becomes Spanish (Argentina), and the C library's
 // locale one with a comma when the machine has such a locale installed.
 // The program's number text must not change with it.
 
+#include "runtime/core/error.h"
+
 #include <QLocale>
 #include <clocale>
+#include <functional>
 #include <string>
 
 namespace zqtest {
@@ -37,6 +42,16 @@ void underBothLocales(F body) {
     body("default locale");
     CommaLocale comma;
     body("comma locale");
+}
+
+// The number of the zq::Error that `f` raises, 0 when it raises none.
+inline int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const zq::Error& e) {
+        return e.number();
+    }
+    return 0;
 }
 
 }  // namespace zqtest
