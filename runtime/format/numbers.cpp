@@ -89,9 +89,8 @@ double TextToDouble(const Value& text, int length, int decimals) {
 double PictureToNumber(const QString& text, const QString& picture) {
     QString collected;
     qsizetype pos = 0;  // into text
-    auto at = [&](qsizetype i) { return i < text.size() ? text[i] : QChar(); };
     // Past the end the character is empty, and an empty character counts as a digit.
-    auto digitOrEnd = [&](qsizetype i) { return i >= text.size() || text[i].isDigit(); };
+    auto digitOrEnd = [&](qsizetype i) { return i >= text.size() || (text[i] >= u'0' && text[i] <= u'9'); };
     for (QChar p : picture) {
         if (p == u'0' || p == u'.') {
             if (pos < text.size()) collected += text[pos];
@@ -105,7 +104,7 @@ double PictureToNumber(const QString& text, const QString& picture) {
             if (!digitOrEnd(pos)) ++pos;
         } else if (p == u'\\') {
             // takes nothing
-        } else if (pos < text.size() && at(pos) == p) {
+        } else if (pos < text.size() && text[pos] == p) {
             ++pos;
         }
     }
