@@ -26,7 +26,19 @@ namespace {
 constexpr int kBusyTimeoutMs = 2000;
 const char* const kSystemTable = "zq_system";
 
-QString reasonOf(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+QString reasonOf(int e) {
+    switch (e) {
+    case EACCES:
+    case EPERM: return QStringLiteral("permiso denegado");
+    case EROFS: return QStringLiteral("el disco es de sólo lectura");
+    case ENOSPC: return QStringLiteral("no queda espacio en el disco");
+    case ENOENT: return QStringLiteral("no existe");
+    case ENOTDIR: return QStringLiteral("una parte de la ruta no es una carpeta");
+    case ENAMETOOLONG: return QStringLiteral("el nombre es demasiado largo");
+    case EISDIR: return QStringLiteral("es una carpeta");
+    default: return QString::fromLocal8Bit(std::strerror(e));
+    }
+}
 
 [[noreturn]] void openFailure(int number, const QString& path, const QString& reason) {
     throw Error(number, QStringLiteral("No se puede abrir la base de datos '%1': %2").arg(path, reason));

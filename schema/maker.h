@@ -1,0 +1,33 @@
+#pragma once
+// Makes a new ZQ_DATA.MDB: every table and index of the schema and the rows
+// delivered with the database that nothing in the program writes (the
+// legal forms of PERJURI and the bank-account types of TIPOCUENTA).
+
+#include "schema/tables.h"
+
+#include <QString>
+#include <vector>
+
+namespace schema {
+
+struct MakeOptions {
+    // Stored as a salted hash; opening the database then needs it. Empty:
+    // the database has no password.
+    QString password;
+    // Original: the shape of a database from before the start-up upgrade
+    // (without the columns it adds and without IBANOS).
+    Shape shape = Shape::Current;
+};
+
+// Creates the database file at path. Never replaces an existing file.
+// Throws zq::Error with a message for the user: 3204 when the file exists,
+// 3044 when its folder does not exist, 3051 when it cannot be written, the
+// engine's number for any other failure. When it throws, no file of the
+// database is left behind.
+void makeDatabase(const QString& path, const MakeOptions& options = {});
+
+// The same over a given list of tables (the delivered rows go into those of
+// them that receive rows).
+void makeDatabase(const QString& path, const MakeOptions& options, const std::vector<zq::TableDef>& tables);
+
+}  // namespace schema
