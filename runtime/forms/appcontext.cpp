@@ -28,6 +28,27 @@ void restoreNormalPointer() {
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
+std::optional<QString> iniFileValue(const QString& file, const QString& key) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+    QTextStream in(&f);
+    bool inSection = false;
+    while (!in.atEnd()) {
+        QString line = in.readLine().trimmed();
+        if (line.startsWith(u'[')) {
+            inSection = line.mid(1, line.indexOf(u']') - 1).trimmed().compare(QStringLiteral("ZQFiles"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inSection || line.startsWith(u';')) continue;
+        int eq = line.indexOf(u'=');
+        if (eq <= 0 || line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0) continue;
+        QString value = line.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) value = value.mid(1, value.size() - 2);
+        return value.left(2047);
+    }
+    return std::nullopt;
+}
+
 }  // namespace zq
 
 namespace ZQ_DISP_MOD {
@@ -77,24 +98,7 @@ QString iniFile(const QString& folder) {
 }  // namespace
 
 std::optional<QString> GetIniValue(const QString& folder, const QString& key) {
-    QFile f(iniFile(folder));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
-    QTextStream in(&f);
-    bool inSection = false;
-    while (!in.atEnd()) {
-        QString line = in.readLine().trimmed();
-        if (line.startsWith(u'[')) {
-            inSection = line.mid(1, line.indexOf(u']') - 1).trimmed().compare(QStringLiteral("ZQFiles"), Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        if (!inSection || line.startsWith(u';')) continue;
-        int eq = line.indexOf(u'=');
-        if (eq <= 0 || line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0) continue;
-        QString value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"')) value = value.mid(1, value.size() - 2);
-        return value.left(2047);
-    }
-    return std::nullopt;
+    return zq::iniFileValue(iniFile(folder), key);
 }
 
 QString GetIniPath(const QString& folder, const QString& key) {

@@ -39,6 +39,11 @@ void restoreNormalPointer();
 // Twips of the original layouts (15 to a pixel at 96 dpi).
 constexpr int twips(int t) { return (t + 7) / 15; }
 
+// The raw value of a key of section ZQFiles of the given INI file, read as
+// the program reads its configuration file (nullopt when the file or the key
+// is missing).
+std::optional<QString> iniFileValue(const QString& file, const QString& key);
+
 }  // namespace zq
 
 namespace ZQ_DISP_MOD {

@@ -138,7 +138,7 @@ TEST(SchemaMaker, AFailureAfterTheFileIsCreatedRemovesIt) {
 TEST(SchemaMaker, CommandLineProgram) {
     TempFolder tmp;
     const QString ini = tmp.file(QStringLiteral("norvek.INI"));
-    writeFile(ini, "; ajustes\r\n[Otra]\r\nPassword=no-es-esta\r\n[zqfiles]\r\nDataPath=C:\\Datos\r\n password = \"Kq-desde-ini\" \r\n");
+    writeFile(ini, "; ajustes\r\n[Otra]\r\nDbPassword=no-es-esta\r\n[zqfiles]\r\nDataPath=C:\\Datos\r\n dbpassword = \"Kq-desde-ini\" \r\n");
     const QString existing = tmp.file(QStringLiteral("YA.MDB"));
     writeFile(existing, "no tocar");
     const QString made = tmp.file(QStringLiteral("ZQ_DATA.MDB"));
@@ -157,6 +157,7 @@ TEST(SchemaMaker, CommandLineProgram) {
         {"missing folder", {tmp.file(QStringLiteral("falta/ZQ_DATA.MDB"))}, 1, "", "la carpeta no existe"},
         {"key missing from the INI file", {"--password-from-ini", ini, "--ini-key", "Clave", tmp.file("B.MDB")}, 1, "",
          "no tiene un valor para la clave 'Clave'"},
+        {"missing INI file", {"--password-from-ini", tmp.file("NO.INI"), tmp.file("D.MDB")}, 1, "", "No se puede leer"},
         {"no path", {"--password", "abc"}, 1, "", "Falta la ruta"},
         {"unknown option", {"--forzar", tmp.file("C.MDB")}, 1, "", "Opción desconocida: --forzar"},
         {"help", {"--help"}, 0, "--password-from-ini ARCHIVO", ""},
@@ -178,6 +179,7 @@ TEST(SchemaMaker, CommandLineProgram) {
     EXPECT_EQ(contents(existing), QByteArray("no tocar"));
     EXPECT_FALSE(QFile::exists(tmp.file("B.MDB")));
     EXPECT_FALSE(QFile::exists(tmp.file("C.MDB")));
+    EXPECT_FALSE(QFile::exists(tmp.file("D.MDB")));
     DatabaseOptions o;
     o.password = QStringLiteral("Kq-desde-ini");
     Database db = Database::open(made, o);

@@ -2,10 +2,11 @@
 // delivered row. See usage() for the command line.
 
 #include "runtime/core/error.h"
+#include "runtime/forms/appcontext.h"
 #include "schema/maker.h"
 
 #include <QCoreApplication>
-#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
@@ -26,10 +27,11 @@ Opciones:
                                comandos puede ser visible para otros usuarios
                                del equipo: es preferible --password-from-ini.
   --password-from-ini ARCHIVO  lee la contraseña del archivo INI del programa:
-                               sección [ZQFiles], clave "Password" (u otra
-                               indicada con --ini-key).
+                               sección [ZQFiles], clave "DbPassword" (u otra
+                               indicada con --ini-key), la misma que lee el
+                               programa al abrir la base.
   --ini-key NOMBRE             la clave de la sección [ZQFiles] que tiene la
-                               contraseña (por omisión "Password").
+                               contraseña (por omisión "DbPassword").
   --original-shape             crea la base con la forma que tenía antes de la
                                actualización que el programa hace al iniciar:
                                sin las columnas que esa actualización agrega
@@ -45,7 +47,7 @@ struct Args {
     QString path;
     QString password;
     QString iniFile;
-    QString iniKey = QStringLiteral("Password");
+    QString iniKey = QStringLiteral("DbPassword");
     bool passwordGiven = false;
     bool originalShape = false;
     bool help = false;
@@ -54,36 +56,6 @@ struct Args {
 struct UsageError {
     QString text;
 };
-
-// Reads one value the way the program's INI file is read: section and key
-// without regard to letter case, blanks around them ignored, the first
-// occurrence wins, one pair of enclosing quotes removed from the value.
-std::optional<QString> iniValue(const QString& file, const QString& section, const QString& key) {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        throw zq::Error(zq::err::FileNotFound, QStringLiteral("No se puede leer el archivo '%1': %2").arg(file, f.errorString()));
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
-    bool inSection = false;
-    for (QString line : text.split(u'\n')) {
-        line = line.trimmed();
-        if (line.isEmpty() || line.startsWith(u';')) continue;
-        if (line.startsWith(u'[')) {
-            int close = line.indexOf(u']');
-            QString name = (close < 0 ? line.mid(1) : line.mid(1, close - 1)).trimmed();
-            inSection = name.compare(section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        if (!inSection) continue;
-        int eq = line.indexOf(u'=');
-        if (eq < 0 || line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) != 0) continue;
-        QString value = line.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
-            value = value.mid(1, value.size() - 2);
-        return value;
-    }
-    return std::nullopt;
-}
 
 Args parse(const QStringList& argv) {
     Args a;
@@ -144,7 +116,9 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err) {
         options.shape = a.originalShape ? schema::Shape::Original : schema::Shape::Current;
         options.password = a.password;
         if (!a.iniFile.isEmpty()) {
-            auto v = iniValue(a.iniFile, QStringLiteral("ZQFiles"), a.iniKey);
+            if (!QFileInfo(a.iniFile).isFile() || !QFileInfo(a.iniFile).isReadable())
+                throw zq::Error(zq::err::FileNotFound, QStringLiteral("No se puede leer el archivo '%1'").arg(a.iniFile));
+            auto v = zq::iniFileValue(a.iniFile, a.iniKey);
             if (!v || v->isEmpty())
                 throw zq::Error(zq::err::InvalidArgument, QStringLiteral("El archivo '%1' no tiene un valor para la clave '%2' de la sección [ZQFiles]")
                                                               .arg(a.iniFile, a.iniKey));
