@@ -5,6 +5,7 @@
 #include "runtime/db/backup.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/ui/uiservices.h"
+#include "schema/tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,10 +49,9 @@ QString notOurs(const QString& path) {
         o.readOnly = true;
         o.rowLocks = false;
         zq::Database db = zq::Database::open(path, o);
-        const char* required[] = {"IBMAE", "IBDJMAE", "ACTIVIDADES", "LOCALIDAD", "FECVENCI", "AGENTES"};
-        for (const char* t : required)
-            if (!db.hasTable(QString::fromLatin1(t)))
-                return QStringLiteral("le falta la tabla %1").arg(QString::fromLatin1(t));
+        // Every table a database of this system was delivered with.
+        for (const auto& t : schema::tables(schema::Shape::Original))
+            if (!db.hasTable(t.name)) return QStringLiteral("le falta la tabla %1").arg(t.name);
         return {};
     } catch (const zq::Error& e) {
         return e.text();

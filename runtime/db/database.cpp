@@ -146,6 +146,11 @@ Database Database::create(const QString& path, const DatabaseOptions& o) {
         throw Error(err::CannotOpenFile, QStringLiteral("No se puede crear '%1': %2").arg(path, reasonOf(e)));
     }
     ::close(fd);
+    // Journal files beside a file that did not exist belong to nothing: they
+    // must not be replayed into the new database.
+    QFile::remove(fi.absoluteFilePath() + QStringLiteral("-wal"));
+    QFile::remove(fi.absoluteFilePath() + QStringLiteral("-shm"));
+    QFile::remove(fi.absoluteFilePath() + QStringLiteral("-journal"));
 
     auto d = std::make_shared<DbImpl>();
     d->path = fi.absoluteFilePath();

@@ -1,5 +1,6 @@
 #include "runtime/db/backup.h"
 #include "runtime/forms/appcontext.h"
+#include "schema/maker.h"
 #include "shell/psalvabase.h"
 #include "tests/support/scriptedui.h"
 #include "tests/support/testdb.h"
@@ -13,8 +14,6 @@ using namespace zqtest;
 
 namespace {
 
-const char* kTables[] = {"IBMAE", "IBDJMAE", "ACTIVIDADES", "LOCALIDAD", "FECVENCI", "AGENTES"};
-
 // A data folder with a small database of this system, open as the main connection.
 class Backup : public ::testing::Test {
 protected:
@@ -23,9 +22,7 @@ protected:
         app().dbPassword = "clave";
         DatabaseOptions o;
         o.password = "clave";
-        Database db = Database::create(data.file("ZQ_DATA.MDB"), o);
-        for (const char* t : kTables) db.createTable({t, {{"Nombre", FieldType::Text, 30}}, {}});
-        db.close();
+        schema::makeDatabase(data.file("ZQ_DATA.MDB"), schema::MakeOptions{"clave"});
         app().db = Database::open(data.file("ZQ_DATA.MDB"), o);
         addRow(app().db, "uno");
         addRow(app().db, "dos");
@@ -36,9 +33,11 @@ protected:
         app().dbPassword.clear();
     }
     static void addRow(const Database& db, const QString& name) {
+        static int cuit = 0;
         auto rs = db.openTable("IBMAE");
         rs.addNew();
-        rs.set("Nombre", name);
+        rs.set("IbCuit", Currency::fromInt(20000000000LL + ++cuit));
+        rs.set("IbRazon", name);
         rs.update();
     }
     static QStringList rows(const QString& path) {
@@ -46,8 +45,8 @@ protected:
         o.password = "clave";
         Database db = Database::open(path, o);
         QStringList out;
-        auto q = db.query("SELECT Nombre FROM IBMAE ORDER BY Nombre");
-        for (; !q.eof(); q.moveNext()) out << q.text("Nombre");
+        auto q = db.query("SELECT IbRazon FROM IBMAE ORDER BY IbRazon");
+        for (; !q.eof(); q.moveNext()) out << q.text("IbRazon");
         return out;
     }
     TempFolder data, other;
