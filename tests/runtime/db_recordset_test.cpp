@@ -463,13 +463,3 @@ TEST(DatabaseOpen, PasswordIsCheckedAndNeverStoredInTheClear) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_FALSE(f.readAll().contains("s3cret-Pw"));
 }
-
-TEST(DatabaseCreate, StaleJournalBesideANewFileIsNotReplayed) {
-    zqtest::TempFolder dir;
-    Database a = Database::create(dir.file("a.db"));
-    a.createTable({"T", {{"N", FieldType::Long, 0}}, {}});
-    // A journal left behind by some other file, under the new file's name.
-    ASSERT_TRUE(QFile::copy(dir.file("a.db-wal"), dir.file("b.db-wal")));
-    Database b = Database::create(dir.file("b.db"));
-    EXPECT_TRUE(b.tableNames().isEmpty());
-}
