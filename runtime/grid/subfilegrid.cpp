@@ -1,0 +1,106 @@
+#include "runtime/grid/subfilegrid.h"
+
+#include "runtime/errors/handleerror.h"
+#include "runtime/tempdb/tempdb.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <utility>
+
+namespace zq {
+
+QWidget* SubfileDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) const {
+    const auto* model = qobject_cast<const SubfileModel*>(index.model());
+    if (!model) return QStyledItemDelegate::createEditor(parent, option, index);
+    if (model->hasValueList(index.column())) {
+        auto* box = new QComboBox(parent);
+        box->addItems(model->valueList(index.column()));
+        return box;
+    }
+    auto* edit = new QLineEdit(parent);
+    const GridColumn& c = model->column(index.column());
+    const int length = c.maxLength > 0 ? c.maxLength : (c.type == fieldcode::Text ? c.size : 0);
+    if (length > 0) edit->setMaxLength(length);
+    return edit;
+}
+
+void SubfileDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* box = qobject_cast<QComboBox*>(editor)) box->setCurrentIndex(box->findText(text));
+    else if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->setText(text);
+    else QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void SubfileDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+    if (auto* box = qobject_cast<QComboBox*>(editor))
+        model->setData(index, box->currentIndex() < 0 ? QVariant() : QVariant(box->currentText()));
+    else if (auto* edit = qobject_cast<QLineEdit*>(editor)) model->setData(index, edit->text());
+    else QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+SubfileGrid::SubfileGrid(QWidget* parent) : QTableView(parent) {
+    setSortingEnabled(false);
+    horizontalHeader()->setSortIndicatorShown(false);
+    horizontalHeader()->setSectionsClickable(true);
+    setTabKeyNavigation(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setItemDelegate(new SubfileDelegate(this));
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &SubfileGrid::onHeaderClicked);
+    // Only a move down can bring the shown rows near the last loaded one;
+    // the jump back to the top after a reload asks for nothing.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        const int previous = std::exchange(lastScrollValue_, value);
+        if (value > previous) checkPaging();
+    });
+}
+
+void SubfileGrid::setModel(QAbstractItemModel* model) {
+    QTableView::setModel(model);
+    model_ = qobject_cast<SubfileModel*>(model);
+    lastScrollValue_ = verticalScrollBar()->value();
+    if (model_) model_->sorter().SubControl(this);
+}
+
+void SubfileGrid::checkPaging() {
+    if (!model_ || !model_->isPaged() || model_->endReached()) return;
+    const int rows = model_->rowCount();
+    if (rows == 0) return;
+    int first = rowAt(0);
+    int last = rowAt(viewport()->height() - 1);
+    if (first < 0) first = 0;
+    if (last < 0) last = rows - 1;
+    try {
+        model_->rowsShown(last, last - first + 1);
+    } catch (const Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+    }
+}
+
+QModelIndex SubfileGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if (action == MoveEnd && model_) {
+        try {
+            model_->loadAll();
+        } catch (const Error& e) {
+            ZQ_LOCFU_MOD::HandleError(e);
+        }
+        const int last = model_->rowCount() - 1;
+        if (last >= 0) return model_->index(last, std::max(currentIndex().column(), 0));
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
+void SubfileGrid::onHeaderClicked(int column) {
+    emit headerClicked(column);
+    if (!sortOnHeaderClick_ || !model_) return;
+    try {
+        model_->reorder(column);
+    } catch (const Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+    }
+    emit reordered(column);
+}
+
+}  // namespace zq

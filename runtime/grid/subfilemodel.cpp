@@ -1,0 +1,453 @@
+#include "runtime/grid/subfilemodel.h"
+
+#include "runtime/errors/handleerror.h"
+#include "runtime/tempdb/tempdb.h"
+
+#include <QDate>
+#include <QGuiApplication>
+#include <limits>
+
+namespace zq {
+
+namespace {
+
+constexpr int kBlockRows = 256;
+
+// The hourglass while pages load.
+class WaitCursor {
+public:
+    WaitCursor() : on_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (on_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor() {
+        if (on_) QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool on_;
+};
+
+bool isNumericType(int16_t type) {
+    return type != fieldcode::Text && type != fieldcode::Memo && type != fieldcode::Date;
+}
+
+QString defaultFormat(int16_t type, const Value& v) {
+    switch (v.kind()) {
+    case ValueKind::Null: return isNumericType(type) ? QStringLiteral("0") : QString();
+    case ValueKind::Date: {
+        const Date d = v.toDate();
+        if (d.isEmpty()) return {};
+        return QStringLiteral("%1/%2/%3")
+            .arg(d.day(), 2, 10, QLatin1Char('0'))
+            .arg(d.month(), 2, 10, QLatin1Char('0'))
+            .arg(d.year(), 4, 10, QLatin1Char('0'));
+    }
+    default: return v.toText();
+    }
+}
+
+Value defaultParse(int16_t type, const QString& text) {
+    const QString t = text.trimmed();
+    switch (type) {
+    case fieldcode::Text:
+    case fieldcode::Memo: return Value(text);
+    case fieldcode::Date: {
+        if (t.isEmpty()) return Value(Date());
+        const QDate d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
+        if (d.isValid())
+            if (auto date = Date::fromYmd(d.year(), d.month(), d.day())) return Value(*date);
+        throw Error(err::TypeMismatch, QStringLiteral("Fecha inválida: %1").arg(t));
+    }
+    default: {
+        QString n = t;
+        n.remove(u',');
+        if (n.isEmpty()) return Value(int16_t(0));
+        return Value(n);  // converted to the field's type when stored
+    }
+    }
+}
+
+}  // namespace
+
+SubfileModel::SubfileModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+SubfileModel::~SubfileModel() = default;
+
+void SubfileModel::setColumns(std::vector<GridColumn> columns) {
+    beginResetModel();
+    columns_ = std::move(columns);
+    clearCache();
+    endResetModel();
+}
+
+bool SubfileModel::create() {
+    std::vector<SubfileField> fields;
+    fields.reserve(columns_.size());
+    for (const auto& c : columns_) fields.push_back({c.field, c.type, c.size});
+    beginResetModel();
+    const bool ok = subfile_.create(fields);
+    if (ok) {
+        sorter_.SubBase(subfile_.database());
+        sorter_.SubTName(subfile_.name());
+    }
+    loaded_ = false;
+    endReached_ = false;
+    empty_ = true;
+    shownRows_ = 0;
+    clearCache();
+    endResetModel();
+    return ok;
+}
+
+void SubfileModel::drop() {
+    beginResetModel();
+    subfile_.drop();
+    loaded_ = false;
+    endReached_ = false;
+    empty_ = true;
+    shownRows_ = 0;
+    clearCache();
+    cellStyles_.clear();
+    endResetModel();
+}
+
+void SubfileModel::loadPage(PageLoad action, long askedLine) {
+    if (!subfile_.isCreated()) return;
+    WaitCursor wait;
+    const bool first = action == PageLoad::First;
+    if (first) {
+        beginResetModel();
+        loaded_ = true;
+        endReached_ = false;
+        empty_ = false;
+        shownRows_ = 0;
+        cellStyles_.clear();
+    }
+    clearCache();
+    auto finish = [&] {
+        if (first) {
+            shownRows_ = static_cast<int>(subfile_.rowCount());
+            endResetModel();
+        } else {
+            showNewRows();
+        }
+        emit rowsLoaded();
+    };
+    try {
+        if (first) {
+            subfile_.empty();
+            if (!source_.moveFirst || !source_.moveFirst()) endReached_ = empty_ = true;
+        }
+        if (!endReached_) {
+            const bool limited = paged_ && action != PageLoad::All;
+            const int64_t limitLine = static_cast<int64_t>(askedLine) + kPageMargin;
+            long looked = 0, added = 0;
+            bool stopped = false;
+            Transaction t(subfile_.database());
+            try {
+                for (;;) {
+                    if (!source_.atEnd || source_.atEnd()) break;
+                    if (limited && subfile_.lastLine() >= limitLine && (looked == 0 || added > kPageMargin)) {
+                        stopped = true;
+                        break;
+                    }
+                    ++looked;
+                    if (source_.loadRow && source_.loadRow()) ++added;
+                    if (source_.moveNext) source_.moveNext();
+                }
+            } catch (...) {
+                t.commit();  // the rows appended so far are whole rows
+                throw;
+            }
+            t.commit();
+            if (!stopped) endReached_ = true;
+        }
+        if (subfile_.lastLine() < 0) empty_ = true;
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void SubfileModel::showNewRows() {
+    const int n = static_cast<int>(subfile_.rowCount());
+    if (n > shownRows_) {
+        beginInsertRows({}, shownRows_, n - 1);
+        shownRows_ = n;
+        endInsertRows();
+    } else if (n < shownRows_) {
+        beginResetModel();
+        shownRows_ = n;
+        endResetModel();
+    }
+}
+
+void SubfileModel::loadAll() {
+    if (loaded_ && !endReached_) loadPage(PageLoad::All, std::numeric_limits<int32_t>::max());
+}
+
+void SubfileModel::rowsShown(int lastShownRow, int shownRows) {
+    if (!paged_ || !loaded_ || endReached_) return;
+    if (static_cast<int64_t>(lastShownRow) + kPageMargin >= subfile_.lastLine())
+        loadPage(PageLoad::Next, static_cast<long>(subfile_.lastLine()) + std::max(shownRows, 0));
+}
+
+void SubfileModel::reorder(int column, std::optional<SortOrder> order) {
+    if (!subfile_.isCreated() || column < 0 || column >= columnCount()) return;
+    beginResetModel();
+    clearCache();
+    try {
+        sorter_.Reorder(subfile_.recordset(), static_cast<int16_t>(column), order);
+    } catch (...) {
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+    emit rowsLoaded();
+}
+
+void SubfileModel::refresh() {
+    beginResetModel();
+    subfile_.resync();
+    shownRows_ = static_cast<int>(subfile_.rowCount());
+    empty_ = shownRows_ == 0;
+    clearCache();
+    endResetModel();
+}
+
+void SubfileModel::clearCache() const {
+    cache_.clear();
+    cacheFirst_ = 0;
+}
+
+const SubfileModel::CachedRow* SubfileModel::cached(int row) const {
+    if (row < 0 || row >= shownRows_ || !subfile_.isCreated()) return nullptr;
+    if (row < cacheFirst_ || row >= cacheFirst_ + static_cast<int>(cache_.size())) {
+        const int first = std::max(0, row - kBlockRows / 4);
+        const int last = std::min(shownRows_, first + kBlockRows);
+        QStringList cols{QStringLiteral("rowid"), quotedName(QString::fromLatin1(kSubfileLineField))};
+        for (const auto& f : subfile_.fields()) cols << quotedName(f.name);
+        const QString line = quotedName(QString::fromLatin1(kSubfileLineField));
+        SqlRecordset q = subfile_.database().query(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 >= ? AND %3 < ? ORDER BY %3, rowid")
+                .arg(cols.join(u','), quotedName(subfile_.name()), line),
+            {Value(int32_t(first)), Value(int32_t(last))});
+        cache_.assign(static_cast<size_t>(last - first), CachedRow{});
+        cacheFirst_ = first;
+        const int nFields = static_cast<int>(subfile_.fields().size());
+        for (; !q.eof(); q.moveNext()) {
+            const int at = q.value(1).toLong() - first;
+            if (at < 0 || at >= static_cast<int>(cache_.size())) continue;
+            CachedRow& r = cache_[static_cast<size_t>(at)];
+            if (r.present) continue;
+            r.present = true;
+            r.rowid = static_cast<int64_t>(q.doubleValue(QStringLiteral("rowid")));
+            r.values.reserve(static_cast<size_t>(nFields));
+            for (int i = 0; i < nFields; ++i) r.values.push_back(q.value(i + 2));
+        }
+    }
+    const CachedRow& r = cache_[static_cast<size_t>(row - cacheFirst_)];
+    return r.present ? &r : nullptr;
+}
+
+Value SubfileModel::bookmark(int row) const {
+    const CachedRow* r = cached(row);
+    return r ? Value(static_cast<long>(r->rowid)) : Value();
+}
+
+int SubfileModel::rowOfBookmark(const Value& bookmark) const {
+    if (bookmark.isNull() || !subfile_.isCreated()) return -1;
+    long long id = 0;
+    try {
+        id = bookmark.kind() == ValueKind::Currency ? bookmark.toCurrency().wholePart() : bookmark.toLong();
+    } catch (const Error&) {
+        return -1;
+    }
+    SqlRecordset q = subfile_.database().query(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+            .arg(quotedName(QString::fromLatin1(kSubfileLineField)), quotedName(subfile_.name())),
+        {Value(static_cast<double>(id))});
+    if (q.eof()) return -1;
+    const int line = q.value(0).toLong();
+    return line >= 0 && line < shownRows_ ? line : -1;
+}
+
+Value SubfileModel::cellValue(int row, int column) const {
+    const CachedRow* r = cached(row);
+    if (!r || column < 0 || column >= static_cast<int>(r->values.size())) return {};
+    return r->values[static_cast<size_t>(column)];
+}
+
+std::vector<Value> SubfileModel::rowValues(int row) const {
+    const CachedRow* r = cached(row);
+    return r ? r->values : std::vector<Value>{};
+}
+
+bool SubfileModel::setCellValue(int row, int column, const Value& value) {
+    const CachedRow* r = cached(row);
+    if (!r || column < 0 || column >= columnCount()) return false;
+    TableRecordset& rs = subfile_.recordset();
+    rs.setBookmark(r->rowid);
+    rs.edit();
+    try {
+        rs.set(column + 1, value);
+        rs.update();
+    } catch (...) {
+        rs.cancelUpdate();
+        throw;
+    }
+    clearCache();
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    return true;
+}
+
+int SubfileModel::appendBlankRow() {
+    if (!subfile_.isCreated()) return -1;
+    const int32_t line = subfile_.append({});
+    clearCache();
+    showNewRows();
+    return line;
+}
+
+void SubfileModel::setColumnLocked(int column, bool locked) {
+    if (column < 0 || column >= columnCount()) return;
+    columns_[static_cast<size_t>(column)].locked = locked;
+    if (shownRows_ > 0) emit dataChanged(index(0, column), index(shownRows_ - 1, column));
+}
+
+bool SubfileModel::isColumnLocked(int column) const {
+    return column < 0 || column >= columnCount() || columns_[static_cast<size_t>(column)].locked;
+}
+
+void SubfileModel::setColumnFormat(int column, std::function<QString(const Value&)> format) {
+    if (column < 0 || column >= columnCount()) return;
+    columns_[static_cast<size_t>(column)].format = std::move(format);
+    if (shownRows_ > 0) emit dataChanged(index(0, column), index(shownRows_ - 1, column));
+}
+
+void SubfileModel::setColumnParse(int column, std::function<Value(const QString&)> parse) {
+    if (column < 0 || column >= columnCount()) return;
+    columns_[static_cast<size_t>(column)].parse = std::move(parse);
+}
+
+QString SubfileModel::formatValue(int column, const Value& value) const {
+    if (column < 0 || column >= columnCount()) return value.toText();
+    const GridColumn& c = columns_[static_cast<size_t>(column)];
+    return c.format ? c.format(value) : defaultFormat(c.type, value);
+}
+
+Value SubfileModel::parseText(int column, const QString& text) const {
+    if (column < 0 || column >= columnCount()) return Value(text);
+    const GridColumn& c = columns_[static_cast<size_t>(column)];
+    return c.parse ? c.parse(text) : defaultParse(c.type, text);
+}
+
+void SubfileModel::clearValueList(int column) { valueLists_[column].clear(); }
+
+void SubfileModel::insertValueListEntry(int column, int position, const QString& text) {
+    QStringList& list = valueLists_[column];
+    list.insert(std::clamp(position, 0, static_cast<int>(list.size())), text);
+}
+
+QStringList SubfileModel::valueList(int column) const { return valueLists_.value(column); }
+
+bool SubfileModel::hasValueList(int column) const { return valueLists_.contains(column); }
+
+bool SubfileModel::defineStyle(const QString& name, const QColor& fore, const QColor& back) {
+    if (styles_.contains(name)) return false;
+    styles_.insert(name, {fore, back});
+    return true;
+}
+
+void SubfileModel::setCellStyle(int row, int column, const QString& name) {
+    const CachedRow* r = cached(row);
+    if (!r || column < 0 || column >= columnCount()) return;
+    cellStyles_.insert({r->rowid, column}, name);
+    emit dataChanged(index(row, column), index(row, column), {Qt::ForegroundRole, Qt::BackgroundRole});
+}
+
+QString SubfileModel::cellStyle(int row, int column) const {
+    const CachedRow* r = cached(row);
+    if (!r) return {};
+    auto it = cellStyles_.constFind({r->rowid, column});
+    if (it != cellStyles_.constEnd()) return *it;
+    return rowStyler_ ? rowStyler_(row, column, r->values) : QString();
+}
+
+void SubfileModel::setRowStyler(std::function<QString(int, int, const std::vector<Value>&)> styler) {
+    beginResetModel();
+    rowStyler_ = std::move(styler);
+    endResetModel();
+}
+
+int SubfileModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shownRows_; }
+
+int SubfileModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+QVariant SubfileModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const int c = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: {
+        const CachedRow* r = cached(index.row());
+        if (!r || c >= static_cast<int>(r->values.size())) return {};
+        return formatValue(c, r->values[static_cast<size_t>(c)]);
+    }
+    case Qt::TextAlignmentRole:
+        if (c < columnCount() && isNumericType(columns_[static_cast<size_t>(c)].type))
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+        const QString name = cellStyle(index.row(), c);
+        if (name.isEmpty()) return {};
+        auto it = styles_.constFind(name);
+        if (it == styles_.constEnd()) return {};
+        return role == Qt::ForegroundRole ? it->first : it->second;
+    }
+    default: return {};
+    }
+}
+
+QVariant SubfileModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
+        return columns_[static_cast<size_t>(section)].caption;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags SubfileModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (!isColumnLocked(index.column())) f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool SubfileModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole || isColumnLocked(index.column())) return false;
+    try {
+        const Value v = value.isNull() ? Value() : parseText(index.column(), value.toString());
+        return setCellValue(index.row(), index.column(), v);
+    } catch (const Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+        return false;
+    }
+}
+
+bool SubfileModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && paged_ && loaded_ && !endReached_ && subfile_.isCreated();
+}
+
+void SubfileModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    try {
+        loadPage(PageLoad::Next, subfile_.lastLine());
+    } catch (const Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+    }
+}
+
+}  // namespace zq

@@ -1,0 +1,178 @@
+#pragma once
+// The model a grid shows: the rows of its subfile, in line order, each
+// cell formatted for its column. The model also carries the grid's paging:
+// rows come from a source (the panel's walk over the table it lists) into
+// the subfile page by page, and a page is only loaded when the grid needs
+// it, so a long list opens at once.
+//
+// Paging rule: a load stops when the last loaded line is at least the asked
+// line plus 100 and either it is the first row looked at in that load or
+// more than 100 rows were added in it; a first page therefore has 101 rows.
+// The grid asks for the next page when it shows a row within 100 lines of
+// the last loaded one, and for everything when it is moved to its end.
+// An unpaged grid loads every matching row at once.
+
+#include "runtime/grid/subfile.h"
+#include "runtime/grid/zqsubor.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zq {
+
+struct GridColumn {
+    QString field;              // the subfile field, named after what it shows
+    int16_t type = 10;          // zq::fieldcode
+    int16_t size = 0;           // width of a text column
+    QString caption;            // header text
+    bool locked = true;         // read-only; editable when false
+    int maxLength = 0;          // characters an edit accepts (0: the text width)
+    // Display text of a value; default: numbers as written, Null as 0 (or
+    // "" for text and dates), dates "dd/mm/yyyy", the empty date "".
+    std::function<QString(const Value&)> format;
+    // Value of an edited text; default: by the column's type.
+    std::function<Value(const QString&)> parse;
+};
+
+// Where the rows come from: the walk over the listed table of a panel.
+struct RowSource {
+    // Goes to the first row; false when there is none.
+    std::function<bool()> moveFirst;
+    std::function<bool()> atEnd;
+    // Takes the current row; when it passes the panel's filters, appends it
+    // to the subfile (Subfile::append) and returns true.
+    std::function<bool()> loadRow;
+    std::function<void()> moveNext;
+};
+
+// The page-load actions.
+enum class PageLoad { First = 1, Next = 2, All = 3 };
+
+class SubfileModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int kPageMargin = 100;
+
+    explicit SubfileModel(QObject* parent = nullptr);
+    ~SubfileModel() override;
+
+    // Column set-up, before create().
+    void setColumns(std::vector<GridColumn> columns);
+    const GridColumn& column(int c) const { return columns_.at(static_cast<size_t>(c)); }
+
+    // Creates the subfile (errors shown as Subfile::create says) and binds
+    // the sorter to it. False when the grid has no subfile.
+    bool create();
+    // Drops the subfile; the model shows no rows.
+    void drop();
+    Subfile& subfile() { return subfile_; }
+    ZQSUBOR& sorter() { return sorter_; }
+
+    // Paging.
+    void setSource(RowSource source) { source_ = std::move(source); }
+    void setPaged(bool paged) { paged_ = paged; }
+    bool isPaged() const { return paged_; }
+    // The page load: First empties the subfile and starts from the source's
+    // first row; Next continues up to `askedLine` + 100; All loads the rest.
+    // Each load runs in one transaction of the work database.
+    void loadPage(PageLoad action, long askedLine = 0);
+    void loadFirstPage() { loadPage(PageLoad::First, 0); }
+    void loadAll();
+    // The grid shows rows up to `lastShownRow` (`shownRows` of them): the
+    // next page is loaded when that row is within 100 lines of the last
+    // loaded one.
+    void rowsShown(int lastShownRow, int shownRows);
+    bool endReached() const { return endReached_; }
+    bool isEmpty() const { return empty_; }
+    bool isLoaded() const { return loaded_; }
+    int32_t lastLoadedLine() const { return subfile_.lastLine(); }
+
+    // Sorts by the column through the sorter (alternating per column) and
+    // shows the rows afresh.
+    void reorder(int column, std::optional<SortOrder> order = std::nullopt);
+    // Shows the subfile afresh after the panel changed it directly.
+    void refresh();
+
+    // Rows. A bookmark is the subfile row's identity (Null for no row).
+    Value bookmark(int row) const;
+    int rowOfBookmark(const Value& bookmark) const;
+    Value cellValue(int row, int column) const;
+    std::vector<Value> rowValues(int row) const;
+    // Writes a cell back into the subfile (never into the database).
+    bool setCellValue(int row, int column, const Value& value);
+    // Adds an empty row at the end (the new row of an editable grid);
+    // returns its row.
+    int appendBlankRow();
+
+    // Columns.
+    void setColumnLocked(int column, bool locked);
+    bool isColumnLocked(int column) const;
+    void setColumnFormat(int column, std::function<QString(const Value&)> format);
+    void setColumnParse(int column, std::function<Value(const QString&)> parse);
+    QString formatValue(int column, const Value& value) const;
+    Value parseText(int column, const QString& text) const;
+    // A column's value list: the choices of its drop-down editor (a column
+    // has one, possibly empty, once it was cleared or given an entry).
+    void clearValueList(int column);
+    void insertValueListEntry(int column, int position, const QString& text);
+    QStringList valueList(int column) const;
+    bool hasValueList(int column) const;
+
+    // Cell styles: a named pair of colours, defined once (a later
+    // definition of the same name changes nothing), given to single cells
+    // or decided per row as rows are shown.
+    bool defineStyle(const QString& name, const QColor& fore, const QColor& back);
+    bool hasStyle(const QString& name) const { return styles_.contains(name); }
+    void setCellStyle(int row, int column, const QString& name);
+    QString cellStyle(int row, int column) const;
+    void setRowStyler(std::function<QString(int row, int column, const std::vector<Value>& values)> styler);
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+signals:
+    // After each page load and each sort.
+    void rowsLoaded();
+
+private:
+    struct CachedRow {
+        int64_t rowid = 0;
+        std::vector<Value> values;
+        bool present = false;
+    };
+    const CachedRow* cached(int row) const;
+    void clearCache() const;
+    void showNewRows();
+
+    std::vector<GridColumn> columns_;
+    Subfile subfile_;
+    ZQSUBOR sorter_;
+    RowSource source_;
+    bool paged_ = false;
+    bool loaded_ = false;
+    bool endReached_ = false;
+    bool empty_ = true;
+    int shownRows_ = 0;
+
+    mutable int cacheFirst_ = 0;
+    mutable std::vector<CachedRow> cache_;
+
+    QHash<int, QStringList> valueLists_;
+    QHash<QString, std::pair<QColor, QColor>> styles_;
+    QHash<QPair<qint64, int>, QString> cellStyles_;
+    std::function<QString(int, int, const std::vector<Value>&)> rowStyler_;
+};
+
+}  // namespace zq

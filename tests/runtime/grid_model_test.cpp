@@ -1,0 +1,204 @@
+#include "runtime/forms/helpers_grid.h"
+#include "runtime/grid/subfilegrid.h"
+#include "tests/runtime/grid_fixture.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zq;
+using zqtest::ListWalk;
+using zqtest::WorkDbTest;
+
+namespace {
+
+class GridTest : public WorkDbTest {
+protected:
+    // A panel's grid over LISTA: subfile, source, first page, shown.
+    void open(int rows, bool paged, const std::function<std::vector<Value>(int)>& row = {}) {
+        zqtest::makeList(data.db(), rows, row);
+        walk = std::make_unique<ListWalk>(data.db());
+        model.setColumns(zqtest::listColumns());
+        ASSERT_TRUE(model.create());
+        model.setSource(walk->source(model));
+        model.setPaged(paged);
+        grid.setModel(&model);
+        grid.resize(420, 260);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        model.loadFirstPage();
+        QApplication::processEvents();
+    }
+
+    QString cell(int row, int column) const { return model.index(row, column).data().toString(); }
+
+    // Every shown row carries the line equal to its row.
+    void expectLinesMatchRows() {
+        auto q = model.subfile().database().query(
+            QStringLiteral("SELECT count(*) AS n, min(%1) AS lo, max(%1) AS hi FROM %2")
+                .arg(quotedName(QString::fromLatin1(kSubfileLineField)), quotedName(model.subfile().name())));
+        EXPECT_EQ(q.value("n").toLong(), model.rowCount());
+        EXPECT_EQ(q.value("lo").toLong(), 0);
+        EXPECT_EQ(q.value("hi").toLong(), model.rowCount() - 1);
+    }
+
+    zqtest::TestDb data;
+    std::unique_ptr<ListWalk> walk;
+    SubfileModel model;
+    SubfileGrid grid;
+};
+
+}  // namespace
+
+TEST_F(GridTest, PagedGridLoads101ThenTheNextPageOnScrollThenAllOnEnd) {
+    open(250, true);
+    EXPECT_EQ(model.rowCount(), 101);
+    EXPECT_EQ(walk->looked, 101);  // the rest of the table was not read
+    EXPECT_EQ(cell(100, 0), QStringLiteral("101"));
+    EXPECT_FALSE(model.endReached());
+    expectLinesMatchRows();
+
+    grid.verticalScrollBar()->setValue(3);
+    QApplication::processEvents();
+    const int afterScroll = model.rowCount();
+    EXPECT_GE(afterScroll, 202);  // up to 100 lines past the shown rows
+    EXPECT_LT(afterScroll, 250);
+    EXPECT_EQ(cell(afterScroll - 1, 0), QString::number(afterScroll));
+    expectLinesMatchRows();
+
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_End);
+    EXPECT_EQ(model.rowCount(), 250);
+    EXPECT_TRUE(model.endReached());
+    EXPECT_EQ(grid.currentIndex().row(), 249);
+    EXPECT_EQ(cell(249, 1), QStringLiteral("Fila 250"));
+    expectLinesMatchRows();
+
+    // A reload empties the subfile and starts again from the first page.
+    model.loadFirstPage();
+    EXPECT_EQ(model.rowCount(), 101);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("1"));
+    expectLinesMatchRows();
+}
+
+TEST_F(GridTest, FilteredRowsAreLookedAtButOnlyMatchesFillThePage) {
+    open(250, true);
+    walk->filter = [](const TableRecordset& rs) { return rs.longValue(QStringLiteral("Cod")) % 2 == 0; };
+    model.loadFirstPage();
+    EXPECT_EQ(model.rowCount(), 101);
+    EXPECT_EQ(cell(100, 0), QStringLiteral("202"));
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(model.rowCount(), 125);
+    EXPECT_EQ(grid.currentIndex().row(), 124);
+}
+
+TEST_F(GridTest, UnpagedAndEmptyGrids) {
+    open(250, false);
+    EXPECT_EQ(model.rowCount(), 250);
+    EXPECT_TRUE(model.endReached());
+    EXPECT_FALSE(model.isEmpty());
+
+    walk->filter = [](const TableRecordset&) { return false; };
+    model.loadFirstPage();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_TRUE(model.isEmpty());
+    EXPECT_TRUE(model.endReached());
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_End);
+    grid.horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(GridTest, HeaderClickSortsThroughTheSubfileAndAlternates) {
+    const char* names[] = {"Pérez", "alvarez", "Zapata", "Álvarez", "ochoa"};
+    open(5, true, [&](int i) {
+        return std::vector<Value>{Value(int32_t(i)), Value(names[i - 1]), Value(Currency::fromInt(10 - i)), Value()};
+    });
+    EXPECT_FALSE(grid.isSortingEnabled());
+    QSignalSpy before(&grid, &SubfileGrid::headerClicked);
+    auto column1 = [&] {
+        QStringList l;
+        for (int r = 0; r < model.rowCount(); ++r) l << cell(r, 1);
+        return l;
+    };
+    auto clickHeader = [&](int section) {
+        QHeaderView* h = grid.horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
+    };
+    clickHeader(1);
+    EXPECT_EQ(column1(), (QStringList{"alvarez", "Álvarez", "ochoa", "Pérez", "Zapata"}));
+    clickHeader(1);
+    EXPECT_EQ(column1(), (QStringList{"Zapata", "Pérez", "ochoa", "Álvarez", "alvarez"}));
+    clickHeader(2);  // Importe ascending: the reverse of loading
+    EXPECT_EQ(column1(), (QStringList{"ochoa", "Álvarez", "Zapata", "alvarez", "Pérez"}));
+    EXPECT_EQ(before.count(), 3);
+    expectLinesMatchRows();
+}
+
+TEST_F(GridTest, CellsAreFormattedAndEditableColumnsWriteBackToTheSubfile) {
+    open(2, true, [](int i) {
+        if (i == 1) return std::vector<Value>{Value(int32_t(1)), Value(), Value(), Value()};
+        return std::vector<Value>{Value(int32_t(2)), Value("Dos"), Value(*Currency::parse(u"1234.5")),
+                                  Value(*Date::fromYmd(2024, 3, 9))};
+    });
+    EXPECT_EQ(cell(0, 1), QString());   // Null text
+    EXPECT_EQ(cell(0, 2), QStringLiteral("0"));  // Null number
+    EXPECT_EQ(cell(0, 3), QString());   // Null date
+    EXPECT_EQ(cell(1, 2), QStringLiteral("1234.5"));
+    EXPECT_EQ(cell(1, 3), QStringLiteral("09/03/2024"));
+    model.setColumnFormat(2, [](const Value& v) { return v.toCurrency().toFixed(2); });
+    EXPECT_EQ(cell(1, 2), QStringLiteral("1234.50"));
+    EXPECT_EQ(model.index(1, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
+
+    // Locked columns refuse edits; an editable one edits in a box of the
+    // field's width and writes the subfile only.
+    EXPECT_FALSE(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("x")));
+    model.setColumnLocked(1, false);
+    grid.setFocus();
+    grid.setCurrentIndex(model.index(1, 1));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->maxLength(), 40);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Segunda"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();  // the editor commits through a queued call
+    EXPECT_EQ(cell(1, 1), QStringLiteral("Segunda"));
+    EXPECT_EQ(model.cellValue(1, 1), Value("Segunda"));
+    EXPECT_EQ(data.db().query(QStringLiteral("SELECT Nombre FROM LISTA WHERE Cod = 2")).text("Nombre"), "Dos");
+
+    // A number that is no number is reported and nothing is written.
+    model.setColumnLocked(2, false);
+    ui.expectMessage(QStringLiteral("Error No."));
+    EXPECT_FALSE(model.setData(model.index(1, 2), QStringLiteral("12x")));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("1234.50"));
+    EXPECT_TRUE(model.setData(model.index(1, 2), QStringLiteral("1,000.25")));
+    EXPECT_EQ(model.cellValue(1, 2).toCurrency(), *Currency::parse(u"1000.25"));
+}
+
+TEST_F(GridTest, BookmarksFollowTheRowThroughASort) {
+    open(30, true);
+    const Value bm = model.bookmark(7);
+    ASSERT_FALSE(bm.isNull());
+    EXPECT_EQ(model.rowOfBookmark(bm), 7);
+    model.reorder(0);  // ascending: unchanged
+    model.reorder(0);  // descending
+    EXPECT_EQ(model.rowOfBookmark(bm), 22);
+    EXPECT_EQ(cell(22, 0), QStringLiteral("8"));
+    EXPECT_EQ(model.rowOfBookmark(Value()), -1);
+
+    ZQ_GRIDS::SetBookmark(&grid, bm, 0);
+    EXPECT_EQ(grid.currentIndex().row(), 22);
+    EXPECT_EQ(grid.rowViewportPosition(22), 0);  // scrolled to stand at the top
+    const int h = grid.rowHeight(0);
+    ZQ_GRIDS::SetBookmark(&grid, model.bookmark(20), 2 * h);
+    EXPECT_EQ(grid.currentIndex().row(), 20);
+    EXPECT_EQ(grid.rowViewportPosition(20), 2 * h);
+}
