@@ -158,11 +158,12 @@ struct ZQDCJET::State {
             }
             break;
         case 3: {
+            // The cell of the current row takes the key of the entry (Null
+            // for none); a locked column too, as only the user is kept out.
             auto* m = gridModel();
             if (!m || !grid->currentIndex().isValid()) break;
-            const QStringList entries = m->valueList(column);
-            const QModelIndex cell = m->index(grid->currentIndex().row(), column);
-            m->setData(cell, position >= 0 && position < entries.size() ? QVariant(entries[position]) : QVariant());
+            m->setCellValue(grid->currentIndex().row(), column,
+                            position >= 0 ? keys[static_cast<size_t>(position)] : zq::Value());
             break;
         }
         default: break;

@@ -59,9 +59,16 @@ SubfileGrid::SubfileGrid(QWidget* parent) : QTableView(parent) {
 
 void SubfileGrid::setModel(QAbstractItemModel* model) {
     QTableView::setModel(model);
+    disconnect(resetConnection_);
     model_ = qobject_cast<SubfileModel*>(model);
     lastScrollValue_ = verticalScrollBar()->value();
-    if (model_) model_->sorter().SubControl(this);
+    if (!model_) return;
+    model_->sorter().SubControl(this);
+    // Rows read afresh (a reload, a sort) are shown from the first one.
+    resetConnection_ = connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        lastScrollValue_ = 0;
+        verticalScrollBar()->setValue(0);
+    });
 }
 
 void SubfileGrid::checkPaging() {

@@ -55,6 +55,7 @@ private:
     QPointer<SubfileModel> model_;
     bool sortOnHeaderClick_ = true;
     int lastScrollValue_ = 0;
+    QMetaObject::Connection resetConnection_;
 };
 
 }  // namespace zq

@@ -77,8 +77,10 @@ TEST_F(GridTest, PagedGridLoads101ThenTheNextPageOnScrollThenAllOnEnd) {
     EXPECT_EQ(cell(249, 1), QStringLiteral("Fila 250"));
     expectLinesMatchRows();
 
-    // A reload empties the subfile and starts again from the first page.
+    // A reload empties the subfile and starts again from the first page;
+    // the grid going back to the top asks for nothing more.
     model.loadFirstPage();
+    QApplication::processEvents();
     EXPECT_EQ(model.rowCount(), 101);
     EXPECT_EQ(cell(0, 0), QStringLiteral("1"));
     expectLinesMatchRows();
