@@ -130,6 +130,26 @@ TEST_F(GridHelpersTest, MoveCellWrapsRowsAndAddsOneAtTheEnd) {
     EXPECT_FALSE(model.isColumnLocked(0));
 }
 
+TEST_F(GridHelpersTest, HitTestMarksPressesBeforeTheCurrentCell) {
+    grid.resize(500, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setCurrentIndex(model.index(1, 2));
+    auto pressAt = [&](int row, int column, int16_t state = 0) {
+        const int x = grid.columnViewportPosition(column) + 3, y = grid.rowViewportPosition(row) + 3;
+        ZQ_GRIDS::HitTest(&grid, state, x * ZQ_AXFUN::kTwipsPerPixel, y * ZQ_AXFUN::kTwipsPerPixel);
+        return state;
+    };
+    EXPECT_EQ(pressAt(0, 4), 3);  // a row above
+    EXPECT_EQ(pressAt(1, 0), 2);  // the current row, left of the current column
+    EXPECT_EQ(pressAt(1, 3), 0);
+    EXPECT_EQ(pressAt(2, 0), 0);
+    EXPECT_EQ(pressAt(0, 0, 5), 5);  // only a state of 0 is marked
+    int16_t state = 0;
+    ZQ_GRIDS::HitTest(&grid, state, 10 * ZQ_AXFUN::kTwipsPerPixel, 290 * ZQ_AXFUN::kTwipsPerPixel);
+    EXPECT_EQ(state, 0);  // below the rows
+}
+
 TEST_F(GridHelpersTest, CellStylesKeepTheirFirstColours) {
     grid.setCurrentIndex(model.index(1, 2));
     ZQ_AXFUN::SetCellStyle(&grid, 2, QStringLiteral("RED"), QStringLiteral("WHT0"), QColor(128, 0, 0), Qt::white);

@@ -1,0 +1,172 @@
+// Grid timings, each against the plain tool doing the same work:
+//  1. opening a paged grid (subfile, view, first page shown) over a listed
+//     table of 100,000 matching rows and of 1,000: the time to the first
+//     page must not grow with the table (ratio at most 1.5);
+//  2. a header re-sort of 10,000 loaded rows against SQLite copying the
+//     same rows in the same order (CREATE TABLE AS SELECT ... ORDER BY).
+// Run: build/bench/bench_grids
+
+#include "runtime/grid/subfilegrid.h"
+#include "runtime/tempdb/tempdb.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <sqlite3.h>
+
+using namespace zq;
+
+namespace {
+
+std::vector<GridColumn> columns() {
+    std::vector<GridColumn> cols(3);
+    cols[0].field = QStringLiteral("Cod");
+    cols[0].type = fieldcode::Long;
+    cols[1].field = QStringLiteral("Nombre");
+    cols[1].type = fieldcode::Text;
+    cols[1].size = 40;
+    cols[2].field = QStringLiteral("Importe");
+    cols[2].type = fieldcode::Currency;
+    return cols;
+}
+
+QString randomName(QRandomGenerator& g) {
+    static const QString letters = QStringLiteral("abcdefghijklmnñopqrstuvwxyzáéíóúABCDEFGHIJKLMNÑOPQRSTUVWXYZ");
+    QString s;
+    for (int i = 0; i < 12; ++i) s += letters.at(static_cast<int>(g.bounded(static_cast<int>(letters.size()))));
+    return s;
+}
+
+// A database with the listed table LISTA of `rows` rows (index ILISTA on Cod).
+Database makeList(const QString& path, int rows) {
+    Database db = Database::create(path);
+    TableDef def;
+    def.name = QStringLiteral("LISTA");
+    def.fields = {{QStringLiteral("Cod"), FieldType::Long, 0},
+                  {QStringLiteral("Nombre"), FieldType::Text, 40},
+                  {QStringLiteral("Importe"), FieldType::Currency, 0}};
+    def.indexes = {{QStringLiteral("ILISTA"), {QStringLiteral("Cod")}, true}};
+    db.createTable(def);
+    QRandomGenerator g(42);
+    Transaction t(db);
+    for (int i = 1; i <= rows; ++i)
+        db.execute(QStringLiteral("INSERT INTO LISTA (Cod, Nombre, Importe) VALUES (?, ?, ?)"),
+                   {Value(int32_t(i)), Value(randomName(g)), Value(Currency::fromInt(g.bounded(100000)))});
+    t.commit();
+    return db;
+}
+
+RowSource walk(TableRecordset& rs, SubfileModel& model) {
+    return {[&rs] {
+                rs.moveFirst();
+                return !rs.eof();
+            },
+            [&rs] { return rs.eof(); },
+            [&rs, &model] {
+                model.subfile().append({rs.value("Cod"), rs.value("Nombre"), rs.value("Importe")});
+                return true;
+            },
+            [&rs] { rs.moveNext(); }};
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Milliseconds from nothing to a shown grid with its first page.
+double openFirstPage(const Database& db) {
+    QElapsedTimer t;
+    t.start();
+    SubfileModel model;
+    model.setColumns(columns());
+    model.create();
+    TableRecordset rs = db.openTable(QStringLiteral("LISTA"), OpenMode::ReadOnly);
+    rs.setIndex(QStringLiteral("ILISTA"));
+    model.setSource(walk(rs, model));
+    model.setPaged(true);
+    SubfileGrid grid;
+    grid.setModel(&model);
+    grid.resize(600, 400);
+    grid.show();
+    model.loadFirstPage();
+    QApplication::processEvents();
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (model.rowCount() != 101) std::fprintf(stderr, "unexpected first page of %d rows\n", model.rowCount());
+    return ms;
+}
+
+double timeExec(sqlite3* db, const QString& sql) {
+    QElapsedTimer t;
+    t.start();
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "%s\n", err);
+        sqlite3_free(err);
+    }
+    return t.nsecsElapsed() / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("TEMP", QFile::encodeName(dir.path()));
+
+    // 1. First page over a small and a large table.
+    Database small = makeList(dir.filePath(QStringLiteral("small.db")), 1000);
+    Database large = makeList(dir.filePath(QStringLiteral("large.db")), 100000);
+    openFirstPage(small);  // warm-up (work database, styles, fonts)
+    openFirstPage(large);
+    std::vector<double> s, l;
+    for (int i = 0; i < 21; ++i) {
+        s.push_back(openFirstPage(small));
+        l.push_back(openFirstPage(large));
+    }
+    const double ms1k = median(s), ms100k = median(l);
+    std::printf("first page shown, 1,000 rows:   %8.2f ms\n", ms1k);
+    std::printf("first page shown, 100,000 rows: %8.2f ms\n", ms100k);
+    std::printf("ratio 100,000 / 1,000:          %8.2f (limit 1.5)\n\n", ms100k / ms1k);
+
+    // 2. Re-sort of 10,000 loaded rows against an ORDER BY copy in SQLite.
+    Database ten = makeList(dir.filePath(QStringLiteral("ten.db")), 10000);
+    std::vector<double> firstSort, laterSort, copy;
+    for (int i = 0; i < 7; ++i) {
+        SubfileModel model;
+        model.setColumns(columns());
+        model.create();
+        TableRecordset rs = ten.openTable(QStringLiteral("LISTA"), OpenMode::ReadOnly);
+        rs.setIndex(QStringLiteral("ILISTA"));
+        model.setSource(walk(rs, model));
+        model.setPaged(false);
+        model.loadFirstPage();
+        const QString sub = quotedName(model.subfile().name());
+        sqlite3* h = model.subfile().database().handle();
+
+        QElapsedTimer t;
+        t.start();
+        model.reorder(1);  // first sort of the column: adds its index
+        firstSort.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        model.reorder(1);  // the next one reverses it
+        laterSort.push_back(t.nsecsElapsed() / 1e6);
+
+        copy.push_back(timeExec(h, QStringLiteral("CREATE TABLE cp AS SELECT * FROM %1 ORDER BY \"Nombre\"").arg(sub)));
+        timeExec(h, QStringLiteral("DROP TABLE cp"));
+        if (model.rowCount() != 10000) std::fprintf(stderr, "unexpected %d rows\n", model.rowCount());
+    }
+    const double c = median(copy);
+    std::printf("re-sort of 10,000 rows, first click: %8.2f ms\n", median(firstSort));
+    std::printf("re-sort of 10,000 rows, next click:  %8.2f ms\n", median(laterSort));
+    std::printf("SQLite ORDER BY copy of the rows:    %8.2f ms\n", c);
+    std::printf("ratio first click / copy:            %8.2f\n", median(firstSort) / c);
+    std::printf("ratio next click / copy:             %8.2f\n", median(laterSort) / c);
+    TempDb::closeAndDelete();
+    return 0;
+}
