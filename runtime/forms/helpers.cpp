@@ -1,5 +1,7 @@
 #include "runtime/forms/helpers.h"
 
+#include "runtime/forms/appcontext.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -17,8 +19,6 @@
 #include <climits>
 
 namespace {
-
-int pixels(int twips) { return qRound(static_cast<double>(twips) / ZQ_AXFUN::kTwipsPerPixel); }
 
 // The window that holds the form: its MDI window, or the form itself.
 QWidget* outerOf(QWidget* form) {
@@ -95,8 +95,8 @@ namespace ZQ_AXFUN {
 void SetFormBounds(QWidget* form, int left, int top, int width, int height) {
     if (!form) return;
     QWidget* outer = outerOf(form);
-    outer->move(pixels(left), pixels(top));
-    const QSize inner(pixels(width), pixels(height));
+    outer->move(zq::twips(left), zq::twips(top));
+    const QSize inner(zq::twips(width), zq::twips(height));
     if (outer == form) {
         form->resize(inner);
         return;

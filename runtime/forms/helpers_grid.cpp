@@ -1,5 +1,6 @@
 #include "runtime/forms/helpers_grid.h"
 
+#include "runtime/forms/appcontext.h"
 #include "runtime/forms/helpers.h"
 #include "runtime/grid/subfilemodel.h"
 
@@ -116,8 +117,8 @@ bool ValueChanged(const zq::Value& oldValue, const zq::Value& newValue, int flag
 
 void HitTest(const QTableView* grid, int16_t& state, int x, int y) {
     if (!grid || state != 0) return;
-    const int px = qRound(static_cast<double>(x) / ZQ_AXFUN::kTwipsPerPixel);
-    const int py = qRound(static_cast<double>(y) / ZQ_AXFUN::kTwipsPerPixel);
+    const int px = zq::twips(x);
+    const int py = zq::twips(y);
     const int row = grid->rowAt(py);
     if (row < 0) return;
     const QModelIndex cur = grid->currentIndex();

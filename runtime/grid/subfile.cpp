@@ -20,6 +20,7 @@ Subfile::~Subfile() { drop(); }
 bool Subfile::create(const std::vector<SubfileField>& fields) {
     drop();
     Database db = TempDb::database();
+    if (!TempDb::isOpen()) return false;  // the program is ending
     TableDef def;
     try {
         zq_stdfu_mod::AddFieldDef(def, QString::fromLatin1(kSubfileLineField), fieldcode::Long, 0, false);

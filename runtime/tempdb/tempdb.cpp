@@ -1,5 +1,6 @@
 #include "runtime/tempdb/tempdb.h"
 
+#include "runtime/forms/appcontext.h"
 #include "runtime/ui/uiservices.h"
 
 #include <QCoreApplication>
@@ -66,6 +67,8 @@ bool tryCreate(const QString& path) {
         s.db = Database::create(path, options);
         s.path = QFileInfo(path).absoluteFilePath();
         s.open = true;
+        // The end of the program (and the main window's unload) closes it.
+        app().closeTempDatabase = &TempDb::closeAndDelete;
         return true;
     } catch (const Error& e) {
         if (e.number() == kNameExists) return false;

@@ -26,7 +26,8 @@ constexpr int16_t Memo = 12;     // text without a width limit
 class TempDb {
 public:
     // The open work database, created on first use. When it cannot be
-    // created the program shows " Error no. <n> <text>" and ends.
+    // created the program shows " Error no. <n> <text>" and ends (a closed
+    // database comes back when the end returns, as it does in tests).
     static Database database();
     static bool isOpen();
     // Full path of the file ("" while closed).

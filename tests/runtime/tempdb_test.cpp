@@ -1,3 +1,4 @@
+#include "runtime/forms/appcontext.h"
 #include "runtime/tempdb/tempdb.h"
 #include "tests/runtime/grid_fixture.h"
 
@@ -70,6 +71,20 @@ TEST_F(TempDbTest, OneFilePerRunInTheTempFolderDeletedAtTheEnd) {
     EXPECT_FALSE(TempDb::isOpen());
 }
 
+TEST_F(TempDbTest, TheEndOfTheProgramDeletesIt) {
+    app().closeTempDatabase = nullptr;
+    app().reportViewerAlive = nullptr;
+    TempDb::database();
+    const QString path = TempDb::path();
+    ASSERT_TRUE(QFileInfo::exists(path));
+    ZQ_DISP_MOD::ObjCount(1);
+    ZQ_DISP_MOD::ObjCount(-1);  // the last form closed
+    EXPECT_TRUE(ui.programEnded());
+    EXPECT_FALSE(TempDb::isOpen());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    app().closeTempDatabase = nullptr;
+}
+
 TEST_F(TempDbTest, FolderFromTempThenTmpThenTheSystemFolder) {
     TempFolder tmp;
     struct Case {
@@ -127,7 +142,8 @@ TEST_F(TempDbTest, NoFreeNameAnywhereEndsTheProgramAndDeletesNothing) {
     CurrentFolder cd(current.path());
 
     ui.expectMessage(QStringLiteral(" Error no. 3204 "));
-    EXPECT_THROW(TempDb::database(), ProgramEnd);
+    EXPECT_FALSE(TempDb::database().isOpen());
+    EXPECT_TRUE(ui.programEnded());
     EXPECT_FALSE(TempDb::isOpen());
     EXPECT_EQ(filesHolding(temp.path(), "otro"), 10000);
     EXPECT_EQ(filesHolding(current.path(), "otro"), 10000);
@@ -136,7 +152,9 @@ TEST_F(TempDbTest, NoFreeNameAnywhereEndsTheProgramAndDeletesNothing) {
 TEST_F(TempDbTest, MissingTempFolderShowsTheErrorAndEnds) {
     ui.setEnvironment(QStringLiteral("TEMP"), temp.file(QStringLiteral("no-existe")));
     ui.expectMessage(QStringLiteral(" Error no. 3044 "));
-    EXPECT_THROW(zq_stdfu_mod::TempDatabase(1), ProgramEnd);
+    zq_stdfu_mod::TempDatabase(1);
+    EXPECT_TRUE(ui.programEnded());
+    EXPECT_NE(ui.endCode(), 0);
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_TRUE(ui.messages()[0].text.startsWith(QStringLiteral(" Error no. 3044 No se puede crear")));
     EXPECT_EQ(ui.messages()[0].icon, MsgIcon::None);
