@@ -60,18 +60,29 @@ Database makeList(const QString& path, int rows) {
     return db;
 }
 
-RowSource walk(TableRecordset& rs, SubfileModel& model) {
-    return {[&rs] {
-                rs.moveFirst();
-                return !rs.eof();
-            },
-            [&rs] { return rs.eof(); },
-            [&rs, &model] {
-                model.subfile().append({rs.value("Cod"), rs.value("Nombre"), rs.value("Importe")});
-                return true;
-            },
-            [&rs] { rs.moveNext(); }};
-}
+// A grid's model over LISTA in Cod order, as a panel sets it up.
+struct ListGrid {
+    SubfileModel model;
+    TableRecordset rs;
+
+    ListGrid(const Database& db, bool paged) {
+        model.setColumns(columns());
+        model.create();
+        rs = db.openTable(QStringLiteral("LISTA"), OpenMode::ReadOnly);
+        rs.setIndex(QStringLiteral("ILISTA"));
+        model.setSource({[this] {
+                             rs.moveFirst();
+                             return !rs.eof();
+                         },
+                         [this] { return rs.eof(); },
+                         [this] {
+                             model.subfile().append({rs.value("Cod"), rs.value("Nombre"), rs.value("Importe")});
+                             return true;
+                         },
+                         [this] { rs.moveNext(); }});
+        model.setPaged(paged);
+    }
+};
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -82,13 +93,8 @@ double median(std::vector<double> v) {
 double openFirstPage(const Database& db) {
     QElapsedTimer t;
     t.start();
-    SubfileModel model;
-    model.setColumns(columns());
-    model.create();
-    TableRecordset rs = db.openTable(QStringLiteral("LISTA"), OpenMode::ReadOnly);
-    rs.setIndex(QStringLiteral("ILISTA"));
-    model.setSource(walk(rs, model));
-    model.setPaged(true);
+    ListGrid list(db, true);
+    SubfileModel& model = list.model;
     SubfileGrid grid;
     grid.setModel(&model);
     grid.resize(600, 400);
@@ -138,13 +144,8 @@ int main(int argc, char** argv) {
     Database ten = makeList(dir.filePath(QStringLiteral("ten.db")), 10000);
     std::vector<double> firstSort, laterSort, copy;
     for (int i = 0; i < 7; ++i) {
-        SubfileModel model;
-        model.setColumns(columns());
-        model.create();
-        TableRecordset rs = ten.openTable(QStringLiteral("LISTA"), OpenMode::ReadOnly);
-        rs.setIndex(QStringLiteral("ILISTA"));
-        model.setSource(walk(rs, model));
-        model.setPaged(false);
+        ListGrid list(ten, false);
+        SubfileModel& model = list.model;
         model.loadFirstPage();
         const QString sub = quotedName(model.subfile().name());
         sqlite3* h = model.subfile().database().handle();
