@@ -112,7 +112,12 @@ void SubfileModel::drop() {
 }
 
 void SubfileModel::loadPage(PageLoad action, long askedLine) {
-    if (!subfile_.isCreated()) return;
+    if (!subfile_.isCreated() || loading_) return;
+    struct Loading {
+        bool& b;
+        explicit Loading(bool& f) : b(f) { b = true; }
+        ~Loading() { b = false; }
+    } loading(loading_);
     WaitCursor wait;
     const bool first = action == PageLoad::First;
     if (first) {

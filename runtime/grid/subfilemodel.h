@@ -164,6 +164,7 @@ private:
     bool loaded_ = false;
     bool endReached_ = false;
     bool empty_ = true;
+    bool loading_ = false;  // a load asked for while one runs is ignored
     int shownRows_ = 0;
 
     mutable int cacheFirst_ = 0;

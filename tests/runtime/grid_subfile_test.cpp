@@ -124,7 +124,7 @@ TEST_F(SubfileTest, ReorderAlternatesPerColumnAndRenumbersTheLines) {
         EXPECT_EQ(sf.recordset().index(), QStringLiteral("ZQ KEY"));
         EXPECT_EQ(sf.recordset().longValue(QStringLiteral("ZQ SF LINE")), 0);
     }
-    EXPECT_NE(sf.database().tableDef(sf.name()).index(QStringLiteral("Nombre")), nullptr);
+    EXPECT_TRUE(sf.database().tableDef(sf.name()).index(QStringLiteral("Nombre")));
 
     // A memo column is not sorted; an explicit order is obeyed and the
     // next click takes the other direction.

@@ -207,7 +207,8 @@ TEST_F(TempDbTest, FieldAndIndexDefinitions) {
     // An index of the same name is replaced; one that does not exist yet need not.
     zq_stdfu_mod::AddIndexDef(db, QStringLiteral("T"), QStringLiteral("IX"), QStringLiteral("F0"), 0, 0);
     zq_stdfu_mod::AddIndexDef(db, QStringLiteral("T"), QStringLiteral("IX"), QStringLiteral("F1;+F2"), 0, 1);
-    const IndexDef* ix = db.tableDef(QStringLiteral("T")).index(QStringLiteral("IX"));
+    const TableDef after = db.tableDef(QStringLiteral("T"));
+    const IndexDef* ix = after.index(QStringLiteral("IX"));
     ASSERT_NE(ix, nullptr);
     EXPECT_EQ(ix->fields, (QStringList{QStringLiteral("F1"), QStringLiteral("F2")}));
     EXPECT_TRUE(ix->unique);
