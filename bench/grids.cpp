@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <sqlite3.h>
 
 using namespace zq;
 
@@ -106,14 +105,10 @@ double openFirstPage(const Database& db) {
     return ms;
 }
 
-double timeExec(sqlite3* db, const QString& sql) {
+double timeExec(const Database& db, const QString& sql) {
     QElapsedTimer t;
     t.start();
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::fprintf(stderr, "%s\n", err);
-        sqlite3_free(err);
-    }
+    db.execute(sql);
     return t.nsecsElapsed() / 1e6;
 }
 
@@ -148,7 +143,7 @@ int main(int argc, char** argv) {
         SubfileModel& model = list.model;
         model.loadFirstPage();
         const QString sub = quotedName(model.subfile().name());
-        sqlite3* h = model.subfile().database().handle();
+        const Database h = model.subfile().database();
 
         QElapsedTimer t;
         t.start();
