@@ -200,14 +200,6 @@ void SendTab() {
 
 bool HasActiveControl(const QWidget* control) { return control != nullptr; }
 
-QString ModeText(int16_t language, const QString& mode) {
-    Q_UNUSED(language);
-    if (mode == u"INS") return QStringLiteral("Inserta");
-    if (mode == u"UPD") return QStringLiteral("Actualiza");
-    if (mode == u"DLT") return QStringLiteral("Elimina");
-    return QStringLiteral("Visualizar");
-}
-
 }  // namespace ZQ_AXFUN
 
 namespace ZQ_GRIDS {

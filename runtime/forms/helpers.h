@@ -1,8 +1,8 @@
 #pragma once
 // Small shared routines of the forms: placing and centring a form, moving
-// the focus, locking the boxes in display mode, the Tab key, and the names
-// of the transaction modes. Positions and sizes given in twips are turned
-// into pixels at 15 twips per pixel.
+// the focus, locking the boxes in display mode and the Tab key (the mode
+// names are with the number routines, runtime/format). Positions and sizes
+// given in twips are turned into pixels at 15 twips per pixel.
 
 #include <QColor>
 #include <QString>
@@ -41,11 +41,6 @@ void LockControls(QWidget* form);
 void SendTab();
 // True when the reference is set.
 bool HasActiveControl(const QWidget* control);
-
-// The Spanish name of a transaction mode: "INS" "Inserta", "UPD"
-// "Actualiza", "DLT" "Elimina", anything else "Visualizar". The system
-// only has language 2 (Spanish).
-QString ModeText(int16_t language, const QString& mode);
 
 }  // namespace ZQ_AXFUN
 

@@ -1,9 +1,9 @@
 #include "runtime/grid/subfilemodel.h"
 
 #include "runtime/errors/handleerror.h"
+#include "runtime/format/format.h"
 #include "runtime/tempdb/tempdb.h"
 
-#include <QDate>
 #include <QGuiApplication>
 #include <limits>
 
@@ -31,35 +31,27 @@ bool isNumericType(int16_t type) {
     return type != fieldcode::Text && type != fieldcode::Memo && type != fieldcode::Date;
 }
 
-QString defaultFormat(int16_t type, const Value& v) {
-    switch (v.kind()) {
-    case ValueKind::Null: return isNumericType(type) ? QStringLiteral("0") : QString();
-    case ValueKind::Date: {
-        const Date d = v.toDate();
-        if (d.isEmpty()) return {};
-        return QStringLiteral("%1/%2/%3")
-            .arg(d.day(), 2, 10, QLatin1Char('0'))
-            .arg(d.month(), 2, 10, QLatin1Char('0'))
-            .arg(d.year(), 4, 10, QLatin1Char('0'));
-    }
-    default: return v.toText();
-    }
+const QString kDatePicture = QStringLiteral("dd/mm/yyyy");
+
+QString defaultFormat(const GridColumn& c, const Value& v) {
+    if (c.type == fieldcode::Date) return zqdtfun_mod::FormatDate(v, c.picture.isEmpty() ? kDatePicture : c.picture);
+    const bool numeric = isNumericType(c.type);
+    if (c.picture.isEmpty()) return v.isNull() && numeric ? QStringLiteral("0") : v.toText();
+    return zq_stdfu_mod::FormatPicture(v.isNull() && numeric ? Value(int16_t(0)) : v, c.picture);
 }
 
-Value defaultParse(int16_t type, const QString& text) {
-    const QString t = text.trimmed();
-    switch (type) {
+Value defaultParse(const GridColumn& c, const QString& text) {
+    switch (c.type) {
     case fieldcode::Text:
     case fieldcode::Memo: return Value(text);
     case fieldcode::Date: {
-        if (t.isEmpty()) return Value(Date());
-        const QDate d = QDate::fromString(t, QStringLiteral("d/M/yyyy"));
-        if (d.isValid())
-            if (auto date = Date::fromYmd(d.year(), d.month(), d.day())) return Value(*date);
-        throw Error(err::TypeMismatch, QStringLiteral("Fecha inválida: %1").arg(t));
+        bool error = false;
+        const Date d = zq_stdfu_mod::TextToDate(text, c.picture.isEmpty() ? kDatePicture : c.picture, error);
+        if (error) throw Error(err::TypeMismatch, QStringLiteral("Fecha inválida: %1").arg(text.trimmed()));
+        return Value(d);
     }
     default: {
-        QString n = t;
+        QString n = text.trimmed();
         n.remove(u',');
         if (n.isEmpty()) return Value(int16_t(0));
         return Value(n);  // converted to the field's type when stored
@@ -339,13 +331,13 @@ void SubfileModel::setColumnParse(int column, std::function<Value(const QString&
 QString SubfileModel::formatValue(int column, const Value& value) const {
     if (column < 0 || column >= columnCount()) return value.toText();
     const GridColumn& c = columns_[static_cast<size_t>(column)];
-    return c.format ? c.format(value) : defaultFormat(c.type, value);
+    return c.format ? c.format(value) : defaultFormat(c, value);
 }
 
 Value SubfileModel::parseText(int column, const QString& text) const {
     if (column < 0 || column >= columnCount()) return Value(text);
     const GridColumn& c = columns_[static_cast<size_t>(column)];
-    return c.parse ? c.parse(text) : defaultParse(c.type, text);
+    return c.parse ? c.parse(text) : defaultParse(c, text);
 }
 
 void SubfileModel::clearValueList(int column) { valueLists_[column].clear(); }

@@ -32,10 +32,14 @@ struct GridColumn {
     QString caption;            // header text
     bool locked = true;         // read-only; editable when false
     int maxLength = 0;          // characters an edit accepts (0: the text width)
-    // Display text of a value; default: numbers as written, Null as 0 (or
-    // "" for text and dates), dates "dd/mm/yyyy", the empty date "".
+    // Display picture ("######0.00;-#####0.00", "dd/mm/yyyy"...); without
+    // one numbers show as written and dates as "dd/mm/yyyy". A Null number
+    // shows as 0, a Null text or date and the empty date as "".
+    QString picture;
+    // Display text of a value, in place of the picture (a coded value's text).
     std::function<QString(const Value&)> format;
-    // Value of an edited text; default: by the column's type.
+    // Value of an edited text; default: by the column's type (numbers with
+    // "." decimals and "," thousands, dates as the picture or "dd/mm/yyyy").
     std::function<Value(const QString&)> parse;
 };
 

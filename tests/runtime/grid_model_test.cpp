@@ -153,6 +153,14 @@ TEST_F(GridTest, CellsAreFormattedAndEditableColumnsWriteBackToTheSubfile) {
     EXPECT_EQ(cell(0, 3), QString());   // Null date
     EXPECT_EQ(cell(1, 2), QStringLiteral("1234.5"));
     EXPECT_EQ(cell(1, 3), QStringLiteral("09/03/2024"));
+    std::vector<GridColumn> pictured = zqtest::listColumns();
+    pictured[2].picture = QStringLiteral("###,##0.00;-##,##0.00");
+    pictured[3].picture = QStringLiteral("dd/mm/yy");
+    model.setColumns(pictured);
+    model.loadFirstPage();
+    EXPECT_EQ(cell(0, 2), QStringLiteral("0.00"));  // Null number through the picture
+    EXPECT_EQ(cell(1, 2), QStringLiteral("1,234.50"));
+    EXPECT_EQ(cell(1, 3), QStringLiteral("09/03/24"));
     model.setColumnFormat(2, [](const Value& v) { return v.toCurrency().toFixed(2); });
     EXPECT_EQ(cell(1, 2), QStringLiteral("1234.50"));
     EXPECT_EQ(model.index(1, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);

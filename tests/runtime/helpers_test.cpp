@@ -254,7 +254,7 @@ TEST_F(FormTest, FocusControlOnABoxThatCannotTakeIt) {
     EXPECT_EQ(focused(), target);
 }
 
-TEST_F(FormTest, LockControlsSendTabAndModeNames) {
+TEST_F(FormTest, LockControlsAndSendTab) {
     auto* text = add<QLineEdit>(QStringLiteral("txt"));
     auto* combo = add<QComboBox>(QStringLiteral("cbo"));
     auto* next = add<QLineEdit>(QStringLiteral("txt2"));
@@ -272,14 +272,6 @@ TEST_F(FormTest, LockControlsSendTabAndModeNames) {
     EXPECT_EQ(combo->currentIndex(), 0);  // a locked combo keeps its item
     QTest::keyClick(combo, Qt::Key_Tab);
     EXPECT_EQ(focused(), next);  // but lets the focus move on
-
-    struct Case {
-        const char* mode;
-        const char* name;
-    };
-    for (auto c : {Case{"INS", "Inserta"}, Case{"UPD", "Actualiza"}, Case{"DLT", "Elimina"}, Case{"DSP", "Visualizar"},
-                   Case{"XYZ", "Visualizar"}})
-        EXPECT_EQ(ZQ_AXFUN::ModeText(2, QString::fromLatin1(c.mode)), QString::fromUtf8(c.name));
     EXPECT_TRUE(ZQ_AXFUN::HasActiveControl(text));
     EXPECT_FALSE(ZQ_AXFUN::HasActiveControl(nullptr));
 }
