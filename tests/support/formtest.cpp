@@ -3,6 +3,7 @@
 #include "runtime/forms/menus.h"
 #include "runtime/forms/zqform.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
 
@@ -32,6 +33,8 @@ void FormTest::SetUp() {
     main = std::make_unique<zq::MainForm>();
     main->resize(1024, 768);
     main->show();
+    // The main window is the active one, so that focus moves as for a person.
+    QApplication::setActiveWindow(main.get());
 }
 
 void FormTest::TearDown() {

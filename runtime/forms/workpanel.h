@@ -1,0 +1,115 @@
+#pragma once
+// The frame of the work panels: lists with search boxes, prompts that
+// return a chosen key, dialogs with buttons. Each grid is an unbound view
+// of a subfile of the work database, filled from a walk over the table the
+// panel lists (page by page where the panel says so). A refresh step
+// reloads the grids when a reason is set: the first load, an explicit
+// reload (F5, menu code 4, after a called form returns) or a changed
+// search value.
+
+#include "runtime/forms/fieldbox.h"
+#include "runtime/forms/zqform.h"
+#include "runtime/grid/subfilegrid.h"
+#include "runtime/grid/subfilemodel.h"
+
+#include <QLineEdit>
+#include <QRect>
+#include <memory>
+#include <vector>
+
+namespace zq {
+
+class WorkPanel : public ZqForm {
+    Q_OBJECT
+public:
+    WorkPanel(const QString& name, int widthTwips, int heightTwips);
+    ~WorkPanel() override;
+
+    // Menu code 4 reloads; 7 runs the Enter action.
+    void ZQMoveMnu(int16_t code) override;
+    // The Enter action: the refresh step, or the panel's first user event
+    // where the panel says so.
+    void Zq_Enter_exec() override;
+
+    struct Grid {
+        SubfileGrid* view = nullptr;
+        SubfileModel* model = nullptr;
+        QString helpTopic;          // "HLP_WFrm01.htm": F1 on a help column shows it
+        QList<int> helpColumns;
+        Value lastHandled;          // bookmark of the row last read into the row variables
+        long lastHandledRow = -1;
+    };
+    Grid& grid(int i = 0) { return *grids_.at(static_cast<size_t>(i)); }
+    int gridCount() const { return static_cast<int>(grids_.size()); }
+
+    // Sets the explicit reload reason and runs the refresh step.
+    void reload();
+    // The refresh step.
+    void refresh();
+    bool isRefreshing() const { return refreshing_; }
+    // Runs a call of another form (a transaction) and reloads afterwards.
+    void callAndReload(const std::function<void()>& call);
+
+protected:
+    // Set-up, from the panel's constructor. A grid named `name` ("ctrS7gs")
+    // over `columns`, loaded in pages or all at once, from `source`.
+    Grid& addGrid(const QString& name, const QRect& twipsGeometry, std::vector<GridColumn> columns, bool paged,
+                  RowSource source);
+    // A search box bound to a variable; its text is read into the variable
+    // (right-trimmed, capitals where `kind` says) when it loses the focus and
+    // by the refresh step, and a changed value is a reason to reload.
+    QLineEdit* addSearchBox(const QString& name, const QRect& twipsGeometry, QString* variable, BoxKind kind = BoxKind::Upper,
+                            int maxLength = 0);
+    // Whether a row's text passes a search value: it matches anywhere ("%"
+    // any run, "_" any one character); an empty value passes everything.
+    static bool passesSearch(const QString& fieldText, const QString& searchValue);
+
+    // Steps a panel adds.
+    virtual void openRecordsets() {}
+    virtual void closeRecordsets() {}
+    // Computed values (SAV): at the start and before every later reload.
+    virtual void computeValues() {}
+    // The start user event: tooltips, buttons by argument, first filter values.
+    virtual void startEvent() {}
+    // Before each load: counters back to 0.
+    virtual void beforeLoad() {}
+    // Clears the row variables (BLV).
+    virtual void clearRowVariables() {}
+    // Copies grid `g`'s row `row` into the row variables.
+    virtual void readGridRow(int g, int row) {
+        (void)g;
+        (void)row;
+    }
+    // Shows the filter values and counters (DSV).
+    virtual void display() {}
+    // The row-selected user event.
+    virtual void rowSelected(int g) { (void)g; }
+    // Panels whose Enter action is their first user event answer true.
+    virtual bool enterRunsFirstEvent() const { return false; }
+    virtual void firstEvent() {}
+
+    // The frame's parts of the life cycle.
+    void formLoad() override;
+    void startStep() override;
+    void formUnload() override;
+    bool formKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    struct SearchBox {
+        QLineEdit* box;
+        QString* variable;
+        BoxKind kind;
+    };
+    bool readSearchBox(SearchBox& s);
+    void gridRowChanged(int g);
+    void gridFocused(int g);
+    bool showHelp();
+
+    std::vector<std::unique_ptr<Grid>> grids_;
+    std::vector<SearchBox> searchBoxes_;
+    bool firstLoad_ = false, explicitReload_ = false, filterChanged_ = false;
+    bool refreshing_ = false;
+    int loads_ = 0;
+};
+
+}  // namespace zq
