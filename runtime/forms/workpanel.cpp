@@ -30,6 +30,8 @@ WorkPanel::Grid& WorkPanel::addGrid(const QString& name, const QRect& g, std::ve
     grid->view->installEventFilter(this);
     grids_.push_back(std::move(grid));
     Grid* gp = grids_.back().get();
+    // The grid's pointer event runs the Enter action.
+    connect(gp->view, &QAbstractItemView::doubleClicked, this, [this] { guarded([this] { Zq_Enter_exec(); }); });
     connect(gp->view, &SubfileGrid::headerClicked, this, [this, index](int) {
         Grid& gr = *grids_[static_cast<size_t>(index)];
         QModelIndex cur = gr.view->currentIndex();
@@ -167,6 +169,27 @@ void WorkPanel::gridRowChanged(int gi) {
         g.lastHandledRow = cur.row();
         rowSelected(gi);
     }
+}
+
+void WorkPanel::gridFocused(int gi) {
+    if (inFieldDialog()) return;
+    refresh();
+    Grid& g = grid(gi);
+    if (g.model->rowCount() == 0) return;
+    QModelIndex cur = g.view->currentIndex();
+    if (!cur.isValid()) {
+        int col = std::max(0, static_cast<int>(ZQ_AXFUN::GridFirstEditCol(g.view)));
+        g.view->setCurrentIndex(g.model->index(0, col));
+        return;
+    }
+    readGridRow(gi, cur.row());
+}
+
+bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && isLoaded() && !isStarting())
+        for (int i = 0; i < gridCount(); ++i)
+            if (watched == grid(i).view) gridFocused(i);
+    return ZqForm::eventFilter(watched, event);
 }
 
 void WorkPanel::callAndReload(const std::function<void()>& call) {

@@ -93,6 +93,7 @@ protected:
     void startStep() override;
     void formUnload() override;
     bool formKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct SearchBox {
