@@ -100,6 +100,25 @@ void addEntries(ZQMenuBar& mb, const Entry (&entries)[N], const QString& checked
     }
 }
 
+// Builds the named menu, or keeps it when it is the one shown and only
+// drops the previous form's options.
+template <size_t N>
+void buildMenu(ZQMenuBar& mb, zq::MainForm* frame, int16_t extra, const QString& name, int16_t total,
+               const Entry (&entries)[N], const QString& checkedId, bool refresh) {
+    if (g_menu == name) {
+        mb.ClearOptions();
+        mb.SetCount(static_cast<int16_t>(total + extra));
+        return;
+    }
+    if (!g_menu.trimmed().isEmpty()) mb.ClearMenu(false);
+    g_menu = name;
+    mb.setItemCount(static_cast<int16_t>(total + extra));
+    mb.setItemTotal(total);
+    mb.TargetForm(frame);
+    addEntries(mb, entries, checkedId);
+    if (refresh) mb.Refresh();
+}
+
 void dispatchToActiveForm(zq::MainForm* frame, ZQMenuBar&, const QString& id) {
     if (!frame) return;
     if (zq::ZqForm* f = frame->activeForm()) f->callDspMnu(id);
@@ -126,18 +145,7 @@ void setAboutBoxOpener(std::function<void()> open) { g_about = std::move(open); 
 namespace BMNUBAR_MOD {
 
 void BuildMenu(ZQMenuBar& mb, zq::MainForm* frame, int16_t extra) {
-    if (g_menu == u"BMNUBAR") {
-        mb.ClearOptions();
-        mb.SetCount(static_cast<int16_t>(28 + extra));
-        return;
-    }
-    if (!g_menu.trimmed().isEmpty()) mb.ClearMenu(false);
-    g_menu = QStringLiteral("BMNUBAR");
-    mb.setItemCount(static_cast<int16_t>(28 + extra));
-    mb.setItemTotal(28);
-    mb.TargetForm(frame);
-    addEntries(mb, kApplication, QString());
-    mb.Refresh();
+    buildMenu(mb, frame, extra, QStringLiteral("BMNUBAR"), 28, kApplication, QString(), true);
 }
 
 void BuildToolBar(ZQToolBar& tb, QToolBar* control) {
@@ -178,17 +186,7 @@ void DspMnu(zq::ZqForm*, ZQMenuBar&, const QString&) {}
 namespace BZQM_MOD {
 
 void BuildMenu(ZQMenuBar& mb, zq::MainForm* frame, int16_t extra) {
-    if (g_menu == u"ZQDefMenu") {
-        mb.ClearOptions();
-        mb.SetCount(static_cast<int16_t>(32 + extra));
-        return;
-    }
-    if (!g_menu.trimmed().isEmpty()) mb.ClearMenu(false);
-    g_menu = QStringLiteral("ZQDefMenu");
-    mb.setItemCount(static_cast<int16_t>(32 + extra));
-    mb.setItemTotal(32);
-    mb.TargetForm(frame);
-    addEntries(mb, kDefault, QStringLiteral("Zq_statusbar"));
+    buildMenu(mb, frame, extra, QStringLiteral("ZQDefMenu"), 32, kDefault, QStringLiteral("Zq_statusbar"), false);
 }
 
 void BuildToolBar(ZQToolBar& tb, QToolBar* control) {

@@ -5,20 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/errors.h"
+
+using zqtest::errorOf;
+
 #include <cmath>
 
 using namespace zq;
 
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 }  // namespace
 

@@ -8,6 +8,10 @@
 #include <sqlite3.h>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include "tests/support/errors.h"
+
+using zqtest::errorOf;
 #include <sys/stat.h>
 
 using namespace zq;
@@ -15,14 +19,6 @@ using zqtest::TestDb;
 
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // A per-declaration table: key (cuit, year, month, seq, nro).
 TableDef retentions() {

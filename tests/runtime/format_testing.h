@@ -1,4 +1,6 @@
 #pragma once
+
+#include "tests/support/errors.h"
 // Helpers of the number, picture and date tests.
 //
 // Runs a test under a locale that writes numbers with a decimal comma:
@@ -42,16 +44,6 @@ void underBothLocales(F body) {
     body("default locale");
     CommaLocale comma;
     body("comma locale");
-}
-
-// The number of the zq::Error that `f` raises, 0 when it raises none.
-inline int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const zq::Error& e) {
-        return e.number();
-    }
-    return 0;
 }
 
 }  // namespace zqtest

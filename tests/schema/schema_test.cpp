@@ -11,19 +11,15 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include "tests/support/errors.h"
+
+using zqtest::errorOf;
+
 using namespace zq;
 using zqtest::TempFolder;
 
 namespace {
 
-int errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const Error& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 Database makeAndOpen(const TempFolder& folder, schema::Shape shape = schema::Shape::Current) {
     const QString path = folder.file(QStringLiteral("ZQ_DATA.MDB"));
