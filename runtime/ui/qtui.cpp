@@ -79,12 +79,17 @@ QString anyCase(const QString& ext) {
 }
 }  // namespace
 
+QString openFileFilter(const QString& extension) {
+    QString ext = extension.isEmpty() ? QStringLiteral("*") : extension;
+    return QStringLiteral("*.%1 (*.%2);;All Files (*.*) (*)").arg(ext, anyCase(ext));
+}
+
 std::optional<QString> QtUi::chooseFile(const FileRequest& r) {
-    QString ext = r.extension.isEmpty() ? QStringLiteral("*") : r.extension;
-    QString filter = QStringLiteral("*.%1 (*.%2);;Todos los archivos (*)").arg(ext, anyCase(ext));
     QString start = r.initialFolder.isEmpty() || !QDir(r.initialFolder).exists() ? QDir::currentPath() : r.initialFolder;
     QString cwd = QDir::currentPath();
-    QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start, filter);
+    // The entries read "*.TXT" and "All Files (*.*)"; the patterns stay hidden.
+    QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start, openFileFilter(r.extension),
+                                                nullptr, QFileDialog::HideNameFilterDetails);
     QDir::setCurrent(cwd);
     if (path.isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(path);

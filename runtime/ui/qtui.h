@@ -26,4 +26,8 @@ public:
     QString environment(const QString& name) override;
 };
 
+// The open-file dialog's filter for an extension ("TXT"): files with the
+// extension in any letter case first, then all files.
+QString openFileFilter(const QString& extension);
+
 }  // namespace zq
