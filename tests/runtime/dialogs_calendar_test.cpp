@@ -1,0 +1,102 @@
+#include "runtime/dialogs/fzqcalendar.h"
+#include "runtime/ui/qtui.h"
+#include "tests/support/scriptedui.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using zq::Date;
+using zq::FZQCalendar;
+
+namespace {
+Date ymd(int y, int m, int d) { return *Date::fromYmd(y, m, d); }
+
+// Clicks a day of the month shown (the first cell with that number is in
+// the month itself for days 8 to 21).
+void clickDay(FZQCalendar& cal, int day) {
+    auto* table = cal.monthView()->findChild<QTableView*>();
+    ASSERT_TRUE(table);
+    auto* model = table->model();
+    for (int r = 0; r < model->rowCount(); ++r)
+        for (int c = 0; c < model->columnCount(); ++c) {
+            QModelIndex i = model->index(r, c);
+            if (r > 0 && model->data(i).toString() == QString::number(day)) {
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(i).center());
+                return;
+            }
+        }
+    ADD_FAILURE() << "no cell for day " << day;
+}
+}  // namespace
+
+TEST(Calendar, PlacedBesideTheBoxAndFlippedAtTheScreenEdges) {
+    const QRect screen(0, 0, 1024, 768);
+    const QSize size(180, 160);
+    struct Case { const char* name; QRect box; QPoint expected; };
+    const Case cases[] = {
+        {"room to the right and below", QRect(100, 100, 80, 20), QPoint(180, 100)},
+        {"at the right edge", QRect(900, 100, 80, 20), QPoint(720, 100)},
+        {"just fits at the right", QRect(764, 100, 80, 20), QPoint(844, 100)},
+        {"at the bottom", QRect(100, 700, 80, 20), QPoint(180, 540)},
+        {"in the bottom right corner", QRect(950, 740, 60, 20), QPoint(770, 580)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FZQCalendar::position(c.box, size, screen), c.expected) << c.name;
+    // A second screen to the right of the first.
+    EXPECT_EQ(FZQCalendar::position(QRect(1700, 10, 80, 20), size, QRect(1024, 0, 1024, 768)), QPoint(1780, 10));
+    EXPECT_EQ(FZQCalendar::position(QRect(1950, 10, 80, 20), size, QRect(1024, 0, 1024, 768)), QPoint(1770, 10));
+
+    FZQCalendar cal;
+    cal.placeBeside(QRect(900, 100, 80, 20), screen);
+    EXPECT_EQ(cal.pos(), QPoint(900 - cal.width(), 100));
+}
+
+TEST(Calendar, StartsOnTheDateOrToday) {
+    const QDate today(2026, 12, 12);
+    struct Case { Date start; QDate shown; };
+    const Case cases[] = {{ymd(2024, 3, 15), QDate(2024, 3, 15)}, {Date::empty(), today}, {ymd(1500, 6, 1), today}};
+    for (const auto& c : cases) {
+        FZQCalendar cal;
+        cal.showDate(c.start, today);
+        EXPECT_EQ(cal.monthView()->selectedDate(), c.shown);
+        EXPECT_EQ(cal.monthView()->monthShown(), c.shown.month());
+        EXPECT_EQ(cal.monthView()->yearShown(), c.shown.year());
+    }
+}
+
+TEST(Calendar, AClickChoosesAKeyLeaves) {
+    FZQCalendar cal;
+    EXPECT_EQ(cal.monthView()->objectName(), QStringLiteral("ZQMonthView"));
+    EXPECT_TRUE(cal.windowFlags() & Qt::FramelessWindowHint);
+    cal.showDate(ymd(2024, 3, 15), QDate(2026, 12, 12));
+    cal.show();
+    clickDay(cal, 20);
+    EXPECT_EQ(cal.result(), QDialog::Accepted);
+    EXPECT_EQ(cal.chosen(), ymd(2024, 3, 20));
+
+    FZQCalendar other;
+    other.showDate(ymd(2024, 3, 15), QDate(2026, 12, 12));
+    other.show();
+    QTest::keyClick(other.monthView()->findChild<QTableView*>(), Qt::Key_Right);
+    EXPECT_FALSE(other.isVisible());
+    EXPECT_EQ(other.result(), QDialog::Rejected);
+    EXPECT_EQ(other.chosen(), std::nullopt) << "a key closes without taking the day it moved to";
+}
+
+TEST(Calendar, PickDateThroughTheQtServices) {
+    zqtest::ScriptedUi clock;  // today comes from the services' clock
+    for (bool click : {true, false}) {
+        QTimer::singleShot(0, [&] {
+            auto* cal = qobject_cast<FZQCalendar*>(QApplication::activeModalWidget());
+            if (!cal) return ADD_FAILURE() << "no calendar shown";
+            if (click) clickDay(*cal, 9);
+            else QTest::keyClick(cal->monthView()->findChild<QTableView*>(), Qt::Key_A);
+            if (cal->isVisible()) cal->reject();
+        });
+        auto picked = zq::QtUi().pickDate({ymd(2025, 2, 14), QRect(10, 10, 80, 20)});
+        EXPECT_EQ(picked, click ? std::optional(ymd(2025, 2, 9)) : std::nullopt);
+    }
+}

@@ -1,0 +1,104 @@
+#include "runtime/dialogs/zqcmddlg.h"
+#include "runtime/ui/nativepath.h"
+#include "runtime/ui/qtui.h"
+#include "tests/support/scriptedui.h"
+#include "tests/support/testdb.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using zqtest::ScriptedUi;
+
+TEST(NativePath, WindowsPathsBecomeOurs) {
+    const QString home = QDir::homePath();
+    struct Case { const char* in; QString out; };
+    const Case cases[] = {
+        {"C:\\Norvek", home + "/Norvek"},
+        {"c:\\NORVEK\\", home + "/Norvek/"},
+        {"C:\\norvek\\datos\\x.txt", home + "/Norvek/datos/x.txt"},
+        {"C:/Norvek/a", home + "/Norvek/a"},
+        {"C:\\Norvek2", "C:/Norvek2"},
+        {"D:\\Norvek", "D:/Norvek"},
+        {"datos\\ZQ_DATA.MDB", "datos/ZQ_DATA.MDB"},
+        {"/tmp/a", "/tmp/a"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(zq::nativePath(QString::fromUtf8(c.in)), c.out) << c.in;
+}
+
+TEST(SelFile, ChosenCancelledAndTheCurrentFolderKept) {
+    zqtest::TempFolder elsewhere;
+    const QString cwd = QDir::currentPath();
+    ScriptedUi ui;
+    ui.expectFile(QStringLiteral("/data/ret.TXT")).whenShown([&] { QDir::setCurrent(elsewhere.path()); });
+    ui.expectFile(std::nullopt).whenShown([&] { QDir::setCurrent(elsewhere.path()); });
+    ui.expectFile(std::nullopt);
+
+    QString selected;
+    int16_t ok = -1;
+    EXPECT_EQ(ZQCMDDLG_MOD::SelFile(selected, "C:\\Norvek", "TXT", "IMPORTACION DE RETENCIONES", "", 1, ok), 1);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(selected, QStringLiteral("/data/ret.TXT"));
+    EXPECT_EQ(QDir::currentPath(), cwd);
+
+    EXPECT_EQ(ZQCMDDLG_MOD::SelFile(selected, "C:\\NORVEK", "MDB", "RESTAURACION DE DATOS DEL SISTEMA", "", 0, ok), 0);
+    EXPECT_EQ(ok, 0);
+    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_EQ(QDir::currentPath(), cwd);
+
+    EXPECT_EQ(ZQCMDDLG_MOD::SelFile(selected, "", ""), 0);
+
+    const auto& log = ui.log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].text, QStringLiteral("IMPORTACION DE RETENCIONES"));
+    EXPECT_EQ(log[0].arguments, (QStringList{QDir::homePath() + "/Norvek", "TXT"}));
+    EXPECT_EQ(log[1].arguments, (QStringList{QDir::homePath() + "/Norvek", "MDB"}));
+    EXPECT_EQ(log[2].text, QStringLiteral("File Name: "));
+    EXPECT_EQ(log[2].arguments, (QStringList{QDir::toNativeSeparators(cwd), "*"}));
+}
+
+TEST(BrowseFolder, BothArgumentFormsAndNoClosingSeparator) {
+    ScriptedUi ui;
+    ui.expectFolder(QStringLiteral("/home/ana/salida/")).expectFolder(std::nullopt).expectFolder(QStringLiteral("/"));
+    QString selected = QStringLiteral("old");
+    int16_t chosen = -1;
+    EXPECT_EQ(ZQCMDDLG_MOD::BrowseFolder(selected, "C:\\NORVEK", "Seleccione una Carpeta para GRABAR el Archivo", chosen),
+              1);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(selected, QStringLiteral("/home/ana/salida"));
+    EXPECT_EQ(ZQCMDDLG_MOD::BrowseFolder(selected, "", "Copia"), 0);
+    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_EQ(ZQCMDDLG_MOD::BrowseFolder(selected, "C:\\Norvek", "Copia", chosen), 1);
+    EXPECT_EQ(selected, QStringLiteral("/"));
+
+    const auto& log = ui.log();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].text, QStringLiteral("Seleccione una Carpeta para GRABAR el Archivo"));
+    EXPECT_EQ(log[0].arguments, QStringList{QDir::homePath() + "/Norvek"});
+    EXPECT_EQ(log[1].arguments, QStringList{QDir::toNativeSeparators(QDir::currentPath())});
+}
+
+TEST(OpenFileFilter, ExtensionInAnyCaseThenAllFiles) {
+    const QString filter = zq::openFileFilter(QStringLiteral("TXT"));
+    // What the user sees in the file-type list.
+    QFileDialog dlg;
+    dlg.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+    dlg.setNameFilter(filter);
+    auto* types = dlg.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_TRUE(types);
+    ASSERT_EQ(types->count(), 2);
+    EXPECT_EQ(types->itemText(0), QStringLiteral("*.TXT"));
+    EXPECT_EQ(types->itemText(1), QStringLiteral("All Files (*.*)"));
+    // Which names each entry lets through.
+    auto matches = [](const QString& entry, const QString& name) {
+        QString pattern = entry.mid(entry.lastIndexOf(u'(') + 1).chopped(1);
+        return QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch();
+    };
+    const QStringList entries = filter.split(QStringLiteral(";;"));
+    for (const char* name : {"ret.txt", "RET.TXT", "Ret.Txt"}) EXPECT_TRUE(matches(entries[0], name)) << name;
+    for (const char* name : {"ret.dat", "txt", "ret.txt.bak"}) EXPECT_FALSE(matches(entries[0], name)) << name;
+    for (const char* name : {"ret.dat", "LEAME"}) EXPECT_TRUE(matches(entries[1], name)) << name;
+}
