@@ -2,6 +2,7 @@
 
 #include "runtime/core/error.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,8 +40,8 @@ Currency Currency::fromDouble(double value) {
     // of 15 significant digits it stands for, then round half to even.
     if (std::fabs(scaled) < 1e15) {
         char buf[40];
-        std::snprintf(buf, sizeof buf, "%.15g", scaled);
-        scaled = std::strtod(buf, nullptr);
+        auto end = std::to_chars(buf, buf + sizeof buf, scaled, std::chars_format::general, 15).ptr;
+        std::from_chars(buf, end, scaled);
     }
     double r = std::nearbyint(scaled);  // the default rounding mode rounds half to even
     if (r >= 9223372036854775808.0) overflow();

@@ -11,11 +11,13 @@ namespace zqdfapi_mod {
 
 int16_t GetText(QString& text, int32_t length) {
     if (length < 0) length = 0;
-    QByteArray buffer(length + 1, ' ');
+    // One buffer for every call: the importers read millions of fields.
+    static QByteArray buffer;
+    buffer.fill(' ', length + 1);
     int32_t status = ZQDFRGetText(buffer, length);
     const void* zero = std::memchr(buffer.constData(), '\0', size_t(buffer.size()));
     qsizetype size = zero ? static_cast<const char*>(zero) - buffer.constData() : buffer.size();
-    text = zq::cp1252::decode(std::string_view(buffer.constData(), size_t(size)));
+    zq::cp1252::decode(std::string_view(buffer.constData(), size_t(size)), text);
     return static_cast<int16_t>(status);
 }
 

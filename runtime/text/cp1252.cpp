@@ -23,10 +23,15 @@ int fromUnicode(char16_t ch) {
     return -1;
 }
 
-QString decode(std::string_view bytes) {
-    QString out(qsizetype(bytes.size()), Qt::Uninitialized);
-    QChar* d = out.data();
+void decode(std::string_view bytes, QString& into) {
+    into.resize(qsizetype(bytes.size()));
+    QChar* d = into.data();
     for (size_t i = 0; i < bytes.size(); ++i) d[i] = QChar(toUnicode(static_cast<unsigned char>(bytes[i])));
+}
+
+QString decode(std::string_view bytes) {
+    QString out;
+    decode(bytes, out);
     return out;
 }
 

@@ -14,6 +14,8 @@
 namespace zq::cp1252 {
 
 QString decode(std::string_view bytes);
+// The same into an existing text, reusing its memory.
+void decode(std::string_view bytes, QString& into);
 inline QString decode(const QByteArray& bytes) { return decode(std::string_view(bytes.constData(), size_t(bytes.size()))); }
 
 // Characters without a Windows-1252 byte become '?'; `lossless`, when
