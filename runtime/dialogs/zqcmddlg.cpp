@@ -1,6 +1,6 @@
 #include "runtime/dialogs/zqcmddlg.h"
 
-#include "runtime/ui/nativepath.h"
+#include "runtime/core/paths.h"
 #include "runtime/ui/uiservices.h"
 
 #include <QDir>

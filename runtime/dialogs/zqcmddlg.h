@@ -1,7 +1,7 @@
 #pragma once
 // Choosing a file to read and a folder to write into. Folders may be written
-// the Windows way ("C:\Norvek"); see zq::nativePath. Neither dialog changes
-// the program's current folder.
+// the Windows way ("C:\Norvek"), as zq::nativePath reads them. Neither
+// dialog changes the program's current folder.
 
 #include <QString>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "runtime/dialogs/zqcmddlg.h"
-#include "runtime/ui/nativepath.h"
+#include "runtime/core/paths.h"
 #include "runtime/ui/qtui.h"
 #include "tests/support/scriptedui.h"
 #include "tests/support/testdb.h"
@@ -11,23 +11,6 @@
 #include <gtest/gtest.h>
 
 using zqtest::ScriptedUi;
-
-TEST(NativePath, WindowsPathsBecomeOurs) {
-    const QString home = QDir::homePath();
-    struct Case { const char* in; QString out; };
-    const Case cases[] = {
-        {"C:\\Norvek", home + "/Norvek"},
-        {"c:\\NORVEK\\", home + "/Norvek/"},
-        {"C:\\norvek\\datos\\x.txt", home + "/Norvek/datos/x.txt"},
-        {"C:/Norvek/a", home + "/Norvek/a"},
-        {"C:\\Norvek2", "C:/Norvek2"},
-        {"D:\\Norvek", "D:/Norvek"},
-        {"datos\\ZQ_DATA.MDB", "datos/ZQ_DATA.MDB"},
-        {"/tmp/a", "/tmp/a"},
-        {"", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(zq::nativePath(QString::fromUtf8(c.in)), c.out) << c.in;
-}
 
 TEST(SelFile, ChosenCancelledAndTheCurrentFolderKept) {
     zqtest::TempFolder elsewhere;
