@@ -41,7 +41,7 @@ int32_t ZQDFRGetText(QByteArray& buffer, int32_t length) {
         bytes = bytes.substr(0, size_t(length));
         status = zq::DelimitedReader::FieldCut;
     }
-    std::memcpy(buffer.data(), bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(buffer.data(), bytes.data(), bytes.size());
     buffer[qsizetype(bytes.size())] = '\0';
     return status;
 }
