@@ -1,9 +1,12 @@
 #include "runtime/dialogs/fzqcalendar.h"
+#include "runtime/dialogs/zqmcal.h"
+#include "runtime/format/dates.h"
 #include "runtime/ui/qtui.h"
 #include "tests/support/scriptedui.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -99,4 +102,52 @@ TEST(Calendar, PickDateThroughTheQtServices) {
         auto picked = zq::QtUi().pickDate({ymd(2025, 2, 14), QRect(10, 10, 80, 20)});
         EXPECT_EQ(picked, click ? std::optional(ymd(2025, 2, 9)) : std::nullopt);
     }
+}
+
+// The entry routine of the date boxes, with the calendar scripted.
+namespace {
+class CalendarUi : public zqtest::ScriptedUi {
+public:
+    std::optional<Date> pickDate(const zq::CalendarRequest& r) override {
+        anchor = r.anchor;
+        return ScriptedUi::pickDate(r);
+    }
+    QRect anchor;
+};
+}  // namespace
+
+TEST(PickDate, ReadsTheBoxAndWritesTheResultWithThePicture) {
+    QLineEdit box;
+    box.setGeometry(300, 200, 90, 22);
+    box.show();
+    struct Case {
+        const char* text;
+        std::optional<Date> clicked;
+        const char* result;
+        QString startShown;  // the date the calendar opened on
+    };
+    const Case cases[] = {
+        {"15/03/2024", ymd(2024, 3, 20), "20/03/2024", "2024-03-15"},
+        {"15/03/2024", std::nullopt, "15/03/2024", "2024-03-15"},
+        {"", std::nullopt, "01/01/0100", Date::empty().toIso()},          // the empty date, written out
+        {"", ymd(2025, 1, 2), "02/01/2025", Date::empty().toIso()},
+        {"45/13/2024", std::nullopt, "12/12/2026", "2026-12-12"},        // unreadable: today
+        {"hoy", std::nullopt, "12/12/2026", "2026-12-12"},
+    };
+    for (const auto& c : cases) {
+        CalendarUi ui;  // today is 12/12/2026
+        ui.expectCalendar(c.clicked);
+        QString result = zq_mcal_mod::PickDate(QString::fromUtf8(c.text), nullptr, 0, 0, 0,
+                                               QStringLiteral("dd/mm/yyyy"), 0, &box);
+        EXPECT_EQ(result, QString::fromLatin1(c.result)) << c.text;
+        ASSERT_EQ(ui.log().size(), 1u);
+        EXPECT_EQ(ui.log()[0].text, c.startShown) << c.text;
+        EXPECT_EQ(ui.anchor, QRect(box.mapToGlobal(QPoint(0, 0)), box.size())) << "placed beside the box";
+    }
+    // What a box receives after a calendar left without a choice reads back
+    // as the empty date.
+    bool error = true;
+    EXPECT_TRUE(zq_stdfu_mod::ParseDateTime(QStringLiteral("01/01/0100"), QStringLiteral("dd/mm/yyyy"), Date(), error)
+                    .isEmpty());
+    EXPECT_FALSE(error);
 }
