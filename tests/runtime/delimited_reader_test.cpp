@@ -2,6 +2,7 @@
 #include "runtime/delimited/delimitedreader.h"
 #include "runtime/delimited/zqdfapi.h"
 #include "runtime/delimited/zqdffuncs.h"
+#include "tests/support/errors.h"
 #include "tests/support/testdb.h"
 
 #include <QFile>
@@ -261,17 +262,12 @@ TEST(DelimitedFile, OverflowRaisesErrorSixAndKeepsTheVariable) {
     ASSERT_EQ(ZQDFROpen(writeFile(dir, "40000,-32768.5,2147483648\n"), 200, ",", "\""), 0);
     ASSERT_EQ(ZQDFRNext(), 0);
     int16_t small = 3;
-    try {
-        zqdfapi_mod::GetNumber(small);
-        ADD_FAILURE() << "no overflow";
-    } catch (const zq::Error& e) {
-        EXPECT_EQ(e.number(), zq::err::Overflow);
-    }
+    EXPECT_EQ(zqtest::errorOf([&] { zqdfapi_mod::GetNumber(small); }), zq::err::Overflow);
     EXPECT_EQ(small, 3);
     EXPECT_EQ(zqdfapi_mod::GetNumber(small), 0);
     EXPECT_EQ(small, -32768) << "-32768.5 rounds to the even -32768";
     int32_t big = 0;
-    EXPECT_THROW(zqdfapi_mod::GetNumber(big), zq::Error);
+    EXPECT_EQ(zqtest::errorOf([&] { zqdfapi_mod::GetNumber(big); }), zq::err::Overflow);
     ZQDFRClose();
 }
 

@@ -2,6 +2,7 @@
 #include "runtime/dialogs/calc.h"
 #include "runtime/dialogs/zqcalc.h"
 #include "runtime/ui/qtui.h"
+#include "tests/support/errors.h"
 #include "tests/support/scriptedui.h"
 
 #include <QApplication>
@@ -136,7 +137,7 @@ TEST(CalcEngine, ATooLargeResultLeavesTheKeyWithoutEffect) {
     CalcEngine e;
     play(e, "1");
     for (int i = 0; i < 160; ++i) e.key(u':');  // 1E+320 would not fit; 1 and 320 zeros
-    EXPECT_THROW(e.number(), zq::Error);
+    EXPECT_EQ(zqtest::errorOf([&] { e.number(); }), zq::err::Overflow);
     QString before = e.display();
     e.key(u'+');
     EXPECT_EQ(e.display(), before);
