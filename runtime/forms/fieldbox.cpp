@@ -1,5 +1,7 @@
 #include "runtime/forms/fieldbox.h"
 
+#include "runtime/dialogs/zqcalc.h"
+#include "runtime/dialogs/zqmcal.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/helpers.h"
 #include "runtime/forms/zqform.h"
@@ -31,23 +33,13 @@ void FieldBox::openDialog() {
     if (form_) form_->setInFieldDialog(true);
     box_->setEnabled(false);
     if (kind_ == BoxKind::Date) {
-        bool error = false;
-        Date start = zq_stdfu_mod::ParseDateTime(box_->text(), QStringLiteral("dd/mm/yyyy"), Date(), error);
-        QRect anchor(box_->mapToGlobal(QPoint(0, 0)), box_->size());
-        auto picked = ui().pickDate({error ? Date() : start, anchor});
-        // No choice: the box takes the date it was opened on (today for an unreadable text).
-        Date shown = picked ? *picked : start;
-        if (!picked && error) {
-            QDate today = ui().now().date();
-            shown = *Date::fromYmd(today.year(), today.month(), today.day());
-        }
-        box_->setText(zqdtfun_mod::FormatDate(Value(shown), QStringLiteral("dd/mm/yyyy")));
-        if (!picked && shown.isEmpty()) box_->setText(QStringLiteral("01/01/0100"));
+        box_->setText(zq_mcal_mod::PickDate(box_->text(), form_, 0, 0, 0, QStringLiteral("dd/mm/yyyy"), 0, box_));
     } else {
         bool ok = false;
-        double start = box_->text().trimmed().isEmpty() ? 0.0 : box_->text().trimmed().toDouble(&ok);
-        if (!ok) start = 0.0;
-        if (auto v = ui().calculator(start)) box_->setText(QString::number(*v, 'g', 15));
+        double start = box_->text().trimmed().toDouble(&ok);
+        if (!ok) start = 0.0;  // an empty box counts as 0
+        double v = ZQCALC_MOD::Calculator(start);
+        if (v != start) box_->setText(QString::number(v, 'g', 15));  // a cancel leaves the box as it was
     }
     box_->setEnabled(true);
     if (form_) form_->setInFieldDialog(false);
