@@ -1,6 +1,12 @@
 # Helpers shared by every folder.
 
 set(NORVEK_WARNINGS -Wall -Wextra)
+# GCC 12's optimiser reports uninitialised reads and overlapping copies
+# inside std::variant and QString code it inlined (false alarms from the
+# library headers); they appear only with optimisation on.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND NORVEK_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized> $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
 
 # norvek_library(<name> <folder> [DEPS ...])
 # A static library made of every .cpp under <folder>.

@@ -13,6 +13,15 @@ using namespace zqtest;
 
 namespace {
 
+GridColumn column(const QString& field, int16_t type, int16_t size, const QString& caption) {
+    GridColumn c;
+    c.field = field;
+    c.type = type;
+    c.size = size;
+    c.caption = caption;
+    return c;
+}
+
 // A list panel over table T (K, Name): a name search box, a paged grid, a
 // counter, a select button returning the key and a button that opens a
 // "transaction" (a stand-in form) and reloads.
@@ -21,7 +30,7 @@ public:
     WTESTLIST() : WorkPanel("WTESTLIST", 9000, 6000) {
         search = addSearchBox("txtNombre", {120, 120, 3000, 300}, &nameFilter);
         auto& g = addGrid("ctrS7gs", {120, 600, 8000, 4000},
-                          {{"K", fieldcode::Long, 0, "Código"}, {"Name", fieldcode::Text, 30, "Nombre"}}, true,
+                          {column("K", fieldcode::Long, 0, "Código"), column("Name", fieldcode::Text, 30, "Nombre")}, true,
                           {[this] {
                                rs.moveFirst();
                                return !rs.eof();
