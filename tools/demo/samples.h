@@ -1,0 +1,47 @@
+#pragma once
+// Sample reference files of the revenue office, made up for the demo data
+// and the tests: due dates, withholding agents, interest-rate brackets and
+// the activity nomenclature (activities, rubros, subrubros), each in the
+// office's delimited format, Windows-1252 text with CR LF line ends. The
+// files are made the same way on every run, so the copies kept under
+// assets/samples can be checked against them.
+//
+//   for (const auto& f : samples::all()) write(folder + f.name, f.bytes);
+//   QByteArray big = samples::agents(100000);   // for benchmarks
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace samples {
+
+struct File {
+    QString name;      // file name, with the extension the import offers
+    QByteArray bytes;  // contents, Windows-1252, CR LF
+};
+
+// Periods of the due-date file.
+constexpr int kFirstYear = 2021;
+constexpr int kLastYear = 2027;
+// Agents in the sample agents file.
+constexpr int kAgents = 320;
+
+// Due dates: category, last CUIT digit, period YYYYMM, due date YYYYMMDD
+// for the three categories, the ten digits and every month of the years.
+QByteArray dueDates(int firstYear = kFirstYear, int lastYear = kLastYear);
+// Withholding agents: code, CUIT, group, start date, end date, name.
+QByteArray agents(int count = kAgents);
+// Interest-rate brackets 1 to 6, the last one open-ended.
+QByteArray interestRates();
+// The activity nomenclature: rubros, subrubros and activities.
+QByteArray rubros();
+QByteArray subrubros();
+QByteArray activities();
+
+// The six files under their names.
+std::vector<File> all();
+// Writes `bytes` to `path` (through a temporary file). False, with the
+// reason in `error`, when it could not be written.
+bool writeFile(const QString& path, const QByteArray& bytes, QString* error);
+
+}  // namespace samples
