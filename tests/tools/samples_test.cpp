@@ -6,6 +6,9 @@
 
 #include "tools/demo/samples.h"
 
+#include "runtime/delimited/delimitedreader.h"
+#include "tests/support/testdb.h"
+
 #include <QDate>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -20,43 +23,24 @@ QByteArray committed(const QString& name) {
     return f.readAll();
 }
 
-// A field as the imports see it: its text (quotes removed, doubled quotes
-// made single) and whether it was quoted.
-struct Field {
-    QString text;
-    bool quoted = false;
-};
-using Record = std::vector<Field>;
+QString path(const char* file) { return QStringLiteral(NORVEK_SOURCE_DIR "/assets/samples/") + QString::fromLatin1(file); }
 
-// Splits one record (without its line end); Windows-1252 is Latin-1 for
-// every byte the samples use, which the encoding test checks.
-Record split(const QByteArray& line, char delimiter) {
-    Record out;
-    Field f;
-    bool inQuotes = false, started = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (inQuotes) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                f.text += u'"';
-                ++i;
-            } else if (c == '"') {
-                inQuotes = false;
-            } else {
-                f.text += QChar(uchar(c));
-            }
-        } else if (c == delimiter) {
-            out.push_back(f);
-            f = {};
-            started = false;
-        } else if (c == '"' && !started) {
-            inQuotes = f.quoted = started = true;
-        } else {
-            f.text += QChar(uchar(c));
-            started = true;
+// Every record of a file as the imports read it: through the program's
+// delimited reader, each field as text.
+std::vector<QStringList> records(const QString& file, char delimiter) {
+    std::vector<QStringList> out;
+    zq::DelimitedReader reader;
+    EXPECT_EQ(reader.open(file, {delimiter, '"'}), zq::DelimitedReader::Opened) << file.toStdString();
+    while (reader.next() == zq::DelimitedReader::Record) {
+        QStringList fields;
+        while (reader.hasField()) {
+            QString text;
+            reader.text(text);
+            fields << text;
         }
+        out.push_back(fields);
     }
-    out.push_back(f);
+    EXPECT_FALSE(reader.failed()) << file.toStdString();
     return out;
 }
 
@@ -76,14 +60,6 @@ const Layout kLayouts[] = {
     {"RUBROS.TXT", ';', 421, {2, 212, 206}},
     {"SUBRUBROS.TXT", ';', 200, {2, 0, 180}},
 };
-
-std::vector<Record> records(const char* file, char delimiter) {
-    std::vector<Record> out;
-    const QByteArray bytes = committed(QString::fromLatin1(file));
-    for (const QByteArray& line : bytes.split('\n'))
-        if (!line.isEmpty()) out.push_back(split(line.chopped(line.endsWith('\r') ? 1 : 0), delimiter));
-    return out;
-}
 
 QDate date8(const QString& s) { return QDate::fromString(s, QStringLiteral("yyyyMMdd")); }
 
@@ -117,38 +93,41 @@ TEST(Samples, EveryRecordFollowsItsLayout) {
             ASSERT_TRUE(u >= 0x20 || c == '\r' || c == '\n') << "control character " << int(u);
             ASSERT_FALSE(u >= 0x80 && u < 0xA0) << "byte " << int(u) << " (not a Latin-1 letter)";
         }
-        int line = 0;
-        for (const QByteArray& raw : bytes.split('\n')) {
-            if (raw.isEmpty()) continue;
-            ++line;
-            const QByteArray rec = raw.chopped(1);
-            EXPECT_LE(rec.size(), layout.maxRecordLength) << "line " << line;
-            const Record r = split(rec, layout.delimiter);
-            ASSERT_EQ(r.size(), layout.fields.size()) << "line " << line << ": " << rec.toStdString();
-            for (size_t i = 0; i < r.size(); ++i) {
-                const int width = layout.fields[i];
-                if (width == 0) {
-                    bool ok = false;
-                    r[i].text.toDouble(&ok);
-                    EXPECT_TRUE(ok && !r[i].quoted) << "line " << line << " field " << i + 1 << ": \"" << r[i].text.toStdString()
-                                                    << "\" is not a plain number";
+        for (const QByteArray& raw : bytes.split('\n'))
+            EXPECT_LE(raw.size() - (raw.endsWith('\r') ? 1 : 0), layout.maxRecordLength) << raw.toStdString();
+
+        zq::DelimitedReader reader;
+        ASSERT_EQ(reader.open(path(layout.file), {layout.delimiter, '"', layout.maxRecordLength}), zq::DelimitedReader::Opened);
+        int records = 0;
+        while (reader.next() == zq::DelimitedReader::Record) {
+            ++records;
+            const std::string where = "line " + std::to_string(reader.lineNumber());
+            for (size_t i = 0; i < layout.fields.size(); ++i) {
+                ASSERT_TRUE(reader.hasField()) << where << ": " << layout.fields.size() << " fields expected";
+                if (layout.fields[i] == 0) {
+                    double value = 0;
+                    EXPECT_EQ(reader.number(value), zq::DelimitedReader::FieldOk) << where << " field " << i + 1;
                 } else {
-                    EXPECT_TRUE(r[i].quoted) << "line " << line << " field " << i + 1;
-                    EXPECT_LE(r[i].text.size(), width) << "line " << line << " field " << i + 1;
-                    EXPECT_EQ(r[i].text, r[i].text.trimmed()) << "line " << line << " field " << i + 1;
+                    QString text;
+                    EXPECT_EQ(reader.text(text), zq::DelimitedReader::FieldOk) << where << " field " << i + 1;
+                    EXPECT_LE(text.size(), layout.fields[i]) << where << " field " << i + 1;
+                    EXPECT_EQ(text, text.trimmed()) << where << " field " << i + 1;
                 }
             }
+            EXPECT_FALSE(reader.hasField()) << where << ": more fields than the layout";
         }
+        EXPECT_FALSE(reader.failed());
+        EXPECT_EQ(records, int(bytes.count('\n')));
     }
 }
 
 TEST(Samples, DueDatesCoverEveryCategoryDigitAndMonthWithWorkingDays) {
-    const auto recs = records("VENCIMIENTOS.TXT", ',');
+    const auto recs = records(path("VENCIMIENTOS.TXT"), ',');
     std::set<std::tuple<int, int, int>> keys;
-    for (const Record& r : recs) {
-        const int cat = r[0].text.toInt(), digit = r[1].text.toInt(), period = r[2].text.toInt();
-        const QDate due = date8(r[3].text);
-        SCOPED_TRACE(r[2].text.toStdString() + " " + r[3].text.toStdString());
+    for (const QStringList& r : recs) {
+        const int cat = r[0].toInt(), digit = r[1].toInt(), period = r[2].toInt();
+        const QDate due = date8(r[3]);
+        SCOPED_TRACE(r[2].toStdString() + " " + r[3].toStdString());
         EXPECT_TRUE(cat >= 1 && cat <= 3);
         EXPECT_TRUE(digit >= 0 && digit <= 9);
         ASSERT_TRUE(due.isValid());
@@ -163,25 +142,25 @@ TEST(Samples, DueDatesCoverEveryCategoryDigitAndMonthWithWorkingDays) {
 }
 
 TEST(Samples, AgentsHaveUniqueCodesValidCuitsAndDatesOfTheThreeGroups) {
-    const auto recs = records("AGENTES.DAT", ',');
+    const auto recs = records(path("AGENTES.DAT"), ',');
     EXPECT_EQ(recs.size(), size_t(samples::kAgents));
     std::set<QString> codes, names;
     std::map<QString, int> groups;
     int ended = 0, withComma = 0, withEnye = 0;
-    for (const Record& r : recs) {
-        SCOPED_TRACE(r[0].text.toStdString());
-        EXPECT_TRUE(codes.insert(r[0].text).second);
-        EXPECT_TRUE(names.insert(r[5].text).second);
-        EXPECT_TRUE(validCuit(r[1].text)) << r[1].text.toStdString();
-        ++groups[r[2].text];
-        const QDate start = date8(r[3].text);
+    for (const QStringList& r : recs) {
+        SCOPED_TRACE(r[0].toStdString());
+        EXPECT_TRUE(codes.insert(r[0]).second);
+        EXPECT_TRUE(names.insert(r[5]).second);
+        EXPECT_TRUE(validCuit(r[1])) << r[1].toStdString();
+        ++groups[r[2]];
+        const QDate start = date8(r[3]);
         EXPECT_TRUE(start.isValid());
-        if (!r[4].text.isEmpty()) {
+        if (!r[4].isEmpty()) {
             ++ended;
-            EXPECT_GT(date8(r[4].text), start);
+            EXPECT_GT(date8(r[4]), start);
         }
-        withComma += r[5].text.contains(u',');
-        withEnye += r[5].text.contains(QChar(0xD1));
+        withComma += r[5].contains(u',');
+        withEnye += r[5].contains(QChar(0xD1));
     }
     EXPECT_EQ(groups.size(), 3u);
     for (const char* g : {"RB", "PB", "AR"}) EXPECT_GT(groups[QString::fromLatin1(g)], 20) << g;
@@ -192,16 +171,16 @@ TEST(Samples, AgentsHaveUniqueCodesValidCuitsAndDatesOfTheThreeGroups) {
 }
 
 TEST(Samples, LongAgentsFileForBenchmarksKeepsCodesUniqueAndInOrder) {
-    const QByteArray big = samples::agents(100000);
+    zqtest::TempFolder dir;
+    QString error;
+    ASSERT_TRUE(samples::writeFile(dir.file("AGENTES.DAT"), samples::agents(100000), &error)) << error.toStdString();
     qint64 previous = 0;
     int count = 0;
-    for (const QByteArray& line : big.split('\n')) {
-        if (line.isEmpty()) continue;
-        const Record r = split(line.chopped(1), ',');
-        const qint64 code = r[0].text.toLongLong();
+    for (const QStringList& r : records(dir.file("AGENTES.DAT"), ',')) {
+        const qint64 code = r[0].toLongLong();
         ASSERT_GT(code, previous) << "line " << count + 1;
-        ASSERT_LE(r[0].text.size(), 10);
-        ASSERT_LE(r[5].text.size(), 44);
+        ASSERT_LE(r[0].size(), 10);
+        ASSERT_LE(r[5].size(), 44);
         previous = code;
         ++count;
     }
@@ -209,54 +188,54 @@ TEST(Samples, LongAgentsFileForBenchmarksKeepsCodesUniqueAndInOrder) {
 }
 
 TEST(Samples, InterestBracketsFollowOneAnotherAndTheLastStaysOpen) {
-    const auto recs = records("TASAS.TXT", ',');
+    const auto recs = records(path("TASAS.TXT"), ',');
     ASSERT_EQ(recs.size(), 6u);
     for (size_t i = 0; i < recs.size(); ++i) {
         SCOPED_TRACE(i + 1);
-        EXPECT_EQ(recs[i][0].text.toInt(), int(i + 1));
-        EXPECT_GT(recs[i][3].text.toDouble(), 0.0);
-        EXPECT_EQ(recs[i][6].text, "A");
-        const QDate first = date8(recs[i][1].text);
+        EXPECT_EQ(recs[i][0].toInt(), int(i + 1));
+        EXPECT_GT(recs[i][3].toDouble(), 0.0);
+        EXPECT_EQ(recs[i][6], "A");
+        const QDate first = date8(recs[i][1]);
         ASSERT_TRUE(first.isValid());
         if (i > 0) {
-            EXPECT_EQ(date8(recs[i - 1][2].text).addDays(1), first);
+            EXPECT_EQ(date8(recs[i - 1][2]).addDays(1), first);
         }
         if (i + 1 < recs.size()) {
-            EXPECT_LT(first, date8(recs[i][2].text));
+            EXPECT_LT(first, date8(recs[i][2]));
         }
     }
-    EXPECT_EQ(recs.back()[2].text, "0") << "the last bracket has no last day";
+    EXPECT_EQ(recs.back()[2], "0") << "the last bracket has no last day";
 }
 
 TEST(Samples, NomenclatureRefersOnlyToRubrosAndSubrubrosThatExist) {
     std::set<QString> rubros;
-    for (const Record& r : records("RUBROS.TXT", ';')) EXPECT_TRUE(rubros.insert(r[0].text).second) << r[0].text.toStdString();
+    for (const QStringList& r : records(path("RUBROS.TXT"), ';')) EXPECT_TRUE(rubros.insert(r[0]).second) << r[0].toStdString();
     std::set<std::pair<QString, int>> subrubros;
-    for (const Record& r : records("SUBRUBROS.TXT", ';')) {
-        EXPECT_TRUE(rubros.count(r[0].text)) << r[0].text.toStdString();
-        EXPECT_GE(r[1].text.toInt(), 1);
-        EXPECT_TRUE(subrubros.insert({r[0].text, r[1].text.toInt()}).second);
+    for (const QStringList& r : records(path("SUBRUBROS.TXT"), ';')) {
+        EXPECT_TRUE(rubros.count(r[0])) << r[0].toStdString();
+        EXPECT_GE(r[1].toInt(), 1);
+        EXPECT_TRUE(subrubros.insert({r[0], r[1].toInt()}).second);
     }
     // The start-up upgrade adds activities under I 14 and O 8.
     EXPECT_TRUE(subrubros.count({QStringLiteral("I"), 14}) && subrubros.count({QStringLiteral("O"), 8}));
 
     std::set<int> codes;
     int marked = 0;
-    for (const Record& r : records("NOMENCLADOR.TXT", ';')) {
-        const int code = r[0].text.toInt();
+    for (const QStringList& r : records(path("NOMENCLADOR.TXT"), ';')) {
+        const int code = r[0].toInt();
         SCOPED_TRACE(code);
         EXPECT_TRUE(code >= 1 && code <= 999999);
         EXPECT_TRUE(codes.insert(code).second);
-        EXPECT_FALSE(r[1].text.isEmpty());
-        EXPECT_TRUE(subrubros.count({r[13].text, r[14].text.toInt()})) << r[13].text.toStdString() << " " << r[14].text.toStdString();
+        EXPECT_FALSE(r[1].isEmpty());
+        EXPECT_TRUE(subrubros.count({r[13], r[14].toInt()})) << r[13].toStdString() << " " << r[14].toStdString();
         for (int rateField : {2, 8, 9, 10, 11, 15}) {
-            const double rate = r[rateField].text.toDouble();
+            const double rate = r[rateField].toDouble();
             EXPECT_TRUE(rate >= 0 && rate < 100) << "field " << rateField + 1;
         }
-        if (r[12].text == u"A") {
+        if (r[12] == u"A") {
             ++marked;
         } else {
-            EXPECT_TRUE(r[12].text.isEmpty());
+            EXPECT_TRUE(r[12].isEmpty());
         }
     }
     EXPECT_GT(codes.size(), 300u);

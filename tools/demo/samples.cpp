@@ -1,5 +1,7 @@
 #include "tools/demo/samples.h"
 
+#include "runtime/text/cp1252.h"
+
 #include <QDate>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -17,18 +19,12 @@ namespace {
 // ---------------------------------------------------------------------------
 // Writing records.
 
-// Windows-1252 bytes of a text. The sample texts use Latin-1 letters only,
-// which Windows-1252 encodes with the same byte; anything else is a mistake
-// in the tables below.
+// Windows-1252 bytes of a text; a character without a byte there is a
+// mistake in the tables below.
 QByteArray cp1252(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u > 0xFF || (u >= 0x80 && u < 0xA0))
-            throw std::invalid_argument("sample text with a character outside Windows-1252's Latin-1 range");
-        out.append(static_cast<char>(u));
-    }
+    bool lossless = true;
+    QByteArray out = zq::cp1252::encode(text, &lossless);
+    if (!lossless) throw std::invalid_argument("sample text with a character outside Windows-1252");
     return out;
 }
 
