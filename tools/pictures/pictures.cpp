@@ -766,29 +766,39 @@ void drawDeterminacion(QPainter& p, const QSize& s) {
 // ---------------------------------------------------------------------------
 // Backgrounds.
 
+// A white glow fading out from `centre`.
+void glow(QPainter& p, const QSize& s, const QPointF& centre, qreal radius, int alpha) {
+    QRadialGradient g(centre, radius);
+    g.setColorAt(0, QColor(255, 255, 255, alpha));
+    g.setColorAt(1, QColor(255, 255, 255, 0));
+    p.fillRect(QRectF(QPointF(0, 0), s), g);
+}
+
+// Soft waves along the bottom, the first at `top` (a share of the height).
+void waves(QPainter& p, const QSize& s, int count, qreal top, qreal step, qreal swing, const QColor& color) {
+    qreal w = s.width(), h = s.height();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    for (int i = 0; i < count; ++i) {
+        QPainterPath wave;
+        qreal y = h * (top + i * step);
+        wave.moveTo(0, y);
+        wave.cubicTo(QPointF(w * 0.3, y - h * swing), QPointF(w * 0.65, y + h * swing), QPointF(w, y - h * 0.04));
+        wave.lineTo(w, h);
+        wave.lineTo(0, h);
+        wave.closeSubpath();
+        p.drawPath(wave);
+    }
+}
+
 void drawFormBackground(QPainter& p, const QSize& s) {
     qreal w = s.width(), h = s.height();
     QLinearGradient g(0, 0, w * 0.4, h);
     g.setColorAt(0, QColor(240, 245, 251));
     g.setColorAt(1, QColor(208, 221, 237));
     p.fillRect(QRectF(0, 0, w, h), g);
-    QRadialGradient glow(QPointF(w * 0.2, h * 0.15), w * 0.7);
-    glow.setColorAt(0, QColor(255, 255, 255, 120));
-    glow.setColorAt(1, QColor(255, 255, 255, 0));
-    p.fillRect(QRectF(0, 0, w, h), glow);
-    // Soft waves along the bottom.
-    for (int i = 0; i < 3; ++i) {
-        QPainterPath wave;
-        qreal y = h * (0.72 + i * 0.08);
-        wave.moveTo(0, y);
-        wave.cubicTo(QPointF(w * 0.3, y - h * 0.08), QPointF(w * 0.6, y + h * 0.08), QPointF(w, y - h * 0.03));
-        wave.lineTo(w, h);
-        wave.lineTo(0, h);
-        wave.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(120, 160, 210, 22));
-        p.drawPath(wave);
-    }
+    glow(p, s, QPointF(w * 0.2, h * 0.15), w * 0.7, 120);
+    waves(p, s, 3, 0.72, 0.08, 0.08, QColor(120, 160, 210, 22));
 }
 
 void drawMainBackground(QPainter& p, const QSize& s) {
@@ -798,22 +808,8 @@ void drawMainBackground(QPainter& p, const QSize& s) {
     g.setColorAt(0.55, QColor(48, 98, 166));
     g.setColorAt(1, QColor(120, 166, 214));
     p.fillRect(QRectF(0, 0, w, h), g);
-    QRadialGradient glow(QPointF(w * 0.62, h * 0.4), w * 0.55);
-    glow.setColorAt(0, QColor(255, 255, 255, 60));
-    glow.setColorAt(1, QColor(255, 255, 255, 0));
-    p.fillRect(QRectF(0, 0, w, h), glow);
-    for (int i = 0; i < 4; ++i) {
-        QPainterPath wave;
-        qreal y = h * (0.7 + i * 0.07);
-        wave.moveTo(0, y);
-        wave.cubicTo(QPointF(w * 0.35, y - h * 0.1), QPointF(w * 0.65, y + h * 0.09), QPointF(w, y - h * 0.04));
-        wave.lineTo(w, h);
-        wave.lineTo(0, h);
-        wave.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 16));
-        p.drawPath(wave);
-    }
+    glow(p, s, QPointF(w * 0.62, h * 0.4), w * 0.55, 60);
+    waves(p, s, 4, 0.7, 0.07, 0.1, QColor(255, 255, 255, 16));
     // Emblem on the left, then the program's name and the tax.
     qreal sh = h * 0.36;
     shield(p, QRectF(w * 0.1, h * 0.2, sh * 0.8, sh));
