@@ -1,5 +1,7 @@
 #include "shell/disp.h"
 
+#include <QIcon>
+
 #include "runtime/core/error.h"
 #include "runtime/core/paths.h"
 #include "runtime/forms/appcontext.h"
@@ -33,6 +35,8 @@ int Main(const QString& folder) {
     }
 
     auto* main = new zq::MainForm;
+    if (QString icon = zq_stdfu_mod::FindPicture(QStringLiteral("kalmeria.ico")); !icon.isEmpty())
+        main->setWindowIcon(QIcon(icon));
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->showMaximized();
     ObjCount(1);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -197,7 +198,8 @@ WZQABOUT::WZQABOUT() : QDialog(zq::app().mainForm) {
     auto* pic = new QLabel(this);
     pic->setObjectName(QStringLiteral("Picture1"));
     pic->setGeometry(twips(240), twips(240), twips(480), twips(480));
-    pic->setPixmap(windowIcon().pixmap(twips(480), twips(480)));
+    if (QString icon = zq_stdfu_mod::FindPicture(QStringLiteral("kalmeria.ico")); !icon.isEmpty())
+        pic->setPixmap(QIcon(icon).pixmap(twips(480), twips(480)));
     auto* title = label(this, "lblTitle", QCoreApplication::applicationName(), 1050, 240, 4400, 480, font().family(), 14, true,
                         false, Qt::AlignLeft | Qt::AlignVCenter);
     title->setText(QCoreApplication::applicationName());
@@ -218,7 +220,8 @@ WZQABOUT::WZQABOUT() : QDialog(zq::app().mainForm) {
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* sys = new QPushButton(QStringLiteral("&Info. del Sistema..."), this);
     sys->setObjectName(QStringLiteral("cmdSysInfo"));
-    sys->setGeometry(twips(4260), twips(3075), twips(1245), twips(345));
+    // Wide enough for its caption in the fonts this system has.
+    sys->setGeometry(twips(3840), twips(3075), twips(1665), twips(345));
     connect(sys, &QPushButton::clicked, this, &WZQABOUT::StartSysInfo);
 }
 
