@@ -157,6 +157,7 @@ void TransactionForm::bindColumn(const QString& column, VarRef var) { bindings_.
 void TransactionForm::showOnly(QWidget* control, VarRef var, const QString& picture) {
     shown_.push_back({control, var, picture});
     txctl::setLocked(control, true);
+    control->setFocusPolicy(Qt::ClickFocus);  // Tab passes it by
 }
 
 void TransactionForm::setButtons(QAbstractButton* save, QAbstractButton* cancel) {
@@ -597,6 +598,12 @@ void TransactionForm::startStep() {
         return;
     }
     open_ = true;
+    // Focus moves during the start are entered once the start has run, with the key set.
+    inStart_ = true;
+    struct EndOfStart {
+        bool& b;
+        ~EndOfStart() { b = false; }
+    } endOfStart{inStart_};
     clearRowCopies();
     if (alwaysEdit_ && own_.eof() && own_.bof()) modeAtStart_ = frZq_mode = kIns;
     enterLevel(1);
@@ -623,9 +630,12 @@ void TransactionForm::startStep() {
         }
         return;
     }
-    // The field that took the focus when the form was shown is entered now.
+    // The field that has the focus is entered now (the first field when the
+    // form's start gave the focus to none of its controls).
+    inStart_ = false;
     QWidget* focused = QApplication::focusWidget();
-    if (TxField* f = fieldOf(focused); f && !exitRequested()) gotFocus(*f);
+    if (!focused || !isAncestorOf(focused)) focusFirstField();
+    else if (TxField* f = fieldOf(focused)) gotFocus(*f);
 }
 
 void TransactionForm::Zq_Enter_exec() { enterExec(frZq_mode); }

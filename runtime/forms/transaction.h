@@ -404,6 +404,7 @@ private:
     int focusTarget_ = 0;
     int vlUpTo_ = 0;
     bool open_ = false;
+    bool inStart_ = false;
     bool changed_ = false;
     bool alwaysEdit_ = false;
     bool navigating_ = false;

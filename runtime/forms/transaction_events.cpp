@@ -85,8 +85,8 @@ bool TransactionForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TransactionForm::gotFocus(TxField& f) {
     if (inFieldDialog() || focusBusy_) return;
-    if (!open_) {
-        currFld_ = f.number_;  // before the start step: entered when it has run
+    if (!open_ || inStart_) {
+        currFld_ = f.number_;  // entered when the start step has run
         return;
     }
     focusBusy_ = true;
@@ -180,6 +180,9 @@ void TransactionForm::fieldDialog(TxField& f) {
     if (!c || !open_ || inFieldDialog() || frZq_mode == QStringLiteral("DSP")) return;
     bool allowed = f.dialogAllowed_ ? f.dialogAllowed_() : c->isEnabled() && !txctl::isLocked(c);
     if (!allowed) return;
+    // The press gave the box the focus; when an earlier field failed its
+    // check, the focus went back there and no dialog opens.
+    if (TxField* other = fieldOf(QApplication::focusWidget()); other && other != &f) return;
     bool locked = txctl::isLocked(c);
     if (!locked) txtext::read(f);  // the box's value is the dialog's start
     QRect anchor(c->mapToGlobal(QPoint(0, 0)), c->size());

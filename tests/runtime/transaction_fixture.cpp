@@ -48,7 +48,7 @@ QLineEdit* box(QWidget* parent, const char* name, int y, int maxLength) {
 
 }  // namespace
 
-TPRUEBA::TPRUEBA(const QString& name)
+TPRUEBA::TPRUEBA(const QString& name, bool guarded)
     : TransactionForm(name, 6000, 4500, QStringLiteral("PRUEBA"), QStringLiteral("IPRUEBA"), QStringLiteral("Prueba")) {
     setWindowTitle(QStringLiteral("Prueba"));
     edtCod = box(this, "edtCod", 10, 2);
@@ -102,11 +102,22 @@ TPRUEBA::TPRUEBA(const QString& name)
         checksRun.push_back(5);
         return PruImp > Currency() || refuse(QStringLiteral("Ingrese Importe"));
     });
-    addField("A6PruCla", cmbCla, &PruCla).column("PruCla").onClick([this] { events.push_back(QStringLiteral("class")); });
+    // The class list maps its keys through callbacks, as a data-bound combo does.
+    addField("A6PruCla", cmbCla, &PruCla)
+        .column("PruCla")
+        .list([this] { return cmbCla->currentIndex() < 0 ? Value() : Value(cmbCla->currentData().toInt()); },
+              [this](const Value& key) {
+                  settingClass = true;
+                  cmbCla->setCurrentIndex(cmbCla->findData(key.toLong()));
+                  settingClass = false;
+              },
+              [this] { return settingClass; })
+        .onClick([this] { events.push_back(QStringLiteral("class")); });
     addField("A7PruAct", chkAct, &PruAct).column("PruAct").onClick([this] { events.push_back(QStringLiteral("active")); });
     showOnly(edtTipDes, &TipDes);
     setButtons(btnEnter, btnCancel);
-    addDeleteGuard(QStringLiteral("HIJOS"), QStringLiteral("IHIJOS"), {QStringLiteral("PruCod")}, QStringLiteral("Hijos"));
+    if (guarded)
+        addDeleteGuard(QStringLiteral("HIJOS"), QStringLiteral("IHIJOS"), {QStringLiteral("PruCod")}, QStringLiteral("Hijos"));
 }
 
 int16_t TPRUEBA::ZQObjDsp(QString& mode, int16_t& code) {
@@ -119,6 +130,11 @@ int16_t TPRUEBA::ZQObjDsp(QString& mode, int16_t& code) {
             mode = f->frZq_mode;
             code = f->frCode;
         });
+}
+
+void TPRUEBA::startEvent() {
+    TransactionForm::startEvent();
+    if (focusAmountAtStart) edtImp->setFocus(Qt::OtherFocusReason);
 }
 
 void TPRUEBA::setStartValues() {
@@ -138,7 +154,7 @@ void TPRUEBA::afterWrite() {
     if (closeAfterWrite) requestExit();
 }
 
-TPRUEBALIN::TPRUEBALIN() : TPRUEBA(QStringLiteral("TPRUEBALIN")) {
+TPRUEBALIN::TPRUEBALIN() : TPRUEBA(QStringLiteral("TPRUEBALIN"), false) {
     lines = new QListWidget(this);
     lines->setObjectName("ctrS1gs");
     lines->setGeometry(10, 230, 370, 60);
@@ -210,6 +226,7 @@ void TransactionTest::SetUp() {
 
 void TransactionTest::TearDown() {
     FormTest::TearDown();
+    TPRUEBA::focusAmountAtStart = false;
     app().db = Database();
 }
 
@@ -241,6 +258,16 @@ std::optional<Row> TransactionTest::row(int16_t cod) {
     if (!rs.seek(Seek::Eq, {Value(cod)})) return std::nullopt;
     return Row{rs.integer("PruCod"), rs.text("PruDes"), rs.integer("PruTip"), rs.date("PruFec"), rs.currency("PruImp"),
                rs.integer("PruCla"), rs.integer("PruAct"), rs.text("PruObs")};
+}
+
+void TransactionTest::otherUserSets(int16_t cod, const QString& field, const Value& v) {
+    Database other = db.openAnother();
+    auto rs = other.openTable("PRUEBA");
+    rs.setIndex("IPRUEBA");
+    ASSERT_TRUE(rs.seek(Seek::Eq, {Value(cod)}));
+    rs.edit();
+    rs.set(field, v);
+    rs.update();
 }
 
 int TransactionTest::rowCount() { return static_cast<int>(db.db().openTable("PRUEBA", OpenMode::ReadOnly).recordCount()); }

@@ -52,11 +52,16 @@ public:
     int afterWrites = 0;
     bool closeAfterWrite = false;
     std::function<void(TPRUEBA&)> typePrompt;  // the prompt of the type field
+    bool settingClass = false;                 // the program is selecting a class item
+    // The start event gives the focus to the amount (as a form may give it to a later field).
+    static inline bool focusAmountAtStart = false;
 
     using TransactionForm::navigate;
 
 protected:
-    explicit TPRUEBA(const QString& name);
+    // `guarded`: HIJOS rows stop a delete.
+    explicit TPRUEBA(const QString& name, bool guarded = true);
+    void startEvent() override;
     void setStartValues() override;
     void screenLoaded() override;
     void afterWrite() override;
@@ -106,6 +111,8 @@ protected:
     void addChild(int16_t cod, int16_t nro);
     std::optional<Row> row(int16_t cod);
     int rowCount();
+    // Another user (a second connection) changes a field of a row.
+    void otherUserSets(int16_t cod, const QString& field, const zq::Value& v);
 
     // Opens TPRUEBA (or another transaction F) in `mode` on `code` and runs
     // `body` once the form waits; the form is cancelled afterwards if the

@@ -1,0 +1,161 @@
+// Keys and mouse in a transaction's fields: the numeric filter, capitals,
+// Enter as Tab, F4 and the not-found question opening the prompt, the
+// right-button calendar and calculator, list and check-box clicks.
+
+#include "tests/runtime/transaction_fixture.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace zq;
+using namespace txtest;
+
+namespace {
+Date ymd(int y, int m, int d) { return *Date::fromYmd(y, m, d); }
+}  // namespace
+
+TEST_F(TransactionTest, TypedKeysAreFilteredByTheKindOfBox) {
+    run("INS", 5, [&](TPRUEBA& f) {
+        struct Case {
+            QLineEdit* box;
+            const char* typed;
+            const char* shown;
+        };
+        for (const Case& c : {Case{f.edtImp, "12a.5x", "12.5"}, Case{f.edtImp, "-1,0 ", "-1,0"}, Case{f.edtTip, "1b2", "12"},
+                              Case{f.edtDes, "abc 1", "ABC 1"}}) {
+            SCOPED_TRACE(c.typed);
+            c.box->clear();
+            QTest::keyClicks(c.box, c.typed);
+            EXPECT_EQ(c.box->text(), c.shown);
+        }
+        QTest::sendKeyEvent(QTest::Click, f.edtDes, Qt::Key_Ntilde, QStringLiteral("ñ"), Qt::NoModifier);
+        EXPECT_EQ(f.edtDes->text(), "ABC 1Ñ");
+        QTest::keyClick(f.edtImp, Qt::Key_Backspace);
+        EXPECT_EQ(f.edtImp->text(), "-1,") << "control keys pass";
+    });
+}
+
+TEST_F(TransactionTest, EnterMovesOnAsTab) {
+    ui.expectMessage("No existe Tipos", MsgResult::No);
+    run("INS", 5, [&](TPRUEBA& f) {
+        type(f.edtDes, "uno", false);
+        QTest::keyClick(f.edtDes, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), f.edtTip);
+        EXPECT_EQ(f.nextToValidate(), 3) << "the description was validated on the way";
+        QTest::keyClick(f.edtTip, Qt::Key_Enter);  // type 0 names no row: refused, the focus stays
+        EXPECT_EQ(QApplication::focusWidget(), f.edtTip);
+    });
+}
+
+TEST_F(TransactionTest, PromptOpensFromF4AndFromTheNotFoundQuestion) {
+    run("INS", 5, [&](TPRUEBA& f) {
+        f.typePrompt = [](TPRUEBA& t) { t.PruTip = 2; };
+        type(f.edtDes, "uno");
+        QTest::keyClick(f.edtTip, Qt::Key_F4);
+        EXPECT_EQ(f.events, (std::vector<QString>{"prompt (calling)"})) << "the calling flag is set around the prompt";
+        EXPECT_FALSE(f.isCalling());
+        EXPECT_EQ(f.edtTip->text(), "2");
+        EXPECT_EQ(f.nextToValidate(), 3) << "the chosen key is validated when the box is left";
+
+        // A type that names no row asks whether to open the prompt; Yes opens it.
+        f.typePrompt = [](TPRUEBA& t) { t.PruTip = 1; };
+        type(f.edtTip, "7", false);
+        ui.expectMessage("No existe Tipos. DESEA VISUALIZAR?", MsgResult::Yes);
+        click(f.edtFec);
+        const auto& question = ui.messages().back();
+        EXPECT_EQ(question.buttons, MsgButtons::YesNo);
+        EXPECT_EQ(question.icon, MsgIcon::Question);
+        EXPECT_EQ(question.defaultButton, 0);
+        EXPECT_EQ(f.events.back(), "prompt (calling)");
+        EXPECT_EQ(f.edtTip->text(), "1") << "the chosen key is shown";
+        EXPECT_EQ(QApplication::focusWidget(), f.edtTip) << "the field stays not validated";
+        EXPECT_EQ(f.nextToValidate(), 3);
+        click(f.edtFec);  // now it passes
+        EXPECT_EQ(f.edtTipDes->text(), "MAYORISTA");
+    });
+}
+
+TEST_F(TransactionTest, RightButtonOpensTheCalendarOnDatesAndTheCalculatorOnNumbers) {
+    run("INS", 5, [&](TPRUEBA& f) {
+        auto duringDialog = [&](QLineEdit* box) {
+            return [&f, box] {
+                EXPECT_FALSE(box->isEnabled()) << "the box is disabled while its dialog is open";
+                EXPECT_TRUE(f.inFieldDialog());
+            };
+        };
+        type(f.edtDes, "uno");
+        type(f.edtTip, "1");
+        type(f.edtFec, "01/02/2020", false);
+        ui.expectCalendar(ymd(2021, 5, 6)).whenShown(duringDialog(f.edtFec));
+        QTest::mouseClick(f.edtFec, Qt::RightButton);
+        EXPECT_EQ(ui.log().back().text, "2020-02-01") << "the calendar starts at the box's date";
+        EXPECT_EQ(f.edtFec->text(), "06/05/2021");
+        EXPECT_EQ(f.PruFec, ymd(2021, 5, 6));
+        EXPECT_TRUE(f.edtFec->isEnabled());
+        EXPECT_FALSE(f.inFieldDialog());
+        EXPECT_EQ(QApplication::focusWidget(), f.edtFec);
+
+        type(f.edtImp, "12", false);
+        ui.expectCalculator(30.5).whenShown(duringDialog(f.edtImp));
+        QTest::mouseClick(f.edtImp, Qt::RightButton);
+        EXPECT_EQ(ui.log().back().text, "12");
+        EXPECT_EQ(f.edtImp->text(), "30.50");
+        EXPECT_EQ(f.PruImp, *Currency::parse(u"30.5"));
+        EXPECT_EQ(QApplication::focusWidget(), f.edtImp);
+
+        f.edtImp->clear();
+        ui.expectCalculator(std::nullopt);  // an empty box starts at 0; cancelling changes nothing
+        QTest::mouseClick(f.edtImp, Qt::RightButton);
+        EXPECT_EQ(ui.log().back().text, "0");
+        EXPECT_EQ(f.edtImp->text(), "");
+
+        QTest::mouseClick(f.edtDes, Qt::RightButton);  // a text box opens nothing
+        // A press on a later box whose earlier field fails opens nothing either.
+        f.edtDes->clear();
+        ui.expectMessage("Ingrese Descripción");
+        QTest::mouseClick(f.edtFec, Qt::RightButton);
+        EXPECT_EQ(QApplication::focusWidget(), f.edtDes);
+    });
+}
+
+TEST_F(TransactionTest, UnreadableDateIsRefusedWithTheFormsShortName) {
+    run("INS", 5, [&](TPRUEBA& f) {
+        type(f.edtDes, "uno");
+        type(f.edtTip, "1");
+        type(f.edtFec, "31/02/2021", false);
+        ui.expectMessage("Fecha inválida");
+        click(f.edtImp);
+        const auto& m = ui.messages().back();
+        EXPECT_EQ(m.title, "Prueba");
+        EXPECT_EQ(m.icon, MsgIcon::None);
+        EXPECT_EQ(QApplication::focusWidget(), f.edtFec);
+        EXPECT_EQ(f.edtFec->text(), "") << "the date became the empty date";
+        EXPECT_EQ(f.nextToValidate(), 4);
+        click(f.edtImp);  // the empty box is an empty date, which is accepted
+        EXPECT_EQ(f.nextToValidate(), 5);
+    });
+}
+
+TEST_F(TransactionTest, ListAndCheckBoxClicksReadTheFieldAndRunTheirEvents) {
+    addRow(Row{5, "UNO", 1, Date(), *Currency::parse(u"1"), 1, 2, ""});
+    run("UPD", 5, [&](TPRUEBA& f) {
+        EXPECT_EQ(f.cmbCla->currentIndex(), 0);
+        EXPECT_EQ(f.chkAct->checkState(), Qt::PartiallyChecked) << "a value other than 0 and 1 shows grey";
+        f.chkAct->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(f.nextToValidate(), 7);
+        f.settingClass = true;  // a click while the program selects an item is ignored
+        f.cmbCla->setCurrentIndex(1);
+        emit f.cmbCla->activated(1);
+        EXPECT_EQ(f.PruCla, 1);
+        f.settingClass = false;
+        emit f.cmbCla->activated(1);
+        EXPECT_EQ(f.PruCla, 2);
+        EXPECT_EQ(f.nextToValidate(), 6) << "a click marks the list and every later field";
+        QTest::mouseClick(f.chkAct, Qt::LeftButton, {}, QPoint(8, 11));
+        EXPECT_EQ(f.PruAct, 1);
+        EXPECT_EQ(f.events, (std::vector<QString>{"class", "active"}));
+        QTest::mouseClick(f.chkAct, Qt::LeftButton, {}, QPoint(8, 11));
+        EXPECT_EQ(f.PruAct, 0);
+        EXPECT_EQ(f.chkAct->checkState(), Qt::Unchecked);
+    });
+}
