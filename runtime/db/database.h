@@ -93,6 +93,9 @@ private:
     std::shared_ptr<detail::DbImpl> d_;
 };
 
+// What a typed reader gives for a Null field of the type: 0, "" or the empty date.
+Value emptyValue(FieldType type);
+
 // Rolls back unless committed.
 class Transaction {
 public:

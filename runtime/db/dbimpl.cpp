@@ -388,3 +388,9 @@ std::shared_ptr<std::atomic<uint64_t>> sharedWriteCounter(const QString& canonic
 }
 
 }  // namespace zq::detail
+
+namespace zq {
+
+Value emptyValue(FieldType type) { return detail::nullAsDefault(Value(), type); }
+
+}  // namespace zq

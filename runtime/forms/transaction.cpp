@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 namespace zq {
 
@@ -267,17 +268,7 @@ void TransactionForm::forEachBinding(const std::function<void(const VarRef&, int
         if (!f.column_.isEmpty()) fn(f.var_, f.colIndex_);
 }
 
-Value TransactionForm::zeroOf(int column) const {
-    switch (own_.def().fields[static_cast<size_t>(column)].type) {
-    case FieldType::Integer: return Value(int16_t(0));
-    case FieldType::Long: return Value(int32_t(0));
-    case FieldType::Currency: return Value(Currency());
-    case FieldType::Double: return Value(0.0);
-    case FieldType::Date: return Value(Date());
-    case FieldType::Text: return Value(QString());
-    }
-    return Value();
-}
+Value TransactionForm::zeroOf(int column) const { return emptyValue(own_.def().fields[static_cast<size_t>(column)].type); }
 
 bool TransactionForm::sameValue(const Value& a, const Value& b, int column) const {
     try {
@@ -417,7 +408,7 @@ void TransactionForm::loadScreen(bool cascade) {
 void TransactionForm::readField(int number) {
     TxField& f = field(number);
     if (!f.control_ || txctl::isLocked(f.control_) || !f.control_->isEnabled()) return;
-    readText(f);
+    txtext::read(f);
     txtext::show(f);
     if (nextToVld_ > number) nextToVld_ = number;
 }
@@ -425,10 +416,6 @@ void TransactionForm::readField(int number) {
 void TransactionForm::readFocusedField() {
     if (currFld_ > 0 && currFld_ <= fieldCount()) readField(currFld_);
 }
-
-void TransactionForm::readText(TxField& f) { txtext::read(f); }
-
-void TransactionForm::writeText(TxField& f) { txtext::show(f); }
 
 void TransactionForm::markChanged(const TxField& f) {
     if (f.colIndex_ >= 0 && static_cast<size_t>(f.colIndex_) < row_.size() &&
@@ -498,17 +485,8 @@ bool TransactionForm::validateField(int number) {
 
 bool TransactionForm::validatePending(int upTo) {
     if (frZq_mode == kDsp || !open_ || vlRunning_) return false;
-    vlRunning_ = true;
-    int previousUpTo = vlUpTo_;
-    vlUpTo_ = upTo;
-    struct Reset {
-        TransactionForm* f;
-        int upTo;
-        ~Reset() {
-            f->vlRunning_ = false;
-            f->vlUpTo_ = upTo;
-        }
-    } reset{this, previousUpTo};
+    QScopedValueRollback running(vlRunning_, true);
+    QScopedValueRollback target(vlUpTo_, upTo);
     readFocusedField();
     while (nextToVld_ < upTo && nextToVld_ <= fieldCount())
         if (!validateField(nextToVld_)) return false;
@@ -599,11 +577,7 @@ void TransactionForm::startStep() {
     }
     open_ = true;
     // Focus moves during the start are entered once the start has run, with the key set.
-    inStart_ = true;
-    struct EndOfStart {
-        bool& b;
-        ~EndOfStart() { b = false; }
-    } endOfStart{inStart_};
+    QScopedValueRollback starting(inStart_, true);
     clearRowCopies();
     if (alwaysEdit_ && own_.eof() && own_.bof()) modeAtStart_ = frZq_mode = kIns;
     enterLevel(1);
@@ -785,11 +759,7 @@ bool TransactionForm::write(const QString& mode) {
 
 int TransactionForm::navigate(int op) {
     if (!open_) return 0;
-    navigating_ = true;
-    struct Reset {
-        bool& b;
-        ~Reset() { b = false; }
-    } reset{navigating_};
+    QScopedValueRollback navigating(navigating_, true);
     int result = 0;
     try {
         switch (op) {

@@ -376,8 +376,6 @@ private:
     void enterLines();
     bool leaveLines();
     void cancel();
-    void writeText(TxField& f);
-    void readText(TxField& f);
 
     QString table_, index_, shortName_;
     std::deque<TxField> fields_;

@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 
 namespace zq {
 
@@ -89,11 +90,7 @@ void TransactionForm::gotFocus(TxField& f) {
         currFld_ = f.number_;  // entered when the start step has run
         return;
     }
-    focusBusy_ = true;
-    struct Reset {
-        bool& b;
-        ~Reset() { b = false; }
-    } reset{focusBusy_};
+    QScopedValueRollback busy(focusBusy_, true);
     if (level_ == 2) {
         if (!leaveLines()) {
             if (linesArea_) linesArea_->setFocus(Qt::OtherFocusReason);
@@ -119,11 +116,7 @@ void TransactionForm::lostFocus(TxField& f) {
 
 void TransactionForm::saveGotFocus() {
     if (inFieldDialog() || focusBusy_ || !open_ || level_ == 2 || !changed_) return;
-    focusBusy_ = true;
-    struct Reset {
-        bool& b;
-        ~Reset() { b = false; }
-    } reset{focusBusy_};
+    QScopedValueRollback busy(focusBusy_, true);
     validatePending(fieldCount() + 1);
 }
 
@@ -239,11 +232,7 @@ void TransactionForm::checkClicked(TxField& f) {
 void TransactionForm::enterLines() {
     if (!linesArea_ || level_ == 2 || !open_ || focusBusy_ || inFieldDialog() || frZq_mode == QStringLiteral("DSP"))
         return;
-    focusBusy_ = true;
-    struct Reset {
-        bool& b;
-        ~Reset() { b = false; }
-    } reset{focusBusy_};
+    QScopedValueRollback busy(focusBusy_, true);
     enterLevel(1);
     if (!validatePending(fieldCount() + 1)) return;
     confirm(frZq_mode);
@@ -252,11 +241,7 @@ void TransactionForm::enterLines() {
 
 bool TransactionForm::leaveLines() {
     if (level_ != 2 || leaving_) return true;
-    leaving_ = true;
-    struct Reset {
-        bool& b;
-        ~Reset() { b = false; }
-    } reset{leaving_};
+    QScopedValueRollback busy(leaving_, true);
     if (!leavingLines()) return false;
     enterLevel(1);
     afterWrite();

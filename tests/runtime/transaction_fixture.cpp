@@ -120,17 +120,21 @@ TPRUEBA::TPRUEBA(const QString& name, bool guarded)
         addDeleteGuard(QStringLiteral("HIJOS"), QStringLiteral("IHIJOS"), {QStringLiteral("PruCod")}, QStringLiteral("Hijos"));
 }
 
-int16_t TPRUEBA::ZQObjDsp(QString& mode, int16_t& code) {
-    return FormSlot<TPRUEBA>::open(
-        [&](TPRUEBA* f) {
+// The open call of a transaction of the mode and the code.
+template <typename F>
+int16_t openOnCode(QString& mode, int16_t& code) {
+    return FormSlot<F>::open(
+        [&](F* f) {
             f->frZq_mode = mode;
             f->frCode = code;
         },
-        [&](TPRUEBA* f) {
+        [&](F* f) {
             mode = f->frZq_mode;
             code = f->frCode;
         });
 }
+
+int16_t TPRUEBA::ZQObjDsp(QString& mode, int16_t& code) { return openOnCode<TPRUEBA>(mode, code); }
 
 void TPRUEBA::startEvent() {
     TransactionForm::startEvent();
@@ -161,17 +165,7 @@ TPRUEBALIN::TPRUEBALIN() : TPRUEBA(QStringLiteral("TPRUEBALIN"), false) {
     setLines(lines, QStringLiteral("Hijos"));
 }
 
-int16_t TPRUEBALIN::ZQObjDsp(QString& mode, int16_t& code) {
-    return FormSlot<TPRUEBALIN>::open(
-        [&](TPRUEBALIN* f) {
-            f->frZq_mode = mode;
-            f->frCode = code;
-        },
-        [&](TPRUEBALIN* f) {
-            mode = f->frZq_mode;
-            code = f->frCode;
-        });
-}
+int16_t TPRUEBALIN::ZQObjDsp(QString& mode, int16_t& code) { return openOnCode<TPRUEBALIN>(mode, code); }
 
 void TPRUEBALIN::linesEntered() {
     events.push_back(QStringLiteral("lines entered"));
