@@ -30,6 +30,7 @@ bool FieldBox::numericKeyAccepted(QChar c) {
 
 void FieldBox::openDialog() {
     if (!dialogs_ || (kind_ != BoxKind::Date && kind_ != BoxKind::Numeric)) return;
+    if (condition_ && !condition_()) return;
     if (form_) form_->setInFieldDialog(true);
     box_->setEnabled(false);
     if (kind_ == BoxKind::Date) {

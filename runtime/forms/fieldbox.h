@@ -26,6 +26,8 @@ public:
     BoxKind kind() const { return kind_; }
     // Whether the right-button dialogs are offered (off in display mode).
     void setDialogsEnabled(bool on) { dialogs_ = on; }
+    // A further condition, asked each time a dialog would open.
+    void setDialogCondition(std::function<bool()> allowed) { condition_ = std::move(allowed); }
     // Opens the calendar (date box) or the calculator (numeric box) now.
     void openDialog();
 
@@ -42,6 +44,7 @@ private:
     QLineEdit* box_;
     BoxKind kind_;
     bool dialogs_ = true;
+    std::function<bool()> condition_;
     std::function<void()> afterDialog_;
 };
 

@@ -2,8 +2,11 @@
 
 #include "runtime/data/recordaccess.h"
 #include "runtime/errors/handleerror.h"
+#include "runtime/combo/zqdcjet.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/forms/fieldbox.h"
+#include "runtime/forms/helpers.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/transaction_controls.h"
 #include "runtime/forms/transaction_text.h"
@@ -105,6 +108,10 @@ TxField& TxField::list(std::function<Value()> keyOfChoice, std::function<void(co
     listSetting_ = std::move(settingSelection);
     return *this;
 }
+TxField& TxField::list(ZQDCJET& combo) {
+    return list([&combo] { return combo.Value(); }, [&combo](const Value& key) { combo.SetIdx(key); },
+                [&combo] { return combo.InSet; });
+}
 TxField& TxField::onClick(std::function<void()> fn) {
     onClick_ = std::move(fn);
     return *this;
@@ -143,7 +150,6 @@ TxField& TransactionForm::addField(const QString& name, QWidget* control, VarRef
     else f.kind_ = FieldKind::Text;
 
     int n = f.number_;
-    if (f.kind_ == FieldKind::Number || f.kind_ == FieldKind::Date) control->setContextMenuPolicy(Qt::NoContextMenu);
     if (auto* combo = qobject_cast<QComboBox*>(control))
         connect(combo, &QComboBox::activated, this, [this, n] { listClicked(field(n)); });
     if (f.kind_ == FieldKind::Check)
@@ -423,6 +429,43 @@ void TransactionForm::markChanged(const TxField& f) {
         changed_ = true;
 }
 
+// ---- Entry boxes ----
+
+void TransactionForm::attachBoxes() {
+    for (auto& f : fields_) {
+        auto* box = qobject_cast<QLineEdit*>(f.control_.data());
+        if (!box || f.boxAttached_) continue;
+        BoxKind kind = f.kind_ == FieldKind::Number ? BoxKind::Numeric
+                       : f.kind_ == FieldKind::Date ? BoxKind::Date
+                       : f.upper_                   ? BoxKind::Upper
+                                                    : BoxKind::Text;
+        int n = f.number_;
+        FieldBox::attach(this, box, kind, [this, n] { dialogClosed(field(n)); })->setDialogCondition([this, n] {
+            return dialogAllowed(field(n));
+        });
+        f.boxAttached_ = true;
+    }
+}
+
+bool TransactionForm::dialogAllowed(TxField& f) {
+    QWidget* c = f.control_;
+    if (!c || !open_ || inFieldDialog() || frZq_mode == kDsp) return false;
+    bool allowed = f.dialogAllowed_ ? f.dialogAllowed_() : c->isEnabled() && !txctl::isLocked(c);
+    if (!allowed) return false;
+    // The press gave the box the focus; when an earlier field failed its
+    // check, the focus went back there and no dialog opens.
+    TxField* focused = fieldOf(QApplication::focusWidget());
+    return !focused || focused == &f;
+}
+
+void TransactionForm::dialogClosed(TxField& f) {
+    if (!open_) return;
+    txtext::read(f);
+    txtext::show(f);
+    if (nextToVld_ > f.number_) nextToVld_ = f.number_;
+    currFld_ = f.number_;
+}
+
 // ---- Focus ----
 
 void TransactionForm::focusField(int number) { focusTarget_ = number; }
@@ -576,6 +619,7 @@ void TransactionForm::startStep() {
         return;
     }
     open_ = true;
+    attachBoxes();
     // Focus moves during the start are entered once the start has run, with the key set.
     QScopedValueRollback starting(inStart_, true);
     clearRowCopies();
@@ -597,7 +641,9 @@ void TransactionForm::startStep() {
         }
         loadScreen(true);
         if (frZq_mode == kDsp) {
-            txctl::lockAll(this);
+            ZQ_AXFUN::LockControls(this);
+            for (auto& f : fields_)
+                if (f.kind_ == FieldKind::Check) txctl::setLocked(f.control_, true);
         } else {
             enterExec(kDlt);
             requestExit();

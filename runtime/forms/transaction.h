@@ -38,6 +38,7 @@
 
 class QAbstractButton;
 class QKeyEvent;
+class ZQDCJET;
 
 namespace zq {
 
@@ -108,10 +109,12 @@ public:
     // it a list's keys are its items' data.
     TxField& list(std::function<Value()> keyOfChoice, std::function<void(const Value&)> select,
                   std::function<bool()> settingSelection = {});
+    // A list filled by a data-bound combo object: its Value, SetIdx and InSet.
+    TxField& list(ZQDCJET& combo);
     // The user event of a list or check box, run after a click read the field.
     TxField& onClick(std::function<void()> fn);
     // When the right-button dialog (calendar, calculator) may open; by
-    // default on a box that is enabled and not read-only.
+    // default on a box that is enabled and not read-only (never in display mode).
     TxField& dialogWhen(std::function<bool()> allowed);
 
     int number() const { return number_; }
@@ -149,6 +152,7 @@ private:
     std::function<bool()> listSetting_;
     std::function<void()> onClick_;
     std::function<bool()> dialogAllowed_;
+    bool boxAttached_ = false;
 };
 
 class TransactionForm : public ZqForm {
@@ -356,6 +360,9 @@ private:
     void resolveColumns();
     Value zeroOf(int column) const;
     bool sameValue(const Value& a, const Value& b, int column) const;
+    void attachBoxes();
+    bool dialogAllowed(TxField& f);
+    void dialogClosed(TxField& f);
     void markChanged(const TxField& f);
     void focusNow(int number);
     void forEachBinding(const std::function<void(const VarRef&, int column)>& fn) const;
@@ -370,7 +377,6 @@ private:
     void saveGotFocus();
     bool controlKey(QObject* watched, QKeyEvent* e);
     void runPrompt(TxField& f);
-    void fieldDialog(TxField& f);
     void listClicked(TxField& f);
     void checkClicked(TxField& f);
     void enterLines();

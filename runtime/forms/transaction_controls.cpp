@@ -1,7 +1,6 @@
 #include "runtime/forms/transaction_controls.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -30,15 +29,6 @@ bool isLocked(const QWidget* control) {
     return control->property(kLocked).toBool();
 }
 
-void lockAll(QWidget* form) {
-    for (QWidget* w : form->findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(w) && qobject_cast<QComboBox*>(w->parent())) continue;  // a combo's own editor
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
-            qobject_cast<QComboBox*>(w) || (isChoiceBox(w) && static_cast<QAbstractButton*>(w)->isCheckable()))
-            setLocked(w, true);
-    }
-}
-
 bool blocksInput(QObject* watched, QEvent* event) {
     if (!isChoiceBox(watched) || !watched->property(kLocked).toBool()) return false;
     if (auto* b = qobject_cast<QAbstractButton*>(watched); b && !b->isCheckable()) return false;
@@ -57,13 +47,6 @@ bool blocksInput(QObject* watched, QEvent* event) {
     default:
         return false;
     }
-}
-
-void sendTab() {
-    QWidget* w = QApplication::focusWidget();
-    if (!w) return;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
 }
 
 }  // namespace zq::txctl

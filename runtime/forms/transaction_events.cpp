@@ -3,7 +3,7 @@
 // numeric filter, capitals), the right-button calendar and calculator,
 // list and check-box clicks, and the passage to and from the lines.
 
-#include "runtime/format/format.h"
+#include "runtime/forms/helpers.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/transaction.h"
 #include "runtime/forms/transaction_controls.h"
@@ -16,7 +16,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QScopedValueRollback>
 
 namespace zq {
@@ -44,19 +43,8 @@ bool TransactionForm::eventFilter(QObject* watched, QEvent* event) {
         if (txctl::blocksInput(watched, event)) return true;
         return controlKey(watched, static_cast<QKeyEvent*>(event));
     }
-    case QEvent::MouseButtonPress: {
-        if (txctl::blocksInput(watched, event)) return true;
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() == Qt::RightButton) {
-            TxField* f = fieldOf(watched);
-            if (f && (f->kind() == FieldKind::Number || f->kind() == FieldKind::Date)) {
-                fieldDialog(*f);
-                return true;
-            }
-        }
-        break;
-    }
     case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
@@ -123,35 +111,19 @@ void TransactionForm::saveGotFocus() {
 bool TransactionForm::controlKey(QObject* watched, QKeyEvent* e) {
     int key = e->key();
     TxField* f = fieldOf(watched);
+    // The entry boxes (FieldBox) filter their keys and move on with Enter themselves.
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (auto* b = qobject_cast<QAbstractButton*>(watched); b && !b->isCheckable()) {
             b->click();
             return true;
         }
-        if (!f) return false;
-        txctl::sendTab();
+        if (!f || f->boxAttached_) return false;
+        ZQ_AXFUN::SendTab();
         return true;
     }
-    if (!f) return false;
-    if (key == Qt::Key_F4) {
-        if (!f->prompt_) return false;
+    if (f && key == Qt::Key_F4 && f->prompt_) {
         if (frZq_mode != QStringLiteral("DSP")) runPrompt(*f);
         return true;
-    }
-    QString text = e->text();
-    if (text.isEmpty()) return false;
-    QChar c = text.at(0);
-    if (f->kind_ == FieldKind::Number) {
-        bool allowed = zq_stdfu_mod::IsControlKey(c.unicode()) || (c >= u'0' && c <= u'9') || c == u'.' || c == u',' ||
-                       c == u'-';
-        return !allowed;
-    }
-    if (f->kind_ == FieldKind::Text && f->upper_ && text != text.toUpper() &&
-        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        if (auto* le = qobject_cast<QLineEdit*>(watched); le && !le->isReadOnly()) {
-            le->insert(text.toUpper());
-            return true;
-        }
     }
     return false;
 }
@@ -166,39 +138,6 @@ void TransactionForm::runPrompt(TxField& f) {
         currFld_ = f.number_;
     }
     if (exitRequested() && isRunning() && !isEventBusy()) unloadForm();
-}
-
-void TransactionForm::fieldDialog(TxField& f) {
-    QWidget* c = f.control_;
-    if (!c || !open_ || inFieldDialog() || frZq_mode == QStringLiteral("DSP")) return;
-    bool allowed = f.dialogAllowed_ ? f.dialogAllowed_() : c->isEnabled() && !txctl::isLocked(c);
-    if (!allowed) return;
-    // The press gave the box the focus; when an earlier field failed its
-    // check, the focus went back there and no dialog opens.
-    if (TxField* other = fieldOf(QApplication::focusWidget()); other && other != &f) return;
-    bool locked = txctl::isLocked(c);
-    if (!locked) txtext::read(f);  // the box's value is the dialog's start
-    QRect anchor(c->mapToGlobal(QPoint(0, 0)), c->size());
-    setInFieldDialog(true);
-    c->setEnabled(false);
-    std::optional<QString> result;
-    if (f.kind_ == FieldKind::Date) {
-        if (auto d = ui().pickDate({f.var_.get().toDate(), anchor}))
-            result = zqdtfun_mod::FormatDate(Value(*d), QStringLiteral("dd/mm/yyyy"));
-    } else if (auto r = ui().calculator(f.var_.get().toDouble())) {
-        result = QString::number(*r, 'g', 15);
-    }
-    if (!isLoaded()) return;
-    c->setEnabled(true);
-    c->setFocus(Qt::OtherFocusReason);
-    setInFieldDialog(false);
-    currFld_ = f.number_;
-    if (result) {
-        txtext::setControlText(c, *result);
-        txtext::read(f);
-        txtext::show(f);
-        if (nextToVld_ > f.number_) nextToVld_ = f.number_;
-    }
 }
 
 void TransactionForm::listClicked(TxField& f) {

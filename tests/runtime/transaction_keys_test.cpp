@@ -40,9 +40,11 @@ TEST_F(TransactionTest, EnterMovesOnAsTab) {
     run("INS", 5, [&](TPRUEBA& f) {
         type(f.edtDes, "uno", false);
         QTest::keyClick(f.edtDes, Qt::Key_Return);
+        zqtest::pump();
         EXPECT_EQ(QApplication::focusWidget(), f.edtTip);
         EXPECT_EQ(f.nextToValidate(), 3) << "the description was validated on the way";
         QTest::keyClick(f.edtTip, Qt::Key_Enter);  // type 0 names no row: refused, the focus stays
+        zqtest::pump();
         EXPECT_EQ(QApplication::focusWidget(), f.edtTip);
     });
 }
@@ -104,10 +106,10 @@ TEST_F(TransactionTest, RightButtonOpensTheCalendarOnDatesAndTheCalculatorOnNumb
         EXPECT_EQ(QApplication::focusWidget(), f.edtImp);
 
         f.edtImp->clear();
-        ui.expectCalculator(std::nullopt);  // an empty box starts at 0; cancelling changes nothing
+        ui.expectCalculator(std::nullopt);  // an empty box starts at 0; cancelling keeps its value
         QTest::mouseClick(f.edtImp, Qt::RightButton);
         EXPECT_EQ(ui.log().back().text, "0");
-        EXPECT_EQ(f.edtImp->text(), "");
+        EXPECT_EQ(f.PruImp, Currency());
 
         QTest::mouseClick(f.edtDes, Qt::RightButton);  // a text box opens nothing
         // A press on a later box whose earlier field fails opens nothing either.
