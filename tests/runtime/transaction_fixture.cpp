@@ -62,8 +62,9 @@ TPRUEBA::TPRUEBA(const QString& name, bool guarded)
     cmbCla = new QComboBox(this);
     cmbCla->setObjectName("cmbCla");
     cmbCla->setGeometry(120, 160, 160, 22);
-    cmbCla->addItem(QStringLiteral("UNO"), 1);
-    cmbCla->addItem(QStringLiteral("DOS"), 2);
+    classes.SourceControl(cmbCla);
+    classes.AddItem(Value(int16_t(1)), QStringLiteral("UNO"));
+    classes.AddItem(Value(int16_t(2)), QStringLiteral("DOS"));
     chkAct = new QCheckBox(QStringLiteral("Activo"), this);
     chkAct->setObjectName("chkAct");
     chkAct->setGeometry(120, 190, 160, 22);
@@ -102,17 +103,9 @@ TPRUEBA::TPRUEBA(const QString& name, bool guarded)
         checksRun.push_back(5);
         return PruImp > Currency() || refuse(QStringLiteral("Ingrese Importe"));
     });
-    // The class list maps its keys through callbacks, as a data-bound combo does.
-    addField("A6PruCla", cmbCla, &PruCla)
-        .column("PruCla")
-        .list([this] { return cmbCla->currentIndex() < 0 ? Value() : Value(cmbCla->currentData().toInt()); },
-              [this](const Value& key) {
-                  settingClass = true;
-                  cmbCla->setCurrentIndex(cmbCla->findData(key.toLong()));
-                  settingClass = false;
-              },
-              [this] { return settingClass; })
-        .onClick([this] { events.push_back(QStringLiteral("class")); });
+    addField("A6PruCla", cmbCla, &PruCla).column("PruCla").list(classes).onClick([this] {
+        events.push_back(QStringLiteral("class"));
+    });
     addField("A7PruAct", chkAct, &PruAct).column("PruAct").onClick([this] { events.push_back(QStringLiteral("active")); });
     showOnly(edtTipDes, &TipDes);
     setButtons(btnEnter, btnCancel);

@@ -9,6 +9,7 @@
 // check box). The description box takes 40 characters while its table
 // field holds 30, so that a write can be made to fail.
 
+#include "runtime/combo/zqdcjet.h"
 #include "runtime/db/database.h"
 #include "runtime/forms/transaction.h"
 #include "tests/support/formtest.h"
@@ -52,7 +53,7 @@ public:
     int afterWrites = 0;
     bool closeAfterWrite = false;
     std::function<void(TPRUEBA&)> typePrompt;  // the prompt of the type field
-    bool settingClass = false;                 // the program is selecting a class item
+    ZQDCJET classes;                           // the class list's items
     // The start event gives the focus to the amount (as a form may give it to a later field).
     static inline bool focusAmountAtStart = false;
 

@@ -145,11 +145,11 @@ TEST_F(TransactionTest, ListAndCheckBoxClicksReadTheFieldAndRunTheirEvents) {
         EXPECT_EQ(f.chkAct->checkState(), Qt::PartiallyChecked) << "a value other than 0 and 1 shows grey";
         f.chkAct->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(f.nextToValidate(), 7);
-        f.settingClass = true;  // a click while the program selects an item is ignored
+        f.classes.InSet = true;  // a click while the combo object selects an item is ignored
         f.cmbCla->setCurrentIndex(1);
         emit f.cmbCla->activated(1);
         EXPECT_EQ(f.PruCla, 1);
-        f.settingClass = false;
+        f.classes.InSet = false;
         emit f.cmbCla->activated(1);
         EXPECT_EQ(f.PruCla, 2);
         EXPECT_EQ(f.nextToValidate(), 6) << "a click marks the list and every later field";
