@@ -23,6 +23,13 @@
 // The Enter action (Zq_Enter_exec) validates up to the last field and then
 // runs the confirm step, which locks the row, compares it with the values
 // first read and writes it in one transaction (deletes without one).
+//
+// After a write that succeeded the after-write events run; unless they ask
+// to close, an insert blanks the fields outside the key, runs
+// setStartValues (which sets the next key) and starts on the next row, and
+// an update or a delete closes the form. A write that failed leaves nothing
+// written and no transaction open, shows the error, keeps the form open with
+// what the user typed and runs no after-write event.
 
 #include "runtime/db/database.h"
 #include "runtime/forms/zqform.h"

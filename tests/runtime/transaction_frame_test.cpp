@@ -172,7 +172,7 @@ TEST_F(TransactionTest, DeleteChecksDependentRowsAndAsks) {
         int16_t code = 7;
         TPRUEBA::ZQObjDsp(mode, code);  // a delete does not wait for the user
         EXPECT_TRUE(ui.allAnswered());
-        const auto& shown = ui.messages().back();
+        const zqtest::Shown shown = ui.messages().back();
         if (c.child) {
             EXPECT_EQ(shown.icon, MsgIcon::Exclamation);
         } else {

@@ -64,7 +64,7 @@ TEST_F(TransactionTest, PromptOpensFromF4AndFromTheNotFoundQuestion) {
         type(f.edtTip, "7", false);
         ui.expectMessage("No existe Tipos. DESEA VISUALIZAR?", MsgResult::Yes);
         click(f.edtFec);
-        const auto& question = ui.messages().back();
+        const zqtest::Shown question = ui.messages().back();
         EXPECT_EQ(question.buttons, MsgButtons::YesNo);
         EXPECT_EQ(question.icon, MsgIcon::Question);
         EXPECT_EQ(question.defaultButton, 0);
@@ -127,7 +127,7 @@ TEST_F(TransactionTest, UnreadableDateIsRefusedWithTheFormsShortName) {
         type(f.edtFec, "31/02/2021", false);
         ui.expectMessage("Fecha inválida");
         click(f.edtImp);
-        const auto& m = ui.messages().back();
+        const zqtest::Shown m = ui.messages().back();
         EXPECT_EQ(m.title, "Prueba");
         EXPECT_EQ(m.icon, MsgIcon::None);
         EXPECT_EQ(QApplication::focusWidget(), f.edtFec);
