@@ -414,9 +414,12 @@ void TransactionForm::loadScreen(bool cascade) {
 void TransactionForm::readField(int number) {
     TxField& f = field(number);
     if (!f.control_ || txctl::isLocked(f.control_) || !f.control_->isEnabled()) return;
+    Value before = f.var_.get();
     txtext::read(f);
     txtext::show(f);
-    if (nextToVld_ > number) nextToVld_ = number;
+    // A value typed anew is validated again; reading the same value again
+    // (the save button took the focus, then was clicked) checks nothing twice.
+    if ((!(f.var_.get() == before) || f.dateError_) && nextToVld_ > number) nextToVld_ = number;
 }
 
 void TransactionForm::readFocusedField() {

@@ -81,7 +81,8 @@ TEST_F(TransactionTest, UpdateWritesTheFieldsOutsideTheKeyAndCloses) {
         EXPECT_EQ(panel(1), "Actualiza");
         EXPECT_EQ(f.edtDes->text(), "ORIGINAL") << "the row is read as the form opens";
         type(f.edtDes, "cambiada");
-        click(f.btnEnter);
+        click(f.btnEnter);  // the save button taking the focus validates, its click confirms
+        EXPECT_EQ(f.checksRun, (std::vector<int>{2, 3, 4, 5})) << "every field is checked once";
         EXPECT_FALSE(f.isLoaded()) << "an update closes the form";
         EXPECT_EQ(f.afterWrites, 1);
     });
