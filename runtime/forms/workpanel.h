@@ -50,6 +50,11 @@ public:
     // Runs a call of another form (a transaction) and reloads afterwards.
     void callAndReload(const std::function<void()>& call);
 
+    // Whether a row's text passes a search value: it matches anywhere ("%"
+    // any run, "_" any one character, every other character itself); an
+    // empty value passes everything. Lookups by part of a text use it too.
+    static bool passesSearch(const QString& fieldText, const QString& searchValue);
+
 protected:
     // Set-up, from the panel's constructor. A grid named `name` ("ctrS7gs")
     // over `columns`, loaded in pages or all at once, from `source`.
@@ -60,10 +65,6 @@ protected:
     // by the refresh step, and a changed value is a reason to reload.
     QLineEdit* addSearchBox(const QString& name, const QRect& twipsGeometry, QString* variable, BoxKind kind = BoxKind::Upper,
                             int maxLength = 0);
-    // Whether a row's text passes a search value: it matches anywhere ("%"
-    // any run, "_" any one character); an empty value passes everything.
-    static bool passesSearch(const QString& fieldText, const QString& searchValue);
-
     // Steps a panel adds.
     virtual void openRecordsets() {}
     virtual void closeRecordsets() {}
