@@ -1,9 +1,20 @@
 #include "reference/register.h"
 
+#include "reference/wlocalidad.h"
 #include "runtime/forms/registry.h"
 
 namespace reference {
 
-void registerForms() {}
+void registerForms() {
+    // Postal code, mode, locality code, name, province.
+    zq::registerForm(QStringLiteral("WLOCALIDAD"), [](std::vector<zq::Value>& a) {
+        if (a.size() < 5) a.resize(5);
+        QString pos = a[0].toText(), des = a[3].toText();
+        int16_t mode = a[1].toInteger(), code = a[2].toInteger(), province = a[4].toInteger();
+        int16_t r = WLOCALIDAD::ZQObjDsp(pos, mode, code, des, province);
+        a = {pos, mode, code, des, province};
+        return r;
+    });
+}
 
 }  // namespace reference

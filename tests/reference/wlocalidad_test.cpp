@@ -1,0 +1,192 @@
+#include "reference/register.h"
+#include "reference/wlocalidad.h"
+#include "runtime/forms/registry.h"
+#include "runtime/tempdb/tempdb.h"
+#include "tests/reference/refdb.h"
+#include "tests/support/formtest.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace zq;
+using namespace zqtest;
+using namespace reftest;
+
+namespace {
+
+// A form that stays open, as the main menu form does, so that closing the
+// panel does not end the program.
+class WHOST : public ZqForm {
+public:
+    WHOST() : ZqForm("WHOST", 2000, 1000) {}
+    bool waits() const override { return false; }
+};
+
+struct Args {
+    QString pos;
+    int16_t mode = 0;
+    int16_t code = 0;
+    QString des;
+    int16_t prov = 0;
+};
+
+class Localities : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        db = std::make_unique<RefDb>();
+        db->addLocality(5, "9400", "RIO GRANDE", 1);
+        db->addLocality(150, "9410", "USHUAIA", 23);
+        db->addLocality(3, "5400", "SAN JUAN", 2);
+        db->addLocality(4, "3360", "SAN PEDRO", 3);
+        db->addLocality(2, "9420", "TOLHUIN", 4);
+        db->addLocality(7, "1000", "A[1]_B%", 5);
+        FormSlot<WHOST>::open();
+    }
+    void TearDown() override {
+        FormTest::TearDown();
+        db.reset();
+        TempDb::closeAndDelete();
+    }
+    // Opens the panel with `args`, runs `test` inside its wait and closes
+    // the panel with its cancel button if the test left it open.
+    Args withPanel(Args args, const std::function<void(WLOCALIDAD*)>& test) {
+        later([&] {
+            WLOCALIDAD* p = FormSlot<WLOCALIDAD>::current();
+            ASSERT_TRUE(p);
+            test(p);
+            if (p->isLoaded()) cancelButton(p)->click();
+        });
+        WLOCALIDAD::ZQObjDsp(args.pos, args.mode, args.code, args.des, args.prov);
+        return args;
+    }
+    static QPushButton* cancelButton(WLOCALIDAD* p) { return p->findChild<QPushButton*>("Btn_cancel"); }
+    static QLineEdit* search(WLOCALIDAD* p) { return p->findChild<QLineEdit*>("txtLocDes"); }
+    static QString counter(WLOCALIDAD* p) { return p->findChild<QLineEdit*>("txtCantidad")->text().trimmed(); }
+    static QStringList names(WLOCALIDAD* p) {
+        QStringList l;
+        SubfileModel* m = p->grid().model;
+        for (int r = 0; r < m->rowCount(); ++r) l << m->data(m->index(r, 2)).toString();
+        return l;
+    }
+    static void selectRowNamed(WLOCALIDAD* p, const QString& name) {
+        SubfileModel* m = p->grid().model;
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->data(m->index(r, 2)).toString() == name) {
+                p->grid().view->setFocus();
+                p->grid().view->setCurrentIndex(m->index(r, 2));
+                return;
+            }
+        ADD_FAILURE() << "no row " << name.toStdString();
+    }
+    std::unique_ptr<RefDb> db;
+};
+
+}  // namespace
+
+TEST_F(Localities, ListsByNameWithProvinceTextsAndTheCount) {
+    withPanel({}, [](WLOCALIDAD* p) {
+        EXPECT_EQ(p->windowTitle(), "Consulta de Localidades");
+        EXPECT_FALSE(p->findChild<QPushButton*>("Seleci")->isVisible()) << "maintenance: no select button";
+        EXPECT_EQ(names(p), QStringList({"A[1]_B%", "RIO GRANDE", "SAN JUAN", "SAN PEDRO", "TOLHUIN", "USHUAIA"}));
+        EXPECT_EQ(counter(p), "6");
+        SubfileModel* m = p->grid().model;
+        // USHUAIA: code 150 shown whole, province 23 by its name.
+        EXPECT_EQ(m->data(m->index(5, 0)).toString(), "150");
+        EXPECT_EQ(m->data(m->index(5, 1)).toString(), "Distrito Capital");
+        EXPECT_EQ(m->data(m->index(1, 1)).toString(), "Vestra");
+        EXPECT_EQ(m->data(m->index(1, 3)).toString(), "9400");
+        EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), "Cód. Postal");
+    });
+}
+
+TEST_F(Localities, SearchByPartOfTheName) {
+    struct Case { const char* typed; int rows; };
+    const Case cases[] = {
+        {"san", 2},  // typed in capitals
+        {"%", 6}, {"", 6}, {"S_N", 2}, {"N%O", 1}, {"[", 1}, {"[1]_", 1}, {"B%", 1}, {"XYZ", 0},
+    };
+    withPanel({}, [&](WLOCALIDAD* p) {
+        for (const auto& c : cases) {
+            QLineEdit* box = search(p);
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+            QTest::keyClick(box, Qt::Key_Return);
+            EXPECT_EQ(p->grid().model->rowCount(), c.rows) << c.typed;
+            EXPECT_EQ(counter(p), QString::number(c.rows)) << c.typed;
+        }
+        EXPECT_EQ(search(p)->text(), "XYZ");
+    });
+}
+
+TEST_F(Localities, SelectReturnsTheStoredLocalityCancelWhatWasPassed) {
+    const Args passed{"9999", 1, 42, "PASADA", 7};
+    // A code above 99 comes back whole.
+    Args got = withPanel(passed, [](WLOCALIDAD* p) {
+        QPushButton* select = p->findChild<QPushButton*>("Seleci");
+        EXPECT_TRUE(select->isVisible());
+        selectRowNamed(p, "USHUAIA");
+        QTest::mouseClick(select, Qt::LeftButton);
+    });
+    EXPECT_EQ(got.code, 150);
+    EXPECT_EQ(got.des, "USHUAIA");
+    EXPECT_EQ(got.pos, "9410");
+    EXPECT_EQ(got.prov, 23);
+    EXPECT_EQ(got.mode, 1);
+
+    // The menu's action selects too.
+    got = withPanel(passed, [](WLOCALIDAD* p) {
+        selectRowNamed(p, "SAN PEDRO");
+        p->callDspMnu("Seleccionar");
+    });
+    EXPECT_EQ(got.code, 4);
+
+    // Moving to another row and cancelling (button or Esc) changes nothing.
+    for (bool esc : {false, true}) {
+        got = withPanel(passed, [esc](WLOCALIDAD* p) {
+            selectRowNamed(p, "TOLHUIN");
+            if (esc) QTest::keyClick(p->grid().view, Qt::Key_Escape);
+            else QTest::mouseClick(cancelButton(p), Qt::LeftButton);
+            EXPECT_FALSE(p->isLoaded());
+        });
+        EXPECT_EQ(got.code, 42) << esc;
+        EXPECT_EQ(got.pos, "9999");
+        EXPECT_EQ(got.des, "PASADA");
+        EXPECT_EQ(got.prov, 7);
+    }
+}
+
+TEST_F(Localities, SelectOnAnEmptyListStaysOpen) {
+    Args got = withPanel({"", 1, 42, "PASADA", 7}, [](WLOCALIDAD* p) {
+        QLineEdit* box = search(p);
+        box->setFocus();
+        QTest::keyClicks(box, "NINGUNA");
+        QTest::keyClick(box, Qt::Key_Return);
+        ASSERT_EQ(p->grid().model->rowCount(), 0);
+        QTest::mouseClick(p->findChild<QPushButton*>("Seleci"), Qt::LeftButton);
+        EXPECT_TRUE(p->isLoaded()) << "nothing to choose";
+    });
+    EXPECT_EQ(got.code, 42);
+}
+
+TEST_F(Localities, OpenedByNameWithTheMainMenusArguments) {
+    reference::registerForms();
+    later([] {
+        WLOCALIDAD* p = FormSlot<WLOCALIDAD>::current();
+        ASSERT_TRUE(p);
+        selectRowNamed(p, "SAN JUAN");
+        p->callDspMnu("Seleccionar");
+    });
+    std::vector<Value> a{QString(), int16_t(1), int16_t(0), QString(), int16_t(0)};
+    openForm("WLOCALIDAD", a);
+    unregisterForm("WLOCALIDAD");
+    ASSERT_EQ(a.size(), 5u);
+    EXPECT_EQ(a[0].toText(), "5400");
+    EXPECT_EQ(a[1].toInteger(), 1);
+    EXPECT_EQ(a[2].toInteger(), 3);
+    EXPECT_EQ(a[3].toText(), "SAN JUAN");
+    EXPECT_EQ(a[4].toInteger(), 2);
+}
