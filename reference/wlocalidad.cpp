@@ -1,11 +1,11 @@
 #include "reference/wlocalidad.h"
 
 #include "reference/localities.h"
+#include "reference/tlocalidad.h"
 #include "runtime/core/error.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
-#include "runtime/forms/registry.h"
 #include "runtime/tempdb/tempdb.h"
 
 #include <QHeaderView>
@@ -274,10 +274,8 @@ void WLOCALIDAD::U13V052() {
 }
 
 void WLOCALIDAD::callEntry(const QString& mode, int16_t code) {
-    callAndReload([&] {
-        std::vector<zq::Value> args{mode, code};
-        zq::openForm(QStringLiteral("TLOCALIDAD"), args);
-    });
+    QString m = mode;
+    callAndReload([&] { TLOCALIDAD::ZQObjDsp(m, code); });
 }
 
 bool WLOCALIDAD::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
