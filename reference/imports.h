@@ -1,0 +1,66 @@
+#pragma once
+// The imports of the revenue office's reference files: due dates and
+// withholding agents are staged (FECAUX, AGEAUX, emptied first) for the
+// activation to put live; interest-rate brackets, activities, rubros and
+// subrubros are merged by key into IBTASAS, ACTIVIDADES, ACTRUBRO and
+// ACTSRUBRO (a key the file names is overwritten or added, other rows stay).
+//
+// The files are Windows-1252 text, one record per line, fields by position,
+// a text optionally in double quotes. Each import runs in one transaction
+// and lets the event loop run while it reads (see updaterun.h); the third
+// status-bar panel counts the records read ("TASAS" + the count in ten
+// characters).
+//
+// A record that lacks a field of its layout, or whose number field is not a
+// number (or does not fit its column), is never written with values of
+// another record: a staging import skips it, a merge stops at it as at an
+// invalid key ("Error en Archivo No Actualiza!", the rows before it kept).
+// A staged agent without a code is skipped.
+
+#include <QString>
+#include <cstdint>
+
+namespace reference {
+
+enum class ReferenceFile { DueDates, Agents, InterestRates, Nomenclature, Rubros, Subrubros };
+
+struct ImportResult {
+    // 0: the import ran (to the end of the file or to a stop on a bad
+    // record); 1: cancelled, the file could not be opened or read, or the
+    // import could not be written.
+    int16_t outFlag = 1;
+    // The information message of the run ("Actualizado!", "Cancela",
+    // "Error de Apertura"...); empty when it has none. Engine failures are
+    // shown by the error handler as they happen and are not repeated here.
+    QString message;
+    int64_t records = 0;  // records read
+    int64_t written = 0;  // rows added or overwritten
+};
+
+// Imports the file at `path` without the chooser and without showing the
+// message, which is returned (for programs that load files themselves).
+ImportResult importReferenceFile(ReferenceFile file, const QString& path);
+
+}  // namespace reference
+
+// The procedures the panels run: each empties its staging table (staging
+// imports only), lets the user choose the file from "C:\Norvek", imports it
+// and shows its information message. outFlag: 0 the import ran, 1 it did not.
+namespace PIMPORTAVENC_MOD {
+void Execute(int16_t& outFlag);
+}
+namespace PIMPORTAAGENTE_MOD {
+void Execute(int16_t& outFlag);
+}
+namespace PIMPORTAINTERES_MOD {
+void Execute(int16_t& outFlag);
+}
+namespace PIMPORTANOMEN_MOD {
+void Execute(int16_t& outFlag);
+}
+namespace PIMPORTARUBRO_MOD {
+void Execute(int16_t& outFlag);
+}
+namespace PIMPORTASUBRUBRO_MOD {
+void Execute(int16_t& outFlag);
+}

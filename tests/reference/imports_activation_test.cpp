@@ -1,0 +1,222 @@
+// The activation of the staged due dates and agents, and the office's date
+// and period forms it reads.
+
+#include "reference/activation.h"
+#include "reference/imports.h"
+#include "reference/officedates.h"
+#include "reference/updaterun.h"
+#include "runtime/data/recordaccess.h"
+#include "runtime/format/format.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/ui/uiservices.h"
+#include "tests/reference/imports_fixture.h"
+
+using namespace imptest;
+
+namespace {
+
+const QString kLiveDueDates =
+    QStringLiteral("SELECT FecCat, FecDig, FecPAno, FecPMes, FecVen FROM FECVENCI ORDER BY FecCat, FecDig, FecPAno, FecPMes");
+const QString kLiveAgents =
+    QStringLiteral("SELECT AGAgente, AGCuit, AGGrupo, AGFecIni, AGFecFin, AGNombre FROM AGENTES ORDER BY AGAgente");
+
+TEST(OfficeDates, DatesAndPeriodsOfTheOfficesFiles) {
+    struct DateCase {
+        double number;
+        QString expected;  // dd/mm/yyyy; empty for the empty date
+    } dates[] = {
+        {20240215, "15/02/2024"}, {19910401, "01/04/1991"}, {20240229, "29/02/2024"},
+        {20240230, ""},           {20241301, ""},           {0, ""},
+    };
+    for (const auto& c : dates) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(zqdtfun_mod::FormatDate(reference::officeDate(c.number), "dd/mm/yyyy"), c.expected);
+        EXPECT_EQ(zqdtfun_mod::FormatDate(reference::officeDate(QString::number(qint64(c.number))), "dd/mm/yyyy"),
+                  c.expected);
+    }
+    EXPECT_TRUE(reference::officeDate(QString()).isEmpty());
+    EXPECT_TRUE(reference::officeDate(QStringLiteral("2024")).isEmpty());
+
+    struct PeriodCase {
+        int32_t period;
+        int16_t year, month;
+    } periods[] = {{202103, 2021, 3}, {199912, 1999, 12}, {0, 0, 0}, {12, 0, 12}};
+    for (const auto& c : periods) {
+        SCOPED_TRACE(c.period);
+        int16_t year = -1, month = -1;
+        reference::splitPeriod(c.period, year, month);
+        EXPECT_EQ(year, c.year);
+        EXPECT_EQ(month, c.month);
+    }
+}
+
+TEST_F(ImportsTest, DueDatesReplaceTheLiveTable) {
+    addDueDate(1, 1, 2020, 1, ymd(2020, 2, 15));  // gone afterwards
+    addStagedDueDate(1, 0, 202403, 20240415);
+    addStagedDueDate(2, 9, 202412, 20250110);
+    addStagedDueDate(3, 5, 0, 20240101);  // a period 0 is written as it is
+    ui.expectMessage("Vencimientos Actualizados");
+    PACTVENCIM_MOD::Execute();
+    EXPECT_EQ(ui.messages().back().icon, zq::MsgIcon::Information);
+    EXPECT_EQ(rows(kLiveDueDates),
+              QStringList({"1|0|2024|3|15/04/2024", "2|9|2024|12|10/01/2025", "3|5|0|0|01/01/2024"}));
+    EXPECT_EQ(rowCount("FECAUX"), 3);  // the staging table is only read
+}
+
+TEST_F(ImportsTest, RefusedStagedDueDatesLeaveTheLiveTableAlone) {
+    struct Staged {
+        int16_t category, digit;
+        int32_t period, due;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Staged> staged;
+        QString message;
+    } cases[] = {
+        {"no rows", {}, "Archivo sin Datos.No se actualiza vencimientos"},
+        {"second row of category 0", {{1, 1, 202401, 20240215}, {0, 2, 202401, 20240215}},
+         "Registro vacío. NO importa vencimientos"},
+        {"30 February", {{1, 1, 202401, 20240230}}, "Fecha Vencimiento vacia. NO importa vencimientos"},
+        {"category 0 and an invalid date", {{0, 1, 202401, 0}}, "Registro vacío. NO importa vencimientos"},
+    };
+    addDueDate(1, 1, 2020, 1, ymd(2020, 2, 15));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().deleteAll(u"FECAUX");
+        for (const Staged& s : c.staged) addStagedDueDate(s.category, s.digit, s.period, s.due);
+        auto r = reference::activateDueDates();
+        EXPECT_FALSE(r.replaced);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(rows(kLiveDueDates), QStringList({"1|1|2020|1|15/02/2020"}));
+    }
+}
+
+TEST_F(ImportsTest, OfTwoStagedDueDatesOfOnePeriodTheFirstStays) {
+    // 202103 and 2021030 both stand for March 2021 once written in six characters.
+    int16_t year = 0, month = 0;
+    reference::splitPeriod(2021030, year, month);
+    ASSERT_EQ(year, 2021);
+    ASSERT_EQ(month, 3);
+    addStagedDueDate(1, 4, 202103, 20210415);
+    addStagedDueDate(1, 4, 2021030, 20210420);
+    auto r = reference::activateDueDates();
+    EXPECT_TRUE(r.replaced);
+    EXPECT_EQ(r.rows, 1);
+    EXPECT_EQ(rows(kLiveDueDates), QStringList({"1|4|2021|3|15/04/2021"}));
+}
+
+TEST_F(ImportsTest, AgentsReplaceTheLiveTableAndTheLatestStartOfAnAgentWins) {
+    addAgent("VIEJO", 20111111112, "RB", "SE VA");
+    addStagedAgent("A1", 20111111112, "RB", "20240101", "", "SIN FIN");
+    addStagedAgent("A2", 20222222223, "PB", "20230101", "20231231", "ANTERIOR");
+    addStagedAgent("A2", 20333333334, "AR", "20240101", "2024XX31", "POSTERIOR");  // an unreadable end date
+    addStagedAgent("A2 ", 20444444445, "RB", "20220101", "", "BLANCO AL FINAL");
+    ui.expectMessage("Tabla Actualizada");
+    PACTAGENTE_MOD::Execute();
+    // "A2 " comes after both rows of "A2" and is the same agent once its
+    // trailing blank is removed: its values are the last written.
+    EXPECT_EQ(rows(kLiveAgents), QStringList({
+                                     "A1|20111111112|RB|01/01/2024||SIN FIN",
+                                     "A2|20444444445|RB|01/01/2022||BLANCO AL FINAL",
+                                 }));
+    EXPECT_EQ(rowCount("AGEAUX"), 4);
+}
+
+TEST_F(ImportsTest, AnEmptyAgentsFileDoesNotEmptyTheLiveTable) {
+    addAgent("A1", 20111111112, "RB", "QUEDA");
+    // A file whose every record is unusable stages nothing either.
+    auto imported = reference::importReferenceFile(reference::ReferenceFile::Agents,
+                                                   writeFile("AGENTES.DAT", {"\"A9\",no,\"RB\"", ",,,,,"}));
+    EXPECT_EQ(imported.outFlag, 0);
+    ui.expectMessage("Archivo sin Datos.No se actualiza agentes");
+    PACTAGENTE_MOD::Execute();
+    EXPECT_EQ(rows("SELECT AGAgente, AGNombre FROM AGENTES"), QStringList({"A1|QUEDA"}));
+}
+
+// The activation lets the event loop run; what happens meanwhile must not
+// leave the live table half replaced.
+TEST_F(ImportsTest, EndingTheProgramDuringTheActivationKeepsTheOldAgents) {
+    for (int i = 0; i < 50; ++i) addAgent(QStringLiteral("OLD%1").arg(i), 20111111112, "RB", "ANTERIOR");
+    for (int i = 0; i < 200; ++i)
+        addStagedAgent(QStringLiteral("NEW%1").arg(i), 20222222223, "PB", "20240101", "", "NUEVO");
+    ui.setTickStep(4);  // a turn of the event loop every few rows
+    int turns = 0;
+    bool busyMeanwhile = false, secondRefused = false;
+    std::function<void()> watch = [&] {
+        ++turns;
+        busyMeanwhile = reference::referenceUpdateRunning();
+        if (turns == 30) {
+            // Another update asked for meanwhile does nothing.
+            secondRefused = reference::importReferenceFile(reference::ReferenceFile::Agents, QString()).outFlag == 1;
+            zq::endProgram(0);
+        } else {
+            zqtest::later(watch);
+        }
+    };
+    zqtest::later(watch);
+    auto r = reference::activateAgents();
+    EXPECT_GE(turns, 30);
+    EXPECT_TRUE(busyMeanwhile);
+    EXPECT_TRUE(secondRefused);
+    EXPECT_FALSE(r.replaced);
+    EXPECT_FALSE(reference::referenceUpdateRunning());
+    EXPECT_EQ(rowCount("AGENTES"), 50);
+    EXPECT_EQ(rows("SELECT count(*) FROM AGENTES WHERE AGNombre = 'ANTERIOR'"), QStringList({"50"}));
+    EXPECT_EQ(rowCount("AGEAUX"), 200);
+}
+
+TEST_F(ImportsTest, ClosingTheDatabaseDuringTheActivationKeepsTheOldDueDates) {
+    for (int m = 1; m <= 12; ++m) addDueDate(1, 1, 2020, int16_t(m), ymd(2020, m, 15));
+    for (int d = 0; d < 10; ++d)
+        for (int m = 1; m <= 12; ++m) addStagedDueDate(2, int16_t(d), 202400 + m, 20240000 + m * 100 + 20);
+    ui.setTickStep(4);
+    int turns = 0;
+    std::function<void()> watch = [&] {
+        if (++turns == 40) zq::app().db.close();
+        else zqtest::later(watch);
+    };
+    zqtest::later(watch);
+    auto r = reference::activateDueDates();
+    EXPECT_EQ(turns, 40);
+    EXPECT_FALSE(r.replaced);
+    zq::app().db = zq::Database::open(dbPath());
+    EXPECT_EQ(rowCount("FECVENCI"), 12);
+    EXPECT_EQ(rows("SELECT DISTINCT FecCat, FecPAno FROM FECVENCI"), QStringList({"1|2020"}));
+}
+
+TEST_F(ImportsTest, ARowHeldByAnotherUserIsWaitedForBeforeItIsReplaced) {
+    addDueDate(1, 1, 2020, 1, ymd(2020, 2, 15));
+    addStagedDueDate(1, 1, 202401, 20240215);
+    zq::Database other = zq::Database::open(dbPath());
+    zq::TableRecordset held = other.openTable(u"FECVENCI");
+    held.moveFirst();
+    held.edit();
+    bool released = false;
+    zqtest::later([&] {
+        held.cancelUpdate();
+        released = true;
+    });
+    auto r = reference::activateDueDates();
+    EXPECT_TRUE(released);  // the activation waited for the other user
+    EXPECT_TRUE(r.replaced);
+    EXPECT_EQ(rows(kLiveDueDates), QStringList({"1|1|2024|1|15/02/2024"}));
+}
+
+TEST_F(ImportsTest, ImportThenActivateFromTheProceduresThePanelsRun) {
+    addAgent("VIEJO", 20111111112, "RB", "SE VA");
+    QString path = writeFile("AGENTES.DAT", {
+        R"("102718",30372479333,"RB","20241021","20260110","INDUSTRIAS SANTA INÉS Y CÍA. S.A.")",
+        R"("105135",33964438450,"RB","20110617","","HORMIGONERA DEL NORTE S.A.C.I.F.")",
+    });
+    ui.expectFile(path).expectMessage("Tabla Actualizada");
+    int16_t out = 1;
+    PIMPORTAAGENTE_MOD::Execute(out);
+    ASSERT_EQ(out, 0);
+    PACTAGENTE_MOD::Execute();
+    EXPECT_EQ(rows(kLiveAgents), QStringList({
+                                     "102718|30372479333|RB|21/10/2024|10/01/2026|INDUSTRIAS SANTA INÉS Y CÍA. S.A.",
+                                     "105135|33964438450|RB|17/06/2011||HORMIGONERA DEL NORTE S.A.C.I.F.",
+                                 }));
+}
+
+}  // namespace
