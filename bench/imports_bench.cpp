@@ -126,8 +126,9 @@ int main(int argc, char** argv) {
     std::printf("activation into an empty AGENTES  %9.1f ms\n", firstMs);
     std::printf("activation replacing AGENTES      %9.1f ms\n", againMs);
     std::printf("sqlite3 shell .import             %9.1f ms\n", shell);
-    std::printf("ratio import+activation / sqlite3 %9.2f   (replacing: %.2f)\n", (importMs + firstMs) / shell,
-                (importMs + againMs) / shell);
+    std::printf("ratio import alone / sqlite3      %9.2f\n", importMs / shell);
+    std::printf("ratio import+activation / sqlite3 %9.2f   (replacing the agents: %.2f; target 2)\n",
+                (importMs + firstMs) / shell, (importMs + againMs) / shell);
     zq::app().db.close();
     return 0;
 }

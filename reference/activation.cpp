@@ -9,6 +9,7 @@
 #include "runtime/ui/uiservices.h"
 
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace reference {
@@ -30,14 +31,27 @@ void step(UpdateRun& run) {
     if (!run.step()) throw Abandon{};
 }
 
-// Deletes every row of the live table, each one waited for while another
-// user holds it.
+// Deletes every row of the live table; a row another user holds is waited
+// for (LockEdit) before it is deleted. When nobody else is editing any row,
+// one statement does it: a row someone starts to edit afterwards cannot be
+// written before this transaction ends, and is gone then.
 void deleteAllRows(zq::TableRecordset& rs, UpdateRun& run) {
+    zq::Database db = rs.database();
+    if (!db.rowLocksHeldElsewhere()) {
+        db.deleteAll(rs.tableName());
+        step(run);
+        return;
+    }
     rs.moveFirst();
     while (!rs.eof()) {
-        zq_stdfu_mod::LockEdit(rs);
-        if (rs.editMode() != zq::EditMode::Editing) throw Abandon{};  // the handler has shown why
-        rs.deleteRow();
+        try {
+            rs.deleteRow();
+        } catch (const zq::Error& e) {
+            if (!zq_stdfu_mod::IsLockConflict(e.number())) throw;
+            zq_stdfu_mod::LockEdit(rs);
+            if (rs.editMode() != zq::EditMode::Editing) throw Abandon{};  // the handler has shown why
+            rs.deleteRow();
+        }
         rs.moveNext();
         step(run);
     }
@@ -81,13 +95,15 @@ struct DueDate {
 QString activateDueDatesIn(zq::Database& db, UpdateRun& run, int64_t& written) {
     zq::TableRecordset staged = openOnIndex(db, "FECAUX", "IFECAUX");
     if (staged.eof()) return QStringLiteral("Archivo sin Datos.No se actualiza vencimientos");
+    const int sCat = staged.fieldIndex(u"FecAuxCateg"), sDig = staged.fieldIndex(u"FecAuxDigito"),
+              sPeri = staged.fieldIndex(u"FecAuxPeri"), sDue = staged.fieldIndex(u"FecAuxFecVen");
     std::vector<DueDate> rows;
     for (; !staged.eof(); staged.moveNext()) {
         DueDate d{};
-        d.category = staged.integer(u"FecAuxCateg");
-        d.digit = staged.integer(u"FecAuxDigito");
-        splitPeriod(staged.longValue(u"FecAuxPeri"), d.year, d.month);
-        d.due = officeDate(static_cast<double>(staged.longValue(u"FecAuxFecVen")));
+        d.category = staged.value(sCat).toInteger();
+        d.digit = staged.value(sDig).toInteger();
+        splitPeriod(staged.value(sPeri).toLong(), d.year, d.month);
+        d.due = officeDate(static_cast<double>(staged.value(sDue).toLong()));
         if (d.category == 0) return QStringLiteral("Registro vacío. NO importa vencimientos");
         if (d.due.isEmpty()) return QStringLiteral("Fecha Vencimiento vacia. NO importa vencimientos");
         rows.push_back(d);
@@ -121,48 +137,58 @@ struct Agent {
     zq::Date start, end;
 };
 
+// Agent codes as the live table's index compares them.
+struct CodeOrder {
+    bool operator()(const QString& a, const QString& b) const { return zq::collate(a, b) < 0; }
+};
+
 QString activateAgentsIn(zq::Database& db, UpdateRun& run, int64_t& written) {
     zq::TableRecordset staged = openOnIndex(db, "AGEAUX", "IAGEAUX");
     if (staged.eof()) return QStringLiteral("Archivo sin Datos.No se actualiza agentes");
-    std::vector<Agent> rows;
+    const int sCode = staged.fieldIndex(u"AXAgente"), sCuit = staged.fieldIndex(u"AXCuit"),
+              sGroup = staged.fieldIndex(u"AXGrupo"), sName = staged.fieldIndex(u"AXNombre"),
+              sStart = staged.fieldIndex(u"AXFecIni"), sEnd = staged.fieldIndex(u"AXFecFin");
+    // One row per agent code, trailing blanks ignored, in the order first
+    // met: it keeps the code as the first staged row of the agent has it and
+    // takes the values of each later one, so the last in index order wins.
+    std::vector<Agent> agents;
+    std::map<QString, size_t, CodeOrder> byCode;
     for (; !staged.eof(); staged.moveNext()) {
         Agent a;
-        a.code = staged.text(u"AXAgente");
-        a.cuit = staged.currency(u"AXCuit");
-        a.group = staged.text(u"AXGrupo");
-        a.name = staged.text(u"AXNombre");
-        a.start = officeDate(staged.text(u"AXFecIni"));
-        a.end = officeDate(staged.text(u"AXFecFin"));
-        rows.push_back(std::move(a));
+        a.code = staged.value(sCode).toText();
+        a.cuit = staged.value(sCuit).toCurrency();
+        a.group = staged.value(sGroup).toText();
+        a.name = staged.value(sName).toText();
+        a.start = officeDate(staged.value(sStart).toText());
+        a.end = officeDate(staged.value(sEnd).toText());
+        auto [at, isNew] = byCode.try_emplace(trimRight(a.code), agents.size());
+        if (isNew) {
+            agents.push_back(std::move(a));
+        } else {
+            Agent& kept = agents[at->second];
+            a.code = std::move(kept.code);
+            kept = std::move(a);
+        }
         step(run);
     }
     staged.close();
+    byCode.clear();
 
     zq::TableRecordset live = openOnIndex(db, "AGENTES", "IAGENTES");
     deleteAllRows(live, run);
     const int code = live.fieldIndex(u"AGAgente"), cuit = live.fieldIndex(u"AGCuit"),
               group = live.fieldIndex(u"AGGrupo"), name = live.fieldIndex(u"AGNombre"),
               start = live.fieldIndex(u"AGFecIni"), end = live.fieldIndex(u"AGFecFin");
-    for (const Agent& a : rows) {
-        auto fill = [&] {
+    for (const Agent& a : agents) {
+        bool added = addRowOrSkip(live, [&] {
+            live.set(code, a.code);
             live.set(cuit, a.cuit);
             live.set(group, a.group);
             live.set(name, a.name);
             live.set(start, a.start);
             live.set(end, a.end);
-        };
-        // An earlier staged row of the same agent was written already: this
-        // later one overwrites it.
-        QString key = trimRight(a.code);
-        if (live.seek(zq::Seek::Ge, {key}) && zq::collateEqual(trimRight(live.text(u"AGAgente")), key)) {
-            zq_stdfu_mod::LockEdit(live);
-            if (live.editMode() == zq::EditMode::Editing) updateRowOrSkip(live, fill);
-        } else if (addRowOrSkip(live, [&] {
-                       live.set(code, a.code);
-                       fill();
-                   })) {
-            ++written;
-        }
+        });
+        if (added) ++written;
         step(run);
     }
     return {};

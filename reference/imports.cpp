@@ -186,7 +186,7 @@ class Import {
 public:
     Import(const Member& m, UpdateRun& run) : m_(m), run_(run), values_(m.fields.size()) {}
 
-    // Steps before the file is chosen: the table opened, a staging table emptied.
+    // Opens the target table.
     void prepare() {
         db_ = zq::mainDb();
         rs_ = db_.openTable(QString::fromLatin1(m_.table));
@@ -201,11 +201,16 @@ public:
             if (m_.fields[i].keyPart > 0) keyFields_.push_back(i);
         std::sort(keyFields_.begin(), keyFields_.end(),
                   [&](size_t a, size_t b) { return m_.fields[a].keyPart < m_.fields[b].keyPart; });
-        if (m_.staging) {
-            zq::Transaction tr(db_);
-            db_.deleteAll(QString::fromLatin1(m_.table));
-            tr.commit();
-        }
+    }
+
+    // A staging table holds the last file read, or nothing when the last
+    // import did not run: emptied after a cancel or a failure, and within
+    // the import's transaction otherwise.
+    void emptyStaging() {
+        if (!m_.staging) return;
+        zq::Transaction tr(db_);
+        db_.deleteAll(QString::fromLatin1(m_.table));
+        tr.commit();
     }
 
     ImportResult run(const QString& chosenPath) {
@@ -214,6 +219,7 @@ public:
                                    QStringLiteral("\""));
         if (opened < 0) {
             r.message = opened == zq::DelimitedReader::NotFound ? kOpenError : kImportError;
+            emptyStaging();
             return r;
         }
         struct CloseFile {
@@ -222,6 +228,7 @@ public:
 
         run_.setProgress([this] { return progressText(); });
         zq::Transaction tr(db_);
+        if (m_.staging) db_.deleteAll(QString::fromLatin1(m_.table));
         bool badRecord = false;
         int16_t next;
         while ((next = ZQDFRNext()) == 0) {
@@ -242,6 +249,8 @@ public:
             // The file could not be read to its end: nothing of it is kept,
             // and the caller does not take a partial file for the whole one.
             r.message = kImportError;
+            tr.rollback();
+            emptyStaging();
             return r;
         }
         tr.commit();
@@ -328,8 +337,12 @@ ImportResult importWith(ReferenceFile file, const std::function<std::optional<QS
         Import import(m, run);
         import.prepare();
         std::optional<QString> path = choose();
-        if (!path) r.message = kCancelled;
-        else r = import.run(*path);
+        if (path) {
+            r = import.run(*path);
+        } else {
+            r.message = kCancelled;
+            import.emptyStaging();
+        }
     } catch (const zq::Error& e) {
         r = ImportResult{};
         ZQ_LOCFU_MOD::HandleError(e);

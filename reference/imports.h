@@ -1,7 +1,7 @@
 #pragma once
 // The imports of the revenue office's reference files: due dates and
-// withholding agents are staged (FECAUX, AGEAUX, emptied first) for the
-// activation to put live; interest-rate brackets, activities, rubros and
+// withholding agents are staged (FECAUX, AGEAUX: the rows of the file read,
+// or none when the import did not run) for the activation to put live; interest-rate brackets, activities, rubros and
 // subrubros are merged by key into IBTASAS, ACTIVIDADES, ACTRUBRO and
 // ACTSRUBRO (a key the file names is overwritten or added, other rows stay).
 //
@@ -43,9 +43,9 @@ ImportResult importReferenceFile(ReferenceFile file, const QString& path);
 
 }  // namespace reference
 
-// The procedures the panels run: each empties its staging table (staging
-// imports only), lets the user choose the file from "C:\Norvek", imports it
-// and shows its information message. outFlag: 0 the import ran, 1 it did not.
+// The procedures the panels run: each lets the user choose the file from
+// "C:\Norvek", imports it and shows its information message. outFlag: 0 the
+// import ran, 1 it did not.
 namespace PIMPORTAVENC_MOD {
 void Execute(int16_t& outFlag);
 }

@@ -2,11 +2,32 @@
 
 #include "runtime/format/format.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace reference {
 
 namespace {
 
+// The usual cases of the office's files read directly, as the date reader
+// reads them: no date (an empty or blank text) and eight digits of a valid
+// date from the year 1000 on. Anything else goes through the reader.
+std::optional<zq::Date> plainDate(QStringView text) {
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; })) return zq::Date();
+    if (text.size() != 8) return std::nullopt;
+    int v[8];
+    for (int i = 0; i < 8; ++i) {
+        char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') return std::nullopt;
+        v[i] = c - u'0';
+    }
+    int year = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
+    if (year < 1000) return std::nullopt;
+    return zq::Date::fromYmd(year, v[4] * 10 + v[5], v[6] * 10 + v[7]);
+}
+
 zq::Date fromParts(const QString& text) {
+    if (std::optional<zq::Date> d = plainDate(text)) return *d;
     QString dmy = text.mid(6, 2) + u'/' + text.mid(4, 2) + u'/' + text.left(4);
     bool error = false;
     return zq_stdfu_mod::TextToDate(dmy, QStringLiteral("dd/mm/yy"), error);

@@ -305,6 +305,8 @@ void Database::deleteAll(QAnyStringView table) const {
     execute(QStringLiteral("DELETE FROM %1").arg(quoteIdent(def->name)));
 }
 
+bool Database::rowLocksHeldElsewhere() const { return use(d_).locks.anyHeldElsewhere(); }
+
 void Database::idle() const {}
 
 void Database::beginTrans() const {

@@ -70,6 +70,9 @@ public:
     int execute(const QString& sql, const std::vector<Value>& params = {}) const;
     // Empties a table.
     void deleteAll(QAnyStringView table) const;
+    // Whether another connection (of this process or another) holds a row
+    // lock on any row of the database, that is, is editing a row.
+    bool rowLocksHeldElsewhere() const;
     // Releases read locks (kept for the callers' rhythm; reads hold none).
     void idle() const;
 

@@ -77,4 +77,15 @@ bool RowLockFile::isHeldElsewhere(uint64_t offset) {
     return fl.l_type != F_UNLCK;
 }
 
+bool RowLockFile::anyHeldElsewhere() {
+    if (fd_ < 0) return false;
+    struct flock fl{};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 0;  // to the end of every offset
+    if (fcntl(fd_, F_OFD_GETLK, &fl) != 0) return false;
+    return fl.l_type != F_UNLCK;
+}
+
 }  // namespace zq

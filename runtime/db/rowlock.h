@@ -30,6 +30,8 @@ public:
     void release(uint64_t offset);
     // True when another connection holds the lock (this connection's own locks don't count).
     bool isHeldElsewhere(uint64_t offset);
+    // True when another connection holds any row lock at all.
+    bool anyHeldElsewhere();
 
 private:
     int fd_ = -1;

@@ -35,6 +35,17 @@ TEST(OfficeDates, DatesAndPeriodsOfTheOfficesFiles) {
                   c.expected);
     }
     EXPECT_TRUE(reference::officeDate(QString()).isEmpty());
+    EXPECT_TRUE(reference::officeDate(QStringLiteral("        ")).isEmpty());
+    // Every eight-digit text gives what the date reader makes of DD/MM/YYYY.
+    for (int year : {1000, 1899, 1900, 2000, 2023, 2024, 2100, 9999})
+        for (int month = 0; month <= 13; ++month)
+            for (int day = 0; day <= 32; ++day) {
+                QString text = QStringLiteral("%1%2%3").arg(year, 4, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0')).arg(day, 2, 10, QChar(u'0'));
+                bool error = false;
+                zq::Date read = zq_stdfu_mod::TextToDate(text.mid(6, 2) + u'/' + text.mid(4, 2) + u'/' + text.left(4),
+                                                         QStringLiteral("dd/mm/yy"), error);
+                ASSERT_EQ(reference::officeDate(text), read) << text.toStdString();
+            }
     EXPECT_TRUE(reference::officeDate(QStringLiteral("2024")).isEmpty());
 
     struct PeriodCase {

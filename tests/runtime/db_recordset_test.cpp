@@ -267,9 +267,12 @@ TEST_F(RecordLayer, RowLockedByAnotherConnectionUntilReleased) {
     EXPECT_EQ(errorOf([&] { theirs.edit(); }), err::RowLocked);
     EXPECT_EQ(errorOf([&] { theirs.deleteRow(); }), err::RowLocked);
     EXPECT_EQ(theirs.editMode(), EditMode::None);
+    EXPECT_TRUE(other.rowLocksHeldElsewhere());
+    EXPECT_FALSE(t.db().rowLocksHeldElsewhere());  // its own lock does not count
 
     mine.set("DJRETImp", Currency::fromInt(11));
     mine.update();  // releases
+    EXPECT_FALSE(other.rowLocksHeldElsewhere());
     theirs.edit();
     theirs.cancelUpdate();
 
