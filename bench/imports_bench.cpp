@@ -4,15 +4,17 @@
 //
 //   bench_imports [lines]      (default 100000)
 //
-// The file is written to a temporary folder in Windows-1252. Printed: the
-// import, the activation into an empty table and into a table that holds the
-// previous file, the sqlite3 shell's time, and the ratio of the program's
-// import plus activation to the shell's import (target: at most 2).
+// The file (the sample agents file at that length) is written to a
+// temporary folder. Printed: the import, the activation into an empty table
+// and into a table that holds the previous file, the sqlite3 shell's time,
+// and the ratio of the program's import plus activation to the shell's
+// import (target: at most 2).
 
 #include "reference/activation.h"
 #include "reference/imports.h"
 #include "runtime/forms/appcontext.h"
 #include "schema/maker.h"
+#include "tools/demo/samples.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -23,33 +25,6 @@
 #include <cstdlib>
 
 namespace {
-
-void writeAgents(const QString& path, long lines) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        std::exit(2);
-    }
-    static const char* groups[] = {"RB", "PB", "AR"};
-    QByteArray out;
-    char line[256];
-    unsigned long long seed = 88172645463325252ULL;
-    for (long i = 0; i < lines; ++i) {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        // Every agent once; one in ten has a second, later row.
-        long code = 100000 + (i - i / 10);
-        int n = std::snprintf(line, sizeof line,
-                              "\"%ld\",30%09llu,\"%s\",\"20%02llu%02llu%02llu\",\"%s\","
-                              "\"AGENTE N\xBA %ld DE RETENCI\xD3N Y C\xCD" "A. S.A.\"\r\n",
-                              code, seed % 1000000000ULL, groups[seed % 3], (unsigned long long)(10 + i % 10),
-                              1 + (seed >> 8) % 12, 1 + (seed >> 12) % 28,
-                              (seed >> 20) % 2 ? "" : "20301231", code);
-        out.append(line, n);
-    }
-    f.write(out);
-}
 
 double ms(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
@@ -87,7 +62,11 @@ int main(int argc, char** argv) {
     long lines = argc > 1 ? std::atol(argv[1]) : 100000;
     QTemporaryDir dir;
     QString file = dir.filePath("AGENTES.DAT");
-    writeAgents(file, lines);
+    QString error;
+    if (!samples::writeFile(file, samples::agents(int(lines)), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
     QString dbPath = dir.filePath("ZQ_DATA.MDB");
     schema::makeDatabase(dbPath);
     zq::app().db = zq::Database::open(dbPath);

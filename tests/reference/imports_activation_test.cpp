@@ -10,6 +10,7 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/ui/uiservices.h"
 #include "tests/reference/imports_fixture.h"
+#include "tools/demo/samples.h"
 
 using namespace imptest;
 
@@ -228,6 +229,42 @@ TEST_F(ImportsTest, ImportThenActivateFromTheProceduresThePanelsRun) {
                                      "102718|30372479333|RB|21/10/2024|10/01/2026|INDUSTRIAS SANTA INÉS Y CÍA. S.A.",
                                      "105135|33964438450|RB|17/06/2011||HORMIGONERA DEL NORTE S.A.C.I.F.",
                                  }));
+}
+
+// The sample files of the demo data go in whole through the imports and
+// the activations.
+TEST_F(ImportsTest, TheSampleFilesImportCompletely) {
+    struct Case {
+        reference::ReferenceFile file;
+        QByteArray bytes;
+        const char* table;
+        QString message;
+    } cases[] = {
+        {reference::ReferenceFile::DueDates, samples::dueDates(), "FECAUX", {}},
+        {reference::ReferenceFile::Agents, samples::agents(), "AGEAUX", {}},
+        {reference::ReferenceFile::InterestRates, samples::interestRates(), "IBTASAS", "Actualizado!"},
+        {reference::ReferenceFile::Rubros, samples::rubros(), "ACTRUBRO", "Actualizado!"},
+        {reference::ReferenceFile::Subrubros, samples::subrubros(), "ACTSRUBRO", "Actualizado!"},
+        {reference::ReferenceFile::Nomenclature, samples::activities(), "ACTIVIDADES", "Actualizado!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const long lines = c.bytes.count('\n');
+        auto r = reference::importReferenceFile(c.file, writeBytes("SAMPLE.TXT", c.bytes));
+        EXPECT_EQ(r.outFlag, 0);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.records, lines);
+        EXPECT_EQ(r.written, lines);
+        EXPECT_EQ(rowCount(c.table), lines);
+    }
+    auto dueDates = reference::activateDueDates();
+    EXPECT_TRUE(dueDates.replaced);
+    EXPECT_EQ(rowCount("FECVENCI"), rowCount("FECAUX"));
+    auto agents = reference::activateAgents();
+    EXPECT_TRUE(agents.replaced);
+    EXPECT_EQ(rowCount("AGENTES"), samples::kAgents);
+    // The open bracket's last day, given as 0, is the empty date.
+    EXPECT_EQ(rows("SELECT TaTramo FROM IBTASAS WHERE TaFTramoF < -600000"), QStringList({"6"}));
 }
 
 }  // namespace

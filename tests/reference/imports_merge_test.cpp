@@ -3,6 +3,7 @@
 
 #include "reference/imports.h"
 #include "runtime/data/recordaccess.h"
+#include "runtime/ui/uiservices.h"
 #include "tests/reference/imports_fixture.h"
 
 #include <functional>
@@ -201,6 +202,31 @@ TEST_F(MergeTest, EachProcedureAsksForItsFileAndReportsACancel) {
         EXPECT_EQ(ui.log()[before].text, QString::fromLatin1(c.title));
         EXPECT_EQ(ui.log()[before].arguments.value(1), QString::fromLatin1(c.extension));
     }
+    EXPECT_EQ(rows(kRubros), QStringList({"A|QUEDA|"}));
+}
+
+// The import lets the event loop run while it reads; when the program ends
+// meanwhile, nothing of the file is kept.
+TEST_F(MergeTest, EndingTheProgramDuringAnImportKeepsTheTableAsItWas) {
+    addRubro("A", "QUEDA");
+    QStringList lines;
+    for (int i = 0; i < 400; ++i) lines << QStringLiteral("\"%1\";\"NUEVO\";\"\"").arg(i, 2, 36, QChar(u'0')).toUpper();
+    QString path = writeFile("RUBROS.TXT", lines);
+    ui.setTickStep(4);
+    int turns = 0;
+    QString progress;
+    std::function<void()> watch = [&] {
+        progress = panel3();
+        if (++turns == 20) zq::endProgram(0);
+        else zqtest::later(watch);
+    };
+    zqtest::later(watch);
+    ui.expectFile(path);
+    int16_t out = 0;
+    PIMPORTARUBRO_MOD::Execute(out);
+    EXPECT_EQ(turns, 20);
+    EXPECT_TRUE(progress.startsWith(QStringLiteral("RUBROS"))) << progress.toStdString();
+    EXPECT_EQ(out, 1);
     EXPECT_EQ(rows(kRubros), QStringList({"A|QUEDA|"}));
 }
 
