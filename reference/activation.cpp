@@ -9,6 +9,7 @@
 #include "runtime/ui/uiservices.h"
 
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -55,6 +56,25 @@ void deleteAllRows(zq::TableRecordset& rs, UpdateRun& run) {
         rs.moveNext();
         step(run);
     }
+}
+
+// Replaces every row of the live table with `count` new ones, in order:
+// `fill` sets the fields of row i (`col` holds the indexes of `columns`). A
+// row the engine refuses is skipped. Returns the rows added.
+int64_t replaceRows(const zq::Database& db, const char* table, const char* index, std::initializer_list<const char*> columns,
+                    size_t count,
+                    const std::function<void(zq::TableRecordset&, const std::vector<int>&, size_t)>& fill,
+                    UpdateRun& run) {
+    zq::TableRecordset live = openOnIndex(db, table, index);
+    deleteAllRows(live, run);
+    std::vector<int> col;
+    for (const char* c : columns) col.push_back(live.fieldIndex(QString::fromLatin1(c)));
+    int64_t added = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (addRowOrSkip(live, [&] { fill(live, col, i); })) ++added;
+        step(run);
+    }
+    return added;
 }
 
 // Runs an activation: `body` works inside the transaction and returns the
@@ -111,21 +131,16 @@ QString activateDueDatesIn(zq::Database& db, UpdateRun& run, int64_t& written) {
     }
     staged.close();
 
-    zq::TableRecordset live = openOnIndex(db, "FECVENCI", "IFECVENCI");
-    deleteAllRows(live, run);
-    const int cat = live.fieldIndex(u"FecCat"), dig = live.fieldIndex(u"FecDig"), year = live.fieldIndex(u"FecPAno"),
-              month = live.fieldIndex(u"FecPMes"), due = live.fieldIndex(u"FecVen");
-    for (const DueDate& d : rows) {
-        bool added = addRowOrSkip(live, [&] {
-            live.set(cat, d.category);
-            live.set(dig, d.digit);
-            live.set(year, d.year);
-            live.set(month, d.month);
-            live.set(due, d.due);
-        });
-        if (added) ++written;
-        step(run);
-    }
+    written = replaceRows(db, "FECVENCI", "IFECVENCI", {"FecCat", "FecDig", "FecPAno", "FecPMes", "FecVen"}, rows.size(),
+                          [&](zq::TableRecordset& live, const std::vector<int>& col, size_t i) {
+                              const DueDate& d = rows[i];
+                              live.set(col[0], d.category);
+                              live.set(col[1], d.digit);
+                              live.set(col[2], d.year);
+                              live.set(col[3], d.month);
+                              live.set(col[4], d.due);
+                          },
+                          run);
     return {};
 }
 
@@ -174,23 +189,18 @@ QString activateAgentsIn(zq::Database& db, UpdateRun& run, int64_t& written) {
     staged.close();
     byCode.clear();
 
-    zq::TableRecordset live = openOnIndex(db, "AGENTES", "IAGENTES");
-    deleteAllRows(live, run);
-    const int code = live.fieldIndex(u"AGAgente"), cuit = live.fieldIndex(u"AGCuit"),
-              group = live.fieldIndex(u"AGGrupo"), name = live.fieldIndex(u"AGNombre"),
-              start = live.fieldIndex(u"AGFecIni"), end = live.fieldIndex(u"AGFecFin");
-    for (const Agent& a : agents) {
-        bool added = addRowOrSkip(live, [&] {
-            live.set(code, a.code);
-            live.set(cuit, a.cuit);
-            live.set(group, a.group);
-            live.set(name, a.name);
-            live.set(start, a.start);
-            live.set(end, a.end);
-        });
-        if (added) ++written;
-        step(run);
-    }
+    written = replaceRows(db, "AGENTES", "IAGENTES", {"AGAgente", "AGCuit", "AGGrupo", "AGNombre", "AGFecIni", "AGFecFin"},
+                          agents.size(),
+                          [&](zq::TableRecordset& live, const std::vector<int>& col, size_t i) {
+                              const Agent& a = agents[i];
+                              live.set(col[0], a.code);
+                              live.set(col[1], a.cuit);
+                              live.set(col[2], a.group);
+                              live.set(col[3], a.name);
+                              live.set(col[4], a.start);
+                              live.set(col[5], a.end);
+                          },
+                          run);
     return {};
 }
 

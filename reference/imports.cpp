@@ -203,9 +203,9 @@ public:
                   [&](size_t a, size_t b) { return m_.fields[a].keyPart < m_.fields[b].keyPart; });
     }
 
-    // A staging table holds the last file read, or nothing when the last
-    // import did not run: emptied after a cancel or a failure, and within
-    // the import's transaction otherwise.
+    // A staging table holds the last file imported: emptied after a cancel
+    // or a file that could not be opened or read, and within the import's
+    // transaction otherwise.
     void emptyStaging() {
         if (!m_.staging) return;
         zq::Transaction tr(db_);

@@ -1,9 +1,10 @@
 #pragma once
-// The imports of the revenue office's reference files: due dates and
-// withholding agents are staged (FECAUX, AGEAUX: the rows of the file read,
-// or none when the import did not run) for the activation to put live; interest-rate brackets, activities, rubros and
-// subrubros are merged by key into IBTASAS, ACTIVIDADES, ACTRUBRO and
-// ACTSRUBRO (a key the file names is overwritten or added, other rows stay).
+// The imports of the revenue office's reference files. Due dates and
+// withholding agents are staged for the activation to put live: FECAUX and
+// AGEAUX hold the rows of the last file imported, none after a cancel or a
+// file that could not be opened or read. Interest-rate brackets, activities,
+// rubros and subrubros are merged by key into IBTASAS, ACTIVIDADES, ACTRUBRO
+// and ACTSRUBRO: a key the file names is overwritten or added, other rows stay.
 //
 // The files are Windows-1252 text, one record per line, fields by position,
 // a text optionally in double quotes. Each import runs in one transaction
