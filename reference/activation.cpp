@@ -1,6 +1,7 @@
 #include "reference/activation.h"
 
 #include "reference/officedates.h"
+#include "reference/procframe.h"
 #include "reference/updaterun.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/db/collation.h"
@@ -20,13 +21,6 @@ namespace {
 // Thrown to leave an activation that must keep nothing (the program is
 // ending, or a row could not be deleted and the error was already shown).
 struct Abandon {};
-
-zq::TableRecordset openOnIndex(const zq::Database& db, const char* table, const char* index) {
-    zq::TableRecordset rs = db.openTable(QString::fromLatin1(table));
-    rs.setIndex(QString::fromLatin1(index));
-    rs.moveFirst();
-    return rs;
-}
 
 void step(UpdateRun& run) {
     if (!run.step()) throw Abandon{};
@@ -65,7 +59,8 @@ int64_t replaceRows(const zq::Database& db, const char* table, const char* index
                     size_t count,
                     const std::function<void(zq::TableRecordset&, const std::vector<int>&, size_t)>& fill,
                     UpdateRun& run) {
-    zq::TableRecordset live = openOnIndex(db, table, index);
+    zq::TableRecordset live = db.openTable(QString::fromLatin1(table));
+    live.setIndex(QString::fromLatin1(index));
     deleteAllRows(live, run);
     std::vector<int> col;
     for (const char* c : columns) col.push_back(live.fieldIndex(QString::fromLatin1(c)));
@@ -84,6 +79,7 @@ ActivationResult activate(const std::function<QString(zq::Database&, UpdateRun&,
     ActivationResult r;
     UpdateRun run;
     if (!run.acquired()) return r;
+    ProcedureEnd end;
     try {
         zq::Database db = zq::mainDb();
         zq::Transaction tr(db);
@@ -102,8 +98,6 @@ ActivationResult activate(const std::function<QString(zq::Database&, UpdateRun&,
         r = ActivationResult{};
         if (!zq::programEnded()) ZQ_LOCFU_MOD::HandleError(e);
     }
-    if (zq::mainDb().isOpen()) zq::mainDb().idle();
-    zq::restoreNormalPointer();
     return r;
 }
 
@@ -113,7 +107,7 @@ struct DueDate {
 };
 
 QString activateDueDatesIn(zq::Database& db, UpdateRun& run, int64_t& written) {
-    zq::TableRecordset staged = openOnIndex(db, "FECAUX", "IFECAUX");
+    zq::TableRecordset staged = openForReading(QStringLiteral("FECAUX"), QStringLiteral("IFECAUX"));
     if (staged.eof()) return QStringLiteral("Archivo sin Datos.No se actualiza vencimientos");
     const int sCat = staged.fieldIndex(u"FecAuxCateg"), sDig = staged.fieldIndex(u"FecAuxDigito"),
               sPeri = staged.fieldIndex(u"FecAuxPeri"), sDue = staged.fieldIndex(u"FecAuxFecVen");
@@ -158,7 +152,7 @@ struct CodeOrder {
 };
 
 QString activateAgentsIn(zq::Database& db, UpdateRun& run, int64_t& written) {
-    zq::TableRecordset staged = openOnIndex(db, "AGEAUX", "IAGEAUX");
+    zq::TableRecordset staged = openForReading(QStringLiteral("AGEAUX"), QStringLiteral("IAGEAUX"));
     if (staged.eof()) return QStringLiteral("Archivo sin Datos.No se actualiza agentes");
     const int sCode = staged.fieldIndex(u"AXAgente"), sCuit = staged.fieldIndex(u"AXCuit"),
               sGroup = staged.fieldIndex(u"AXGrupo"), sName = staged.fieldIndex(u"AXNombre"),

@@ -1,6 +1,7 @@
 #include "reference/imports.h"
 
 #include "reference/officedates.h"
+#include "reference/procframe.h"
 #include "reference/updaterun.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/db/collation.h"
@@ -332,6 +333,7 @@ ImportResult importWith(ReferenceFile file, const std::function<std::optional<QS
     ImportResult r;
     UpdateRun run;
     if (!run.acquired()) return r;
+    ProcedureEnd end;
     const Member& m = member(file);
     try {
         Import import(m, run);
@@ -347,8 +349,6 @@ ImportResult importWith(ReferenceFile file, const std::function<std::optional<QS
         r = ImportResult{};
         ZQ_LOCFU_MOD::HandleError(e);
     }
-    if (zq::mainDb().isOpen()) zq::mainDb().idle();
-    zq::restoreNormalPointer();
     return r;
 }
 

@@ -4,24 +4,18 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/format/format.h"
 #include "runtime/text/cp1252.h"
-#include "schema/maker.h"
 
 #include <QFile>
 
 namespace imptest {
 
-ImportsTest::ImportsTest() {
-    dbPath_ = folder.file(QStringLiteral("ZQ_DATA.MDB"));
-    schema::makeDatabase(dbPath_);
-    zq::app().db = zq::Database::open(dbPath_);
+ImportsTest::ImportsTest() : dbPath_(refDb.db().path()) {
     zq::resetProgramEnded();
     main_ = std::make_unique<zq::MainForm>();
 }
 
 ImportsTest::~ImportsTest() {
     main_.reset();
-    zq::app().db.close();
-    zq::app().db = zq::Database();
     zq::resetProgramEnded();
 }
 
@@ -57,17 +51,6 @@ QStringList ImportsTest::rows(const QString& sql, const std::vector<zq::Value>& 
     return out;
 }
 
-void ImportsTest::addDueDate(int16_t category, int16_t digit, int16_t year, int16_t month, zq::Date due) {
-    auto rs = db().openTable(u"FECVENCI");
-    ASSERT_TRUE(zq::insertRow(rs, [&](zq::TableRecordset& r) {
-                    r.set(u"FecCat", category);
-                    r.set(u"FecDig", digit);
-                    r.set(u"FecPAno", year);
-                    r.set(u"FecPMes", month);
-                    r.set(u"FecVen", due);
-                }).written);
-}
-
 void ImportsTest::addStagedDueDate(int16_t category, int16_t digit, int32_t period, int32_t due) {
     auto rs = db().openTable(u"FECAUX");
     ASSERT_TRUE(zq::insertRow(rs, [&](zq::TableRecordset& r) {
@@ -100,7 +83,5 @@ void ImportsTest::addStagedAgent(const QString& code, long long cuit, const QStr
                     r.set(u"AXNombre", name);
                 }).written);
 }
-
-zq::Date ymd(int year, int month, int day) { return zqdtfun_mod::YMDToD(year, month, day); }
 
 }  // namespace imptest

@@ -1,8 +1,8 @@
 #pragma once
 // What the tests of the reference-file imports and activations share: a
-// database of the program's schema as the main connection, a main window
-// for the status bar, scripted UI services whose tick may move on every
-// reading, and files written in Windows-1252.
+// database of the program's schema as the main connection (RefDb), a main
+// window for the status bar, scripted UI services whose tick may move on
+// every reading, and files written in Windows-1252.
 
 #include "runtime/core/currency.h"
 #include "runtime/core/serialdate.h"
@@ -10,6 +10,7 @@
 #include "runtime/forms/mainform.h"
 #include "tests/support/formtest.h"
 #include "tests/support/scriptedui.h"
+#include "tests/reference/refdb.h"
 #include "tests/support/testdb.h"
 
 #include <QString>
@@ -47,6 +48,7 @@ protected:
     ImportsTest();
     ~ImportsTest() override;
 
+    // The main connection (a test may close and open it again).
     zq::Database& db();
     QString dbPath() const { return dbPath_; }
     // Writes the lines (each ended by CR LF) in Windows-1252; returns the path.
@@ -58,7 +60,9 @@ protected:
     // The rows of a query as texts joined by "|", one string per row.
     QStringList rows(const QString& sql, const std::vector<zq::Value>& params = {});
 
-    void addDueDate(int16_t category, int16_t digit, int16_t year, int16_t month, zq::Date due);
+    void addDueDate(int16_t category, int16_t digit, int16_t year, int16_t month, zq::Date due) {
+        refDb.addDueDate(category, digit, year, month, due);
+    }
     void addStagedDueDate(int16_t category, int16_t digit, int32_t period, int32_t due);
     void addAgent(const QString& code, long long cuit, const QString& group, const QString& name);
     void addStagedAgent(const QString& code, long long cuit, const QString& group, const QString& start,
@@ -67,12 +71,13 @@ protected:
     TickingUi ui;
     zqtest::Watchdog watchdog;
     zqtest::TempFolder folder;
+    reftest::RefDb refDb;
 
 private:
     QString dbPath_;
     std::unique_ptr<zq::MainForm> main_;
 };
 
-zq::Date ymd(int year, int month, int day);
+using reftest::ymd;
 
 }  // namespace imptest
