@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     zq::app().db = zq::Database::open(dbPath);
 
     double best = 1e18, importMs = 0, firstMs = 0, againMs = 0;
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         zq::app().db.deleteAll(u"AGENTES");
         QElapsedTimer t;
         t.start();
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
         }
     }
     double shell = 1e18;
-    for (int round = 0; round < 3; ++round) shell = std::min(shell, sqliteShellImport(dir.path(), file));
+    for (int round = 0; round < 5; ++round) shell = std::min(shell, sqliteShellImport(dir.path(), file));
 
     std::printf("import into AGEAUX                %9.1f ms\n", importMs);
     std::printf("activation into an empty AGENTES  %9.1f ms\n", firstMs);
