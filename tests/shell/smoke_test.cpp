@@ -1,0 +1,75 @@
+// The program as a newcomer meets it: started on a demo folder made from
+// the sample files through the program's own imports, every built panel
+// opened from the main menu form shows rows, and once everything is closed
+// the program ends by itself.
+
+#include "reference/register.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/forms/mainform.h"
+#include "runtime/forms/registry.h"
+#include "runtime/forms/workpanel.h"
+#include "shell/disp.h"
+#include "shell/register.h"
+#include "shell/unorvek.h"
+#include "tests/support/formtest.h"
+#include "tests/support/testdb.h"
+#include "tools/demo/demo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace zq;
+using namespace zqtest;
+
+namespace {
+
+struct Panel {
+    const char* command;  // the main menu form's command
+    const char* form;     // the form it opens
+};
+
+const Panel kPanels[] = {
+    {"Localidad", "WLOCALIDAD"},
+};
+
+}  // namespace
+
+TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
+    ScriptedUi ui;
+    Watchdog watchdog(120);
+    TempFolder dir;
+    QString ini = dir.file(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".INI");
+    QString error;
+    ASSERT_TRUE(demo::build({dir.file("Datos"), ini, NORVEK_PICTURES_DIR, QString(NORVEK_SOURCE_DIR) + "/assets/samples"}, &error))
+        << error.toStdString();
+    shell::registerForms();
+    reference::registerForms();
+
+    ASSERT_EQ(ZQ_DISP_MOD::Main(dir.path()), 0);
+    UNORVEK* menu = FormSlot<UNORVEK>::current();
+    ASSERT_TRUE(menu && menu->isRunning());
+    EXPECT_FALSE(zq_stdfu_mod::FindPicture(".\\Norvek407.jpg").isEmpty()) << "the demo points at the program's pictures";
+
+    for (const auto& p : kPanels) {
+        ASSERT_TRUE(isFormRegistered(p.form)) << p.form;
+        int rows = -1;
+        QString opened;
+        later([&] {
+            auto* panel = qobject_cast<WorkPanel*>(app().mainForm->activeForm());
+            ASSERT_TRUE(panel);
+            opened = panel->formName();
+            rows = panel->gridCount() ? panel->grid(0).model->rowCount() : 0;
+            QTest::keyClick(panel, Qt::Key_Escape);
+        });
+        menu->ZQDspMnu(p.command);
+        EXPECT_EQ(opened, p.form);
+        EXPECT_GT(rows, 0) << p.form << " shows no rows";
+        EXPECT_EQ(app().objCount, 1) << p.form << " closed again";
+    }
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_TRUE(ui.programEnded()) << "with the last form closed the program ends";
+    EXPECT_EQ(app().objCount, 0);
+    delete app().mainForm.data();
+}

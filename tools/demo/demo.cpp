@@ -1,0 +1,123 @@
+#include "tools/demo/demo.h"
+
+#include "reference/activation.h"
+#include "reference/imports.h"
+#include "reference/localities.h"
+#include "runtime/core/error.h"
+#include "runtime/data/recordaccess.h"
+#include "runtime/forms/appcontext.h"
+#include "schema/maker.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace demo {
+
+namespace {
+
+struct Locality {
+    const char* name;
+    const char* postalCode;
+    int16_t province;
+};
+
+const Locality kLocalities[] = {
+    {"CAPITAL", "5000", 1},        {"VILLA DEL LAGO", "5152", 1}, {"SAN MARTIN DEL VALLE", "5280", 1},
+    {"PUERTO ESTRELLA", "5900", 1}, {"LAS ACACIAS", "5220", 1},   {"RIO CLARO", "5800", 1},
+    {"ALTO PEÑASCO", "5400", 1},    {"CAMPOSOL", "8300", 4},      {"DISTRITO CENTRAL", "1000", 23},
+};
+
+bool writeIni(const Options& o, QString* error) {
+    if (QFileInfo::exists(o.iniFile)) return true;
+    QDir().mkpath(QFileInfo(o.iniFile).absolutePath());
+    QFile f(o.iniFile);
+    if (!f.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("No se puede escribir %1: %2").arg(o.iniFile, f.errorString());
+        return false;
+    }
+    QString text = QStringLiteral("[ZQFiles]\r\nDataPath=%1\r\nGraphPath=%2\r\nDbPassword=%3\r\n")
+                       .arg(QDir(o.dataFolder).absolutePath() + u'/', QDir(o.pictureFolder).absolutePath() + u'/',
+                            QString::fromLatin1(kShippedPassword));
+    f.write(text.toUtf8());
+    return true;
+}
+
+bool load(const Options& o, QString* error, QString* log) {
+    struct Step {
+        reference::ReferenceFile file;
+        const char* name;
+    };
+    const Step steps[] = {
+        {reference::ReferenceFile::DueDates, "VENCIMIENTOS.TXT"}, {reference::ReferenceFile::Agents, "AGENTES.DAT"},
+        {reference::ReferenceFile::InterestRates, "TASAS.TXT"},   {reference::ReferenceFile::Rubros, "RUBROS.TXT"},
+        {reference::ReferenceFile::Subrubros, "SUBRUBROS.TXT"},   {reference::ReferenceFile::Nomenclature, "NOMENCLADOR.TXT"},
+    };
+    for (const auto& s : steps) {
+        QString path = QDir(o.samplesFolder).filePath(QString::fromLatin1(s.name));
+        auto r = reference::importReferenceFile(s.file, path);
+        if (log) *log += QStringLiteral("%1: %2 registros, %3 filas\n").arg(QString::fromLatin1(s.name)).arg(r.records).arg(r.written);
+        if (r.outFlag != 0) {
+            *error = QStringLiteral("La importación de %1 falló: %2").arg(path, r.message);
+            return false;
+        }
+        reference::ActivationResult a{true, {}, 0};
+        if (s.file == reference::ReferenceFile::DueDates) a = reference::activateDueDates();
+        if (s.file == reference::ReferenceFile::Agents) a = reference::activateAgents();
+        if (!a.replaced) {
+            *error = QStringLiteral("La activación de %1 falló: %2").arg(path, a.message);
+            return false;
+        }
+    }
+    // Localities have no office file: they are entered as the entry form writes them.
+    auto rs = zq::app().db.openTable(QStringLiteral("LOCALIDAD"));
+    for (const auto& l : kLocalities) {
+        int16_t code = 0;
+        PLOCALTRAE_MOD::Execute(code);
+        auto st = zq::insertRow(rs, [&](zq::TableRecordset& r) {
+            r.set("LocCod", code);
+            r.set("LocDes", QString::fromUtf8(l.name));
+            r.set("LocPos", QString::fromLatin1(l.postalCode));
+            r.set("LocProv", l.province);
+        });
+        if (!st.written) {
+            *error = QStringLiteral("No se pudo cargar la localidad %1").arg(QString::fromUtf8(l.name));
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool build(const Options& o, QString* error, QString* log) {
+    if (!writeIni(o, error)) return false;
+    QString db = QDir(o.dataFolder).filePath(QStringLiteral("ZQ_DATA.MDB"));
+    if (QFileInfo::exists(db)) {
+        if (log) *log += QStringLiteral("Se conserva la base de datos existente %1\n").arg(db);
+        return true;
+    }
+    if (!QDir().mkpath(o.dataFolder)) {
+        *error = QStringLiteral("No se puede crear la carpeta %1").arg(o.dataFolder);
+        return false;
+    }
+    QString pw = zq::iniFileValue(o.iniFile, QStringLiteral("DbPassword")).value_or(QString());
+    bool ok = false;
+    try {
+        schema::makeDatabase(db, schema::MakeOptions{pw});
+        zq::app().db = zq::Database::open(db, zq::DatabaseOptions{pw});
+        ok = load(o, error, log);
+    } catch (const zq::Error& e) {
+        *error = e.text();
+    }
+    zq::app().db.close();
+    zq::app().db = zq::Database();
+    if (!ok) {
+        for (const char* suffix : {"", "-wal", "-shm", ".lck"}) QFile::remove(db + QString::fromLatin1(suffix));
+        return false;
+    }
+    if (log) *log += QStringLiteral("Base de datos de demostración lista en %1\n").arg(db);
+    return true;
+}
+
+}  // namespace demo

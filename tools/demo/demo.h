@@ -1,0 +1,28 @@
+#pragma once
+// The demo data folder a newcomer starts with: a database made by the
+// maker, loaded with the sample reference files through the program's own
+// imports and activations, a few localities entered the way the localities
+// entry writes them, and the configuration file that points the program at
+// it all.
+
+#include <QString>
+
+namespace demo {
+
+// The database password the program ships with, as the setting's value.
+inline constexpr const char* kShippedPassword = "Kq7Tm3Zx9Lp2";
+
+struct Options {
+    QString dataFolder;     // where ZQ_DATA.MDB lives
+    QString iniFile;        // the program's configuration file to write
+    QString pictureFolder;  // GraphPath
+    QString samplesFolder;  // the sample reference files
+};
+
+// Writes the configuration file when it is missing and makes the database
+// when it is missing; an existing database is kept as it is (the user's
+// data). Returns false with `error` set when something failed; a database
+// half made is removed again.
+bool build(const Options& options, QString* error, QString* log = nullptr);
+
+}  // namespace demo
