@@ -114,7 +114,18 @@ int collate(QStringView a, QStringView b) {
 int collateUtf8(const char* a, int na, const char* b, int nb) {
     const auto* pa = reinterpret_cast<const unsigned char*>(a);
     const auto* pb = reinterpret_cast<const unsigned char*>(b);
-    return compareWith(Utf8Reader{pa, pa + na}, Utf8Reader{pb, pb + nb});
+    // Plain ASCII (codes, most names) compares byte by byte without case.
+    int n = na < nb ? na : nb;
+    for (int i = 0; i < n; ++i) {
+        unsigned char x = pa[i], y = pb[i];
+        if ((x | y) & 0x80) return compareWith(Utf8Reader{pa, pa + na}, Utf8Reader{pb, pb + nb});
+        if (x == y) continue;
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (na == nb) return 0;
+    return na < nb ? -1 : 1;
 }
 
 bool collateEqual(QStringView a, QStringView b) { return collate(a, b) == 0; }
