@@ -120,6 +120,7 @@ void WorkPanel::refresh() {
         // The search box being typed in counts as it stands.
         for (auto& s : searchBoxes_)
             if (s.box->hasFocus() && readSearchBox(s)) filterChanged_ = explicitReload_ = true;
+        if (takeFilters()) filterChanged_ = explicitReload_ = true;
         if (firstLoad_ || explicitReload_ || filterChanged_) {
             firstLoad_ = explicitReload_ = filterChanged_ = false;
             if (loads_++ > 0) computeValues();

@@ -65,6 +65,13 @@ protected:
     // by the refresh step, and a changed value is a reason to reload.
     QLineEdit* addSearchBox(const QString& name, const QRect& twipsGeometry, QString* variable, BoxKind kind = BoxKind::Upper,
                             int maxLength = 0);
+    // The panel's own filter controls besides its search boxes (number and
+    // date boxes, check boxes): the refresh step calls takeFilters, which
+    // reads them into their variables and answers whether a value changed;
+    // markFilterChanged makes the next refresh step reload.
+    virtual bool takeFilters() { return false; }
+    void markFilterChanged() { filterChanged_ = explicitReload_ = true; }
+
     // Steps a panel adds.
     virtual void openRecordsets() {}
     virtual void closeRecordsets() {}
