@@ -41,13 +41,10 @@ QString trimRight(QString s) {
     return s;
 }
 
-// The CUIT typed in the search box: its digits, whether or not the dashes
-// of the picture stand between them, read as a number of 11 digits.
+// The CUIT of the search box: the digits standing under the picture's
+// places (the dashes may be typed or left out), as a number of 11 digits.
 zq::Currency cuitOf(const QString& text) {
-    QString digits;
-    for (QChar c : text)
-        if (c.isDigit()) digits += c;
-    return ZQ_AXFUN::TextToCurrency(Value(digits), 11, 0);
+    return ZQ_AXFUN::TextToCurrency(Value(ZQ_AXFUN::PictureToNumber(text, QStringLiteral("00-00000000-0"))), 11, 0);
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& tip, int top) {
@@ -253,6 +250,7 @@ void WTABLAAGENTE::startEvent() {
     btnSelec_->setVisible(tipo_ != 0);
     // A withholding form sees only the agents of its own group.
     cmbZQVXgrupo_->setEnabled(group_ < 1 || group_ > 3);
+    display();
 }
 
 void WTABLAAGENTE::U15V0S2() {

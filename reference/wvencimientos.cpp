@@ -227,6 +227,7 @@ void WVENCIMIENTOS::startEvent() {
     cat_ = 1;
     dig_ = ano_ = mes_ = 0;
     ven_ = zq::Date();
+    display();
 }
 
 bool WVENCIMIENTOS::atEnd() const {
