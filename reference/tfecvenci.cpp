@@ -19,14 +19,14 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int top) {
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
-    l->setGeometry(twips(120), twips(top), twips(1800), twips(315));
+    l->setGeometry(twips(120), twips(top), twips(1980), twips(315));
     return l;
 }
 
 QLineEdit* box(QWidget* parent, const char* name, int top, int width, bool right) {
     auto* b = new QLineEdit(parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(twips(2040), twips(top), twips(width), twips(315));
+    b->setGeometry(twips(2160), twips(top), twips(width), twips(315));
     if (right) b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return b;
 }
@@ -57,7 +57,7 @@ TFECVENCI::TFECVENCI()
 
     cmbZQA140_ = new QComboBox(this);
     cmbZQA140_->setObjectName(QStringLiteral("cmbZQA140"));
-    cmbZQA140_->setGeometry(twips(2040), twips(tops[0]), twips(1500), twips(315));
+    cmbZQA140_->setGeometry(twips(2160), twips(tops[0]), twips(1500), twips(315));
     categories_.SourceControl(cmbZQA140_);
     categories_.AddItem(zq::Value(int16_t(1)), QStringLiteral("S.I.T.I."));
     categories_.AddItem(zq::Value(int16_t(2)), QStringLiteral("S.I.R."));

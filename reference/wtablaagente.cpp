@@ -156,7 +156,7 @@ WTABLAAGENTE::WTABLAAGENTE() : WorkPanel(QStringLiteral("WTABLAAGENTE"), 10320, 
     lblCantidad->setGeometry(twips(120), twips(5160), twips(1950), twips(285));
     edtZQVCantidad_ = new QLineEdit(this);
     edtZQVCantidad_->setObjectName(QStringLiteral("edtZQVCantidad"));
-    edtZQVCantidad_->setGeometry(twips(2100), twips(5115), twips(900), twips(330));
+    edtZQVCantidad_->setGeometry(twips(2160), twips(5115), twips(900), twips(330));
     edtZQVCantidad_->setReadOnly(true);
     edtZQVCantidad_->setFocusPolicy(Qt::NoFocus);
     edtZQVCantidad_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -197,15 +197,17 @@ void WTABLAAGENTE::formLoad() {
     WorkPanel::formLoad();
     zq::SubfileGrid* view = grid().view;
     view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->setWordWrap(false);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     QHeaderView* h = view->horizontalHeader();
-    h->resizeSection(ColAgente, 80);
+    h->resizeSection(ColAgente, 70);
     h->resizeSection(ColCuit, 100);
-    h->resizeSection(ColNombre, 220);
-    h->resizeSection(ColFecIni, 80);
-    h->resizeSection(ColFecFin, 80);
-    h->setStretchLastSection(true);
+    h->resizeSection(ColNombre, 215);
+    h->resizeSection(ColFecIni, 82);
+    h->resizeSection(ColFecFin, 70);
+    h->resizeSection(ColGrupo, 55);
 }
 
 void WTABLAAGENTE::loadPictures() {

@@ -88,29 +88,29 @@ WVENCIMIENTOS::WVENCIMIENTOS() : WorkPanel(QStringLiteral("WVENCIMIENTOS"), 7560
     auto* shape = new QFrame(this);
     shape->setObjectName(QStringLiteral("Shape1"));
     shape->setFrameShape(QFrame::Box);
-    shape->setGeometry(twips(120), twips(90), twips(6510), twips(1140));
+    shape->setGeometry(twips(120), twips(90), twips(6570), twips(1140));
     label(this, "lblBuscar", QStringLiteral("Buscar por:"), {240, 135, 1500, 255});
-    label(this, "lblFeccat", QStringLiteral("Categoría"), {240, 450, 1380, 255});
-    label(this, "lblFecdig", QStringLiteral("Dígito Verificador"), {1740, 450, 1560, 255});
-    label(this, "lblFecpano", QStringLiteral("Año"), {3360, 450, 735, 255});
-    label(this, "lblFecpmes", QStringLiteral("Mes"), {4170, 450, 600, 255});
-    label(this, "lblFecven", QStringLiteral("Fecha Vencimiento"), {4860, 450, 1680, 255});
+    label(this, "lblFeccat", QStringLiteral("Categoría"), {240, 450, 1260, 255});
+    label(this, "lblFecdig", QStringLiteral("Dígito Verificador"), {1620, 450, 1740, 255});
+    label(this, "lblFecpano", QStringLiteral("Año"), {3480, 450, 735, 255});
+    label(this, "lblFecpmes", QStringLiteral("Mes"), {4290, 450, 600, 255});
+    label(this, "lblFecven", QStringLiteral("Fecha Vencimiento"), {4920, 450, 1680, 255});
 
     cmbZQVFeccat_ = new QComboBox(this);
     cmbZQVFeccat_->setObjectName(QStringLiteral("cmbZQVFeccat"));
-    cmbZQVFeccat_->setGeometry(twips(240), twips(735), twips(1380), twips(315));
+    cmbZQVFeccat_->setGeometry(twips(240), twips(735), twips(1260), twips(315));
     categories_.SourceControl(cmbZQVFeccat_);
     categories_.AddItem(Value(int16_t(1)), QStringLiteral("S.I.T.I."));
     categories_.AddItem(Value(int16_t(2)), QStringLiteral("S.I.R."));
 
     // The digit box shows one digit; a longer text (pasted, or from the
     // calculator) is read as the largest digit.
-    edtZQVFecdig_ = box(this, "edtZQVFecdig", {1740, 735, 375, 315}, true);
-    edtZQVFecpano_ = box(this, "edtZQVFecpano", {3360, 735, 690, 315}, true);
+    edtZQVFecdig_ = box(this, "edtZQVFecdig", {1620, 735, 375, 315}, true);
+    edtZQVFecpano_ = box(this, "edtZQVFecpano", {3480, 735, 690, 315}, true);
     edtZQVFecpano_->setMaxLength(4);
-    edtZQVFecpmes_ = box(this, "edtZQVFecpmes", {4170, 735, 450, 315}, true);
+    edtZQVFecpmes_ = box(this, "edtZQVFecpmes", {4290, 735, 450, 315}, true);
     edtZQVFecpmes_->setMaxLength(2);
-    edtZQVFecven_ = box(this, "edtZQVFecven", {4860, 735, 1350, 315}, false);
+    edtZQVFecven_ = box(this, "edtZQVFecven", {4920, 735, 1350, 315}, false);
     edtZQVFecven_->setMaxLength(10);
     // Every change of the digit selects it whole, so a typed digit replaces it.
     connect(edtZQVFecdig_, &QLineEdit::textChanged, edtZQVFecdig_, [this] { edtZQVFecdig_->selectAll(); });
@@ -131,7 +131,7 @@ WVENCIMIENTOS::WVENCIMIENTOS() : WorkPanel(QStringLiteral("WVENCIMIENTOS"), 7560
         }
     });
 
-    addGrid(QStringLiteral("ctrS7gs"), {120, 1350, 6510, 4050},
+    addGrid(QStringLiteral("ctrS7gs"), {120, 1350, 6570, 4050},
             {column("FecCat", zq::fieldcode::Integer, QStringLiteral("Categoria"), {}),
              column("FecDig", zq::fieldcode::Integer, QStringLiteral("Digito Verificador"), QStringLiteral("0")),
              column("FecPAno", zq::fieldcode::Integer, QStringLiteral("Año"), QStringLiteral("###0;-##0")),
@@ -182,13 +182,15 @@ void WVENCIMIENTOS::formLoad() {
     categoryColumn_.AddItem(Value(int16_t(2)), QStringLiteral("SIR"));
     categoryColumn_.AddItem(Value(int16_t(3)), QStringLiteral("Resto"));
     view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->setWordWrap(false);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     QHeaderView* h = view->horizontalHeader();
-    h->resizeSection(ColCat, 80);
-    h->resizeSection(ColDig, 120);
-    h->resizeSection(ColAno, 70);
-    h->resizeSection(ColMes, 60);
+    h->resizeSection(ColCat, 75);
+    h->resizeSection(ColDig, 125);
+    h->resizeSection(ColAno, 60);
+    h->resizeSection(ColMes, 50);
     h->setStretchLastSection(true);
 }
 

@@ -177,8 +177,7 @@ TEST_F(AgentsPanel, CuitTypedWithOrWithoutDashes) {
     const Case cases[] = {
         {"30500000017", "30-50000001-7", {"RB-001"}},
         {"30-50000001-7", "30-50000001-7", {"RB-001"}},
-        // A CUIT typed in part is the number its digits make, not a mix of
-        // the digits that happen to stand under the picture's places.
+        // A CUIT typed in part is the number it makes (exact match: none).
         {"3050000", "00-00305000-0", {}},
         {"", "00-00000000-0", {"AR-001", "AS-001", "PB-001", "RB-002", "xb-001"}},
     };
