@@ -2,7 +2,6 @@
 
 #include "runtime/forms/appcontext.h"
 #include "runtime/tempdb/tempdb.h"
-#include "schema/maker.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -24,21 +23,17 @@ public:
 
 }  // namespace
 
-Date ymd(int year, int month, int day) { return *Date::fromYmd(year, month, day); }
-
 void PanelTest::SetUp() {
     FormTest::SetUp();
-    QString path = folder.file(QStringLiteral("ZQ_DATA.MDB"));
-    schema::makeDatabase(path);
-    db = Database::open(path);
-    app().db = db;
+    ref = std::make_unique<reftest::RefDb>();
+    db = ref->db();
     FormSlot<WHOST>::open();
 }
 
 void PanelTest::TearDown() {
     FormTest::TearDown();
-    app().db = Database();
-    db.close();
+    db = Database();
+    ref.reset();
     TempDb::closeAndDelete();
 }
 

@@ -8,11 +8,12 @@
 #include "runtime/core/serialdate.h"
 #include "runtime/db/database.h"
 #include "runtime/forms/zqform.h"
+#include "tests/reference/refdb.h"
 #include "tests/support/formtest.h"
-#include "tests/support/testdb.h"
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QLineEdit;
@@ -23,7 +24,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace ddtest {
 
-zq::Date ymd(int year, int month, int day);
+using reftest::ymd;
 
 struct DueDate {
     int16_t cat, dig, ano, mes;
@@ -58,7 +59,7 @@ protected:
     static void type(QLineEdit* box, const QString& text, std::optional<Qt::Key> key = Qt::Key_Tab);
     static void click(QWidget* w);
 
-    zqtest::TempFolder folder;
+    std::unique_ptr<reftest::RefDb> ref;
     zq::Database db;
 };
 
