@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 using zq::twips;
@@ -65,6 +66,18 @@ zq::GridColumn column(const char* field, int16_t type, const QString& caption, c
     c.picture = picture;
     return c;
 }
+
+// The category column holds numbers but shows their names: aligned as text.
+class TextAligned : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    }
+};
 
 // Runs an action of the panel; a database error is shown and ends the action.
 template <typename F>
@@ -181,6 +194,7 @@ void WVENCIMIENTOS::formLoad() {
     categoryColumn_.AddItem(Value(int16_t(1)), QStringLiteral("SITI"));
     categoryColumn_.AddItem(Value(int16_t(2)), QStringLiteral("SIR"));
     categoryColumn_.AddItem(Value(int16_t(3)), QStringLiteral("Resto"));
+    view->setItemDelegateForColumn(ColCat, new TextAligned(view));
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->setWordWrap(false);

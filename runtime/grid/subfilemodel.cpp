@@ -395,9 +395,7 @@ QVariant SubfileModel::data(const QModelIndex& index, int role) const {
         return formatValue(c, r->values[static_cast<size_t>(c)]);
     }
     case Qt::TextAlignmentRole:
-        // Numbers align right; a coded number shown as its text aligns as text.
-        if (c < columnCount() && isNumericType(columns_[static_cast<size_t>(c)].type) &&
-            !columns_[static_cast<size_t>(c)].format)
+        if (c < columnCount() && isNumericType(columns_[static_cast<size_t>(c)].type))
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::ForegroundRole:

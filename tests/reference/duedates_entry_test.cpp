@@ -129,11 +129,10 @@ TEST_F(DueDateEntry, UpdateChangesOnlyTheDueDate) {
 TEST_F(DueDateEntry, UpdateOfAMissingKeyClosesWithNotFound) {
     Key key{1, 6, 2016, 6};
     ui.expectMessage("No se encontro el registro");
-    bool ran = false;
-    later([&] { ran = FormSlot<TFECVENCI>::current() && FormSlot<TFECVENCI>::current()->isLoaded(); });
     QString mode = "UPD";
+    // The open call returns: the form closed at its start.
     TFECVENCI::ZQObjDsp(mode, key.cat, key.dig, key.ano, key.mes);
-    EXPECT_FALSE(ran) << "the form closed at its start";
+    EXPECT_FALSE(FormSlot<TFECVENCI>::current() && FormSlot<TFECVENCI>::current()->isLoaded());
     EXPECT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(dueDateCount(), 1);
 }
