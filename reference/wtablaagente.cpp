@@ -1,5 +1,8 @@
 #include "reference/wtablaagente.h"
 
+#include "reference/activation.h"
+#include "reference/imports.h"
+#include "reference/updaterun.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
@@ -27,19 +30,6 @@ enum Column { ColAgente, ColCuit, ColNombre, ColFecIni, ColFecFin, ColGrupo };
 
 const QString kCuitPicture = QStringLiteral("00-00000000-0;-0-00000000-0");
 const QString kDatePicture = QStringLiteral("dd/mm/yyyy");
-
-// The update from the agents file: the import stages the file and answers
-// 0 when it ran; only then does the activation replace AGENTES.
-void updateFromFile(zq::ZqForm& form) {
-    int16_t flag = 1;
-    (void)form;
-    (void)flag;
-}
-
-QString trimRight(QString s) {
-    while (s.endsWith(u' ')) s.chop(1);
-    return s;
-}
 
 // The CUIT of the search box: the digits standing under the picture's
 // places (the dashes may be typed or left out), as a number of 11 digits.
@@ -281,7 +271,7 @@ bool WTABLAAGENTE::loadRow() {
     } else if (!passesSearch(rs_.text("AGNombre"), name_)) {
         return false;
     }
-    QString grupo = trimRight(rs_.text("AGGrupo"));
+    QString grupo = reference::trimRight(rs_.text("AGGrupo"));
     switch (group_) {
     case 0: break;
     case 1:
@@ -359,7 +349,7 @@ void WTABLAAGENTE::U11V0S2() {
 void WTABLAAGENTE::U12V0S2() {
     reporting([this] {
         takeFocusedAndRow();
-        updateFromFile(*this);
+        reference::importAndActivate(*this, PIMPORTAAGENTE_MOD::Execute, PACTAGENTE_MOD::Execute);
         reload();
     });
 }

@@ -1,6 +1,9 @@
 #include "reference/wvencimientos.h"
 
 #include "reference/tfecvenci.h"
+#include "reference/activation.h"
+#include "reference/imports.h"
+#include "reference/updaterun.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
@@ -26,14 +29,6 @@ namespace {
 enum Column { ColCat, ColDig, ColAno, ColMes, ColVen };
 
 const QString kDatePicture = QStringLiteral("dd/mm/yyyy");
-
-// The update from the due-dates file: the import stages the file and
-// answers 0 when it ran; only then does the activation replace FECVENCI.
-void updateFromFile(zq::ZqForm& form) {
-    int16_t flag = 1;
-    (void)form;
-    (void)flag;
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& g) {
     auto* l = new QLabel(text, parent);
@@ -353,7 +348,7 @@ void WVENCIMIENTOS::U12V242() {
 void WVENCIMIENTOS::U13V242() {
     reporting([this] {
         takeFocusedAndRow();
-        updateFromFile(*this);
+        reference::importAndActivate(*this, PIMPORTAVENC_MOD::Execute, PACTVENCIM_MOD::Execute);
         reload();
     });
 }

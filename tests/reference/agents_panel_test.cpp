@@ -251,4 +251,22 @@ TEST_F(AgentsPanel, MoreThan32767AgentsAreCounted) {
     });
 }
 
+TEST_F(AgentsPanel, UpdateReplacesTheAgentsAndReloads) {
+    withPanel({"", 0, 0}, [this](WTABLAAGENTE* p) {
+        QPushButton* update = p->findChild<QPushButton*>("Btn_actualizar");
+        ui.expectFile(std::nullopt).expectMessage("Cancela");
+        update->click();
+        EXPECT_EQ(codes(p).size(), 5) << "a cancelled choice changes nothing";
+        QString path = writeFile("AGENTES.DAT", {
+                                                    "\"900001\",0,\"RB\",\"20200101\",\"\",\"NUEVO AGENTE SA\"",
+                                                    "\"900002\",0,\"PB\",\"20200101\",\"20201231\",\"OTRO AGENTE SA\"",
+                                                });
+        ui.expectFile(path).expectMessage("Tabla Actualizada");
+        update->click();
+        EXPECT_EQ(codes(p), QStringList{"900001"}) << "the list shows the new table";
+        EXPECT_EQ(counter(p), "1");
+    });
+    EXPECT_EQ(db.openTable("AGENTES", OpenMode::ReadOnly).recordCount(), 2);
+}
+
 }  // namespace

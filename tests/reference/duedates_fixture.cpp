@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -88,6 +89,14 @@ void PanelTest::type(QLineEdit* box, const QString& text, std::optional<Qt::Key>
     QTest::keyClicks(box, text);
     if (key) QTest::keyClick(box, *key);
     zqtest::pump();
+}
+
+QString PanelTest::writeFile(const QString& name, const QStringList& lines) {
+    QString path = files.file(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return path;
+    for (const QString& l : lines) f.write((l + QStringLiteral("\r\n")).toLatin1());
+    return path;
 }
 
 void PanelTest::click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }

@@ -10,6 +10,7 @@
 #include "runtime/forms/zqform.h"
 #include "tests/reference/refdb.h"
 #include "tests/support/formtest.h"
+#include "tests/support/testdb.h"
 
 #include <QString>
 #include <QStringList>
@@ -58,7 +59,10 @@ protected:
     // is set, presses it (Tab moves on, Return reloads).
     static void type(QLineEdit* box, const QString& text, std::optional<Qt::Key> key = Qt::Key_Tab);
     static void click(QWidget* w);
+    // A reference file of the revenue office: the lines, each ended by CR LF.
+    QString writeFile(const QString& name, const QStringList& lines);
 
+    zqtest::TempFolder files;
     std::unique_ptr<reftest::RefDb> ref;
     zq::Database db;
 };

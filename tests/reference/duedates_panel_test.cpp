@@ -227,4 +227,23 @@ TEST_F(DueDatesPanel, ModifyOnAnEmptyListFindsNoDueDate) {
     });
 }
 
+TEST_F(DueDatesPanel, ImportReplacesTheDueDatesAndReloads) {
+    withPanel([this](WVENCIMIENTOS* p) {
+        // A cancelled file choice leaves the table as it was; the list reloads.
+        addDueDate({1, 7, 2016, 1, ymd(2016, 2, 17)});
+        ui.expectFile(std::nullopt).expectMessage("Cancela");
+        p->findChild<QPushButton*>("Btnactualizar")->click();
+        EXPECT_EQ(dueDateCount(), 11);
+        EXPECT_EQ(keys(p).size(), 8);
+        // The office's file replaces every due date.
+        QString path = writeFile("VENCIMIENTOS.TXT", {"1,0,202101,20210215", "1,1,202101,20210216", "2,0,202101,20210210"});
+        ui.expectFile(path).expectMessage("Vencimientos Actualizados");
+        p->ZQDspMnu("Actualizar");
+        EXPECT_EQ(dueDateCount(), 3);
+        EXPECT_EQ(keys(p), (QStringList{"SITI/0/2021/1", "SITI/1/2021/1"}));
+        EXPECT_EQ(column(grid(p), 4).last(), "16/02/2021");
+        EXPECT_TRUE(p->isLoaded());
+    });
+}
+
 }  // namespace
