@@ -176,15 +176,7 @@ void WLOCALIDAD::resizeEvent(QResizeEvent* e) {
     background_->setGeometry(rect());
 }
 
-void WLOCALIDAD::openRecordsets() {
-    try {
-        rs_ = zq::mainDb().openTable(QStringLiteral("LOCALIDAD"), zq::OpenMode::ReadOnly);
-        rs_.setIndex(QStringLiteral("ILOC1"));
-    } catch (const zq::Error& e) {
-        ZQ_LOCFU_MOD::HandleError(e);
-        requestExit();
-    }
-}
+void WLOCALIDAD::openRecordsets() { openListed(rs_, QStringLiteral("LOCALIDAD"), QStringLiteral("ILOC1")); }
 
 void WLOCALIDAD::closeRecordsets() { rs_.close(); }
 
@@ -220,12 +212,6 @@ void WLOCALIDAD::readGridRow(int, int row) {
     locProv_ = m->cellValue(row, ColProvince).toInteger();
     locDes_ = m->cellValue(row, ColName).toText();
     locPos_ = m->cellValue(row, ColPostal).toText();
-}
-
-void WLOCALIDAD::readCurrentRow() {
-    QModelIndex cur = grid().view->currentIndex();
-    if (cur.isValid() && cur.row() < grid().model->rowCount()) readGridRow(0, cur.row());
-    else clearRowVariables();
 }
 
 void WLOCALIDAD::copyRowToResults() {

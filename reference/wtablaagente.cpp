@@ -214,15 +214,7 @@ void WTABLAAGENTE::resizeEvent(QResizeEvent* e) {
     background_->setGeometry(rect());
 }
 
-void WTABLAAGENTE::openRecordsets() {
-    try {
-        rs_ = zq::mainDb().openTable(QStringLiteral("AGENTES"), zq::OpenMode::ReadOnly);
-        rs_.setIndex(QStringLiteral("IAGENTES"));
-    } catch (const zq::Error& e) {
-        ZQ_LOCFU_MOD::HandleError(e);
-        requestExit();
-    }
-}
+void WTABLAAGENTE::openRecordsets() { openListed(rs_, QStringLiteral("AGENTES"), QStringLiteral("IAGENTES")); }
 
 void WTABLAAGENTE::closeRecordsets() { rs_.close(); }
 
@@ -336,8 +328,7 @@ bool WTABLAAGENTE::takeFilters() {
 
 void WTABLAAGENTE::takeFocusedAndRow() {
     if (takeFilters()) markFilterChanged();
-    QModelIndex cur = grid().view->currentIndex();
-    if (cur.isValid() && cur.row() < grid().model->rowCount()) readGridRow(0, cur.row());
+    readCurrentRow();
 }
 
 void WTABLAAGENTE::U11V0S2() {

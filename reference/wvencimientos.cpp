@@ -218,15 +218,7 @@ void WVENCIMIENTOS::resizeEvent(QResizeEvent* e) {
     background_->setGeometry(rect());
 }
 
-void WVENCIMIENTOS::openRecordsets() {
-    try {
-        rs_ = zq::mainDb().openTable(QStringLiteral("FECVENCI"), zq::OpenMode::ReadOnly);
-        rs_.setIndex(QStringLiteral("IFECVENCI"));
-    } catch (const zq::Error& e) {
-        ZQ_LOCFU_MOD::HandleError(e);
-        requestExit();
-    }
-}
+void WVENCIMIENTOS::openRecordsets() { openListed(rs_, QStringLiteral("FECVENCI"), QStringLiteral("IFECVENCI")); }
 
 void WVENCIMIENTOS::closeRecordsets() { rs_.close(); }
 
@@ -312,8 +304,7 @@ bool WVENCIMIENTOS::takeFilters() {
 
 void WVENCIMIENTOS::takeFocusedAndRow() {
     if (takeFilters()) markFilterChanged();
-    QModelIndex cur = grid().view->currentIndex();
-    if (cur.isValid() && cur.row() < grid().model->rowCount()) readGridRow(0, cur.row());
+    readCurrentRow();
 }
 
 void WVENCIMIENTOS::callEntry(const QString& mode) {

@@ -1,5 +1,6 @@
 #include "runtime/forms/workpanel.h"
 
+#include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/helpers.h"
@@ -77,6 +78,25 @@ bool WorkPanel::readSearchBox(SearchBox& s) {
     *s.variable = text;
     if (s.box->text() != text) s.box->setText(text);
     return changed;
+}
+
+bool WorkPanel::openListed(TableRecordset& rs, const QString& table, const QString& index) {
+    try {
+        rs = app().db.openTable(table, OpenMode::ReadOnly);
+        rs.setIndex(index);
+        return true;
+    } catch (const Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+        requestExit();
+        return false;
+    }
+}
+
+void WorkPanel::readCurrentRow(int g) {
+    Grid& gr = grid(g);
+    QModelIndex cur = gr.view->currentIndex();
+    if (cur.isValid() && cur.row() < gr.model->rowCount()) readGridRow(g, cur.row());
+    else clearRowVariables();
 }
 
 void WorkPanel::formLoad() {
