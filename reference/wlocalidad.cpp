@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStyledItemDelegate>
 
 using zq::twips;
 
@@ -27,28 +26,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& tip, int t
     b->setGeometry(twips(7890), twips(top), twips(615), twips(555));
     b->setToolTip(tip);
     return b;
-}
-
-// The province column holds keys but shows names: aligned as text.
-class TextAligned : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    }
-};
-
-// Runs an action of the panel; a database error is shown and ends the action.
-template <typename F>
-void reporting(F&& action) {
-    try {
-        action();
-    } catch (const zq::Error& e) {
-        ZQ_LOCFU_MOD::HandleError(e);
-    }
 }
 
 }  // namespace
@@ -104,7 +81,7 @@ WLOCALIDAD::WLOCALIDAD() : WorkPanel(QStringLiteral("WLOCALIDAD"), 8685, 5625) {
     onClick(select_, [this] { U11V052(); });
     onClick(new_, [this] { U12V052(); });
     onClick(modify_, [this] { U13V052(); });
-    onClick(refresh_, [this] { reporting([this] { reload(); }); });
+    onClick(refresh_, [this] { zq::showErrors([this] { reload(); }); });
     onClick(cancel_, [this] { requestExit(); });
     background_->lower();
 }
@@ -149,7 +126,6 @@ void WLOCALIDAD::formLoad() {
     // The province column shows the text of the province key.
     provinceColumn_.SourceControl(view, ColProvince);
     reference::addProvinceItems(provinceColumn_);
-    view->setItemDelegateForColumn(ColProvince, new TextAligned(view));
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -244,7 +220,7 @@ void WLOCALIDAD::U11V052() {
 }
 
 void WLOCALIDAD::U12V052() {
-    reporting([this] {
+    zq::showErrors([this] {
         readCurrentRow();
         int16_t code = frAV5Loccod_;
         runProcedureRedrawing([&] { PLOCALTRAE_MOD::Execute(code); });
@@ -253,7 +229,7 @@ void WLOCALIDAD::U12V052() {
 }
 
 void WLOCALIDAD::U13V052() {
-    reporting([this] {
+    zq::showErrors([this] {
         readCurrentRow();
         callEntry(QStringLiteral("UPD"), locCod_);
     });

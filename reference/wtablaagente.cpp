@@ -55,15 +55,6 @@ zq::GridColumn column(const char* field, int16_t type, int16_t size, const QStri
     return c;
 }
 
-template <typename F>
-void reporting(F&& action) {
-    try {
-        action();
-    } catch (const zq::Error& e) {
-        ZQ_LOCFU_MOD::HandleError(e);
-    }
-}
-
 }  // namespace
 
 WTABLAAGENTE::WTABLAAGENTE() : WorkPanel(QStringLiteral("WTABLAAGENTE"), 10320, 5670) {
@@ -157,7 +148,7 @@ WTABLAAGENTE::WTABLAAGENTE() : WorkPanel(QStringLiteral("WTABLAAGENTE"), 10320, 
     btnCancel_ = button(this, "Btn_cancel", QStringLiteral("Cancelar"), 4455);
     onClick(btnSelec_, [this] { U11V0S2(); });
     onClick(btnActualizar_, [this] { U12V0S2(); });
-    onClick(btnRefresh_, [this] { reporting([this] { reload(); }); });
+    onClick(btnRefresh_, [this] { zq::showErrors([this] { reload(); }); });
     onClick(btnCancel_, [this] { requestExit(); });
     background_->lower();
 }
@@ -244,7 +235,7 @@ void WTABLAAGENTE::U15V0S2() {
 
 void WTABLAAGENTE::groupPicked() {
     if (groups_.InSet) return;
-    reporting([this] {
+    zq::showErrors([this] {
         group_ = groups_.Value().toInteger();
         if (group_ == 1) groupCode_ = QStringLiteral("RB");
         else if (group_ == 2) groupCode_ = QStringLiteral("PB");
@@ -338,7 +329,7 @@ void WTABLAAGENTE::U11V0S2() {
 }
 
 void WTABLAAGENTE::U12V0S2() {
-    reporting([this] {
+    zq::showErrors([this] {
         takeFocusedAndRow();
         reference::importAndActivate(*this, PIMPORTAAGENTE_MOD::Execute, PACTAGENTE_MOD::Execute);
         reload();

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStyledItemDelegate>
 #include <QTimer>
 
 using zq::twips;
@@ -60,28 +59,6 @@ zq::GridColumn column(const char* field, int16_t type, const QString& caption, c
     c.caption = caption;
     c.picture = picture;
     return c;
-}
-
-// The category column holds numbers but shows their names: aligned as text.
-class TextAligned : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    }
-};
-
-// Runs an action of the panel; a database error is shown and ends the action.
-template <typename F>
-void reporting(F&& action) {
-    try {
-        action();
-    } catch (const zq::Error& e) {
-        ZQ_LOCFU_MOD::HandleError(e);
-    }
 }
 
 }  // namespace
@@ -161,7 +138,7 @@ WVENCIMIENTOS::WVENCIMIENTOS() : WorkPanel(QStringLiteral("WVENCIMIENTOS"), 7560
     onClick(btnNuevo_, [this] { U11V242(); });
     onClick(btnModificar_, [this] { U12V242(); });
     onClick(btnActualizar_, [this] { U13V242(); });
-    onClick(btnRefresh_, [this] { reporting([this] { reload(); }); });
+    onClick(btnRefresh_, [this] { zq::showErrors([this] { reload(); }); });
     onClick(btnCancel_, [this] { requestExit(); });
     background_->lower();
 }
@@ -189,7 +166,6 @@ void WVENCIMIENTOS::formLoad() {
     categoryColumn_.AddItem(Value(int16_t(1)), QStringLiteral("SITI"));
     categoryColumn_.AddItem(Value(int16_t(2)), QStringLiteral("SIR"));
     categoryColumn_.AddItem(Value(int16_t(3)), QStringLiteral("Resto"));
-    view->setItemDelegateForColumn(ColCat, new TextAligned(view));
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->setWordWrap(false);
@@ -317,7 +293,7 @@ void WVENCIMIENTOS::callEntry(const QString& mode) {
 }
 
 void WVENCIMIENTOS::U11V242() {
-    reporting([this] {
+    zq::showErrors([this] {
         takeFocusedAndRow();
         // The list shows no category until the user picks one again.
         cat_ = dig_ = ano_ = mes_ = 0;
@@ -326,7 +302,7 @@ void WVENCIMIENTOS::U11V242() {
 }
 
 void WVENCIMIENTOS::U12V242() {
-    reporting([this] {
+    zq::showErrors([this] {
         takeFocusedAndRow();
         cat_ = rowCat_;
         dig_ = rowDig_;
@@ -337,7 +313,7 @@ void WVENCIMIENTOS::U12V242() {
 }
 
 void WVENCIMIENTOS::U13V242() {
-    reporting([this] {
+    zq::showErrors([this] {
         takeFocusedAndRow();
         reference::importAndActivate(*this, PIMPORTAVENC_MOD::Execute, PACTVENCIM_MOD::Execute);
         reload();

@@ -78,6 +78,11 @@ TEST_F(DueDatesPanel, OpensOnSitiWithEveryDueDateOfCategoryOne) {
         EXPECT_EQ(keys(p), (QStringList{"SITI/0/2016/5", "SITI/6/2015/12", "SITI/6/2016/4", "SITI/6/2016/5",
                                         "SITI/6/2016/7", "SITI/6/2017/2", "SITI/9/2016/6"}));
         EXPECT_EQ(column(grid(p), 4).first(), "13/06/2016");
+        auto alignment = [p](int c) {
+            return grid(p)->model()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+        };
+        EXPECT_EQ(alignment(0), Qt::AlignLeft) << "the category shows as text";
+        EXPECT_EQ(alignment(1), Qt::AlignRight);
         for (const char* box : {"edtZQVFecdig", "edtZQVFecpano", "edtZQVFecpmes"}) EXPECT_EQ(edit(p, box)->text(), "0") << box;
         EXPECT_EQ(edit(p, "edtZQVFecven")->text(), "");
     });
