@@ -1,6 +1,8 @@
 #include "reference/register.h"
 
 #include "reference/wlocalidad.h"
+#include "reference/wtablaagente.h"
+#include "reference/wvencimientos.h"
 #include "runtime/forms/registry.h"
 
 namespace reference {
@@ -13,6 +15,16 @@ void registerForms() {
         int16_t mode = a[1].toInteger(), code = a[2].toInteger(), province = a[4].toInteger();
         int16_t r = WLOCALIDAD::ZQObjDsp(pos, mode, code, des, province);
         a = {pos, mode, code, des, province};
+        return r;
+    });
+    zq::registerForm(QStringLiteral("WVENCIMIENTOS"), [](std::vector<zq::Value>&) { return WVENCIMIENTOS::ZQObjDsp(); });
+    // Agent code, kind (0 consultation, else selection), group.
+    zq::registerForm(QStringLiteral("WTABLAAGENTE"), [](std::vector<zq::Value>& a) {
+        if (a.size() < 3) a.resize(3);
+        QString agent = a[0].toText();
+        int16_t kind = a[1].toInteger(), group = a[2].toInteger();
+        int16_t r = WTABLAAGENTE::ZQObjDsp(agent, kind, group);
+        a = {agent, kind, group};
         return r;
     });
 }

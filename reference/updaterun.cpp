@@ -17,6 +17,16 @@ bool g_running = false;
 
 bool referenceUpdateRunning() { return g_running; }
 
+void importAndActivate(zq::ZqForm& form, const std::function<void(int16_t&)>& import,
+                       const std::function<void()>& activate) {
+    form.callForm([&] {
+        int16_t flag = 1;
+        form.runProcedureRedrawing([&] { import(flag); });
+        if (flag == 0) form.runProcedureRedrawing(activate);
+        return 0;
+    });
+}
+
 UpdateRun::UpdateRun() {
     if (!g_running) {
         g_running = true;

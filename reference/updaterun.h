@@ -11,6 +11,7 @@
 // nothing of it is kept.
 
 #include "runtime/db/database.h"
+#include "runtime/forms/zqform.h"
 
 #include <QString>
 #include <cstdint>
@@ -62,6 +63,14 @@ void setProgressPanel(const QString& text);
 bool addRowOrSkip(zq::TableRecordset& rs, const std::function<void()>& fill);
 // Writes the fields `fill` sets into the row in edit mode.
 bool updateRowOrSkip(zq::TableRecordset& rs, const std::function<void()>& fill);
+
+// A panel's update from a reference file: `import` stages the file and
+// sets its flag to 0 when it ran; only then does `activate` put the staged
+// rows live. The form counts as calling meanwhile, so it does not close
+// while the update lets the event loop run, and takes the focus back after
+// each step.
+void importAndActivate(zq::ZqForm& form, const std::function<void(int16_t&)>& import,
+                       const std::function<void()>& activate);
 
 // The text without its trailing blanks; without leading and trailing blanks.
 // Blanks are spaces only, as the files and the tables use them.

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStyledItemDelegate>
 
 using zq::twips;
 
@@ -27,28 +26,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& tip, int t
     b->setGeometry(twips(7890), twips(top), twips(615), twips(555));
     b->setToolTip(tip);
     return b;
-}
-
-// The province column holds keys but shows names: aligned as text.
-class TextAligned : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-    }
-};
-
-// Runs an action of the panel; a database error is shown and ends the action.
-template <typename F>
-void reporting(F&& action) {
-    try {
-        action();
-    } catch (const zq::Error& e) {
-        ZQ_LOCFU_MOD::HandleError(e);
-    }
 }
 
 }  // namespace
@@ -104,7 +81,7 @@ WLOCALIDAD::WLOCALIDAD() : WorkPanel(QStringLiteral("WLOCALIDAD"), 8685, 5625) {
     onClick(select_, [this] { U11V052(); });
     onClick(new_, [this] { U12V052(); });
     onClick(modify_, [this] { U13V052(); });
-    onClick(refresh_, [this] { reporting([this] { reload(); }); });
+    onClick(refresh_, [this] { zq::showErrors([this] { reload(); }); });
     onClick(cancel_, [this] { requestExit(); });
     background_->lower();
 }
@@ -149,7 +126,6 @@ void WLOCALIDAD::formLoad() {
     // The province column shows the text of the province key.
     provinceColumn_.SourceControl(view, ColProvince);
     reference::addProvinceItems(provinceColumn_);
-    view->setItemDelegateForColumn(ColProvince, new TextAligned(view));
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -176,15 +152,7 @@ void WLOCALIDAD::resizeEvent(QResizeEvent* e) {
     background_->setGeometry(rect());
 }
 
-void WLOCALIDAD::openRecordsets() {
-    try {
-        rs_ = zq::mainDb().openTable(QStringLiteral("LOCALIDAD"), zq::OpenMode::ReadOnly);
-        rs_.setIndex(QStringLiteral("ILOC1"));
-    } catch (const zq::Error& e) {
-        ZQ_LOCFU_MOD::HandleError(e);
-        requestExit();
-    }
-}
+void WLOCALIDAD::openRecordsets() { openListed(rs_, QStringLiteral("LOCALIDAD"), QStringLiteral("ILOC1")); }
 
 void WLOCALIDAD::closeRecordsets() { rs_.close(); }
 
@@ -222,12 +190,6 @@ void WLOCALIDAD::readGridRow(int, int row) {
     locPos_ = m->cellValue(row, ColPostal).toText();
 }
 
-void WLOCALIDAD::readCurrentRow() {
-    QModelIndex cur = grid().view->currentIndex();
-    if (cur.isValid() && cur.row() < grid().model->rowCount()) readGridRow(0, cur.row());
-    else clearRowVariables();
-}
-
 void WLOCALIDAD::copyRowToResults() {
     frAV5Loccod_ = locCod_;
     frAV9Locprov_ = locProv_;
@@ -258,7 +220,7 @@ void WLOCALIDAD::U11V052() {
 }
 
 void WLOCALIDAD::U12V052() {
-    reporting([this] {
+    zq::showErrors([this] {
         readCurrentRow();
         int16_t code = frAV5Loccod_;
         runProcedureRedrawing([&] { PLOCALTRAE_MOD::Execute(code); });
@@ -267,7 +229,7 @@ void WLOCALIDAD::U12V052() {
 }
 
 void WLOCALIDAD::U13V052() {
-    reporting([this] {
+    zq::showErrors([this] {
         readCurrentRow();
         callEntry(QStringLiteral("UPD"), locCod_);
     });

@@ -49,7 +49,6 @@ protected:
 
 private:
     bool loadRow();
-    void readCurrentRow();
     void copyRowToResults();
     // Opens the locality entry in `mode` on `code`, then reloads the list.
     void callEntry(const QString& mode, int16_t code);

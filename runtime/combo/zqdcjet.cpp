@@ -200,8 +200,8 @@ void ZQDCJET::SourceControl(QTableView* grid, int column) {
     s_->column = column;
     ZQDCTYPE_MOD::GetControlType(grid, column, s_->kind);
     if (auto* m = s_->gridModel()) {
-        // The column shows the text of its key and stores the key of the
-        // text chosen; once this object is gone it shows the keys.
+        // The column shows the text of its key (aligned as text) and stores
+        // the key of the text chosen; once this object is gone it shows the keys.
         std::weak_ptr<State> state = s_;
         m->setColumnFormat(column, [state](const zq::Value& v) {
             auto s = state.lock();
@@ -212,6 +212,7 @@ void ZQDCJET::SourceControl(QTableView* grid, int column) {
             return s ? s->keyOf(text) : zq::Value(text);
         });
         m->clearValueList(column);
+        m->setColumnShownAsText(column, true);
     }
 }
 

@@ -65,3 +65,15 @@ int16_t HandleError(const zq::Error& current) {
 }
 
 }  // namespace ZQ_LOCFU_MOD
+
+namespace zq {
+
+void showErrors(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+    }
+}
+
+}  // namespace zq

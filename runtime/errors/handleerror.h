@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace ZQ_LOCFU_MOD {
 
@@ -30,3 +31,11 @@ int16_t HandleError(int16_t& code, const zq::Error& current);
 int16_t HandleError(const zq::Error& current);
 
 }  // namespace ZQ_LOCFU_MOD
+
+namespace zq {
+
+// Runs an action of a form; an error it raises is shown by the handler
+// above and ends the action.
+void showErrors(const std::function<void()>& action);
+
+}  // namespace zq

@@ -1,5 +1,6 @@
 #include "runtime/forms/workpanel.h"
 
+#include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/helpers.h"
@@ -79,6 +80,25 @@ bool WorkPanel::readSearchBox(SearchBox& s) {
     return changed;
 }
 
+bool WorkPanel::openListed(TableRecordset& rs, const QString& table, const QString& index) {
+    try {
+        rs = app().db.openTable(table, OpenMode::ReadOnly);
+        rs.setIndex(index);
+        return true;
+    } catch (const Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+        requestExit();
+        return false;
+    }
+}
+
+void WorkPanel::readCurrentRow(int g) {
+    Grid& gr = grid(g);
+    QModelIndex cur = gr.view->currentIndex();
+    if (cur.isValid() && cur.row() < gr.model->rowCount()) readGridRow(g, cur.row());
+    else clearRowVariables();
+}
+
 void WorkPanel::formLoad() {
     for (size_t i = 0; i < grids_.size(); ++i) {
         Grid& g = *grids_[i];
@@ -120,6 +140,7 @@ void WorkPanel::refresh() {
         // The search box being typed in counts as it stands.
         for (auto& s : searchBoxes_)
             if (s.box->hasFocus() && readSearchBox(s)) filterChanged_ = explicitReload_ = true;
+        if (takeFilters()) filterChanged_ = explicitReload_ = true;
         if (firstLoad_ || explicitReload_ || filterChanged_) {
             firstLoad_ = explicitReload_ = filterChanged_ = false;
             if (loads_++ > 0) computeValues();

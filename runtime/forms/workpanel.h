@@ -65,6 +65,20 @@ protected:
     // by the refresh step, and a changed value is a reason to reload.
     QLineEdit* addSearchBox(const QString& name, const QRect& twipsGeometry, QString* variable, BoxKind kind = BoxKind::Upper,
                             int maxLength = 0);
+    // Opens a table the panel lists, read-only on `index`; an error is shown
+    // and the panel closes. True when it opened.
+    bool openListed(TableRecordset& rs, const QString& table, const QString& index);
+    // Reads grid `g`'s current row into the row variables, or clears them
+    // when the grid has no current row (before an action).
+    void readCurrentRow(int g = 0);
+
+    // The panel's own filter controls besides its search boxes (number and
+    // date boxes, check boxes): the refresh step calls takeFilters, which
+    // reads them into their variables and answers whether a value changed;
+    // markFilterChanged makes the next refresh step reload.
+    virtual bool takeFilters() { return false; }
+    void markFilterChanged() { filterChanged_ = explicitReload_ = true; }
+
     // Steps a panel adds.
     virtual void openRecordsets() {}
     virtual void closeRecordsets() {}

@@ -328,6 +328,11 @@ void SubfileModel::setColumnParse(int column, std::function<Value(const QString&
     columns_[static_cast<size_t>(column)].parse = std::move(parse);
 }
 
+void SubfileModel::setColumnShownAsText(int column, bool asText) {
+    if (column < 0 || column >= columnCount()) return;
+    columns_[static_cast<size_t>(column)].shownAsText = asText;
+}
+
 QString SubfileModel::formatValue(int column, const Value& value) const {
     if (column < 0 || column >= columnCount()) return value.toText();
     const GridColumn& c = columns_[static_cast<size_t>(column)];
@@ -395,7 +400,8 @@ QVariant SubfileModel::data(const QModelIndex& index, int role) const {
         return formatValue(c, r->values[static_cast<size_t>(c)]);
     }
     case Qt::TextAlignmentRole:
-        if (c < columnCount() && isNumericType(columns_[static_cast<size_t>(c)].type))
+        if (c < columnCount() && isNumericType(columns_[static_cast<size_t>(c)].type) &&
+            !columns_[static_cast<size_t>(c)].shownAsText)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::ForegroundRole:

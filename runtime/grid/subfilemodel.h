@@ -41,6 +41,8 @@ struct GridColumn {
     // Value of an edited text; default: by the column's type (numbers with
     // "." decimals and "," thousands, dates as the picture or "dd/mm/yyyy").
     std::function<Value(const QString&)> parse;
+    // The column shows names (a coded number's text): aligned as text.
+    bool shownAsText = false;
 };
 
 // Where the rows come from: the walk over the listed table of a panel.
@@ -118,6 +120,7 @@ public:
     bool isColumnLocked(int column) const;
     void setColumnFormat(int column, std::function<QString(const Value&)> format);
     void setColumnParse(int column, std::function<Value(const QString&)> parse);
+    void setColumnShownAsText(int column, bool asText);
     QString formatValue(int column, const Value& value) const;
     Value parseText(int column, const QString& text) const;
     // A column's value list: the choices of its drop-down editor (a column

@@ -3,6 +3,8 @@
 // then each asked form, and saves what each shows as a PNG file. See
 // kUsage for the command line; a form is added to kShots with one line.
 
+#include "reference/register.h"
+#include "reference/tfecvenci.h"
 #include "runtime/core/error.h"
 #include "runtime/core/paths.h"
 #include "runtime/core/value.h"
@@ -126,15 +128,11 @@ Take dialog(std::function<QWidget*()> open) {
     };
 }
 
-// A form registered under `name`, opened with `args` as the program opens
-// it. The picture is taken once the form runs (inside its wait, for the
-// forms that wait); then the form is closed.
-Take form(const QString& name, std::vector<zq::Value> args = {}) {
-    return [name, args](zq::MainForm* main, const QString& file) {
-        if (!zq::isFormRegistered(name)) {
-            err() << "screens: " << name << " no está registrado\n";
-            return false;
-        }
+// The form called `name`, opened by `open` (false: it could not be). The
+// picture is taken once the form runs (inside its wait, for the forms that
+// wait); then the form is closed.
+Take opened(const QString& name, std::function<bool()> open) {
+    return [name, open](zq::MainForm* main, const QString& file) {
         std::optional<bool> result;
         auto attempt = [&] {
             if (result) return;
@@ -149,14 +147,26 @@ Take form(const QString& name, std::vector<zq::Value> args = {}) {
         poll.setInterval(50);
         QObject::connect(&poll, &QTimer::timeout, attempt);
         poll.start();
-        std::vector<zq::Value> a = args;
-        zq::openForm(name, a);
+        if (!open()) return false;
         QElapsedTimer t;
         t.start();
         while (!result && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 50);
         if (!result) err() << "screens: " << name << " no llegó a mostrarse\n";
         return result.value_or(false);
     };
+}
+
+// A form registered under `name`, opened with `args` as the program opens it.
+Take form(const QString& name, std::vector<zq::Value> args = {}) {
+    return opened(name, [name, args] {
+        if (!zq::isFormRegistered(name)) {
+            err() << "screens: " << name << " no está registrado\n";
+            return false;
+        }
+        std::vector<zq::Value> a = args;
+        zq::openForm(name, a);
+        return true;
+    });
 }
 
 struct Shot {
@@ -176,6 +186,14 @@ const std::vector<Shot>& shots() {
         {"WACERCA", "Acerca de ...", form(QStringLiteral("WACERCA"))},
         {"WFRM03", "Enlaces WEB de Interes", form(QStringLiteral("WFRM03"))},
         {"WLEYES", "Consulta Legal", form(QStringLiteral("WLEYES"))},
+        {"WVENCIMIENTOS", "Vencimientos", form(QStringLiteral("WVENCIMIENTOS"))},
+        {"TFECVENCI", "Fecha de Vencimientos (nuevo)", opened(QStringLiteral("TFECVENCI"), [] {
+             QString mode = QStringLiteral("INS");
+             int16_t cat = 0, dig = 0, ano = 0, mes = 0;
+             TFECVENCI::ZQObjDsp(mode, cat, dig, ano, mes);
+             return true;
+         })},
+        {"WTABLAAGENTE", "Consulta de Agentes", form(QStringLiteral("WTABLAAGENTE"), {QString(), int16_t(0), int16_t(0)})},
     };
     return all;
 }
@@ -279,6 +297,7 @@ int run(const Args& a) {
     }
 
     shell::registerForms();
+    reference::registerForms();
     auto* main = new zq::MainForm;
     main->resize(a.size);
     main->show();

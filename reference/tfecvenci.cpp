@@ -1,0 +1,144 @@
+#include "reference/tfecvenci.h"
+
+#include "runtime/forms/appcontext.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+
+using zq::twips;
+
+namespace {
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int top) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setGeometry(twips(120), twips(top), twips(1980), twips(315));
+    return l;
+}
+
+QLineEdit* box(QWidget* parent, const char* name, int top, int width, bool right) {
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(twips(2160), twips(top), twips(width), twips(315));
+    if (right) b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return b;
+}
+
+QPushButton* button(QWidget* parent, const char* name, int top) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(twips(4335), twips(top), twips(615), twips(555));
+    return b;
+}
+
+}  // namespace
+
+TFECVENCI::TFECVENCI()
+    : TransactionForm(QStringLiteral("TFECVENCI"), 5085, 2430, QStringLiteral("FECVENCI"), QStringLiteral("IFECVENCI"),
+                      QStringLiteral("FecVenci")) {
+    setWindowTitle(QStringLiteral("Fecha de Vencimientos"));
+    background_ = new QLabel(this);
+    background_->setObjectName(QStringLiteral("bmp3"));
+    background_->setScaledContents(true);
+
+    const int tops[] = {165, 585, 1005, 1425, 1845};
+    label(this, "lblFecCat", QStringLiteral("Categoria"), tops[0]);
+    label(this, "lblFecDig", QStringLiteral("Digito Verif"), tops[1]);
+    label(this, "lblFecPAno", QStringLiteral("Año"), tops[2]);
+    label(this, "lblFecPMes", QStringLiteral("Mes"), tops[3]);
+    label(this, "lblFecVen", QStringLiteral("Fecha Vencimiento"), tops[4]);
+
+    cmbZQA140_ = new QComboBox(this);
+    cmbZQA140_->setObjectName(QStringLiteral("cmbZQA140"));
+    cmbZQA140_->setGeometry(twips(2160), twips(tops[0]), twips(1500), twips(315));
+    categories_.SourceControl(cmbZQA140_);
+    categories_.AddItem(zq::Value(int16_t(1)), QStringLiteral("S.I.T.I."));
+    categories_.AddItem(zq::Value(int16_t(2)), QStringLiteral("S.I.R."));
+    categories_.AddItem(zq::Value(int16_t(3)), QStringLiteral("RESTO"));
+
+    // The digit box is as wide as one digit; a text that does not fit (a
+    // pasted "12", a calculator result) is read as the largest digit.
+    edtZQA141_ = box(this, "edtZQA141", tops[1], 375, true);
+    edtZQA142_ = box(this, "edtZQA142", tops[2], 690, true);
+    edtZQA142_->setMaxLength(4);
+    edtZQA143_ = box(this, "edtZQA143", tops[3], 450, true);
+    edtZQA143_->setMaxLength(2);
+    edtZQA144_ = box(this, "edtZQA144", tops[4], 1350, false);
+    edtZQA144_->setMaxLength(10);
+    // Every change of the digit selects it whole, so a typed digit replaces it.
+    connect(edtZQA141_, &QLineEdit::textChanged, edtZQA141_, [this] { edtZQA141_->selectAll(); });
+
+    btnEnter_ = button(this, "Btn_enter", 165);
+    btnCancel_ = button(this, "Btn_cancel", 1605);
+
+    addField(QStringLiteral("A140FecCat"), cmbZQA140_, &FecCat).column(QStringLiteral("FecCat")).list(categories_);
+    addField(QStringLiteral("A141FecDig"), edtZQA141_, &FecDig).column(QStringLiteral("FecDig")).picture(QStringLiteral("0")).places(1);
+    addField(QStringLiteral("A142FecPAno"), edtZQA142_, &FecPAno)
+        .column(QStringLiteral("FecPAno"))
+        .picture(QStringLiteral("###0;-##0"))
+        .places(4);
+    addField(QStringLiteral("A143FecPMes"), edtZQA143_, &FecPMes)
+        .column(QStringLiteral("FecPMes"))
+        .picture(QStringLiteral("#0;-0"))
+        .places(2)
+        .keyCheck();
+    addField(QStringLiteral("A144FecVen"), edtZQA144_, &FecVen)
+        .column(QStringLiteral("FecVen"))
+        .picture(QStringLiteral("dd/mm/yyyy"))
+        .check([this] {
+            // A row without a due date would make every payment of the
+            // period count as late by the days since the year 100.
+            return !FecVen.isEmpty() || refuse(QStringLiteral("Ingrese Fecha de Vencimiento"));
+        });
+    bindColumn(QStringLiteral("FecDesc"), &FecDesc);
+    setButtons(btnEnter_, btnCancel_);
+    background_->lower();
+}
+
+int16_t TFECVENCI::ZQObjDsp(QString& mode, int16_t& FecCat, int16_t& FecDig, int16_t& FecPAno, int16_t& FecPMes) {
+    return zq::FormSlot<TFECVENCI>::open(
+        [&](TFECVENCI* f) {
+            f->frZq_mode = mode;
+            f->argCat_ = FecCat;
+            f->argDig_ = FecDig;
+            f->argAno_ = FecPAno;
+            f->argMes_ = FecPMes;
+        },
+        [&](TFECVENCI* f) { mode = f->frZq_mode; });
+}
+
+void TFECVENCI::setStartValues() {
+    // "UPD" works on the key received and changes only the due date; "INS"
+    // starts every row from an empty key.
+    bool update = modeAtStart() == u"UPD";
+    if (update) {
+        FecCat = argCat_;
+        FecDig = argDig_;
+        FecPAno = argAno_;
+        FecPMes = argMes_;
+    } else {
+        FecCat = FecDig = FecPAno = FecPMes = 0;
+    }
+    for (QWidget* w : {static_cast<QWidget*>(cmbZQA140_), static_cast<QWidget*>(edtZQA141_),
+                       static_cast<QWidget*>(edtZQA142_), static_cast<QWidget*>(edtZQA143_)})
+        w->setEnabled(!update);
+    for (int n = 1; n <= 4; ++n) showField(n);
+}
+
+void TFECVENCI::loadPictures() {
+    TransactionForm::loadPictures();
+    if (!setPicture(background_, QStringLiteral(".\\WIN.JPG"))) background_->clear();
+    background_->setGeometry(rect());
+}
+
+void TFECVENCI::resizeEvent(QResizeEvent* e) {
+    TransactionForm::resizeEvent(e);
+    background_->setGeometry(rect());
+}

@@ -1,0 +1,254 @@
+#include "reference/register.h"
+#include "reference/tfecvenci.h"
+#include "reference/wvencimientos.h"
+#include "runtime/forms/registry.h"
+#include "tests/reference/duedates_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace zq;
+using namespace zqtest;
+using namespace ddtest;
+
+namespace {
+
+class DueDatesPanel : public PanelTest {
+protected:
+    void SetUp() override {
+        PanelTest::SetUp();
+        for (const DueDate& d : std::vector<DueDate>{
+                 {1, 0, 2016, 5, ymd(2016, 6, 13)},
+                 {1, 6, 2015, 12, ymd(2016, 1, 18)},
+                 {1, 6, 2016, 4, ymd(2016, 5, 16)},
+                 {1, 6, 2016, 5, ymd(2016, 6, 16)},
+                 {1, 6, 2016, 7, ymd(2016, 8, 16)},
+                 {1, 6, 2017, 2, ymd(2017, 3, 16)},
+                 {1, 9, 2016, 6, ymd(2016, 7, 19)},
+                 {2, 3, 2016, 5, ymd(2016, 6, 10)},
+                 {2, 3, 2017, 8, ymd(2017, 9, 18)},
+                 {3, 1, 2016, 5, ymd(2016, 6, 20)},
+             })
+            addDueDate(d);
+    }
+
+    // Opens the panel from the registry, as the main menu form does, and runs
+    // `test` inside its wait; the panel is closed with Esc afterwards.
+    void withPanel(const std::function<void(WVENCIMIENTOS*)>& test) {
+        reference::registerForms();
+        bool ran = false;
+        later([&] {
+            WVENCIMIENTOS* p = FormSlot<WVENCIMIENTOS>::current();
+            ASSERT_TRUE(p && p->isRunning());
+            ran = true;
+            test(p);
+            if (p->isLoaded()) QTest::keyClick(p, Qt::Key_Escape);
+        });
+        std::vector<Value> none;
+        openForm(QStringLiteral("WVENCIMIENTOS"), none);
+        EXPECT_TRUE(ran) << "the panel did not wait";
+    }
+    static QTableView* grid(WVENCIMIENTOS* p) { return p->findChild<QTableView*>("ctrS7gs"); }
+    static QLineEdit* edit(WVENCIMIENTOS* p, const char* name) { return p->findChild<QLineEdit*>(name); }
+    static QComboBox* categoryList(WVENCIMIENTOS* p) { return p->findChild<QComboBox*>("cmbZQVFeccat"); }
+    // The listed keys as "cat/dig/year/month".
+    static QStringList keys(WVENCIMIENTOS* p) {
+        QStringList l;
+        QStringList c = column(grid(p), 0), d = column(grid(p), 1), y = column(grid(p), 2), m = column(grid(p), 3);
+        for (int i = 0; i < c.size(); ++i) l << c[i] + "/" + d[i] + "/" + y[i] + "/" + m[i];
+        return l;
+    }
+    static void pick(QComboBox* list, const QString& text) {
+        list->setFocus();
+        int i = list->findText(text);
+        ASSERT_GE(i, 0);
+        // As a person does: the key that moves the closed list to the item.
+        while (list->currentIndex() != i) QTest::keyClick(list, list->currentIndex() < i ? Qt::Key_Down : Qt::Key_Up);
+    }
+};
+
+TEST_F(DueDatesPanel, OpensOnSitiWithEveryDueDateOfCategoryOne) {
+    withPanel([](WVENCIMIENTOS* p) {
+        EXPECT_EQ(p->windowTitle(), "Vencimientos");
+        EXPECT_EQ(categoryList(p)->currentText(), "S.I.T.I.");
+        EXPECT_EQ(categoryList(p)->count(), 2) << "the list offers S.I.T.I. and S.I.R. only";
+        EXPECT_EQ(keys(p), (QStringList{"SITI/0/2016/5", "SITI/6/2015/12", "SITI/6/2016/4", "SITI/6/2016/5",
+                                        "SITI/6/2016/7", "SITI/6/2017/2", "SITI/9/2016/6"}));
+        EXPECT_EQ(column(grid(p), 4).first(), "13/06/2016");
+        auto alignment = [p](int c) {
+            return grid(p)->model()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask;
+        };
+        EXPECT_EQ(alignment(0), Qt::AlignLeft) << "the category shows as text";
+        EXPECT_EQ(alignment(1), Qt::AlignRight);
+        for (const char* box : {"edtZQVFecdig", "edtZQVFecpano", "edtZQVFecpmes"}) EXPECT_EQ(edit(p, box)->text(), "0") << box;
+        EXPECT_EQ(edit(p, "edtZQVFecven")->text(), "");
+    });
+}
+
+TEST_F(DueDatesPanel, EachFilterIsAGreaterOrEqualTestOfItsOwn) {
+    struct Case {
+        const char *digit, *year, *month, *due;
+        QStringList keys;
+    };
+    const Case cases[] = {
+        // Year 2016 and month 6: months 6 to 12 of every year from 2016 on,
+        // not the periods from June 2016 on (2016/7 yes, 2017/2 no).
+        {"0", "2016", "6", "", {"SITI/6/2016/7", "SITI/9/2016/6"}},
+        {"6", "0", "0", "", {"SITI/6/2015/12", "SITI/6/2016/4", "SITI/6/2016/5", "SITI/6/2016/7", "SITI/6/2017/2", "SITI/9/2016/6"}},
+        {"7", "0", "0", "", {"SITI/9/2016/6"}},
+        {"0", "0", "0", "16/06/2016", {"SITI/6/2016/5", "SITI/6/2016/7", "SITI/6/2017/2", "SITI/9/2016/6"}},
+        {"0", "2017", "0", "", {"SITI/6/2017/2"}},
+        {"0", "0", "13", "", {}},
+    };
+    withPanel([&](WVENCIMIENTOS* p) {
+        for (const Case& c : cases) {
+            type(edit(p, "edtZQVFecdig"), c.digit);
+            type(edit(p, "edtZQVFecpano"), c.year);
+            type(edit(p, "edtZQVFecpmes"), c.month);
+            type(edit(p, "edtZQVFecven"), c.due, Qt::Key_Return);
+            EXPECT_EQ(keys(p), c.keys) << c.digit << " " << c.year << " " << c.month << " " << c.due;
+        }
+    });
+}
+
+TEST_F(DueDatesPanel, ReloadsOnlyWhenAFilterChangedExceptF5AndRefresh) {
+    withPanel([this](WVENCIMIENTOS* p) {
+        ASSERT_EQ(keys(p).size(), 7);
+        // Another user adds a due date; the list does not change by itself.
+        addDueDate({1, 8, 2016, 1, ymd(2016, 2, 18)});
+        pick(categoryList(p), "S.I.R.");
+        EXPECT_EQ(p->category(), 2) << "the pick is taken at once";
+        EXPECT_EQ(keys(p).size(), 7) << "a pick alone does not reload";
+        QTest::keyClick(categoryList(p), Qt::Key_Return);
+        EXPECT_EQ(keys(p), (QStringList{"SIR/3/2016/5", "SIR/3/2017/8"})) << "Enter reloads after the change";
+        pick(categoryList(p), "S.I.T.I.");
+        QTest::keyClick(categoryList(p), Qt::Key_Return);
+        EXPECT_EQ(keys(p).size(), 8);
+        addDueDate({1, 8, 2016, 2, ymd(2016, 3, 18)});
+        QTest::keyClick(categoryList(p), Qt::Key_Return);
+        EXPECT_EQ(keys(p).size(), 8) << "Enter without a change does not reload";
+        grid(p)->setFocus();
+        EXPECT_EQ(keys(p).size(), 8) << "nor does the grid taking the focus";
+        QTest::keyClick(grid(p), Qt::Key_F5);
+        EXPECT_EQ(keys(p).size(), 9) << "F5 always reloads";
+        addDueDate({1, 8, 2016, 3, ymd(2016, 4, 18)});
+        p->findChild<QPushButton*>("Btn_refresh")->click();
+        EXPECT_EQ(keys(p).size(), 10) << "so does \"Actualizar Datos\"";
+    });
+}
+
+TEST_F(DueDatesPanel, DigitBoxHoldsOneDigit) {
+    withPanel([this](WVENCIMIENTOS* p) {
+        QLineEdit* digit = edit(p, "edtZQVFecdig");
+        type(digit, "12", std::nullopt);
+        EXPECT_EQ(digit->text(), "2") << "a typed digit replaces the one before";
+        // The calculator puts 12 into the box: it is read as 9, with a beep.
+        ui.expectCalculator(12.0);
+        QTest::mouseClick(digit, Qt::RightButton, Qt::NoModifier, digit->rect().center());
+        EXPECT_EQ(p->digit(), 9);
+        EXPECT_EQ(digit->text(), "9");
+        EXPECT_EQ(ui.beeps(), 1);
+        QTest::keyClick(digit, Qt::Key_Return);
+        EXPECT_EQ(keys(p), QStringList{"SITI/9/2016/6"});
+    });
+}
+
+TEST_F(DueDatesPanel, UnreadableDueDateFilterIsClearedWithAMessage) {
+    withPanel([this](WVENCIMIENTOS* p) {
+        QLineEdit* due = edit(p, "edtZQVFecven");
+        type(due, "10/06/2016", Qt::Key_Return);
+        ASSERT_EQ(keys(p).size(), 5);
+        ui.expectMessage("Fecha inválida");
+        type(due, "31/02/2017", Qt::Key_Return);
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].title, "Vencimientos");
+        EXPECT_EQ(due->text(), "");
+        EXPECT_TRUE(p->dueDate().isEmpty());
+        EXPECT_EQ(keys(p).size(), 7) << "the empty date admits every row";
+    });
+}
+
+TEST_F(DueDatesPanel, NewOpensAnEmptyEntryAndLeavesTheListWithoutCategory) {
+    withPanel([this](WVENCIMIENTOS* p) {
+        bool entryRan = false;
+        later([&] {
+            TFECVENCI* t = FormSlot<TFECVENCI>::current();
+            ASSERT_TRUE(t && t->isRunning());
+            entryRan = true;
+            EXPECT_EQ(t->frZq_mode, "INS");
+            EXPECT_EQ(t->findChild<QComboBox*>("cmbZQA140")->currentIndex(), -1);
+            EXPECT_TRUE(t->findChild<QComboBox*>("cmbZQA140")->isEnabled());
+            EXPECT_FALSE(p->unloadForm()) << "the panel stays open while the entry is open";
+            t->findChild<QPushButton*>("Btn_cancel")->click();
+        });
+        p->findChild<QPushButton*>("Btnnuevo")->click();
+        EXPECT_TRUE(entryRan);
+        EXPECT_EQ(categoryList(p)->currentIndex(), -1);
+        for (const char* box : {"edtZQVFecdig", "edtZQVFecpano", "edtZQVFecpmes"}) EXPECT_EQ(edit(p, box)->text(), "0") << box;
+        EXPECT_TRUE(keys(p).isEmpty());
+    });
+}
+
+TEST_F(DueDatesPanel, ModifyChangesTheDueDateOfTheCurrentRow) {
+    withPanel([this](WVENCIMIENTOS* p) {
+        QTableView* g = grid(p);
+        g->setFocus();
+        g->setCurrentIndex(g->model()->index(3, 4));  // 1/6/2016/5
+        later([&] {
+            TFECVENCI* t = FormSlot<TFECVENCI>::current();
+            ASSERT_TRUE(t && t->isRunning());
+            EXPECT_EQ(t->frZq_mode, "UPD");
+            EXPECT_EQ(t->findChild<QLineEdit*>("edtZQA141")->text(), "6");
+            EXPECT_FALSE(t->findChild<QLineEdit*>("edtZQA143")->isEnabled());
+            QLineEdit* due = t->findChild<QLineEdit*>("edtZQA144");
+            EXPECT_EQ(due->text(), "16/06/2016");
+            due->setFocus();
+            due->selectAll();
+            QTest::keyClicks(due, "17/06/2016");
+            t->findChild<QPushButton*>("Btn_enter")->click();
+        });
+        p->findChild<QPushButton*>("Btn_modificar")->click();
+        EXPECT_EQ(dueDate(1, 6, 2016, 5)->ven, ymd(2016, 6, 17));
+        EXPECT_EQ(edit(p, "edtZQVFecdig")->text(), "6");
+        EXPECT_EQ(edit(p, "edtZQVFecpano")->text(), "2016");
+        EXPECT_EQ(edit(p, "edtZQVFecpmes")->text(), "5");
+        EXPECT_EQ(keys(p), (QStringList{"SITI/6/2016/5", "SITI/6/2016/7", "SITI/9/2016/6"}));
+        EXPECT_EQ(column(grid(p), 4).first(), "17/06/2016");
+    });
+}
+
+TEST_F(DueDatesPanel, ModifyOnAnEmptyListFindsNoDueDate) {
+    withPanel([this](WVENCIMIENTOS* p) {
+        type(edit(p, "edtZQVFecpano"), "2030", Qt::Key_Return);
+        ASSERT_TRUE(keys(p).isEmpty());
+        ui.expectMessage("No se encontro el registro");
+        p->findChild<QPushButton*>("Btn_modificar")->click();
+        EXPECT_FALSE(FormSlot<TFECVENCI>::current() && FormSlot<TFECVENCI>::current()->isLoaded());
+        EXPECT_EQ(dueDateCount(), 10);
+        EXPECT_TRUE(keys(p).isEmpty());
+    });
+}
+
+TEST_F(DueDatesPanel, ImportReplacesTheDueDatesAndReloads) {
+    withPanel([this](WVENCIMIENTOS* p) {
+        // A cancelled file choice leaves the table as it was; the list reloads.
+        addDueDate({1, 7, 2016, 1, ymd(2016, 2, 17)});
+        ui.expectFile(std::nullopt).expectMessage("Cancela");
+        p->findChild<QPushButton*>("Btnactualizar")->click();
+        EXPECT_EQ(dueDateCount(), 11);
+        EXPECT_EQ(keys(p).size(), 8);
+        // The office's file replaces every due date.
+        QString path = writeFile("VENCIMIENTOS.TXT", {"1,0,202101,20210215", "1,1,202101,20210216", "2,0,202101,20210210"});
+        ui.expectFile(path).expectMessage("Vencimientos Actualizados");
+        p->ZQDspMnu("Actualizar");
+        EXPECT_EQ(dueDateCount(), 3);
+        EXPECT_EQ(keys(p), (QStringList{"SITI/0/2021/1", "SITI/1/2021/1"}));
+        EXPECT_EQ(column(grid(p), 4).last(), "16/02/2021");
+        EXPECT_TRUE(p->isLoaded());
+    });
+}
+
+}  // namespace
