@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace zq;
@@ -28,10 +30,26 @@ namespace {
 struct Panel {
     const char* command;  // the main menu form's command
     const char* form;     // the form it opens
+    // What a person does before rows show (the agents list starts empty
+    // until something is searched).
+    std::function<void(WorkPanel*)> prepare;
 };
 
+void searchAgentsByName(WorkPanel* p) {
+    auto* byName = p->findChildren<QRadioButton*>().value(1);
+    ASSERT_TRUE(byName);
+    QTest::mouseClick(byName, Qt::LeftButton);
+    auto* box = p->findChild<QLineEdit*>("edtZQVAgnombre");
+    ASSERT_TRUE(box);
+    box->setFocus();
+    QTest::keyClicks(box, "A");
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
 const Panel kPanels[] = {
-    {"Localidad", "WLOCALIDAD"},
+    {"Localidad", "WLOCALIDAD", {}},
+    {"Vencim", "WVENCIMIENTOS", {}},
+    {"Tablaagentes", "WTABLAAGENTE", searchAgentsByName},
 };
 
 }  // namespace
@@ -60,6 +78,7 @@ TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
             auto* panel = qobject_cast<WorkPanel*>(app().mainForm->activeForm());
             ASSERT_TRUE(panel);
             opened = panel->formName();
+            if (p.prepare) p.prepare(panel);
             rows = panel->gridCount() ? panel->grid(0).model->rowCount() : 0;
             QTest::keyClick(panel, Qt::Key_Escape);
         });
