@@ -1,5 +1,7 @@
 #include "reference/register.h"
 
+#include "reference/wactividades.h"
+#include "reference/wactualtasa.h"
 #include "reference/wlocalidad.h"
 #include "reference/wtablaagente.h"
 #include "reference/wvencimientos.h"
@@ -27,6 +29,17 @@ void registerForms() {
         a = {agent, kind, group};
         return r;
     });
+    // Activity code (Long) and option (Integer), both handed back.
+    zq::registerForm(QStringLiteral("WACTIVIDADES"), [](std::vector<zq::Value>& args) {
+        if (args.size() < 2) args.resize(2);
+        int32_t code = args[0].toLong();
+        int16_t option = args[1].toInteger();
+        int16_t r = WACTIVIDADES::ZQObjDsp(code, option);
+        args[0] = code;
+        args[1] = option;
+        return r;
+    });
+    zq::registerForm(QStringLiteral("WACTUALTASA"), [](std::vector<zq::Value>&) { return WACTUALTASA::ZQObjDsp(); });
 }
 
 }  // namespace reference

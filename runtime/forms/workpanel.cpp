@@ -99,6 +99,11 @@ void WorkPanel::readCurrentRow(int g) {
     else clearRowVariables();
 }
 
+void WorkPanel::takeSearchBoxes() {
+    for (auto& s : searchBoxes_)
+        if (readSearchBox(s)) markFilterChanged();
+}
+
 void WorkPanel::formLoad() {
     for (size_t i = 0; i < grids_.size(); ++i) {
         Grid& g = *grids_[i];

@@ -79,6 +79,10 @@ protected:
     virtual bool takeFilters() { return false; }
     void markFilterChanged() { filterChanged_ = explicitReload_ = true; }
 
+    // Takes every search box into its variable now (before an action); a
+    // changed value is a reason for the next refresh step to reload.
+    void takeSearchBoxes();
+
     // Steps a panel adds.
     virtual void openRecordsets() {}
     virtual void closeRecordsets() {}

@@ -1,0 +1,377 @@
+#include "reference/wactividades.h"
+
+#include "reference/wactualnomen.h"
+#include "runtime/core/error.h"
+#include "runtime/errors/handleerror.h"
+#include "runtime/format/format.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/tempdb/tempdb.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+
+using zq::twips;
+
+namespace {
+
+const QString kRatePicture = QStringLiteral("#0.00;-0.00");
+const QString kCountPicture = QStringLiteral("#####0;-####0");
+
+QRect pixels(int x, int y, int w, int h) { return {twips(x), twips(y), twips(w), twips(h)}; }
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& g) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(g);
+    return l;
+}
+
+// A box that only shows a value.
+QLineEdit* shownBox(QWidget* parent, const char* name, const QRect& g, Qt::Alignment align = Qt::AlignLeft) {
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(g);
+    b->setReadOnly(true);
+    b->setAlignment(align | Qt::AlignVCenter);
+    return b;
+}
+
+QPlainTextEdit* shownText(QWidget* parent, const char* name, const QRect& g) {
+    auto* t = new QPlainTextEdit(parent);
+    t->setObjectName(QString::fromLatin1(name));
+    t->setGeometry(g);
+    t->setReadOnly(true);
+    t->setTabChangesFocus(true);
+    return t;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QRect& g) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(g);
+    return b;
+}
+
+QString rightTrimmed(QString s) {
+    while (s.endsWith(u' ')) s.chop(1);
+    return s;
+}
+
+void setShown(QLineEdit* box, const QString& text) {
+    if (box->text() != text) box->setText(text);
+    box->setCursorPosition(0);  // long texts show from their start
+}
+
+void setShown(QPlainTextEdit* box, const QString& text) {
+    if (box->toPlainText() != text) box->setPlainText(text);
+}
+
+zq::GridColumn column(const char* field, int16_t type, int16_t size, const QString& caption, const QString& picture = {}) {
+    zq::GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.type = type;
+    c.size = size;
+    c.caption = caption;
+    c.picture = picture;
+    return c;
+}
+
+}  // namespace
+
+WACTIVIDADES::WACTIVIDADES() : WorkPanel(QStringLiteral("WACTIVIDADES"), 11430, 6735) {
+    setWindowTitle(QStringLiteral("Consulta de Actividades"));
+    background_ = new QLabel(this);
+    background_->setObjectName(QStringLiteral("imgFondo"));
+    background_->setScaledContents(true);
+
+    label(this, "lblBuscar", QStringLiteral("Buscar"), pixels(120, 165, 720, 285));
+    search_ = addSearchBox(QStringLiteral("edtZQVActdes1"), {840, 120, 5400, 315}, &searchText_, zq::BoxKind::Upper, 50);
+    searchButton_ = button(this, "Btn_bactividad", pixels(6330, 60, 450, 435));
+    label(this, "lblEncontrados", QStringLiteral("Encontrados"), pixels(7560, 165, 1200, 285));
+    found_ = shownBox(this, "edtZQVContt", pixels(8760, 120, 1080, 315), Qt::AlignRight);
+    found_->setFocusPolicy(Qt::NoFocus);
+
+    using zq::fieldcode::Currency;
+    using zq::fieldcode::Long;
+    using zq::fieldcode::Text;
+    std::vector<zq::GridColumn> columns{
+        column("ActCod", Long, 0, QStringLiteral("Código"), kCountPicture),
+        column("ActAlic", Currency, 0, QStringLiteral("Alic"), kRatePicture),
+        column("ActDes", Text, 254, QStringLiteral("Descripción")),
+        column("ActObs", Text, 254, QStringLiteral("Observaciones")),
+        column("ActAlic09", Currency, 0, QStringLiteral("Alíc 2009"), kRatePicture),
+        column("ActAlic10", Currency, 0, QStringLiteral("Alíc 2010"), kRatePicture),
+        column("ActAlic11", Currency, 0, QStringLiteral("Alic 2011"), kRatePicture),
+        column("ActAlic12", Currency, 0, QStringLiteral("Alic 2013"), kRatePicture),
+        column("ActAlic17", Currency, 0, QStringLiteral("Alic17"), kRatePicture),
+        column("RubDet", Text, 212, QStringLiteral("Detalle del rubro")),
+        column("SRubDet", Text, 180, QStringLiteral("Detalle del Subbrubro")),
+        column("RubNota", Text, 206, QStringLiteral("Aclaracion Ley 4821")),
+        column("ActMarca", Text, 2, QStringLiteral("Act Marca")),
+    };
+    const int lengths[ColumnCount] = {6, 5, 254, 254, 5, 5, 5, 5, 5, 212, 180, 206, 2};
+    for (int c = 0; c < ColumnCount; ++c) columns[static_cast<size_t>(c)].maxLength = lengths[c];
+    addGrid(QStringLiteral("ctrS6gs"), {120, 600, 10260, 2640}, std::move(columns), false,
+            {[this] {
+                 activities_.moveFirst();
+                 return !activities_.eof();
+             },
+             [this] { return activities_.eof(); }, [this] { return loadRow(); }, [this] { activities_.moveNext(); }});
+
+    // The rate row of the selected line.
+    label(this, "lblLinea", QStringLiteral("De la Linea seleccionada -->"), pixels(120, 3390, 2520, 255));
+    label(this, "lblAlicuotas", QStringLiteral("Alícuotas"), pixels(120, 3630, 2520, 255));
+    const int left = 2640, step = 1290, labelTop = 3360, boxTop = 3600;
+    auto rateColumn = [&](int i, const char* labelName, const QString& caption, const char* boxName, QLabel** l) {
+        QLabel* lb = label(this, labelName, caption, pixels(left + i * step, labelTop, step - 45, 255));
+        if (l) *l = lb;
+        return shownBox(this, boxName, pixels(left + i * step, boxTop, step - 150, 315), Qt::AlignRight);
+    };
+    rate17_ = rateColumn(0, "lblGral2017", QStringLiteral("Gral desde 2017"), "edtZQVActalic17", nullptr);
+    rate12_ = rateColumn(1, "lblGral2013", QStringLiteral("Gral desde 2013"), "edtZQVActalic12", nullptr);
+    rate_ = rateColumn(2, "lblGral2012", QStringLiteral("Gral hasta2012"), "edtZQVActalic", nullptr);
+    rate11_ = rateColumn(3, "Ali2011", QStringLiteral("2011"), "edtZQVActalic11", &label11_);
+    rate10_ = rateColumn(4, "Ali2010", QStringLiteral("2010"), "edtZQVActalic10", &label10_);
+    rate09_ = rateColumn(5, "Ali2009", QStringLiteral("2009"), "edtZQVActalic09", &label09_);
+
+    // The texts of the selected line.
+    label(this, "lblRubro", QStringLiteral("Rubro"), pixels(120, 4035, 1320, 255));
+    rubDet_ = shownBox(this, "edtZQVRubdet", pixels(1440, 4005, 8940, 285));
+    rubNota_ = shownBox(this, "edtZQVRubnota", pixels(1440, 4305, 8940, 285));
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    rubDet_->setFont(small);
+    rubNota_->setFont(small);
+    QPalette red = rubNota_->palette();
+    red.setColor(QPalette::Text, Qt::red);
+    rubNota_->setPalette(red);
+    label(this, "lblSubRubro", QStringLiteral("Sub - Rubro"), pixels(120, 4665, 1320, 255));
+    srubDet_ = shownBox(this, "edtZQVSrubdet", pixels(1440, 4635, 8940, 315));
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    srubDet_->setFont(underlined);
+    label(this, "lblDescripcion", QStringLiteral("Descripción"), pixels(120, 5055, 1320, 255));
+    actDes_ = shownText(this, "edtZQVActdes", pixels(1440, 5025, 8940, 690));
+    label(this, "lblObservaciones", QStringLiteral("Observaciones"), pixels(120, 5835, 1320, 255));
+    actObs_ = shownText(this, "edtZQVActobs", pixels(1440, 5805, 8940, 810));
+
+    // The buttons, in the strip on the right.
+    select_ = button(this, "Btn_seleccionar", pixels(10560, 600, 720, 615));
+    update_ = button(this, "Btn_actual", pixels(10560, 1320, 720, 615));
+    cancel_ = button(this, "Btn_cancel", pixels(10560, 6000, 720, 615));
+    onClick(searchButton_, [this] {
+        takeSearchBoxes();
+        reload();
+    });
+    onClick(select_, [this] { U11V0J2(); });
+    onClick(update_, [this] { U12V0J2(); });
+    onClick(cancel_, [this] { requestExit(); });
+    background_->lower();
+}
+
+int16_t WACTIVIDADES::ZQObjDsp(int32_t& frAV10Actcod, int16_t& frAV23Opcion) {
+    return zq::FormSlot<WACTIVIDADES>::open(
+        [&](WACTIVIDADES* f) {
+            f->frAV10Actcod_ = frAV10Actcod;
+            f->frAV23Opcion_ = frAV23Opcion;
+        },
+        [&](WACTIVIDADES* f) {
+            frAV10Actcod = f->frAV10Actcod_;
+            frAV23Opcion = f->frAV23Opcion_;
+        });
+}
+
+std::vector<zq::ZqForm::Action> WACTIVIDADES::actions() const {
+    return {{QStringLiteral("&Seleccionar"), QStringLiteral("Seleccionar")},
+            {QStringLiteral("Buscar"), QStringLiteral("Buscar")},
+            {QStringLiteral("Actualizar"), QStringLiteral("Actualizar")}};
+}
+
+void WACTIVIDADES::ZQDspMnu(const QString& id) {
+    if (id == u"Seleccionar") {
+        if (select_->isEnabled()) U11V0J2();  // a query-only panel selects nothing
+    } else if (id == u"Buscar") U17V0J2();
+    else if (id == u"Actualizar") U12V0J2();
+    else WorkPanel::ZQDspMnu(id);
+}
+
+void WACTIVIDADES::formLoad() {
+    // A fixed border, without minimize and maximize buttons.
+    if (QMdiSubWindow* w = subWindow()) {
+        w->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        w->setFixedSize(w->size());
+    }
+    WorkPanel::formLoad();
+    zq::SubfileGrid* view = grid().view;
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    const int widths[] = {1482, 1429, 47255, 47255, 1799, 1799, 1799, 1799, 1799};
+    for (int c = 0; c < int(std::size(widths)); ++c) view->horizontalHeader()->resizeSection(c, twips(widths[c]));
+    for (int c = ColRubDet; c < ColumnCount; ++c) view->setColumnHidden(c, true);
+}
+
+void WACTIVIDADES::loadPictures() {
+    setPicture(searchButton_, QStringLiteral(".\\Buscar4.jpg"));
+    setPicture(select_, QStringLiteral(".\\Seleccionar.jpg"));
+    setPicture(update_, QStringLiteral(".\\Importar.jpg"));
+    setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
+    if (!setPicture(background_, QStringLiteral(".\\WIN.JPG"))) background_->clear();
+    background_->setGeometry(rect());
+}
+
+void WACTIVIDADES::resizeEvent(QResizeEvent* e) {
+    WorkPanel::resizeEvent(e);
+    background_->setGeometry(rect());
+}
+
+void WACTIVIDADES::openRecordsets() {
+    try {
+        zq::Database& db = zq::mainDb();
+        subRubros_ = db.openTable(QStringLiteral("ACTSRUBRO"), zq::OpenMode::ReadOnly);
+        subRubros_.setIndex(QStringLiteral("IACTSRUBRO"));
+        rubros_ = db.openTable(QStringLiteral("ACTRUBRO"), zq::OpenMode::ReadOnly);
+        rubros_.setIndex(QStringLiteral("IACTRUBRO"));
+        activities_ = db.openTable(QStringLiteral("ACTIVIDADES"), zq::OpenMode::ReadOnly);
+        activities_.setIndex(QStringLiteral("IACTIVIDADES"));
+    } catch (const zq::Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+        requestExit();
+    }
+}
+
+void WACTIVIDADES::closeRecordsets() {
+    subRubros_.close();
+    rubros_.close();
+    activities_.close();
+}
+
+void WACTIVIDADES::startEvent() {
+    // The 2017 rate box only shows the line's rate, like the other rate boxes.
+    search_->setEnabled(true);
+    select_->setToolTip(QStringLiteral("Seleccionar Actividad"));
+    update_->setToolTip(QStringLiteral("Actualizar"));
+    cancel_->setToolTip(QStringLiteral("Cancelar"));
+    if (frAV23Opcion_ == 1) select_->setEnabled(false);
+}
+
+void WACTIVIDADES::beforeLoad() {
+    count_ = 0;
+    showCount();
+}
+
+bool WACTIVIDADES::loadRow() {
+    if (!passesSearch(activities_.text("ActDes"), searchText_)) return false;
+    const QString rubLet = activities_.text("RubLet");
+    QString rubDet, rubNota, srubDet;
+    zq::Database db = activities_.database();
+    if (rubros_.seek(zq::Seek::Eq, {rubLet})) {
+        rubDet = rubros_.text("RubDet");
+        rubNota = rubros_.text("RubNota");
+    }
+    db.idle();
+    if (subRubros_.seek(zq::Seek::Eq, {activities_.integer("SRubCod"), rubLet})) srubDet = subRubros_.text("SRubDet");
+    db.idle();
+    grid().model->subfile().append({
+        activities_.longValue("ActCod"),
+        activities_.currency("ActAlic"),
+        activities_.text("ActDes"),
+        activities_.text("ActObs"),
+        activities_.currency("ActAlic09"),
+        activities_.currency("ActAlic10"),
+        activities_.currency("ActAlic11"),
+        activities_.currency("ActAlic12"),
+        activities_.currency("ActAlic17"),  // kept as a double in the table
+        rubDet,
+        srubDet,
+        rubNota,
+        activities_.text("ActMarca"),
+    });
+    ++count_;
+    showCount();
+    return true;
+}
+
+void WACTIVIDADES::clearRowVariables() { line_ = Line(); }
+
+void WACTIVIDADES::readGridRow(int, int row) {
+    zq::SubfileModel* m = grid().model;
+    line_.actCod = m->cellValue(row, ColActCod).toLong();
+    line_.alic = m->cellValue(row, ColActAlic).toCurrency();
+    line_.actDes = m->cellValue(row, ColActDes).toText();
+    line_.actObs = m->cellValue(row, ColActObs).toText();
+    line_.alic09 = m->cellValue(row, ColActAlic09).toCurrency();
+    line_.alic10 = m->cellValue(row, ColActAlic10).toCurrency();
+    line_.alic11 = m->cellValue(row, ColActAlic11).toCurrency();
+    line_.alic12 = m->cellValue(row, ColActAlic12).toCurrency();
+    line_.alic17 = m->cellValue(row, ColActAlic17).toCurrency();
+    line_.rubDet = m->cellValue(row, ColRubDet).toText();
+    line_.srubDet = m->cellValue(row, ColSRubDet).toText();
+    line_.rubNota = m->cellValue(row, ColRubNota).toText();
+    line_.actMarca = m->cellValue(row, ColActMarca).toText();
+}
+
+void WACTIVIDADES::readCurrentLine() {
+    QModelIndex cur = grid().view->currentIndex();
+    if (cur.isValid() && cur.row() < grid().model->rowCount()) readGridRow(0, cur.row());
+    else clearRowVariables();
+}
+
+void WACTIVIDADES::showCount() { found_->setText(zq_stdfu_mod::FormatPicture(zq::Value(count_), kCountPicture)); }
+
+void WACTIVIDADES::display() {
+    if (search_->text() != searchText_ && !search_->hasFocus()) search_->setText(searchText_);
+    showCount();
+    // The selected line.
+    setShown(actDes_, rightTrimmed(line_.actDes));
+    setShown(actObs_, rightTrimmed(line_.actObs));
+    setShown(rubDet_, rightTrimmed(line_.rubDet));
+    setShown(srubDet_, rightTrimmed(line_.srubDet));
+    setShown(rubNota_, rightTrimmed(line_.rubNota));
+    auto rate = [](QLineEdit* box, zq::Currency v) { setShown(box, zq_stdfu_mod::FormatPicture(zq::Value(v), kRatePicture)); };
+    rate(rate17_, line_.alic17);
+    rate(rate12_, line_.alic12);
+    rate(rate_, line_.alic);
+    rate(rate11_, line_.alic11);
+    rate(rate10_, line_.alic10);
+    rate(rate09_, line_.alic09);
+    // The rates of 2009 to 2011 only for the activities marked "A".
+    const bool byYear = rightTrimmed(line_.actMarca) == u"A";
+    for (QWidget* w : {static_cast<QWidget*>(label09_), static_cast<QWidget*>(label10_), static_cast<QWidget*>(label11_),
+                       static_cast<QWidget*>(rate09_), static_cast<QWidget*>(rate10_), static_cast<QWidget*>(rate11_)})
+        w->setVisible(byYear);
+}
+
+void WACTIVIDADES::U11V0J2() {
+    takeSearchBoxes();
+    readCurrentLine();
+    frAV10Actcod_ = line_.actCod;
+    requestExit();
+}
+
+void WACTIVIDADES::U12V0J2() {
+    takeSearchBoxes();
+    // The update panel returns at once and lives beside this one.
+    callForm([] { return WACTUALNOMEN::ZQObjDsp(); });
+    display();
+}
+
+void WACTIVIDADES::U17V0J2() {
+    takeSearchBoxes();
+    readCurrentLine();
+    display();
+}
+
+bool WACTIVIDADES::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_Escape) {
+        requestExit();
+        return true;
+    }
+    return WorkPanel::formKeyDown(key, modifiers);
+}

@@ -1,0 +1,125 @@
+#include "reference/wactualnomen.h"
+
+#include "runtime/forms/appcontext.h"
+#include "runtime/forms/helpers.h"
+#include "runtime/forms/registry.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+
+using zq::twips;
+
+namespace {
+
+constexpr int kStripTwips = 1230;
+
+// The three imports of the nomenclature files.
+void importRubros() { zq::runProcedure(QStringLiteral("PIMPORTARUBRO_MOD")); }
+void importSubRubros() { zq::runProcedure(QStringLiteral("PIMPORTASUBRUBRO_MOD")); }
+void importActivities() { zq::runProcedure(QStringLiteral("PIMPORTANOMEN_MOD")); }
+
+}  // namespace
+
+WACTUALNOMEN::WACTUALNOMEN() : WorkPanel(QStringLiteral("WACTUALNOMEN"), 5010, 2610) {
+    setWindowTitle(QStringLiteral("Actualizar Nomenclador"));
+    background_ = new QLabel(this);
+    background_->setObjectName(QStringLiteral("imgFondo"));
+    background_->setScaledContents(true);
+
+    rubros_ = checkBox("chkZQVXactrub", QStringLiteral("Actualizar Rubro"), 360, &AV5Xactrub_);
+    subRubros_ = checkBox("chkZQVXactsub", QStringLiteral("Actualizar SubRubro"), 1020, &AV6Xactsub_);
+    activities_ = checkBox("chkZQVXactnom", QStringLiteral("Actualizar Nomenclador"), 1680, &AV7Xactnom_);
+
+    strip_ = new QFrame(this);
+    strip_->setObjectName(QStringLiteral("fraBotones"));
+    strip_->setFrameShape(QFrame::StyledPanel);
+    strip_->setAutoFillBackground(true);
+    strip_->setBackgroundRole(QPalette::Mid);
+    update_ = new QPushButton(strip_);
+    update_->setObjectName(QStringLiteral("Btn_actual"));
+    update_->setGeometry(twips(240), twips(240), twips(720), twips(615));
+    cancel_ = new QPushButton(strip_);
+    cancel_->setObjectName(QStringLiteral("Btn_cancel"));
+    cancel_->setGeometry(twips(240), twips(1740), twips(720), twips(615));
+    onClick(update_, [this] { U11V5A2(); });
+    onClick(cancel_, [this] { requestExit(); });
+    background_->lower();
+}
+
+QCheckBox* WACTUALNOMEN::checkBox(const char* name, const QString& caption, int top, int16_t* variable) {
+    auto* box = new QCheckBox(caption, this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(twips(300), twips(top), twips(3300), twips(375));
+    // A click sets the variable to 0 or 1.
+    connect(box, &QCheckBox::clicked, this, [variable](bool on) { *variable = on ? 1 : 0; });
+    return box;
+}
+
+int16_t WACTUALNOMEN::ZQObjDsp() { return zq::FormSlot<WACTUALNOMEN>::open(); }
+
+std::vector<zq::ZqForm::Action> WACTUALNOMEN::actions() const {
+    return {{QStringLiteral("Actualizar"), QStringLiteral("Actualizar")}};
+}
+
+void WACTUALNOMEN::ZQDspMnu(const QString& id) {
+    if (id == u"Actualizar") U11V5A2();
+    else WorkPanel::ZQDspMnu(id);
+}
+
+void WACTUALNOMEN::loadPictures() {
+    setPicture(update_, QStringLiteral(".\\Importar.jpg"));
+    setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
+    if (!setPicture(background_, QStringLiteral(".\\WIN.JPG"))) background_->clear();
+    background_->setGeometry(rect());
+}
+
+void WACTUALNOMEN::resizeEvent(QResizeEvent* e) {
+    WorkPanel::resizeEvent(e);
+    background_->setGeometry(rect());
+    strip_->setGeometry(width() - twips(kStripTwips), 0, twips(kStripTwips), height());
+}
+
+void WACTUALNOMEN::startEvent() {
+    for (QCheckBox* b : {rubros_, subRubros_, activities_}) b->setEnabled(true);
+    update_->setToolTip(QStringLiteral("Actualizar"));
+    cancel_->setToolTip(QStringLiteral("Cancelar"));
+}
+
+void WACTUALNOMEN::display() {
+    auto show = [](QCheckBox* box, int16_t v) {
+        box->setCheckState(v == 0 ? Qt::Unchecked : v == 1 ? Qt::Checked : Qt::PartiallyChecked);
+    };
+    show(rubros_, AV5Xactrub_);
+    show(subRubros_, AV6Xactsub_);
+    show(activities_, AV7Xactnom_);
+}
+
+void WACTUALNOMEN::U11V5A2() {
+    // Each import asks for its own file and reports its own outcome; one
+    // cancelled or failed does not stop the next.
+    if (AV5Xactrub_ == 1) runProcedureRedrawing(importRubros);
+    if (AV6Xactsub_ == 1) runProcedureRedrawing(importSubRubros);
+    if (AV7Xactnom_ == 1) runProcedureRedrawing(importActivities);
+    requestExit();
+}
+
+bool WACTUALNOMEN::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_Escape) {
+        requestExit();
+        return true;
+    }
+    if (key == Qt::Key_F5) return true;  // nothing to reload
+    bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & Qt::ShiftModifier);
+    if (enter && qobject_cast<QCheckBox*>(QApplication::focusWidget())) {
+        Zq_Enter_exec();
+        // In a check box Enter also moves on, as Tab does (once this key is done).
+        QTimer::singleShot(0, this, [] { ZQ_AXFUN::SendTab(); });
+        return true;
+    }
+    return WorkPanel::formKeyDown(key, modifiers);
+}

@@ -1,0 +1,148 @@
+#include "reference/wactualtasa.h"
+
+#include "runtime/core/error.h"
+#include "runtime/errors/handleerror.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/forms/registry.h"
+#include "runtime/tempdb/tempdb.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+
+using zq::twips;
+
+namespace {
+
+constexpr int kStripTwips = 1230;
+
+// The import of the interest-rate file.
+void importRates() { zq::runProcedure(QStringLiteral("PIMPORTAINTERES_MOD")); }
+
+zq::GridColumn column(const char* field, int16_t type, int16_t size, const QString& caption, const QString& picture,
+                      int length) {
+    zq::GridColumn c;
+    c.field = QString::fromLatin1(field);
+    c.type = type;
+    c.size = size;
+    c.caption = caption;
+    c.picture = picture;
+    c.maxLength = length;
+    return c;
+}
+
+}  // namespace
+
+WACTUALTASA::WACTUALTASA() : WorkPanel(QStringLiteral("WACTUALTASA"), 8175, 3105) {
+    setWindowTitle(QStringLiteral("Actualizar Tasas de Interés"));
+    background_ = new QLabel(this);
+    background_->setObjectName(QStringLiteral("imgFondo"));
+    background_->setScaledContents(true);
+
+    using namespace zq::fieldcode;
+    const QString datePicture = QStringLiteral("dd/mm/yyyy");
+    addGrid(QStringLiteral("ctrS3gs"), {0, 0, 8175 - kStripTwips, 3105},
+            {column("TaTramo", Integer, 0, QStringLiteral("Línea"), QStringLiteral("#0;-0"), 2),
+             column("TaFTramoI", Date, 0, QStringLiteral("Fecha Inicial"), datePicture, 10),
+             column("TaFTramoF", Date, 0, QStringLiteral("Fecha Final"), datePicture, 10),
+             column("TaTasa", Currency, 0, QStringLiteral("Tasa Mensual"), QStringLiteral("##0.00;-#0.00"), 6),
+             column("TaRes", Long, 0, QStringLiteral("Nro Resol. Gral"), QStringLiteral("#####0;-####0"), 6),
+             column("TaRAno", Integer, 0, QStringLiteral("Año"), QStringLiteral("###0;-##0"), 4),
+             column("TaEstado", Text, 1, QStringLiteral("Estado del registro A=Activo - B=Baja"), {}, 1)},
+            false,
+            {[this] {
+                 rates_.moveFirst();
+                 return !rates_.eof();
+             },
+             [this] { return rates_.eof(); }, [this] { return loadRow(); }, [this] { rates_.moveNext(); }});
+
+    strip_ = new QFrame(this);
+    strip_->setObjectName(QStringLiteral("fraBotones"));
+    strip_->setFrameShape(QFrame::StyledPanel);
+    strip_->setAutoFillBackground(true);
+    strip_->setBackgroundRole(QPalette::Mid);
+    update_ = new QPushButton(strip_);
+    update_->setObjectName(QStringLiteral("Btn_actualizar"));
+    update_->setGeometry(twips(240), twips(240), twips(720), twips(615));
+    cancel_ = new QPushButton(strip_);
+    cancel_->setObjectName(QStringLiteral("Btn_cancel1"));
+    cancel_->setGeometry(twips(240), twips(2250), twips(720), twips(615));
+    onClick(update_, [this] { U11V592(); });
+    onClick(cancel_, [this] { requestExit(); });
+    background_->lower();
+}
+
+int16_t WACTUALTASA::ZQObjDsp() { return zq::FormSlot<WACTUALTASA>::open(); }
+
+std::vector<zq::ZqForm::Action> WACTUALTASA::actions() const {
+    return {{QStringLiteral("&Actualizar Tabla"), QStringLiteral("Actualizar")}};
+}
+
+void WACTUALTASA::ZQDspMnu(const QString& id) {
+    if (id == u"Actualizar") U11V592();
+    else WorkPanel::ZQDspMnu(id);
+}
+
+void WACTUALTASA::formLoad() {
+    WorkPanel::formLoad();
+    zq::SubfileGrid* view = grid().view;
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    const int widths[] = {1138, 2249, 2434, 2381, 1799, 1429};
+    for (int c = 0; c < int(std::size(widths)); ++c) view->horizontalHeader()->resizeSection(c, twips(widths[c]));
+    view->setColumnHidden(ColEstado, true);
+}
+
+void WACTUALTASA::loadPictures() {
+    setPicture(update_, QStringLiteral(".\\Importar.jpg"));
+    setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
+    if (!setPicture(background_, QStringLiteral(".\\WIN.JPG"))) background_->clear();
+    background_->setGeometry(rect());
+}
+
+void WACTUALTASA::resizeEvent(QResizeEvent* e) {
+    WorkPanel::resizeEvent(e);
+    // The grid fills the left part, the button strip the right edge.
+    background_->setGeometry(rect());
+    const int strip = twips(kStripTwips);
+    grid().view->setGeometry(0, 0, std::max(0, width() - strip), height());
+    strip_->setGeometry(width() - strip, 0, strip, height());
+}
+
+void WACTUALTASA::openRecordsets() {
+    try {
+        rates_ = zq::mainDb().openTable(QStringLiteral("IBTASAS"), zq::OpenMode::ReadOnly);
+        rates_.setIndex(QStringLiteral("IIBTASAS"));
+    } catch (const zq::Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+        requestExit();
+    }
+}
+
+void WACTUALTASA::closeRecordsets() { rates_.close(); }
+
+bool WACTUALTASA::loadRow() {
+    grid().model->subfile().append({rates_.integer("TaTramo"), rates_.date("TaFTramoI"), rates_.date("TaFTramoF"),
+                                    rates_.currency("TaTasa"), rates_.longValue("TaRes"), rates_.integer("TaRAno"),
+                                    rates_.text("TaEstado")});
+    return true;
+}
+
+void WACTUALTASA::U11V592() {
+    runProcedureRedrawing(importRates);
+    // Whatever the import did (ran, was cancelled or stopped on a faulty
+    // record), the grid shows what the table now holds.
+    if (isLoaded()) reload();
+}
+
+bool WACTUALTASA::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_Escape) {
+        requestExit();
+        return true;
+    }
+    return WorkPanel::formKeyDown(key, modifiers);
+}
