@@ -116,7 +116,7 @@ WACTIVIDADES::WACTIVIDADES() : WorkPanel(QStringLiteral("WACTIVIDADES"), 11430, 
     };
     const int lengths[ColumnCount] = {6, 5, 254, 254, 5, 5, 5, 5, 5, 212, 180, 206, 2};
     for (int c = 0; c < ColumnCount; ++c) columns[static_cast<size_t>(c)].maxLength = lengths[c];
-    addGrid(QStringLiteral("ctrS6gs"), {120, 600, 10260, 2640}, std::move(columns), false,
+    addGrid(QStringLiteral("ctrS6gs"), {120, 600, 10260, 2490}, std::move(columns), false,
             {[this] {
                  activities_.moveFirst();
                  return !activities_.eof();
@@ -124,11 +124,14 @@ WACTIVIDADES::WACTIVIDADES() : WorkPanel(QStringLiteral("WACTIVIDADES"), 11430, 
              [this] { return activities_.eof(); }, [this] { return loadRow(); }, [this] { activities_.moveNext(); }});
 
     // The rate row of the selected line.
-    label(this, "lblLinea", QStringLiteral("De la Linea seleccionada -->"), pixels(120, 3390, 2520, 255));
+    label(this, "lblLinea", QStringLiteral("De la Linea seleccionada -->"), pixels(120, 3300, 2520, 255));
     label(this, "lblAlicuotas", QStringLiteral("Alícuotas"), pixels(120, 3630, 2520, 255));
-    const int left = 2640, step = 1290, labelTop = 3360, boxTop = 3600;
+    // Each rate under its caption, which takes two lines where it needs them.
+    const int left = 2640, step = 1290, labelTop = 3150, boxTop = 3600;
     auto rateColumn = [&](int i, const char* labelName, const QString& caption, const char* boxName, QLabel** l) {
-        QLabel* lb = label(this, labelName, caption, pixels(left + i * step, labelTop, step - 45, 255));
+        QLabel* lb = label(this, labelName, caption, pixels(left + i * step, labelTop, step - 150, 435));
+        lb->setWordWrap(true);
+        lb->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         if (l) *l = lb;
         return shownBox(this, boxName, pixels(left + i * step, boxTop, step - 150, 315), Qt::AlignRight);
     };
@@ -212,6 +215,8 @@ void WACTIVIDADES::formLoad() {
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Captions at the left of their columns: the description is far wider than the grid.
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const int widths[] = {1482, 1429, 47255, 47255, 1799, 1799, 1799, 1799, 1799};
     for (int c = 0; c < int(std::size(widths)); ++c) view->horizontalHeader()->resizeSection(c, twips(widths[c]));
     for (int c = ColRubDet; c < ColumnCount; ++c) view->setColumnHidden(c, true);

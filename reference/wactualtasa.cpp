@@ -92,9 +92,10 @@ void WACTUALTASA::formLoad() {
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
-    const int widths[] = {1138, 2249, 2434, 2381, 1799, 1429};
-    for (int c = 0; c < int(std::size(widths)); ++c) view->horizontalHeader()->resizeSection(c, twips(widths[c]));
     view->setColumnHidden(ColEstado, true);
+    // The columns as wide as their captions and values, so that the whole
+    // bracket shows in the panel's width.
+    connect(grid().model, &zq::SubfileModel::rowsLoaded, view, [view] { view->resizeColumnsToContents(); });
 }
 
 void WACTUALTASA::loadPictures() {
