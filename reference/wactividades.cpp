@@ -1,5 +1,6 @@
 #include "reference/wactividades.h"
 
+#include "reference/panelparts.h"
 #include "reference/wactualnomen.h"
 #include "runtime/core/error.h"
 #include "runtime/errors/handleerror.h"
@@ -71,23 +72,11 @@ void setShown(QPlainTextEdit* box, const QString& text) {
     if (box->toPlainText() != text) box->setPlainText(text);
 }
 
-zq::GridColumn column(const char* field, int16_t type, int16_t size, const QString& caption, const QString& picture = {}) {
-    zq::GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.type = type;
-    c.size = size;
-    c.caption = caption;
-    c.picture = picture;
-    return c;
-}
-
 }  // namespace
 
 WACTIVIDADES::WACTIVIDADES() : WorkPanel(QStringLiteral("WACTIVIDADES"), 11430, 6735) {
     setWindowTitle(QStringLiteral("Consulta de Actividades"));
-    background_ = new QLabel(this);
-    background_->setObjectName(QStringLiteral("imgFondo"));
-    background_->setScaledContents(true);
+    background_ = reference::addBackground(this);
 
     label(this, "lblBuscar", QStringLiteral("Buscar"), pixels(120, 165, 720, 285));
     search_ = addSearchBox(QStringLiteral("edtZQVActdes1"), {840, 120, 5400, 315}, &searchText_, zq::BoxKind::Upper, 50);
@@ -99,23 +88,22 @@ WACTIVIDADES::WACTIVIDADES() : WorkPanel(QStringLiteral("WACTIVIDADES"), 11430, 
     using zq::fieldcode::Currency;
     using zq::fieldcode::Long;
     using zq::fieldcode::Text;
+    using reference::gridColumn;
     std::vector<zq::GridColumn> columns{
-        column("ActCod", Long, 0, QStringLiteral("Código"), kCountPicture),
-        column("ActAlic", Currency, 0, QStringLiteral("Alic"), kRatePicture),
-        column("ActDes", Text, 254, QStringLiteral("Descripción")),
-        column("ActObs", Text, 254, QStringLiteral("Observaciones")),
-        column("ActAlic09", Currency, 0, QStringLiteral("Alíc 2009"), kRatePicture),
-        column("ActAlic10", Currency, 0, QStringLiteral("Alíc 2010"), kRatePicture),
-        column("ActAlic11", Currency, 0, QStringLiteral("Alic 2011"), kRatePicture),
-        column("ActAlic12", Currency, 0, QStringLiteral("Alic 2013"), kRatePicture),
-        column("ActAlic17", Currency, 0, QStringLiteral("Alic17"), kRatePicture),
-        column("RubDet", Text, 212, QStringLiteral("Detalle del rubro")),
-        column("SRubDet", Text, 180, QStringLiteral("Detalle del Subbrubro")),
-        column("RubNota", Text, 206, QStringLiteral("Aclaracion Ley 4821")),
-        column("ActMarca", Text, 2, QStringLiteral("Act Marca")),
+        gridColumn("ActCod", Long, 0, QStringLiteral("Código"), kCountPicture, 6),
+        gridColumn("ActAlic", Currency, 0, QStringLiteral("Alic"), kRatePicture, 5),
+        gridColumn("ActDes", Text, 254, QStringLiteral("Descripción"), {}, 254),
+        gridColumn("ActObs", Text, 254, QStringLiteral("Observaciones"), {}, 254),
+        gridColumn("ActAlic09", Currency, 0, QStringLiteral("Alíc 2009"), kRatePicture, 5),
+        gridColumn("ActAlic10", Currency, 0, QStringLiteral("Alíc 2010"), kRatePicture, 5),
+        gridColumn("ActAlic11", Currency, 0, QStringLiteral("Alic 2011"), kRatePicture, 5),
+        gridColumn("ActAlic12", Currency, 0, QStringLiteral("Alic 2013"), kRatePicture, 5),
+        gridColumn("ActAlic17", Currency, 0, QStringLiteral("Alic17"), kRatePicture, 5),
+        gridColumn("RubDet", Text, 212, QStringLiteral("Detalle del rubro"), {}, 212),
+        gridColumn("SRubDet", Text, 180, QStringLiteral("Detalle del Subbrubro"), {}, 180),
+        gridColumn("RubNota", Text, 206, QStringLiteral("Aclaracion Ley 4821"), {}, 206),
+        gridColumn("ActMarca", Text, 2, QStringLiteral("Act Marca"), {}, 2),
     };
-    const int lengths[ColumnCount] = {6, 5, 254, 254, 5, 5, 5, 5, 5, 212, 180, 206, 2};
-    for (int c = 0; c < ColumnCount; ++c) columns[static_cast<size_t>(c)].maxLength = lengths[c];
     addGrid(QStringLiteral("ctrS6gs"), {120, 600, 10260, 2490}, std::move(columns), false,
             {[this] {
                  activities_.moveFirst();
@@ -174,7 +162,6 @@ WACTIVIDADES::WACTIVIDADES() : WorkPanel(QStringLiteral("WACTIVIDADES"), 11430, 
     onClick(select_, [this] { U11V0J2(); });
     onClick(update_, [this] { U12V0J2(); });
     onClick(cancel_, [this] { requestExit(); });
-    background_->lower();
 }
 
 int16_t WACTIVIDADES::ZQObjDsp(int32_t& frAV10Actcod, int16_t& frAV23Opcion) {
@@ -211,10 +198,7 @@ void WACTIVIDADES::formLoad() {
     }
     WorkPanel::formLoad();
     zq::SubfileGrid* view = grid().view;
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    reference::setUpList(view);
     // Captions at the left of their columns: the description is far wider than the grid.
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const int widths[] = {1482, 1429, 47255, 47255, 1799, 1799, 1799, 1799, 1799};
@@ -227,8 +211,7 @@ void WACTIVIDADES::loadPictures() {
     setPicture(select_, QStringLiteral(".\\Seleccionar.jpg"));
     setPicture(update_, QStringLiteral(".\\Importar.jpg"));
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    if (!setPicture(background_, QStringLiteral(".\\WIN.JPG"))) background_->clear();
-    background_->setGeometry(rect());
+    reference::loadBackground(background_, this);
 }
 
 void WACTIVIDADES::resizeEvent(QResizeEvent* e) {

@@ -1,5 +1,6 @@
 #include "reference/wactualnomen.h"
 
+#include "reference/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/helpers.h"
 #include "runtime/forms/registry.h"
@@ -16,8 +17,6 @@ using zq::twips;
 
 namespace {
 
-constexpr int kStripTwips = 1230;
-
 // The three imports of the nomenclature files.
 void importRubros() { zq::runProcedure(QStringLiteral("PIMPORTARUBRO_MOD")); }
 void importSubRubros() { zq::runProcedure(QStringLiteral("PIMPORTASUBRUBRO_MOD")); }
@@ -27,28 +26,18 @@ void importActivities() { zq::runProcedure(QStringLiteral("PIMPORTANOMEN_MOD"));
 
 WACTUALNOMEN::WACTUALNOMEN() : WorkPanel(QStringLiteral("WACTUALNOMEN"), 5010, 2610) {
     setWindowTitle(QStringLiteral("Actualizar Nomenclador"));
-    background_ = new QLabel(this);
-    background_->setObjectName(QStringLiteral("imgFondo"));
-    background_->setScaledContents(true);
+    background_ = reference::addBackground(this);
 
     rubros_ = checkBox("chkZQVXactrub", QStringLiteral("Actualizar Rubro"), 360, &AV5Xactrub_);
     subRubros_ = checkBox("chkZQVXactsub", QStringLiteral("Actualizar SubRubro"), 1020, &AV6Xactsub_);
     activities_ = checkBox("chkZQVXactnom", QStringLiteral("Actualizar Nomenclador"), 1680, &AV7Xactnom_);
 
-    strip_ = new QFrame(this);
-    strip_->setObjectName(QStringLiteral("fraBotones"));
-    strip_->setFrameShape(QFrame::StyledPanel);
-    strip_->setAutoFillBackground(true);
-    strip_->setBackgroundRole(QPalette::Mid);
-    update_ = new QPushButton(strip_);
-    update_->setObjectName(QStringLiteral("Btn_actual"));
-    update_->setGeometry(twips(240), twips(240), twips(720), twips(615));
-    cancel_ = new QPushButton(strip_);
-    cancel_->setObjectName(QStringLiteral("Btn_cancel"));
-    cancel_->setGeometry(twips(240), twips(1740), twips(720), twips(615));
+    reference::ButtonStrip strip = reference::addButtonStrip(this, "Btn_actual", "Btn_cancel", 1740);
+    strip_ = strip.frame;
+    update_ = strip.top;
+    cancel_ = strip.bottom;
     onClick(update_, [this] { U11V5A2(); });
     onClick(cancel_, [this] { requestExit(); });
-    background_->lower();
 }
 
 QCheckBox* WACTUALNOMEN::checkBox(const char* name, const QString& caption, int top, int16_t* variable) {
@@ -74,14 +63,13 @@ void WACTUALNOMEN::ZQDspMnu(const QString& id) {
 void WACTUALNOMEN::loadPictures() {
     setPicture(update_, QStringLiteral(".\\Importar.jpg"));
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    if (!setPicture(background_, QStringLiteral(".\\WIN.JPG"))) background_->clear();
-    background_->setGeometry(rect());
+    reference::loadBackground(background_, this);
 }
 
 void WACTUALNOMEN::resizeEvent(QResizeEvent* e) {
     WorkPanel::resizeEvent(e);
     background_->setGeometry(rect());
-    strip_->setGeometry(width() - twips(kStripTwips), 0, twips(kStripTwips), height());
+    reference::placeStrip(strip_, this);
 }
 
 void WACTUALNOMEN::startEvent() {

@@ -1,5 +1,6 @@
 #include "reference/wactualtasa.h"
 
+#include "reference/panelparts.h"
 #include "runtime/core/error.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
@@ -16,41 +17,27 @@ using zq::twips;
 
 namespace {
 
-constexpr int kStripTwips = 1230;
-
 // The import of the interest-rate file.
 void importRates() { zq::runProcedure(QStringLiteral("PIMPORTAINTERES_MOD")); }
-
-zq::GridColumn column(const char* field, int16_t type, int16_t size, const QString& caption, const QString& picture,
-                      int length) {
-    zq::GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.type = type;
-    c.size = size;
-    c.caption = caption;
-    c.picture = picture;
-    c.maxLength = length;
-    return c;
-}
 
 }  // namespace
 
 WACTUALTASA::WACTUALTASA() : WorkPanel(QStringLiteral("WACTUALTASA"), 8175, 3105) {
     setWindowTitle(QStringLiteral("Actualizar Tasas de Interés"));
-    background_ = new QLabel(this);
-    background_->setObjectName(QStringLiteral("imgFondo"));
-    background_->setScaledContents(true);
+    background_ = reference::addBackground(this);
 
     using namespace zq::fieldcode;
+    using reference::gridColumn;
+    using reference::kStripTwips;
     const QString datePicture = QStringLiteral("dd/mm/yyyy");
     addGrid(QStringLiteral("ctrS3gs"), {0, 0, 8175 - kStripTwips, 3105},
-            {column("TaTramo", Integer, 0, QStringLiteral("Línea"), QStringLiteral("#0;-0"), 2),
-             column("TaFTramoI", Date, 0, QStringLiteral("Fecha Inicial"), datePicture, 10),
-             column("TaFTramoF", Date, 0, QStringLiteral("Fecha Final"), datePicture, 10),
-             column("TaTasa", Currency, 0, QStringLiteral("Tasa Mensual"), QStringLiteral("##0.00;-#0.00"), 6),
-             column("TaRes", Long, 0, QStringLiteral("Nro Resol. Gral"), QStringLiteral("#####0;-####0"), 6),
-             column("TaRAno", Integer, 0, QStringLiteral("Año"), QStringLiteral("###0;-##0"), 4),
-             column("TaEstado", Text, 1, QStringLiteral("Estado del registro A=Activo - B=Baja"), {}, 1)},
+            {gridColumn("TaTramo", Integer, 0, QStringLiteral("Línea"), QStringLiteral("#0;-0"), 2),
+             gridColumn("TaFTramoI", Date, 0, QStringLiteral("Fecha Inicial"), datePicture, 10),
+             gridColumn("TaFTramoF", Date, 0, QStringLiteral("Fecha Final"), datePicture, 10),
+             gridColumn("TaTasa", Currency, 0, QStringLiteral("Tasa Mensual"), QStringLiteral("##0.00;-#0.00"), 6),
+             gridColumn("TaRes", Long, 0, QStringLiteral("Nro Resol. Gral"), QStringLiteral("#####0;-####0"), 6),
+             gridColumn("TaRAno", Integer, 0, QStringLiteral("Año"), QStringLiteral("###0;-##0"), 4),
+             gridColumn("TaEstado", Text, 1, QStringLiteral("Estado del registro A=Activo - B=Baja"), {}, 1)},
             false,
             {[this] {
                  rates_.moveFirst();
@@ -58,20 +45,12 @@ WACTUALTASA::WACTUALTASA() : WorkPanel(QStringLiteral("WACTUALTASA"), 8175, 3105
              },
              [this] { return rates_.eof(); }, [this] { return loadRow(); }, [this] { rates_.moveNext(); }});
 
-    strip_ = new QFrame(this);
-    strip_->setObjectName(QStringLiteral("fraBotones"));
-    strip_->setFrameShape(QFrame::StyledPanel);
-    strip_->setAutoFillBackground(true);
-    strip_->setBackgroundRole(QPalette::Mid);
-    update_ = new QPushButton(strip_);
-    update_->setObjectName(QStringLiteral("Btn_actualizar"));
-    update_->setGeometry(twips(240), twips(240), twips(720), twips(615));
-    cancel_ = new QPushButton(strip_);
-    cancel_->setObjectName(QStringLiteral("Btn_cancel1"));
-    cancel_->setGeometry(twips(240), twips(2250), twips(720), twips(615));
+    reference::ButtonStrip strip = reference::addButtonStrip(this, "Btn_actualizar", "Btn_cancel1", 2250);
+    strip_ = strip.frame;
+    update_ = strip.top;
+    cancel_ = strip.bottom;
     onClick(update_, [this] { U11V592(); });
     onClick(cancel_, [this] { requestExit(); });
-    background_->lower();
 }
 
 int16_t WACTUALTASA::ZQObjDsp() { return zq::FormSlot<WACTUALTASA>::open(); }
@@ -88,10 +67,7 @@ void WACTUALTASA::ZQDspMnu(const QString& id) {
 void WACTUALTASA::formLoad() {
     WorkPanel::formLoad();
     zq::SubfileGrid* view = grid().view;
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    reference::setUpList(view);
     view->setColumnHidden(ColEstado, true);
     // The columns as wide as their captions and values, so that the whole
     // bracket shows in the panel's width.
@@ -101,17 +77,15 @@ void WACTUALTASA::formLoad() {
 void WACTUALTASA::loadPictures() {
     setPicture(update_, QStringLiteral(".\\Importar.jpg"));
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    if (!setPicture(background_, QStringLiteral(".\\WIN.JPG"))) background_->clear();
-    background_->setGeometry(rect());
+    reference::loadBackground(background_, this);
 }
 
 void WACTUALTASA::resizeEvent(QResizeEvent* e) {
     WorkPanel::resizeEvent(e);
     // The grid fills the left part, the button strip the right edge.
     background_->setGeometry(rect());
-    const int strip = twips(kStripTwips);
-    grid().view->setGeometry(0, 0, std::max(0, width() - strip), height());
-    strip_->setGeometry(width() - strip, 0, strip, height());
+    grid().view->setGeometry(0, 0, std::max(0, width() - twips(reference::kStripTwips)), height());
+    reference::placeStrip(strip_, this);
 }
 
 void WACTUALTASA::openRecordsets() {
