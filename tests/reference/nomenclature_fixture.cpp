@@ -4,7 +4,6 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/registry.h"
 #include "runtime/tempdb/tempdb.h"
-#include "schema/tables.h"
 
 #include <QMainWindow>
 #include <QMenu>
@@ -28,15 +27,12 @@ Currency money(const char* text) { return *Currency::parse(QString::fromLatin1(t
 
 void PanelTest::SetUp() {
     FormTest::SetUp();
-    for (const char* t : {"ACTIVIDADES", "ACTRUBRO", "ACTSRUBRO", "IBTASAS"}) db.db().createTable(schema::table(t));
-    app().db = db.db();
     FormSlot<WHOST>::open();
 }
 
 void PanelTest::TearDown() {
     FormTest::TearDown();
     for (const auto& p : procedures_) unregisterProcedure(p);
-    app().db = Database();
     TempDb::closeAndDelete();
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 // What the tests of the nomenclature and interest-rate panels share: a
-// database with the activity, rubro, sub-rubro and interest-rate tables,
-// rows added to them, a form that stays open (as the main menu form does)
-// so that closing a panel does not end the program, and ways to reach the
-// panels' controls and the main window's menus.
+// database of the program's schema as the main connection, activity, rubro,
+// sub-rubro and interest-rate rows added to it, a form that stays open (as
+// the main menu form does) so that closing a panel does not end the
+// program, and ways to reach the panels' controls and the main window's menus.
 
 #include "runtime/core/currency.h"
 #include "runtime/core/serialdate.h"
 #include "runtime/db/database.h"
 #include "runtime/forms/zqform.h"
+#include "tests/reference/refdb.h"
 #include "tests/support/formtest.h"
-#include "tests/support/testdb.h"
 
 #include <QAction>
 #include <QString>
@@ -57,7 +57,7 @@ protected:
     // menu `menuCaption` of the main window; nullptr when absent.
     QAction* menuCommand(const QString& menuCaption, const QString& caption) const;
 
-    zqtest::TestDb db;
+    reftest::RefDb db;
     QStringList procedures_;
 };
 
