@@ -1,9 +1,9 @@
 #include "reference/wactualnomen.h"
 
+#include "reference/imports.h"
 #include "reference/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/helpers.h"
-#include "runtime/forms/registry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,10 +17,20 @@ using zq::twips;
 
 namespace {
 
-// The three imports of the nomenclature files.
-void importRubros() { zq::runProcedure(QStringLiteral("PIMPORTARUBRO_MOD")); }
-void importSubRubros() { zq::runProcedure(QStringLiteral("PIMPORTASUBRUBRO_MOD")); }
-void importActivities() { zq::runProcedure(QStringLiteral("PIMPORTANOMEN_MOD")); }
+// The three imports of the nomenclature files; what each hands back (the
+// import ran, or it was cancelled or could not open its file) is not used.
+void importRubros() {
+    int16_t outFlag = 0;
+    PIMPORTARUBRO_MOD::Execute(outFlag);
+}
+void importSubRubros() {
+    int16_t outFlag = 0;
+    PIMPORTASUBRUBRO_MOD::Execute(outFlag);
+}
+void importActivities() {
+    int16_t outFlag = 0;
+    PIMPORTANOMEN_MOD::Execute(outFlag);
+}
 
 }  // namespace
 
@@ -90,9 +100,13 @@ void WACTUALNOMEN::display() {
 void WACTUALNOMEN::U11V5A2() {
     // Each import asks for its own file and reports its own outcome; one
     // cancelled or failed does not stop the next.
-    if (AV5Xactrub_ == 1) runProcedureRedrawing(importRubros);
-    if (AV6Xactsub_ == 1) runProcedureRedrawing(importSubRubros);
-    if (AV7Xactnom_ == 1) runProcedureRedrawing(importActivities);
+    // The panel refuses to close while an import runs.
+    callForm([this] {
+        if (AV5Xactrub_ == 1) runProcedureRedrawing(importRubros);
+        if (AV6Xactsub_ == 1) runProcedureRedrawing(importSubRubros);
+        if (AV7Xactnom_ == 1) runProcedureRedrawing(importActivities);
+        return 0;
+    });
     requestExit();
 }
 

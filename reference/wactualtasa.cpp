@@ -1,10 +1,10 @@
 #include "reference/wactualtasa.h"
 
+#include "reference/imports.h"
 #include "reference/panelparts.h"
 #include "runtime/core/error.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
-#include "runtime/forms/registry.h"
 #include "runtime/tempdb/tempdb.h"
 
 #include <QFrame>
@@ -17,8 +17,12 @@ using zq::twips;
 
 namespace {
 
-// The import of the interest-rate file.
-void importRates() { zq::runProcedure(QStringLiteral("PIMPORTAINTERES_MOD")); }
+// The import of the interest-rate file; what it hands back (the import ran,
+// or it was cancelled or could not open its file) is not used.
+void importRates() {
+    int16_t outFlag = 0;
+    PIMPORTAINTERES_MOD::Execute(outFlag);
+}
 
 }  // namespace
 
@@ -108,7 +112,11 @@ bool WACTUALTASA::loadRow() {
 }
 
 void WACTUALTASA::U11V592() {
-    runProcedureRedrawing(importRates);
+    // The panel refuses to close while the import runs.
+    callForm([this] {
+        runProcedureRedrawing(importRates);
+        return 0;
+    });
     // Whatever the import did (ran, was cancelled or stopped on a faulty
     // record), the grid shows what the table now holds.
     if (isLoaded()) reload();

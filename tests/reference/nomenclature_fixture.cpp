@@ -2,9 +2,10 @@
 
 #include "runtime/db/tablerecordset.h"
 #include "runtime/forms/appcontext.h"
-#include "runtime/forms/registry.h"
+#include "runtime/text/cp1252.h"
 #include "runtime/tempdb/tempdb.h"
 
+#include <QFile>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,7 +33,6 @@ void PanelTest::SetUp() {
 
 void PanelTest::TearDown() {
     FormTest::TearDown();
-    for (const auto& p : procedures_) unregisterProcedure(p);
     TempDb::closeAndDelete();
 }
 
@@ -84,9 +84,20 @@ void PanelTest::addBracket(const Bracket& b) {
     rs.update();
 }
 
-void PanelTest::registerProcedure(const QString& name, std::function<void()> procedure) {
-    procedures_ << name;
-    zq::registerProcedure(name, std::move(procedure));
+QString PanelTest::writeFile(const QString& name, const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) bytes += cp1252::encode(line) + "\r\n";
+    QString path = files.file(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) ADD_FAILURE() << "cannot write " << name.toStdString();
+    return path;
+}
+
+QStringList PanelTest::chooserTitles(size_t from) const {
+    QStringList out;
+    for (size_t i = from; i < ui.log().size(); ++i)
+        if (ui.log()[i].kind == zqtest::Shown::File) out << ui.log()[i].text;
+    return out;
 }
 
 QAction* PanelTest::menuCommand(const QString& menuCaption, const QString& caption) const {

@@ -3,7 +3,8 @@
 // database of the program's schema as the main connection, activity, rubro,
 // sub-rubro and interest-rate rows added to it, a form that stays open (as
 // the main menu form does) so that closing a panel does not end the
-// program, and ways to reach the panels' controls and the main window's menus.
+// program, the revenue office's files, and ways to reach the panels'
+// controls and the main window's menus.
 
 #include "runtime/core/currency.h"
 #include "runtime/core/serialdate.h"
@@ -50,15 +51,19 @@ protected:
     void addSubRubro(int16_t code, const QString& letter, const QString& detail);
     void addBracket(const Bracket& b);
 
-    // A procedure registered under `name` for the test's length.
-    void registerProcedure(const QString& name, std::function<void()> procedure);
+    // A file of the revenue office: the lines, each ended by CR LF, in
+    // Windows-1252; returns its path.
+    QString writeFile(const QString& name, const QStringList& lines);
+    // The titles of the file choosers shown, in order, from the `from`-th
+    // thing shown on.
+    QStringList chooserTitles(size_t from = 0) const;
 
     // The menu command with this caption (as shown, "&" included) under the
     // menu `menuCaption` of the main window; nullptr when absent.
     QAction* menuCommand(const QString& menuCaption, const QString& caption) const;
 
     reftest::RefDb db;
-    QStringList procedures_;
+    zqtest::TempFolder files;
 };
 
 template <typename T>

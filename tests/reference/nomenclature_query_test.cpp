@@ -253,11 +253,7 @@ TEST_F(ActivityQuery, ReachedThroughTheRegistryWithItsArguments) {
 }
 
 TEST_F(ActivityQuery, UpdatePanelOpensBesideAndOutlivesTheQuery) {
-    QStringList ran;
-    registerProcedure("PIMPORTANOMEN_MOD", [&] {
-        ran << "PIMPORTANOMEN_MOD";
-        addActivity({700000, "COMERCIO ELECTRONICO", "G", 2, ""});
-    });
+    const QString file = writeFile("NOMEN.TXT", {"700000;COMERCIO ELECTRONICO;3.00;0;0;0;0;;0;0;0;3.5;;G;2;4"});
     withQuery(0, 0, [&](WACTIVIDADES* p) {
         child<QPushButton>(p, "Btn_actual")->click();
         WACTUALNOMEN* u = FormSlot<WACTUALNOMEN>::current();
@@ -274,22 +270,28 @@ TEST_F(ActivityQuery, UpdatePanelOpensBesideAndOutlivesTheQuery) {
     });
     WACTUALNOMEN* u = FormSlot<WACTUALNOMEN>::current();
     ASSERT_TRUE(u && u->isLoaded());
+    ui.expectFile(file).expectMessage("Actualizado!");
     child<QPushButton>(u, "Btn_actual")->click();
-    EXPECT_EQ(ran, QStringList{"PIMPORTANOMEN_MOD"});
+    EXPECT_EQ(chooserTitles(), QStringList{"ACTUALIZACION DE TABLA DE NOMENCLADOR"});
     EXPECT_FALSE(u->isLoaded());
+    EXPECT_EQ(db.db().openTable("ACTIVIDADES", OpenMode::ReadOnly).recordCount(), 5);
 }
 
 TEST_F(ActivityQuery, AfterAnUpdateTheListWaitsForAReload) {
-    registerProcedure("PIMPORTANOMEN_MOD", [&] { addActivity({700000, "COMERCIO ELECTRONICO", "G", 2, ""}); });
+    const QString file = writeFile("NOMEN.TXT", {"700000;COMERCIO ELECTRONICO;3.00;0;0;0;0;;0;0;0;3.5;;G;2;4"});
     withQuery(0, 0, [&](WACTIVIDADES* p) {
         child<QPushButton>(p, "Btn_actual")->click();
         WACTUALNOMEN* u = FormSlot<WACTUALNOMEN>::current();
         ASSERT_TRUE(u);
         child<QCheckBox>(u, "chkZQVXactnom")->click();
+        ui.expectFile(file).expectMessage("Actualizado!");
         child<QPushButton>(u, "Btn_actual")->click();
         EXPECT_FALSE(u->isLoaded());
         EXPECT_EQ(p->grid().model->rowCount(), 4) << "the old list until a reload";
         QTest::keyClick(p->grid().view, Qt::Key_F5);
-        EXPECT_EQ(p->grid().model->rowCount(), 5);
+        ASSERT_EQ(p->grid().model->rowCount(), 5);
+        p->grid().view->setCurrentIndex(p->grid().model->index(3, 0));  // in code order
+        EXPECT_EQ(text(p, "edtZQVSrubdet"), "VENTA MAYORISTA") << "the new activity with its sub-rubro";
+        EXPECT_EQ(text(p, "edtZQVActalic17"), "4.00");
     });
 }

@@ -4,6 +4,7 @@
 #include "runtime/forms/mainform.h"
 #include "tests/reference/nomenclature_fixture.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 
@@ -55,29 +56,56 @@ TEST_F(RatesPanel, ListsTheBracketsInTheirOrder) {
     EXPECT_EQ(p->grid().model->headerData(WACTUALTASA::ColTasa, Qt::Horizontal).toString(), "Tasa Mensual");
 }
 
-TEST_F(RatesPanel, AnUpdateReloadsWhateverTheImportLeftAndThePanelStaysOpen) {
+TEST_F(RatesPanel, AfterAnUpdateTheGridShowsWhatTheTableHolds) {
     addBracket({1, day(2019, 1, 1), day(2019, 12, 31), "2", 45, 2018, "A"});
-    int imports = 0;
-    registerProcedure("PIMPORTAINTERES_MOD", [&] {
-        // Each run writes one more bracket, as an import that stops after
-        // some records leaves those it wrote.
-        ++imports;
-        addBracket({int16_t(1 + imports), day(2019 + imports, 1, 1), Date(), "4", 50, 2019, "A"});
+    const QString good = writeFile("TASAS.TXT", {
+        "2,20200101,20201231,2.50,46,2019,\"A\",10,0,\"\"",
+        "3,20210101,0,3.00,47,2020,\"B\",10,0,\"\"",
     });
+    // The third record's bracket 0 is not in the table: the import stops
+    // there, keeping the two before it.
+    const QString faulty = writeFile("TASAS2.TXT", {
+        "4,20220101,20221231,4.00,48,2021,\"A\",10,0,\"\"",
+        "1,20190101,20191231,2.25,45,2018,\"A\",10,0,\"\"",
+        "0,20230101,20231231,5.00,49,2022,\"A\",10,0,\"\"",
+        "5,20240101,20241231,6.00,50,2023,\"A\",10,0,\"\"",
+    });
+    struct Step {
+        const char* what;
+        std::optional<QString> file;
+        const char* message;
+        QStringList grid;
+    };
+    const Step steps[] = {
+        {"cancelled", std::nullopt, "Cancela", {"1|01/01/2019|31/12/2019|2.00|45|2018"}},
+        {"imported", good, "Actualizado!",
+         {"1|01/01/2019|31/12/2019|2.00|45|2018", "2|01/01/2020|31/12/2020|2.50|46|2019", "3|01/01/2021||3.00|47|2020"}},
+        {"stopped on a faulty record", faulty, "Error en Archivo No Actualiza!",
+         {"1|01/01/2019|31/12/2019|2.25|45|2018", "2|01/01/2020|31/12/2020|2.50|46|2019", "3|01/01/2021||3.00|47|2020",
+          "4|01/01/2022|31/12/2022|4.00|48|2021"}},
+    };
     WACTUALTASA* p = open();
     ASSERT_TRUE(p);
-    child<QPushButton>(p, "Btn_actualizar")->click();
-    EXPECT_TRUE(p->isLoaded()) << "the panel stays open";
-    EXPECT_EQ(p->grid().model->rowCount(), 2);
-    // A second update, from the menu of the panel.
-    QAction* update = menuCommand("A&cciones", "&Actualizar Tabla");
-    ASSERT_TRUE(update);
-    update->trigger();
-    pump();
-    EXPECT_EQ(imports, 2);
-    EXPECT_EQ(p->grid().model->rowCount(), 3);
-    EXPECT_TRUE(p->isLoaded());
-    EXPECT_TRUE(ui.log().empty()) << "the panel shows no message of its own";
+    bool first = true;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        bool closedMeanwhile = true;
+        ui.expectFile(s.file).whenShown([&] { closedMeanwhile = p->unloadForm(); }).expectMessage(s.message);
+        if (first) child<QPushButton>(p, "Btn_actualizar")->click();
+        else {
+            // Later updates from the panel's action under "A&cciones".
+            QAction* update = menuCommand("A&cciones", "&Actualizar Tabla");
+            ASSERT_TRUE(update);
+            update->trigger();
+            pump();
+        }
+        first = false;
+        EXPECT_TRUE(ui.allAnswered());
+        EXPECT_FALSE(closedMeanwhile) << "no close while the import runs";
+        EXPECT_TRUE(p->isLoaded()) << "the panel stays open";
+        EXPECT_EQ(shown(p), s.grid);
+    }
+    EXPECT_EQ(chooserTitles(), QStringList(3, "ACTUALIZACION DE TABLAS DE INTERESES"));
 }
 
 TEST_F(RatesPanel, OpensOnceAndClosesOnEscOrCancel) {
