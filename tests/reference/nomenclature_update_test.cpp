@@ -4,6 +4,7 @@
 #include "tests/reference/nomenclature_fixture.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -97,13 +98,14 @@ TEST_F(NomenclatureUpdate, DefaultMenuWithItsActionAndASecondOpenChangesNothing)
     QAction* update = menuCommand("A&cciones", "Actualizar");
     ASSERT_TRUE(update);
     bool closedMeanwhile = true;
+    QPointer<WACTUALNOMEN> closed = u;  // deleted once the events after the close have run
     ui.expectFile(subRubrosFile()).whenShown([&] { closedMeanwhile = u->unloadForm(); }).expectMessage("Actualizado!");
     update->trigger();
     pump();
     EXPECT_FALSE(closedMeanwhile);
     EXPECT_EQ(chooserTitles(), QStringList{kSubRubros});
     EXPECT_EQ(rows("ACTSRUBRO"), 1);
-    EXPECT_FALSE(u->isLoaded());
+    EXPECT_FALSE(closed && closed->isLoaded()) << "the panel closed after the update";
 }
 
 TEST_F(NomenclatureUpdate, CancelAndEscCloseWithoutImporting) {
