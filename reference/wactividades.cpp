@@ -319,9 +319,13 @@ void WACTIVIDADES::display() {
     // The selected line.
     setShown(actDes_, rightTrimmed(line_.actDes));
     setShown(actObs_, rightTrimmed(line_.actObs));
-    setShown(rubDet_, rightTrimmed(line_.rubDet));
-    setShown(srubDet_, rightTrimmed(line_.srubDet));
-    setShown(rubNota_, rightTrimmed(line_.rubNota));
+    // The rubro texts and the note can be longer than their boxes: the whole
+    // text also shows as the box's tip.
+    for (auto [box, text] : {std::pair{rubDet_, line_.rubDet}, std::pair{srubDet_, line_.srubDet},
+                             std::pair{rubNota_, line_.rubNota}}) {
+        setShown(box, rightTrimmed(text));
+        box->setToolTip(box->text());
+    }
     auto rate = [](QLineEdit* box, zq::Currency v) { setShown(box, zq_stdfu_mod::FormatPicture(zq::Value(v), kRatePicture)); };
     rate(rate17_, line_.alic17);
     rate(rate12_, line_.alic12);

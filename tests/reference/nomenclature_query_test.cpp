@@ -124,6 +124,7 @@ TEST_F(ActivityQuery, ShowsTheSelectedLineWithItsRubroAndRates) {
             EXPECT_EQ(text(p, "edtZQVRubdet"), c.rubro) << c.row;
             EXPECT_EQ(text(p, "edtZQVRubnota"), c.note) << c.row;
             EXPECT_EQ(text(p, "edtZQVSrubdet"), c.subRubro) << c.row;
+            EXPECT_EQ(child<QLineEdit>(p, "edtZQVRubdet")->toolTip(), c.rubro) << "a long text shows whole as the tip";
             const char* boxes[] = {"edtZQVActalic17", "edtZQVActalic12", "edtZQVActalic", "edtZQVActalic11", "edtZQVActalic10", "edtZQVActalic09"};
             for (int i = 0; i < 6; ++i) EXPECT_EQ(text(p, boxes[i]), c.rates[i]) << c.row << " " << boxes[i];
             for (const char* name : {"Ali2009", "Ali2010", "Ali2011"})
