@@ -2,8 +2,6 @@
 
 #include "reference/panelparts.h"
 #include "reference/wactualnomen.h"
-#include "runtime/core/error.h"
-#include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/tempdb/tempdb.h"
@@ -220,18 +218,10 @@ void WACTIVIDADES::resizeEvent(QResizeEvent* e) {
 }
 
 void WACTIVIDADES::openRecordsets() {
-    try {
-        zq::Database& db = zq::mainDb();
-        subRubros_ = db.openTable(QStringLiteral("ACTSRUBRO"), zq::OpenMode::ReadOnly);
-        subRubros_.setIndex(QStringLiteral("IACTSRUBRO"));
-        rubros_ = db.openTable(QStringLiteral("ACTRUBRO"), zq::OpenMode::ReadOnly);
-        rubros_.setIndex(QStringLiteral("IACTRUBRO"));
-        activities_ = db.openTable(QStringLiteral("ACTIVIDADES"), zq::OpenMode::ReadOnly);
-        activities_.setIndex(QStringLiteral("IACTIVIDADES"));
-    } catch (const zq::Error& e) {
-        ZQ_LOCFU_MOD::HandleError(e);
-        requestExit();
-    }
+    // A table that cannot be opened closes the panel (the error shown).
+    if (!openListed(subRubros_, QStringLiteral("ACTSRUBRO"), QStringLiteral("IACTSRUBRO"))) return;
+    if (!openListed(rubros_, QStringLiteral("ACTRUBRO"), QStringLiteral("IACTRUBRO"))) return;
+    openListed(activities_, QStringLiteral("ACTIVIDADES"), QStringLiteral("IACTIVIDADES"));
 }
 
 void WACTIVIDADES::closeRecordsets() {
@@ -305,12 +295,6 @@ void WACTIVIDADES::readGridRow(int, int row) {
     line_.actMarca = m->cellValue(row, ColActMarca).toText();
 }
 
-void WACTIVIDADES::readCurrentLine() {
-    QModelIndex cur = grid().view->currentIndex();
-    if (cur.isValid() && cur.row() < grid().model->rowCount()) readGridRow(0, cur.row());
-    else clearRowVariables();
-}
-
 void WACTIVIDADES::showCount() { found_->setText(zq_stdfu_mod::FormatPicture(zq::Value(count_), kCountPicture)); }
 
 void WACTIVIDADES::display() {
@@ -342,7 +326,7 @@ void WACTIVIDADES::display() {
 
 void WACTIVIDADES::U11V0J2() {
     takeSearchBoxes();
-    readCurrentLine();
+    readCurrentRow();
     frAV10Actcod_ = line_.actCod;
     requestExit();
 }
@@ -356,7 +340,7 @@ void WACTIVIDADES::U12V0J2() {
 
 void WACTIVIDADES::U17V0J2() {
     takeSearchBoxes();
-    readCurrentLine();
+    readCurrentRow();
     display();
 }
 

@@ -60,7 +60,6 @@ protected:
 private:
     // The current activity as a grid line, when its description passes the search.
     bool loadRow();
-    void readCurrentLine();
     void showCount();
 
     // Arguments.

@@ -2,8 +2,6 @@
 
 #include "reference/imports.h"
 #include "reference/panelparts.h"
-#include "runtime/core/error.h"
-#include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/tempdb/tempdb.h"
 
@@ -92,15 +90,7 @@ void WACTUALTASA::resizeEvent(QResizeEvent* e) {
     reference::placeStrip(strip_, this);
 }
 
-void WACTUALTASA::openRecordsets() {
-    try {
-        rates_ = zq::mainDb().openTable(QStringLiteral("IBTASAS"), zq::OpenMode::ReadOnly);
-        rates_.setIndex(QStringLiteral("IIBTASAS"));
-    } catch (const zq::Error& e) {
-        ZQ_LOCFU_MOD::HandleError(e);
-        requestExit();
-    }
-}
+void WACTUALTASA::openRecordsets() { openListed(rates_, QStringLiteral("IBTASAS"), QStringLiteral("IIBTASAS")); }
 
 void WACTUALTASA::closeRecordsets() { rates_.close(); }
 
