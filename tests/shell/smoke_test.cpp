@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QRadioButton>
 #include <QTest>
 
@@ -50,6 +51,12 @@ const Panel kPanels[] = {
     {"Localidad", "WLOCALIDAD", {}},
     {"Vencim", "WVENCIMIENTOS", {}},
     {"Tablaagentes", "WTABLAAGENTE", searchAgentsByName},
+    {"Id_nomenclador_de_actvidades", "WACTIVIDADES", {}},
+};
+
+// Panels that return as soon as they have started.
+const Panel kNonWaiting[] = {
+    {"Id_tasas", "WACTUALTASA", {}},
 };
 
 }  // namespace
@@ -87,6 +94,18 @@ TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
         EXPECT_GT(rows, 0) << p.form << " shows no rows";
         EXPECT_EQ(app().objCount, 1) << p.form << " closed again";
     }
+    for (const auto& p : kNonWaiting) {
+        ASSERT_TRUE(isFormRegistered(p.form)) << p.form;
+        menu->ZQDspMnu(p.command);
+        auto* panel = qobject_cast<WorkPanel*>(app().mainForm->activeForm());
+        ASSERT_TRUE(panel) << p.form;
+        EXPECT_EQ(panel->formName(), p.form);
+        EXPECT_GT(panel->gridCount() ? panel->grid(0).model->rowCount() : 0, 0) << p.form << " shows no rows";
+        EXPECT_EQ(app().objCount, 2) << p.form << " stays open beside the menu form";
+        panel->unloadForm();
+        EXPECT_EQ(app().objCount, 1);
+    }
+    app().mainForm->mdi()->setActiveSubWindow(menu->subWindow());
     QTest::keyClick(menu, Qt::Key_Escape);
     EXPECT_TRUE(ui.programEnded()) << "with the last form closed the program ends";
     EXPECT_EQ(app().objCount, 0);

@@ -194,6 +194,9 @@ const std::vector<Shot>& shots() {
              return true;
          })},
         {"WTABLAAGENTE", "Consulta de Agentes", form(QStringLiteral("WTABLAAGENTE"), {QString(), int16_t(0), int16_t(0)})},
+        {"WLOCALIDAD", "Localidades", form(QStringLiteral("WLOCALIDAD"), {QString(), int16_t(0), int16_t(0), QString(), int16_t(0)})},
+        {"WACTIVIDADES", "Nomenclador de Actividades", form(QStringLiteral("WACTIVIDADES"), {int32_t(0), int16_t(1)})},
+        {"WACTUALTASA", "Actualiza Tasas de Interes", form(QStringLiteral("WACTUALTASA"))},
     };
     return all;
 }
