@@ -230,3 +230,35 @@ TEST_F(InfoPanels, AboutBoxSaysSystemInformationIsMissing) {
     pump();
     EXPECT_FALSE(WZQABOUT::current() && WZQABOUT::current()->isVisible());
 }
+
+TEST_F(MainMenu, DocumentProgramAndBackupCommands) {
+    TempFolder dir;
+    QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    for (const char* name : {"MANUAL.pdf", "NovedadesVersion.pdf", "AVisual01.Exe"}) {
+        QFile f(dir.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+    }
+    QFile::setPermissions(dir.file("AVisual01.Exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    menu->ZQDspMnu("Id_manual");
+    menu->ZQDspMnu("Id_nueva_version");
+    menu->ZQDspMnu("Id_acontribuyente");
+    menu->ZQDspMnu("Id_elaboro");          // AVisual02.Exe is missing: nothing
+    menu->ZQDspMnu("Id_consideraciones");  // AVisual03.Exe is missing: nothing
+    QDir::setCurrent(cwd);
+    ASSERT_EQ(ui.log().size(), 3u);
+    EXPECT_EQ(ui.log()[0].kind, Shown::Document);
+    EXPECT_EQ(ui.log()[0].text, dir.file("MANUAL.pdf"));
+    EXPECT_EQ(ui.log()[1].text, dir.file("NovedadesVersion.pdf"));
+    EXPECT_EQ(ui.log()[2].kind, Shown::Program);
+    EXPECT_EQ(ui.log()[2].text, dir.file("AVisual01.Exe"));
+    EXPECT_EQ(ui.log()[2].defaultButton, 0) << "started without waiting";
+    // The two backup commands reach their choosers.
+    ui.expectFolder(std::nullopt).expectMessage("Cancelado");
+    menu->ZQDspMnu("Salva");
+    ui.expectMessage("Para Restaurar").expectFile(std::nullopt).expectMessage("Cancela");
+    menu->ZQDspMnu("Restaura");
+    EXPECT_FALSE(ui.programEnded());
+}
