@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QTimer>
 
 namespace zq {
 
@@ -52,6 +53,20 @@ QLineEdit* WorkPanel::addSearchBox(const QString& name, const QRect& g, QString*
     connect(box, &QLineEdit::editingFinished, this, [this, i] {
         if (readSearchBox(searchBoxes_[i])) filterChanged_ = explicitReload_ = true;
     });
+    return box;
+}
+
+QLineEdit* WorkPanel::addFilterBox(const QString& name, const QRect& g, BoxKind kind, int maxLength,
+                                   Qt::Alignment alignment) {
+    auto* box = new QLineEdit(this);
+    box->setObjectName(name);
+    box->setGeometry(twips(g.x()), twips(g.y()), twips(g.width()), twips(g.height()));
+    if (maxLength > 0) box->setMaxLength(maxLength);
+    if (alignment != Qt::Alignment()) box->setAlignment(alignment);
+    auto take = [this] { takeFilterControls(); };
+    FieldBox::attach(this, box, kind, take);
+    connect(box, &QLineEdit::editingFinished, this, take);
+    filterBoxes_.push_back(box);
     return box;
 }
 
@@ -212,6 +227,9 @@ void WorkPanel::gridFocused(int gi) {
 }
 
 bool WorkPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn)
+        for (QLineEdit* b : filterBoxes_)
+            if (watched == b) QTimer::singleShot(0, b, [b] { b->selectAll(); });
     if (event->type() == QEvent::FocusIn && isLoaded() && !isStarting())
         for (int i = 0; i < gridCount(); ++i)
             if (watched == grid(i).view) gridFocused(i);
@@ -249,6 +267,10 @@ bool WorkPanel::showHelp() {
 }
 
 bool WorkPanel::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_Escape) {
+        requestExit();
+        return true;
+    }
     if (key == Qt::Key_F5) {
         reload();
         return true;

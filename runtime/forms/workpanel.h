@@ -65,6 +65,12 @@ protected:
     // by the refresh step, and a changed value is a reason to reload.
     QLineEdit* addSearchBox(const QString& name, const QRect& twipsGeometry, QString* variable, BoxKind kind = BoxKind::Upper,
                             int maxLength = 0);
+    // A number or date box among the panel's own filter controls (read by
+    // takeFilters): it is taken when it loses the focus and after a calendar
+    // or calculator wrote into it, and taking the focus selects its text, so
+    // that typing replaces it.
+    QLineEdit* addFilterBox(const QString& name, const QRect& twipsGeometry, BoxKind kind, int maxLength = 0,
+                            Qt::Alignment alignment = {});
     // Opens a table the panel lists, read-only on `index`; an error is shown
     // and the panel closes. True when it opened.
     bool openListed(TableRecordset& rs, const QString& table, const QString& index);
@@ -78,6 +84,11 @@ protected:
     // markFilterChanged makes the next refresh step reload.
     virtual bool takeFilters() { return false; }
     void markFilterChanged() { filterChanged_ = explicitReload_ = true; }
+    // Takes the filter controls into their variables now (takeFilters); a
+    // changed value is a reason for the next refresh step to reload.
+    void takeFilterControls() {
+        if (takeFilters()) markFilterChanged();
+    }
 
     // Takes every search box into its variable now (before an action); a
     // changed value is a reason for the next refresh step to reload.
@@ -111,6 +122,8 @@ protected:
     void formLoad() override;
     void startStep() override;
     void formUnload() override;
+    // Esc closes the panel; F5 reloads; F1 shows a grid column's help;
+    // Enter runs the Enter action.
     bool formKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -127,6 +140,7 @@ private:
 
     std::vector<std::unique_ptr<Grid>> grids_;
     std::vector<SearchBox> searchBoxes_;
+    std::vector<QLineEdit*> filterBoxes_;
     bool firstLoad_ = false, explicitReload_ = false, filterChanged_ = false;
     bool refreshing_ = false;
     int loads_ = 0;
