@@ -3,18 +3,48 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/zqform.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+
+#include <functional>
+
+using zq::twips;
 
 namespace reference {
 
-QLabel* addBackground(QWidget* form) {
+namespace {
+
+// Runs `fit` each time `form` is resized; it lives as long as `owner`.
+class ResizeFollower : public QObject {
+public:
+    ResizeFollower(QWidget* form, QObject* owner, std::function<void()> fit) : QObject(owner), fit_(std::move(fit)) {
+        form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) fit_();
+        return false;
+    }
+
+private:
+    std::function<void()> fit_;
+};
+
+}  // namespace
+
+QRect pixelRect(const QRect& g) { return {twips(g.x()), twips(g.y()), twips(g.width()), twips(g.height())}; }
+
+QLabel* addBackground(QWidget* form, const char* name) {
     auto* background = new QLabel(form);
-    background->setObjectName(QStringLiteral("imgFondo"));
+    background->setObjectName(QString::fromLatin1(name));
     background->setScaledContents(true);
     background->lower();
+    new ResizeFollower(form, background, [background, form] { background->setGeometry(form->rect()); });
     return background;
 }
 
@@ -24,9 +54,46 @@ void loadBackground(QLabel* background, QWidget* form) {
     background->lower();
 }
 
-void setUpList(zq::SubfileGrid* view) {
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const QRect& twipsGeometry) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(pixelRect(twipsGeometry));
+    return l;
+}
+
+QLineEdit* addBox(QWidget* parent, const char* name, const QRect& twipsGeometry, Qt::Alignment alignment,
+                  int maxLength) {
+    auto* b = new QLineEdit(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(pixelRect(twipsGeometry));
+    if (maxLength > 0) b->setMaxLength(maxLength);
+    if (alignment != Qt::Alignment()) b->setAlignment(alignment);
+    return b;
+}
+
+QPushButton* addButton(QWidget* parent, const char* name, const QRect& twipsGeometry, const QString& tip) {
+    auto* b = new QPushButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(pixelRect(twipsGeometry));
+    if (!tip.isEmpty()) b->setToolTip(tip);
+    return b;
+}
+
+QPushButton* addSideButton(QWidget* parent, const char* name, int leftTwips, int topTwips, const QString& tip) {
+    return addButton(parent, name, {leftTwips, topTwips, 615, 555}, tip);
+}
+
+QLineEdit* addCounter(QWidget* parent, const char* name, const QRect& twipsGeometry, Qt::Alignment alignment) {
+    QLineEdit* b = addBox(parent, name, twipsGeometry, alignment);
+    b->setReadOnly(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+void setUpList(zq::SubfileGrid* view, bool wrapWords) {
     view->verticalHeader()->hide();
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    if (!wrapWords) view->setWordWrap(false);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
 }
@@ -50,20 +117,14 @@ ButtonStrip addButtonStrip(QWidget* form, const char* topName, const char* botto
     s.frame->setFrameShape(QFrame::StyledPanel);
     s.frame->setAutoFillBackground(true);
     s.frame->setBackgroundRole(QPalette::Mid);
-    auto button = [&](const char* name, int top) {
-        auto* b = new QPushButton(s.frame);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(zq::twips(240), zq::twips(top), zq::twips(720), zq::twips(615));
-        return b;
-    };
-    s.top = button(topName, 240);
-    s.bottom = button(bottomName, bottomTwips);
+    s.top = addButton(s.frame, topName, {240, 240, 720, 615});
+    s.bottom = addButton(s.frame, bottomName, {240, bottomTwips, 720, 615});
+    QFrame* strip = s.frame;
+    new ResizeFollower(form, strip, [strip, form] {
+        const int w = twips(kStripTwips);
+        strip->setGeometry(form->width() - w, 0, w, form->height());
+    });
     return s;
-}
-
-void placeStrip(QFrame* strip, QWidget* form) {
-    const int w = zq::twips(kStripTwips);
-    strip->setGeometry(form->width() - w, 0, w, form->height());
 }
 
 }  // namespace reference

@@ -1,34 +1,56 @@
 #pragma once
-// Parts the reference-data panels share: the background picture stretched
-// over the form, grid columns, and the shaded strip of buttons along the
-// right edge of a sizable panel.
+// Parts the reference-data panels and entries share: the background picture
+// stretched over the form, labels, boxes and buttons placed in twips, grid
+// columns, the list grid, and the shaded strip of buttons along the right
+// edge of a sizable panel.
 
 #include "runtime/grid/subfilegrid.h"
 #include "runtime/grid/subfilemodel.h"
 
+#include <QRect>
 #include <QString>
 #include <cstdint>
 
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
 namespace reference {
 
-// The background label of a form, behind every control; `loadBackground`
-// loads ".\WIN.JPG" into it (empty without the picture) and stretches it.
-QLabel* addBackground(QWidget* form);
+// The background label of a form (named `name`), behind every control and
+// kept as large as the form; `loadBackground` loads ".\WIN.JPG" into it
+// (empty without the picture) and stretches it.
+QLabel* addBackground(QWidget* form, const char* name = "imgFondo");
 void loadBackground(QLabel* background, QWidget* form);
 
-// A read-only list: whole rows selected one at a time, no row headers.
-void setUpList(zq::SubfileGrid* view);
+// The rectangle in pixels of one given in twips.
+QRect pixelRect(const QRect& twipsGeometry);
+
+// A label, a box and a button of `parent` at `twipsGeometry`. The box is
+// aligned as `alignment` says (the default alignment when empty) and takes
+// up to `maxLength` characters (any number when 0); the button shows `tip`
+// (no tip when empty).
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const QRect& twipsGeometry);
+QLineEdit* addBox(QWidget* parent, const char* name, const QRect& twipsGeometry, Qt::Alignment alignment = {},
+                  int maxLength = 0);
+QPushButton* addButton(QWidget* parent, const char* name, const QRect& twipsGeometry, const QString& tip = {});
+// A button of the column of picture buttons along a form's right side:
+// 615 x 555 twips, its top left corner at (`leftTwips`, `topTwips`).
+QPushButton* addSideButton(QWidget* parent, const char* name, int leftTwips, int topTwips, const QString& tip = {});
+// A read-only box that shows how many lines a list holds; it never takes the focus.
+QLineEdit* addCounter(QWidget* parent, const char* name, const QRect& twipsGeometry, Qt::Alignment alignment);
+
+// A read-only list: whole rows selected one at a time, no row headers;
+// with `wrapWords` false a long text stays on one line of its cell.
+void setUpList(zq::SubfileGrid* view, bool wrapWords = true);
 
 zq::GridColumn gridColumn(const char* field, int16_t type, int16_t size, const QString& caption,
                           const QString& picture = {}, int maxLength = 0);
 
 // A shaded strip holding two buttons, one at its top and one `bottomTwips`
-// down; `placeStrip` keeps it along the form's right edge.
+// down, that keeps itself along the form's right edge.
 struct ButtonStrip {
     QFrame* frame = nullptr;
     QPushButton* top = nullptr;
@@ -36,6 +58,5 @@ struct ButtonStrip {
 };
 inline constexpr int kStripTwips = 1230;
 ButtonStrip addButtonStrip(QWidget* form, const char* topName, const char* bottomName, int bottomTwips);
-void placeStrip(QFrame* strip, QWidget* form);
 
 }  // namespace reference

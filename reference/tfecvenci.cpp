@@ -1,5 +1,6 @@
 #include "reference/tfecvenci.h"
 
+#include "reference/panelparts.h"
 #include "runtime/forms/appcontext.h"
 
 #include <QComboBox>
@@ -7,35 +8,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QResizeEvent>
 
+using reference::addBox;
 using zq::twips;
 
 namespace {
 
+constexpr int kBoxesLeft = 2160;
+const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
 QLabel* label(QWidget* parent, const char* name, const QString& text, int top) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
+    QLabel* l = reference::addLabel(parent, name, text, {120, top, 1980, 315});
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
-    l->setGeometry(twips(120), twips(top), twips(1980), twips(315));
     return l;
-}
-
-QLineEdit* box(QWidget* parent, const char* name, int top, int width, bool right) {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(twips(2160), twips(top), twips(width), twips(315));
-    if (right) b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return b;
-}
-
-QPushButton* button(QWidget* parent, const char* name, int top) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(twips(4335), twips(top), twips(615), twips(555));
-    return b;
 }
 
 }  // namespace
@@ -44,9 +31,7 @@ TFECVENCI::TFECVENCI()
     : TransactionForm(QStringLiteral("TFECVENCI"), 5085, 2430, QStringLiteral("FECVENCI"), QStringLiteral("IFECVENCI"),
                       QStringLiteral("FecVenci")) {
     setWindowTitle(QStringLiteral("Fecha de Vencimientos"));
-    background_ = new QLabel(this);
-    background_->setObjectName(QStringLiteral("bmp3"));
-    background_->setScaledContents(true);
+    background_ = reference::addBackground(this, "bmp3");
 
     const int tops[] = {165, 585, 1005, 1425, 1845};
     label(this, "lblFecCat", QStringLiteral("Categoria"), tops[0]);
@@ -57,7 +42,7 @@ TFECVENCI::TFECVENCI()
 
     cmbZQA140_ = new QComboBox(this);
     cmbZQA140_->setObjectName(QStringLiteral("cmbZQA140"));
-    cmbZQA140_->setGeometry(twips(2160), twips(tops[0]), twips(1500), twips(315));
+    cmbZQA140_->setGeometry(twips(kBoxesLeft), twips(tops[0]), twips(1500), twips(315));
     categories_.SourceControl(cmbZQA140_);
     categories_.AddItem(zq::Value(int16_t(1)), QStringLiteral("S.I.T.I."));
     categories_.AddItem(zq::Value(int16_t(2)), QStringLiteral("S.I.R."));
@@ -65,18 +50,15 @@ TFECVENCI::TFECVENCI()
 
     // The digit box is as wide as one digit; a text that does not fit (a
     // pasted "12", a calculator result) is read as the largest digit.
-    edtZQA141_ = box(this, "edtZQA141", tops[1], 375, true);
-    edtZQA142_ = box(this, "edtZQA142", tops[2], 690, true);
-    edtZQA142_->setMaxLength(4);
-    edtZQA143_ = box(this, "edtZQA143", tops[3], 450, true);
-    edtZQA143_->setMaxLength(2);
-    edtZQA144_ = box(this, "edtZQA144", tops[4], 1350, false);
-    edtZQA144_->setMaxLength(10);
+    edtZQA141_ = addBox(this, "edtZQA141", {kBoxesLeft, tops[1], 375, 315}, kRight);
+    edtZQA142_ = addBox(this, "edtZQA142", {kBoxesLeft, tops[2], 690, 315}, kRight, 4);
+    edtZQA143_ = addBox(this, "edtZQA143", {kBoxesLeft, tops[3], 450, 315}, kRight, 2);
+    edtZQA144_ = addBox(this, "edtZQA144", {kBoxesLeft, tops[4], 1350, 315}, {}, 10);
     // Every change of the digit selects it whole, so a typed digit replaces it.
     connect(edtZQA141_, &QLineEdit::textChanged, edtZQA141_, [this] { edtZQA141_->selectAll(); });
 
-    btnEnter_ = button(this, "Btn_enter", 165);
-    btnCancel_ = button(this, "Btn_cancel", 1605);
+    btnEnter_ = reference::addSideButton(this, "Btn_enter", 4335, 165);
+    btnCancel_ = reference::addSideButton(this, "Btn_cancel", 4335, 1605);
 
     addField(QStringLiteral("A140FecCat"), cmbZQA140_, &FecCat).column(QStringLiteral("FecCat")).list(categories_);
     addField(QStringLiteral("A141FecDig"), edtZQA141_, &FecDig).column(QStringLiteral("FecDig")).picture(QStringLiteral("0")).places(1);
@@ -99,7 +81,6 @@ TFECVENCI::TFECVENCI()
         });
     bindColumn(QStringLiteral("FecDesc"), &FecDesc);
     setButtons(btnEnter_, btnCancel_);
-    background_->lower();
 }
 
 int16_t TFECVENCI::ZQObjDsp(QString& mode, int16_t& FecCat, int16_t& FecDig, int16_t& FecPAno, int16_t& FecPMes) {
@@ -134,11 +115,5 @@ void TFECVENCI::setStartValues() {
 
 void TFECVENCI::loadPictures() {
     TransactionForm::loadPictures();
-    if (!setPicture(background_, QStringLiteral(".\\WIN.JPG"))) background_->clear();
-    background_->setGeometry(rect());
-}
-
-void TFECVENCI::resizeEvent(QResizeEvent* e) {
-    TransactionForm::resizeEvent(e);
-    background_->setGeometry(rect());
+    reference::loadBackground(background_, this);
 }

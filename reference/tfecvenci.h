@@ -33,7 +33,6 @@ public:
 protected:
     void setStartValues() override;
     void loadPictures() override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     // The key as received.

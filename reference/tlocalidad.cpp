@@ -1,6 +1,8 @@
 #include "reference/tlocalidad.h"
 
 #include "reference/localities.h"
+#include "reference/panelparts.h"
+#include "reference/updaterun.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
 
@@ -8,8 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QResizeEvent>
 
+using reference::addBox;
+using reference::addLabel;
 using zq::twips;
 
 namespace {
@@ -17,56 +20,30 @@ namespace {
 // Codes are stored as 16-bit integers: up to five digits.
 constexpr int kCodeDigits = 5;
 
-QLabel* label(QWidget* parent, const QString& text, int top) {
-    auto* l = new QLabel(text, parent);
-    l->setGeometry(twips(240), twips(top + 30), twips(1200), twips(285));
-    return l;
-}
-
-QString withoutTrailingBlanks(QString s) {
-    while (s.endsWith(u' ')) s.chop(1);
-    return s;
-}
-
 }  // namespace
 
 TLOCALIDAD::TLOCALIDAD()
     : TransactionForm(QStringLiteral("TLOCALIDAD"), 6330, 2460, QStringLiteral("LOCALIDAD"), QStringLiteral("ILOCALIDAD"),
                       QStringLiteral("Localidad")) {
     setWindowTitle(QStringLiteral("Localidad"));
-    background_ = new QLabel(this);
-    background_->setObjectName(QStringLiteral("imgFondo"));
-    background_->setScaledContents(true);
+    background_ = reference::addBackground(this);
 
-    label(this, QStringLiteral("Código"), 240)->setObjectName(QStringLiteral("lblCodigo"));
-    label(this, QStringLiteral("Provincia"), 660)->setObjectName(QStringLiteral("lblProvincia"));
-    label(this, QStringLiteral("Localidad"), 1080)->setObjectName(QStringLiteral("lblLocalidad"));
-    label(this, QStringLiteral("Cód. Postal"), 1500)->setObjectName(QStringLiteral("lblCodPostal"));
+    // Each label stands a little lower than its box.
+    addLabel(this, "lblCodigo", QStringLiteral("Código"), {240, 270, 1200, 285});
+    addLabel(this, "lblProvincia", QStringLiteral("Provincia"), {240, 690, 1200, 285});
+    addLabel(this, "lblLocalidad", QStringLiteral("Localidad"), {240, 1110, 1200, 285});
+    addLabel(this, "lblCodPostal", QStringLiteral("Cód. Postal"), {240, 1530, 1200, 285});
 
-    code_ = new QLineEdit(this);
-    code_->setObjectName(QStringLiteral("txtLocCod"));
-    code_->setGeometry(twips(1560), twips(240), twips(720), twips(315));
-    code_->setMaxLength(kCodeDigits);
-    code_->setAlignment(Qt::AlignRight);
+    code_ = addBox(this, "txtLocCod", {1560, 240, 720, 315}, Qt::AlignRight, kCodeDigits);
     code_->setEnabled(false);
     province_ = new QComboBox(this);
     province_->setObjectName(QStringLiteral("cmbLocProv"));
     province_->setGeometry(twips(1560), twips(660), twips(3000), twips(315));
-    name_ = new QLineEdit(this);
-    name_->setObjectName(QStringLiteral("txtLocDes"));
-    name_->setGeometry(twips(1560), twips(1080), twips(3600), twips(315));
-    name_->setMaxLength(30);
-    postal_ = new QLineEdit(this);
-    postal_->setObjectName(QStringLiteral("txtLocPos"));
-    postal_->setGeometry(twips(1560), twips(1500), twips(1500), twips(315));
-    postal_->setMaxLength(10);
+    name_ = addBox(this, "txtLocDes", {1560, 1080, 3600, 315}, {}, 30);
+    postal_ = addBox(this, "txtLocPos", {1560, 1500, 1500, 315}, {}, 10);
 
-    save_ = new QPushButton(this);
-    save_->setObjectName(QStringLiteral("Btn_enter"));
-    save_->setGeometry(twips(5520), twips(240), twips(615), twips(555));
-    cancel_ = new QPushButton(this);
-    cancel_->setObjectName(QStringLiteral("Btn_cancel"));
-    cancel_->setGeometry(twips(5520), twips(1380), twips(615), twips(555));
+    save_ = reference::addSideButton(this, "Btn_enter", 5520, 240);
+    cancel_ = reference::addSideButton(this, "Btn_cancel", 5520, 1380);
 
     provinces_.SourceControl(province_);
     reference::addProvinceItems(provinces_);
@@ -82,7 +59,6 @@ TLOCALIDAD::TLOCALIDAD()
     setButtons(save_, cancel_);
     addDeleteGuard(QStringLiteral("IBMAE"), QStringLiteral("IIBMAE3"), {QStringLiteral("LocCod")},
                    QStringLiteral("Ing Maestro"));
-    background_->lower();
 }
 
 int16_t TLOCALIDAD::ZQObjDsp(QString& frZq_mode, int16_t& frAV7Loccod) {
@@ -106,7 +82,7 @@ bool TLOCALIDAD::checkPostalCode() {
     // A postal code kept as it was stored (blanks aside) is not checked
     // again: the locality itself has it.
     if (frZq_mode != u"INS" &&
-        withoutTrailingBlanks(LocPos).trimmed() == firstReadValue(QStringLiteral("LocPos")).toText().trimmed())
+        reference::trimRight(LocPos).trimmed() == firstReadValue(QStringLiteral("LocPos")).toText().trimmed())
         return true;
     int16_t found = 0;
     QString postal = LocPos;
@@ -124,11 +100,5 @@ void TLOCALIDAD::afterWrite() { requestExit(); }
 
 void TLOCALIDAD::loadPictures() {
     TransactionForm::loadPictures();
-    if (!setPicture(background_, QStringLiteral(".\\WIN.JPG"))) background_->clear();
-    background_->setGeometry(rect());
-}
-
-void TLOCALIDAD::resizeEvent(QResizeEvent* e) {
-    TransactionForm::resizeEvent(e);
-    background_->setGeometry(rect());
+    reference::loadBackground(background_, this);
 }

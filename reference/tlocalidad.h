@@ -34,7 +34,6 @@ protected:
     void setStartValues() override;
     void afterWrite() override;
     void loadPictures() override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     bool checkPostalCode();

@@ -1,6 +1,7 @@
 #include "reference/wactividades.h"
 
 #include "reference/panelparts.h"
+#include "reference/updaterun.h"
 #include "reference/wactualnomen.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
@@ -12,8 +13,10 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QResizeEvent>
 
+using reference::addButton;
+using reference::addLabel;
+using reference::trimRight;
 using zq::twips;
 
 namespace {
@@ -21,44 +24,20 @@ namespace {
 const QString kRatePicture = QStringLiteral("#0.00;-0.00");
 const QString kCountPicture = QStringLiteral("#####0;-####0");
 
-QRect pixels(int x, int y, int w, int h) { return {twips(x), twips(y), twips(w), twips(h)}; }
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& g) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(g);
-    return l;
-}
-
 // A box that only shows a value.
 QLineEdit* shownBox(QWidget* parent, const char* name, const QRect& g, Qt::Alignment align = Qt::AlignLeft) {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(g);
+    QLineEdit* b = reference::addBox(parent, name, g, align | Qt::AlignVCenter);
     b->setReadOnly(true);
-    b->setAlignment(align | Qt::AlignVCenter);
     return b;
 }
 
 QPlainTextEdit* shownText(QWidget* parent, const char* name, const QRect& g) {
     auto* t = new QPlainTextEdit(parent);
     t->setObjectName(QString::fromLatin1(name));
-    t->setGeometry(g);
+    t->setGeometry(reference::pixelRect(g));
     t->setReadOnly(true);
     t->setTabChangesFocus(true);
     return t;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QRect& g) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(g);
-    return b;
-}
-
-QString rightTrimmed(QString s) {
-    while (s.endsWith(u' ')) s.chop(1);
-    return s;
 }
 
 void setShown(QLineEdit* box, const QString& text) {
@@ -76,12 +55,11 @@ WACTIVIDADES::WACTIVIDADES() : WorkPanel(QStringLiteral("WACTIVIDADES"), 11430, 
     setWindowTitle(QStringLiteral("Consulta de Actividades"));
     background_ = reference::addBackground(this);
 
-    label(this, "lblBuscar", QStringLiteral("Buscar"), pixels(120, 165, 720, 285));
+    addLabel(this, "lblBuscar", QStringLiteral("Buscar"), {120, 165, 720, 285});
     search_ = addSearchBox(QStringLiteral("edtZQVActdes1"), {840, 120, 5400, 315}, &searchText_, zq::BoxKind::Upper, 50);
-    searchButton_ = button(this, "Btn_bactividad", pixels(6330, 60, 450, 435));
-    label(this, "lblEncontrados", QStringLiteral("Encontrados"), pixels(7560, 165, 1200, 285));
-    found_ = shownBox(this, "edtZQVContt", pixels(8760, 120, 1080, 315), Qt::AlignRight);
-    found_->setFocusPolicy(Qt::NoFocus);
+    searchButton_ = addButton(this, "Btn_bactividad", {6330, 60, 450, 435});
+    addLabel(this, "lblEncontrados", QStringLiteral("Encontrados"), {7560, 165, 1200, 285});
+    found_ = reference::addCounter(this, "edtZQVContt", {8760, 120, 1080, 315}, Qt::AlignRight | Qt::AlignVCenter);
 
     using zq::fieldcode::Currency;
     using zq::fieldcode::Long;
@@ -110,16 +88,16 @@ WACTIVIDADES::WACTIVIDADES() : WorkPanel(QStringLiteral("WACTIVIDADES"), 11430, 
              [this] { return activities_.eof(); }, [this] { return loadRow(); }, [this] { activities_.moveNext(); }});
 
     // The rate row of the selected line.
-    label(this, "lblLinea", QStringLiteral("De la Linea seleccionada -->"), pixels(120, 3300, 2520, 255));
-    label(this, "lblAlicuotas", QStringLiteral("Alícuotas"), pixels(120, 3630, 2520, 255));
+    addLabel(this, "lblLinea", QStringLiteral("De la Linea seleccionada -->"), {120, 3300, 2520, 255});
+    addLabel(this, "lblAlicuotas", QStringLiteral("Alícuotas"), {120, 3630, 2520, 255});
     // Each rate under its caption, which takes two lines where it needs them.
     const int left = 2640, step = 1290, labelTop = 3150, boxTop = 3600;
     auto rateColumn = [&](int i, const char* labelName, const QString& caption, const char* boxName, QLabel** l) {
-        QLabel* lb = label(this, labelName, caption, pixels(left + i * step, labelTop, step - 150, 435));
+        QLabel* lb = addLabel(this, labelName, caption, {left + i * step, labelTop, step - 150, 435});
         lb->setWordWrap(true);
         lb->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         if (l) *l = lb;
-        return shownBox(this, boxName, pixels(left + i * step, boxTop, step - 150, 315), Qt::AlignRight);
+        return shownBox(this, boxName, {left + i * step, boxTop, step - 150, 315}, Qt::AlignRight);
     };
     rate17_ = rateColumn(0, "lblGral2017", QStringLiteral("Gral desde 2017"), "edtZQVActalic17", nullptr);
     rate12_ = rateColumn(1, "lblGral2013", QStringLiteral("Gral desde 2013"), "edtZQVActalic12", nullptr);
@@ -129,9 +107,9 @@ WACTIVIDADES::WACTIVIDADES() : WorkPanel(QStringLiteral("WACTIVIDADES"), 11430, 
     rate09_ = rateColumn(5, "Ali2009", QStringLiteral("2009"), "edtZQVActalic09", &label09_);
 
     // The texts of the selected line.
-    label(this, "lblRubro", QStringLiteral("Rubro"), pixels(120, 4035, 1320, 255));
-    rubDet_ = shownBox(this, "edtZQVRubdet", pixels(1440, 4005, 8940, 285));
-    rubNota_ = shownBox(this, "edtZQVRubnota", pixels(1440, 4305, 8940, 285));
+    addLabel(this, "lblRubro", QStringLiteral("Rubro"), {120, 4035, 1320, 255});
+    rubDet_ = shownBox(this, "edtZQVRubdet", {1440, 4005, 8940, 285});
+    rubNota_ = shownBox(this, "edtZQVRubnota", {1440, 4305, 8940, 285});
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     rubDet_->setFont(small);
@@ -139,20 +117,20 @@ WACTIVIDADES::WACTIVIDADES() : WorkPanel(QStringLiteral("WACTIVIDADES"), 11430, 
     QPalette red = rubNota_->palette();
     red.setColor(QPalette::Text, Qt::red);
     rubNota_->setPalette(red);
-    label(this, "lblSubRubro", QStringLiteral("Sub - Rubro"), pixels(120, 4665, 1320, 255));
-    srubDet_ = shownBox(this, "edtZQVSrubdet", pixels(1440, 4635, 8940, 315));
+    addLabel(this, "lblSubRubro", QStringLiteral("Sub - Rubro"), {120, 4665, 1320, 255});
+    srubDet_ = shownBox(this, "edtZQVSrubdet", {1440, 4635, 8940, 315});
     QFont underlined = font();
     underlined.setUnderline(true);
     srubDet_->setFont(underlined);
-    label(this, "lblDescripcion", QStringLiteral("Descripción"), pixels(120, 5055, 1320, 255));
-    actDes_ = shownText(this, "edtZQVActdes", pixels(1440, 5025, 8940, 690));
-    label(this, "lblObservaciones", QStringLiteral("Observaciones"), pixels(120, 5835, 1320, 255));
-    actObs_ = shownText(this, "edtZQVActobs", pixels(1440, 5805, 8940, 810));
+    addLabel(this, "lblDescripcion", QStringLiteral("Descripción"), {120, 5055, 1320, 255});
+    actDes_ = shownText(this, "edtZQVActdes", {1440, 5025, 8940, 690});
+    addLabel(this, "lblObservaciones", QStringLiteral("Observaciones"), {120, 5835, 1320, 255});
+    actObs_ = shownText(this, "edtZQVActobs", {1440, 5805, 8940, 810});
 
     // The buttons, in the strip on the right.
-    select_ = button(this, "Btn_seleccionar", pixels(10560, 600, 720, 615));
-    update_ = button(this, "Btn_actual", pixels(10560, 1320, 720, 615));
-    cancel_ = button(this, "Btn_cancel", pixels(10560, 6000, 720, 615));
+    select_ = addButton(this, "Btn_seleccionar", {10560, 600, 720, 615});
+    update_ = addButton(this, "Btn_actual", {10560, 1320, 720, 615});
+    cancel_ = addButton(this, "Btn_cancel", {10560, 6000, 720, 615});
     onClick(searchButton_, [this] {
         takeSearchBoxes();
         reload();
@@ -210,11 +188,6 @@ void WACTIVIDADES::loadPictures() {
     setPicture(update_, QStringLiteral(".\\Importar.jpg"));
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
     reference::loadBackground(background_, this);
-}
-
-void WACTIVIDADES::resizeEvent(QResizeEvent* e) {
-    WorkPanel::resizeEvent(e);
-    background_->setGeometry(rect());
 }
 
 void WACTIVIDADES::openRecordsets() {
@@ -301,13 +274,13 @@ void WACTIVIDADES::display() {
     if (search_->text() != searchText_ && !search_->hasFocus()) search_->setText(searchText_);
     showCount();
     // The selected line.
-    setShown(actDes_, rightTrimmed(line_.actDes));
-    setShown(actObs_, rightTrimmed(line_.actObs));
+    setShown(actDes_, trimRight(line_.actDes));
+    setShown(actObs_, trimRight(line_.actObs));
     // The rubro texts and the note can be longer than their boxes: the whole
     // text also shows as the box's tip.
     for (auto [box, text] : {std::pair{rubDet_, line_.rubDet}, std::pair{srubDet_, line_.srubDet},
                              std::pair{rubNota_, line_.rubNota}}) {
-        setShown(box, rightTrimmed(text));
+        setShown(box, trimRight(text));
         box->setToolTip(box->text());
     }
     auto rate = [](QLineEdit* box, zq::Currency v) { setShown(box, zq_stdfu_mod::FormatPicture(zq::Value(v), kRatePicture)); };
@@ -318,7 +291,7 @@ void WACTIVIDADES::display() {
     rate(rate10_, line_.alic10);
     rate(rate09_, line_.alic09);
     // The rates of 2009 to 2011 only for the activities marked "A".
-    const bool byYear = rightTrimmed(line_.actMarca) == u"A";
+    const bool byYear = trimRight(line_.actMarca) == u"A";
     for (QWidget* w : {static_cast<QWidget*>(label09_), static_cast<QWidget*>(label10_), static_cast<QWidget*>(label11_),
                        static_cast<QWidget*>(rate09_), static_cast<QWidget*>(rate10_), static_cast<QWidget*>(rate11_)})
         w->setVisible(byYear);
@@ -342,12 +315,4 @@ void WACTIVIDADES::U17V0J2() {
     takeSearchBoxes();
     readCurrentRow();
     display();
-}
-
-bool WACTIVIDADES::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (key == Qt::Key_Escape) {
-        requestExit();
-        return true;
-    }
-    return WorkPanel::formKeyDown(key, modifiers);
 }

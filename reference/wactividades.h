@@ -54,8 +54,6 @@ protected:
     void clearRowVariables() override;
     void readGridRow(int g, int row) override;
     void display() override;
-    bool formKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     // The current activity as a grid line, when its description passes the search.

@@ -1,53 +1,24 @@
 #include "reference/wactualnomen.h"
 
 #include "reference/imports.h"
-#include "reference/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/helpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFrame>
-#include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QTimer>
 
 using zq::twips;
 
-namespace {
-
-// The three imports of the nomenclature files; what each hands back (the
-// import ran, or it was cancelled or could not open its file) is not used.
-void importRubros() {
-    int16_t outFlag = 0;
-    PIMPORTARUBRO_MOD::Execute(outFlag);
-}
-void importSubRubros() {
-    int16_t outFlag = 0;
-    PIMPORTASUBRUBRO_MOD::Execute(outFlag);
-}
-void importActivities() {
-    int16_t outFlag = 0;
-    PIMPORTANOMEN_MOD::Execute(outFlag);
-}
-
-}  // namespace
-
-WACTUALNOMEN::WACTUALNOMEN() : WorkPanel(QStringLiteral("WACTUALNOMEN"), 5010, 2610) {
+WACTUALNOMEN::WACTUALNOMEN() : UpdatePanel(QStringLiteral("WACTUALNOMEN"), 5010, 2610) {
     setWindowTitle(QStringLiteral("Actualizar Nomenclador"));
-    background_ = reference::addBackground(this);
 
     rubros_ = checkBox("chkZQVXactrub", QStringLiteral("Actualizar Rubro"), 360, &AV5Xactrub_);
     subRubros_ = checkBox("chkZQVXactsub", QStringLiteral("Actualizar SubRubro"), 1020, &AV6Xactsub_);
     activities_ = checkBox("chkZQVXactnom", QStringLiteral("Actualizar Nomenclador"), 1680, &AV7Xactnom_);
 
-    reference::ButtonStrip strip = reference::addButtonStrip(this, "Btn_actual", "Btn_cancel", 1740);
-    strip_ = strip.frame;
-    update_ = strip.top;
-    cancel_ = strip.bottom;
-    onClick(update_, [this] { U11V5A2(); });
-    onClick(cancel_, [this] { requestExit(); });
+    addStrip("Btn_actual", "Btn_cancel", 1740, [this] { U11V5A2(); });
 }
 
 QCheckBox* WACTUALNOMEN::checkBox(const char* name, const QString& caption, int top, int16_t* variable) {
@@ -65,27 +36,10 @@ std::vector<zq::ZqForm::Action> WACTUALNOMEN::actions() const {
     return {{QStringLiteral("Actualizar"), QStringLiteral("Actualizar")}};
 }
 
-void WACTUALNOMEN::ZQDspMnu(const QString& id) {
-    if (id == u"Actualizar") U11V5A2();
-    else WorkPanel::ZQDspMnu(id);
-}
-
-void WACTUALNOMEN::loadPictures() {
-    setPicture(update_, QStringLiteral(".\\Importar.jpg"));
-    setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
-}
-
-void WACTUALNOMEN::resizeEvent(QResizeEvent* e) {
-    WorkPanel::resizeEvent(e);
-    background_->setGeometry(rect());
-    reference::placeStrip(strip_, this);
-}
-
 void WACTUALNOMEN::startEvent() {
     for (QCheckBox* b : {rubros_, subRubros_, activities_}) b->setEnabled(true);
-    update_->setToolTip(QStringLiteral("Actualizar"));
-    cancel_->setToolTip(QStringLiteral("Cancelar"));
+    updateButton()->setToolTip(QStringLiteral("Actualizar"));
+    cancelButton()->setToolTip(QStringLiteral("Cancelar"));
 }
 
 void WACTUALNOMEN::display() {
@@ -102,19 +56,15 @@ void WACTUALNOMEN::U11V5A2() {
     // cancelled or failed does not stop the next.
     // The panel refuses to close while an import runs.
     callForm([this] {
-        if (AV5Xactrub_ == 1) runProcedureRedrawing(importRubros);
-        if (AV6Xactsub_ == 1) runProcedureRedrawing(importSubRubros);
-        if (AV7Xactnom_ == 1) runProcedureRedrawing(importActivities);
+        if (AV5Xactrub_ == 1) runImport(PIMPORTARUBRO_MOD::Execute);
+        if (AV6Xactsub_ == 1) runImport(PIMPORTASUBRUBRO_MOD::Execute);
+        if (AV7Xactnom_ == 1) runImport(PIMPORTANOMEN_MOD::Execute);
         return 0;
     });
     requestExit();
 }
 
 bool WACTUALNOMEN::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (key == Qt::Key_Escape) {
-        requestExit();
-        return true;
-    }
     if (key == Qt::Key_F5) return true;  // nothing to reload
     bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & Qt::ShiftModifier);
     if (enter && qobject_cast<QCheckBox*>(QApplication::focusWidget())) {
@@ -123,5 +73,5 @@ bool WACTUALNOMEN::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         QTimer::singleShot(0, this, [] { ZQ_AXFUN::SendTab(); });
         return true;
     }
-    return WorkPanel::formKeyDown(key, modifiers);
+    return UpdatePanel::formKeyDown(key, modifiers);
 }

@@ -1,32 +1,15 @@
 #include "reference/wactualtasa.h"
 
 #include "reference/imports.h"
-#include "reference/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/tempdb/tempdb.h"
 
-#include <QFrame>
-#include <QHeaderView>
-#include <QLabel>
-#include <QPushButton>
 #include <QResizeEvent>
 
 using zq::twips;
 
-namespace {
-
-// The import of the interest-rate file; what it hands back (the import ran,
-// or it was cancelled or could not open its file) is not used.
-void importRates() {
-    int16_t outFlag = 0;
-    PIMPORTAINTERES_MOD::Execute(outFlag);
-}
-
-}  // namespace
-
-WACTUALTASA::WACTUALTASA() : WorkPanel(QStringLiteral("WACTUALTASA"), 8175, 3105) {
+WACTUALTASA::WACTUALTASA() : UpdatePanel(QStringLiteral("WACTUALTASA"), 8175, 3105) {
     setWindowTitle(QStringLiteral("Actualizar Tasas de Interés"));
-    background_ = reference::addBackground(this);
 
     using namespace zq::fieldcode;
     using reference::gridColumn;
@@ -47,12 +30,7 @@ WACTUALTASA::WACTUALTASA() : WorkPanel(QStringLiteral("WACTUALTASA"), 8175, 3105
              },
              [this] { return rates_.eof(); }, [this] { return loadRow(); }, [this] { rates_.moveNext(); }});
 
-    reference::ButtonStrip strip = reference::addButtonStrip(this, "Btn_actualizar", "Btn_cancel1", 2250);
-    strip_ = strip.frame;
-    update_ = strip.top;
-    cancel_ = strip.bottom;
-    onClick(update_, [this] { U11V592(); });
-    onClick(cancel_, [this] { requestExit(); });
+    addStrip("Btn_actualizar", "Btn_cancel1", 2250, [this] { U11V592(); });
 }
 
 int16_t WACTUALTASA::ZQObjDsp() { return zq::FormSlot<WACTUALTASA>::open(); }
@@ -61,13 +39,8 @@ std::vector<zq::ZqForm::Action> WACTUALTASA::actions() const {
     return {{QStringLiteral("&Actualizar Tabla"), QStringLiteral("Actualizar")}};
 }
 
-void WACTUALTASA::ZQDspMnu(const QString& id) {
-    if (id == u"Actualizar") U11V592();
-    else WorkPanel::ZQDspMnu(id);
-}
-
 void WACTUALTASA::formLoad() {
-    WorkPanel::formLoad();
+    UpdatePanel::formLoad();
     zq::SubfileGrid* view = grid().view;
     reference::setUpList(view);
     view->setColumnHidden(ColEstado, true);
@@ -76,18 +49,10 @@ void WACTUALTASA::formLoad() {
     connect(grid().model, &zq::SubfileModel::rowsLoaded, view, [view] { view->resizeColumnsToContents(); });
 }
 
-void WACTUALTASA::loadPictures() {
-    setPicture(update_, QStringLiteral(".\\Importar.jpg"));
-    setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
-}
-
 void WACTUALTASA::resizeEvent(QResizeEvent* e) {
-    WorkPanel::resizeEvent(e);
+    UpdatePanel::resizeEvent(e);
     // The grid fills the left part, the button strip the right edge.
-    background_->setGeometry(rect());
     grid().view->setGeometry(0, 0, std::max(0, width() - twips(reference::kStripTwips)), height());
-    reference::placeStrip(strip_, this);
 }
 
 void WACTUALTASA::openRecordsets() { openListed(rates_, QStringLiteral("IBTASAS"), QStringLiteral("IIBTASAS")); }
@@ -104,18 +69,10 @@ bool WACTUALTASA::loadRow() {
 void WACTUALTASA::U11V592() {
     // The panel refuses to close while the import runs.
     callForm([this] {
-        runProcedureRedrawing(importRates);
+        runImport(PIMPORTAINTERES_MOD::Execute);
         return 0;
     });
     // Whatever the import did (ran, was cancelled or stopped on a faulty
     // record), the grid shows what the table now holds.
     if (isLoaded()) reload();
-}
-
-bool WACTUALTASA::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (key == Qt::Key_Escape) {
-        requestExit();
-        return true;
-    }
-    return WorkPanel::formKeyDown(key, modifiers);
 }

@@ -1,6 +1,7 @@
 #include "reference/wlocalidad.h"
 
 #include "reference/localities.h"
+#include "reference/panelparts.h"
 #include "reference/tlocalidad.h"
 #include "runtime/core/error.h"
 #include "runtime/errors/handleerror.h"
@@ -12,78 +13,52 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QResizeEvent>
 
-using zq::twips;
+using reference::addSideButton;
 
 namespace {
 
 enum Column { ColCode, ColProvince, ColName, ColPostal };
 
-QPushButton* button(QWidget* parent, const char* name, const QString& tip, int top) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(twips(7890), twips(top), twips(615), twips(555));
-    b->setToolTip(tip);
-    return b;
-}
+constexpr int kButtonsLeft = 7890;
 
 }  // namespace
 
 WLOCALIDAD::WLOCALIDAD() : WorkPanel(QStringLiteral("WLOCALIDAD"), 8685, 5625) {
     setWindowTitle(QStringLiteral("Consulta de Localidades"));
-    background_ = new QLabel(this);
-    background_->setObjectName(QStringLiteral("imgFondo"));
-    background_->setScaledContents(true);
+    background_ = reference::addBackground(this);
 
-    auto* searchLabel = new QLabel(QStringLiteral("Localidad"), this);
-    searchLabel->setObjectName(QStringLiteral("lblLocalidad"));
-    searchLabel->setGeometry(twips(120), twips(165), twips(900), twips(285));
+    reference::addLabel(this, "lblLocalidad", QStringLiteral("Localidad"), {120, 165, 900, 285});
     search_ = addSearchBox(QStringLiteral("txtLocDes"), {1020, 120, 3600, 315}, &searchDes_, zq::BoxKind::Upper, 30);
 
-    auto column = [](const char* field, int16_t type, int16_t size, const QString& caption) {
-        zq::GridColumn c;
-        c.field = QString::fromLatin1(field);
-        c.type = type;
-        c.size = size;
-        c.caption = caption;
-        return c;
-    };
-    std::vector<zq::GridColumn> columns{
-        column("LocCod", zq::fieldcode::Integer, 0, QStringLiteral("Loc Cod")),
-        column("LocProv", zq::fieldcode::Integer, 0, QStringLiteral("Provincia")),
-        column("LocDes", zq::fieldcode::Text, 30, QStringLiteral("Localidad")),
-        column("LocPos", zq::fieldcode::Text, 10, QStringLiteral("Cód. Postal")),
-    };
-    columns[ColCode].picture = QStringLiteral("#0;-0");
-    addGrid(QStringLiteral("ctrS7gs"), {120, 540, 7620, 4380}, std::move(columns), true,
+    using reference::gridColumn;
+    using zq::fieldcode::Integer;
+    using zq::fieldcode::Text;
+    addGrid(QStringLiteral("ctrS7gs"), {120, 540, 7620, 4380},
+            {gridColumn("LocCod", Integer, 0, QStringLiteral("Loc Cod"), QStringLiteral("#0;-0")),
+             gridColumn("LocProv", Integer, 0, QStringLiteral("Provincia")),
+             gridColumn("LocDes", Text, 30, QStringLiteral("Localidad")),
+             gridColumn("LocPos", Text, 10, QStringLiteral("Cód. Postal"))},
+            true,
             {[this] {
                  rs_.moveFirst();
                  return !rs_.eof();
              },
              [this] { return rs_.eof(); }, [this] { return loadRow(); }, [this] { rs_.moveNext(); }});
 
-    auto* countLabel = new QLabel(QStringLiteral("Cantidad de Localidades"), this);
-    countLabel->setObjectName(QStringLiteral("lblCantidad"));
-    countLabel->setGeometry(twips(120), twips(5085), twips(2400), twips(285));
-    counter_ = new QLineEdit(this);
-    counter_->setObjectName(QStringLiteral("txtCantidad"));
-    counter_->setGeometry(twips(2520), twips(5040), twips(720), twips(315));
-    counter_->setReadOnly(true);
-    counter_->setFocusPolicy(Qt::NoFocus);
-    counter_->setAlignment(Qt::AlignRight);
+    reference::addLabel(this, "lblCantidad", QStringLiteral("Cantidad de Localidades"), {120, 5085, 2400, 285});
+    counter_ = reference::addCounter(this, "txtCantidad", {2520, 5040, 720, 315}, Qt::AlignRight);
 
-    select_ = button(this, "Seleci", QStringLiteral("Seleccionar"), 540);
-    new_ = button(this, "Btn_nuevo", QStringLiteral("Nueva Localidad"), 1200);
-    modify_ = button(this, "Btn_modificar", QStringLiteral("Modificar Localidad"), 1860);
-    refresh_ = button(this, "Btn_refresh", QStringLiteral("Actualizar Datos"), 2520);
-    cancel_ = button(this, "Btn_cancel", QStringLiteral("Cancelar"), 4365);
+    select_ = addSideButton(this, "Seleci", kButtonsLeft, 540, QStringLiteral("Seleccionar"));
+    new_ = addSideButton(this, "Btn_nuevo", kButtonsLeft, 1200, QStringLiteral("Nueva Localidad"));
+    modify_ = addSideButton(this, "Btn_modificar", kButtonsLeft, 1860, QStringLiteral("Modificar Localidad"));
+    refresh_ = addSideButton(this, "Btn_refresh", kButtonsLeft, 2520, QStringLiteral("Actualizar Datos"));
+    cancel_ = addSideButton(this, "Btn_cancel", kButtonsLeft, 4365, QStringLiteral("Cancelar"));
     onClick(select_, [this] { U11V052(); });
     onClick(new_, [this] { U12V052(); });
     onClick(modify_, [this] { U13V052(); });
     onClick(refresh_, [this] { zq::showErrors([this] { reload(); }); });
     onClick(cancel_, [this] { requestExit(); });
-    background_->lower();
 }
 
 int16_t WLOCALIDAD::ZQObjDsp(QString& frAV8Locpos, int16_t& frAV7Xforma, int16_t& frAV5Loccod, QString& frAV6Locdes,
@@ -126,10 +101,7 @@ void WLOCALIDAD::formLoad() {
     // The province column shows the text of the province key.
     provinceColumn_.SourceControl(view, ColProvince);
     reference::addProvinceItems(provinceColumn_);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    reference::setUpList(view);
     QHeaderView* h = view->horizontalHeader();
     h->resizeSection(ColCode, 62);
     h->resizeSection(ColProvince, 130);
@@ -143,13 +115,7 @@ void WLOCALIDAD::loadPictures() {
     setPicture(modify_, QStringLiteral(".\\Modificar2.jpg"));
     setPicture(refresh_, QStringLiteral(".\\Refrescar1.jpg"));
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    if (!setPicture(background_, QStringLiteral(".\\WIN.JPG"))) background_->clear();
-    background_->setGeometry(rect());
-}
-
-void WLOCALIDAD::resizeEvent(QResizeEvent* e) {
-    WorkPanel::resizeEvent(e);
-    background_->setGeometry(rect());
+    reference::loadBackground(background_, this);
 }
 
 void WLOCALIDAD::openRecordsets() { openListed(rs_, QStringLiteral("LOCALIDAD"), QStringLiteral("ILOC1")); }
@@ -238,12 +204,4 @@ void WLOCALIDAD::U13V052() {
 void WLOCALIDAD::callEntry(const QString& mode, int16_t code) {
     QString m = mode;
     callAndReload([&] { TLOCALIDAD::ZQObjDsp(m, code); });
-}
-
-bool WLOCALIDAD::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (key == Qt::Key_Escape) {
-        requestExit();
-        return true;
-    }
-    return WorkPanel::formKeyDown(key, modifiers);
 }

@@ -44,8 +44,6 @@ protected:
     void readGridRow(int g, int row) override;
     void display() override;
     void rowSelected(int g) override;
-    bool formKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     bool loadRow();

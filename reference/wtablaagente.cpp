@@ -2,11 +2,11 @@
 
 #include "reference/activation.h"
 #include "reference/imports.h"
+#include "reference/panelparts.h"
 #include "reference/updaterun.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
-#include "runtime/forms/fieldbox.h"
 #include "runtime/tempdb/tempdb.h"
 
 #include <QButtonGroup>
@@ -18,9 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QResizeEvent>
-#include <QTimer>
 
+using reference::addLabel;
+using reference::addSideButton;
 using zq::twips;
 using zq::Value;
 
@@ -37,35 +37,15 @@ zq::Currency cuitOf(const QString& text) {
     return ZQ_AXFUN::TextToCurrency(Value(ZQ_AXFUN::PictureToNumber(text, QStringLiteral("00-00000000-0"))), 11, 0);
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& tip, int top) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(twips(9585), twips(top), twips(615), twips(555));
-    b->setToolTip(tip);
-    return b;
-}
-
-zq::GridColumn column(const char* field, int16_t type, int16_t size, const QString& caption, const QString& picture) {
-    zq::GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.type = type;
-    c.size = size;
-    c.caption = caption;
-    c.picture = picture;
-    return c;
-}
+constexpr int kButtonsLeft = 9585;
 
 }  // namespace
 
 WTABLAAGENTE::WTABLAAGENTE() : WorkPanel(QStringLiteral("WTABLAAGENTE"), 10320, 5670) {
     setWindowTitle(QStringLiteral("Consulta de Agentes"));
-    background_ = new QLabel(this);
-    background_->setObjectName(QStringLiteral("bmp3"));
-    background_->setScaledContents(true);
+    background_ = reference::addBackground(this, "bmp3");
 
-    auto* lblBuscar = new QLabel(QStringLiteral("Buscar"), this);
-    lblBuscar->setObjectName(QStringLiteral("lblBuscar"));
-    lblBuscar->setGeometry(twips(120), twips(180), twips(700), twips(285));
+    addLabel(this, "lblBuscar", QStringLiteral("Buscar"), {120, 180, 700, 285});
     pnlOptions_ = new QFrame(this);
     pnlOptions_->setObjectName(QStringLiteral("PnlradZQVXopc"));
     pnlOptions_->setFrameShape(QFrame::StyledPanel);
@@ -85,28 +65,16 @@ WTABLAAGENTE::WTABLAAGENTE() : WorkPanel(QStringLiteral("WTABLAAGENTE"), 10320, 
     });
 
     // The two search boxes share one place; only the one of the search kind shows.
-    edtZQVAgcuit_ = new QLineEdit(this);
-    edtZQVAgcuit_->setObjectName(QStringLiteral("edtZQVAgcuit"));
-    edtZQVAgcuit_->setGeometry(twips(3360), twips(105), twips(1650), twips(330));
-    edtZQVAgcuit_->setMaxLength(13);
-    edtZQVAgcuit_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto takeCuit = [this] {
-        if (takeFilters()) markFilterChanged();
-    };
-    zq::FieldBox::attach(this, edtZQVAgcuit_, zq::BoxKind::Numeric, takeCuit);
-    connect(edtZQVAgcuit_, &QLineEdit::editingFinished, this, takeCuit);
+    edtZQVAgcuit_ = addFilterBox(QStringLiteral("edtZQVAgcuit"), {3360, 105, 1650, 330}, zq::BoxKind::Numeric, 13,
+                                 Qt::AlignRight | Qt::AlignVCenter);
     edtZQVAgnombre_ = addSearchBox(QStringLiteral("edtZQVAgnombre"), {3360, 105, 4080, 330}, &name_, zq::BoxKind::Upper, 44);
 
     chkZQVActivos_ = new QCheckBox(QStringLiteral("Solo Agentes Activos"), this);
     chkZQVActivos_->setObjectName(QStringLiteral("chkZQVActivos"));
     chkZQVActivos_->setGeometry(twips(3360), twips(525), twips(2400), twips(285));
-    connect(chkZQVActivos_, &QCheckBox::toggled, this, [this] {
-        if (takeFilters()) markFilterChanged();
-    });
+    connect(chkZQVActivos_, &QCheckBox::toggled, this, [this] { takeFilterControls(); });
 
-    auto* lblGrupo = new QLabel(QStringLiteral("Grupo"), this);
-    lblGrupo->setObjectName(QStringLiteral("lblGrupo"));
-    lblGrupo->setGeometry(twips(7620), twips(105), twips(1800), twips(285));
+    addLabel(this, "lblGrupo", QStringLiteral("Grupo"), {7620, 105, 1800, 285});
     cmbZQVXgrupo_ = new QComboBox(this);
     cmbZQVXgrupo_->setObjectName(QStringLiteral("cmbZQVXgrupo"));
     cmbZQVXgrupo_->setGeometry(twips(7620), twips(390), twips(1800), twips(330));
@@ -117,13 +85,14 @@ WTABLAAGENTE::WTABLAAGENTE() : WorkPanel(QStringLiteral("WTABLAAGENTE"), 10320, 
     groups_.AddItem(Value(int16_t(3)), QStringLiteral("Bancarización"));
     connect(cmbZQVXgrupo_, &QComboBox::activated, this, [this] { guarded([this] { groupPicked(); }); });
 
+    using reference::gridColumn;
     addGrid(QStringLiteral("ctrS7gs"), {120, 930, 9330, 4080},
-            {column("AGAgente", zq::fieldcode::Text, 10, QStringLiteral("Agente"), {}),
-             column("AGCuit", zq::fieldcode::Currency, 0, QStringLiteral("Cuit Agente"), kCuitPicture),
-             column("AGNombre", zq::fieldcode::Text, 44, QStringLiteral("Nombre Agente"), {}),
-             column("AGFecIni", zq::fieldcode::Date, 0, QStringLiteral("Fecha Inicio"), kDatePicture),
-             column("AGFecFin", zq::fieldcode::Date, 0, QStringLiteral("Fecha Fin"), kDatePicture),
-             column("AGGrupo", zq::fieldcode::Text, 2, QStringLiteral("Grupo"), {})},
+            {gridColumn("AGAgente", zq::fieldcode::Text, 10, QStringLiteral("Agente")),
+             gridColumn("AGCuit", zq::fieldcode::Currency, 0, QStringLiteral("Cuit Agente"), kCuitPicture),
+             gridColumn("AGNombre", zq::fieldcode::Text, 44, QStringLiteral("Nombre Agente")),
+             gridColumn("AGFecIni", zq::fieldcode::Date, 0, QStringLiteral("Fecha Inicio"), kDatePicture),
+             gridColumn("AGFecFin", zq::fieldcode::Date, 0, QStringLiteral("Fecha Fin"), kDatePicture),
+             gridColumn("AGGrupo", zq::fieldcode::Text, 2, QStringLiteral("Grupo"))},
             false,
             {[this] {
                  if (!rs_.isOpen()) return false;
@@ -132,25 +101,19 @@ WTABLAAGENTE::WTABLAAGENTE() : WorkPanel(QStringLiteral("WTABLAAGENTE"), 10320, 
              },
              [this] { return !rs_.isOpen() || rs_.eof(); }, [this] { return loadRow(); }, [this] { rs_.moveNext(); }});
 
-    auto* lblCantidad = new QLabel(QStringLiteral("Agentes Encontrados:"), this);
-    lblCantidad->setObjectName(QStringLiteral("lblCantidad"));
-    lblCantidad->setGeometry(twips(120), twips(5160), twips(1950), twips(285));
-    edtZQVCantidad_ = new QLineEdit(this);
-    edtZQVCantidad_->setObjectName(QStringLiteral("edtZQVCantidad"));
-    edtZQVCantidad_->setGeometry(twips(2160), twips(5115), twips(900), twips(330));
-    edtZQVCantidad_->setReadOnly(true);
-    edtZQVCantidad_->setFocusPolicy(Qt::NoFocus);
-    edtZQVCantidad_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    addLabel(this, "lblCantidad", QStringLiteral("Agentes Encontrados:"), {120, 5160, 1950, 285});
+    edtZQVCantidad_ =
+        reference::addCounter(this, "edtZQVCantidad", {2160, 5115, 900, 330}, Qt::AlignRight | Qt::AlignVCenter);
 
-    btnSelec_ = button(this, "Btnselec", QStringLiteral("Seleccionar"), 930);
-    btnActualizar_ = button(this, "Btn_actualizar", QStringLiteral("Actualizar desde Archivo de Kalmeria"), 1590);
-    btnRefresh_ = button(this, "Btn_refresh", QStringLiteral("Actualizar Datos"), 2250);
-    btnCancel_ = button(this, "Btn_cancel", QStringLiteral("Cancelar"), 4455);
+    btnSelec_ = addSideButton(this, "Btnselec", kButtonsLeft, 930, QStringLiteral("Seleccionar"));
+    btnActualizar_ = addSideButton(this, "Btn_actualizar", kButtonsLeft, 1590,
+                                   QStringLiteral("Actualizar desde Archivo de Kalmeria"));
+    btnRefresh_ = addSideButton(this, "Btn_refresh", kButtonsLeft, 2250, QStringLiteral("Actualizar Datos"));
+    btnCancel_ = addSideButton(this, "Btn_cancel", kButtonsLeft, 4455, QStringLiteral("Cancelar"));
     onClick(btnSelec_, [this] { U11V0S2(); });
     onClick(btnActualizar_, [this] { U12V0S2(); });
     onClick(btnRefresh_, [this] { zq::showErrors([this] { reload(); }); });
     onClick(btnCancel_, [this] { requestExit(); });
-    background_->lower();
 }
 
 int16_t WTABLAAGENTE::ZQObjDsp(QString& frAV10Agagen, int16_t& frAV9Xtipo, int16_t& frAV12Xgrupo) {
@@ -177,11 +140,7 @@ void WTABLAAGENTE::ZQDspMnu(const QString& id) {
 void WTABLAAGENTE::formLoad() {
     WorkPanel::formLoad();
     zq::SubfileGrid* view = grid().view;
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->setWordWrap(false);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    reference::setUpList(view, /*wrapWords=*/false);
     QHeaderView* h = view->horizontalHeader();
     h->resizeSection(ColAgente, 70);
     h->resizeSection(ColCuit, 100);
@@ -196,13 +155,7 @@ void WTABLAAGENTE::loadPictures() {
     setPicture(btnActualizar_, QStringLiteral(".\\Importar.jpg"));
     setPicture(btnRefresh_, QStringLiteral(".\\Refrescar1.jpg"));
     setPicture(btnCancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    if (!setPicture(background_, QStringLiteral(".\\WIN.JPG"))) background_->clear();
-    background_->setGeometry(rect());
-}
-
-void WTABLAAGENTE::resizeEvent(QResizeEvent* e) {
-    WorkPanel::resizeEvent(e);
-    background_->setGeometry(rect());
+    reference::loadBackground(background_, this);
 }
 
 void WTABLAAGENTE::openRecordsets() { openListed(rs_, QStringLiteral("AGENTES"), QStringLiteral("IAGENTES")); }
@@ -214,9 +167,7 @@ void WTABLAAGENTE::startEvent() {
                        static_cast<QWidget*>(edtZQVAgcuit_), static_cast<QWidget*>(chkZQVActivos_)})
         w->setEnabled(true);
     active_ = 1;
-    group_ = grupoArg_;
-    if (group_ == 1) groupCode_ = QStringLiteral("RB");
-    else if (group_ == 2) groupCode_ = QStringLiteral("PB");
+    setGroup(grupoArg_);
     kind_ = 1;
     cuit_ = zq::Currency();
     name_.clear();
@@ -233,12 +184,16 @@ void WTABLAAGENTE::U15V0S2() {
     edtZQVAgnombre_->setVisible(kind_ != 1);
 }
 
+void WTABLAAGENTE::setGroup(int16_t group) {
+    group_ = group;
+    if (group_ == 1) groupCode_ = QStringLiteral("RB");
+    else if (group_ == 2) groupCode_ = QStringLiteral("PB");
+}
+
 void WTABLAAGENTE::groupPicked() {
     if (groups_.InSet) return;
     zq::showErrors([this] {
-        group_ = groups_.Value().toInteger();
-        if (group_ == 1) groupCode_ = QStringLiteral("RB");
-        else if (group_ == 2) groupCode_ = QStringLiteral("PB");
+        setGroup(groups_.Value().toInteger());
         reload();
     });
 }
@@ -318,7 +273,7 @@ bool WTABLAAGENTE::takeFilters() {
 }
 
 void WTABLAAGENTE::takeFocusedAndRow() {
-    if (takeFilters()) markFilterChanged();
+    takeFilterControls();
     readCurrentRow();
 }
 
@@ -334,19 +289,4 @@ void WTABLAAGENTE::U12V0S2() {
         reference::importAndActivate(*this, PIMPORTAAGENTE_MOD::Execute, PACTAGENTE_MOD::Execute);
         reload();
     });
-}
-
-bool WTABLAAGENTE::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (key == Qt::Key_Escape) {
-        requestExit();
-        return true;
-    }
-    return WorkPanel::formKeyDown(key, modifiers);
-}
-
-bool WTABLAAGENTE::eventFilter(QObject* watched, QEvent* event) {
-    // The CUIT box taking the focus selects its text, so typing replaces it.
-    if (event->type() == QEvent::FocusIn && watched == edtZQVAgcuit_)
-        QTimer::singleShot(0, edtZQVAgcuit_, [this] { edtZQVAgcuit_->selectAll(); });
-    return WorkPanel::eventFilter(watched, event);
 }

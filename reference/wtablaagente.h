@@ -66,15 +66,14 @@ protected:
     void readGridRow(int g, int row) override;
     void display() override;
     bool takeFilters() override;
-    bool formKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
-    void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool loadRow();
     void takeFocusedAndRow();
     // Shows the search box of the current kind.
     void U15V0S2();
+    // The group and, for retentions and perceptions, its code in the table.
+    void setGroup(int16_t group);
     void groupPicked();
 
     // Arguments.

@@ -3,11 +3,11 @@
 #include "reference/tfecvenci.h"
 #include "reference/activation.h"
 #include "reference/imports.h"
+#include "reference/panelparts.h"
 #include "reference/updaterun.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
-#include "runtime/forms/fieldbox.h"
 #include "runtime/tempdb/tempdb.h"
 #include "runtime/ui/uiservices.h"
 
@@ -17,9 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QTimer>
 
+using reference::addLabel;
+using reference::addSideButton;
 using zq::twips;
 using zq::Value;
 
@@ -29,57 +29,25 @@ enum Column { ColCat, ColDig, ColAno, ColMes, ColVen };
 
 const QString kDatePicture = QStringLiteral("dd/mm/yyyy");
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& g) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(twips(g.x()), twips(g.y()), twips(g.width()), twips(g.height()));
-    return l;
-}
-
-QLineEdit* box(QWidget* parent, const char* name, const QRect& g, bool right) {
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(twips(g.x()), twips(g.y()), twips(g.width()), twips(g.height()));
-    if (right) b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return b;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const QString& tip, int top) {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(twips(6780), twips(top), twips(615), twips(555));
-    b->setToolTip(tip);
-    return b;
-}
-
-zq::GridColumn column(const char* field, int16_t type, const QString& caption, const QString& picture) {
-    zq::GridColumn c;
-    c.field = QString::fromLatin1(field);
-    c.type = type;
-    c.caption = caption;
-    c.picture = picture;
-    return c;
-}
+constexpr int kButtonsLeft = 6780;
 
 }  // namespace
 
 WVENCIMIENTOS::WVENCIMIENTOS() : WorkPanel(QStringLiteral("WVENCIMIENTOS"), 7560, 5520) {
     setWindowTitle(QStringLiteral("Vencimientos"));
-    background_ = new QLabel(this);
-    background_->setObjectName(QStringLiteral("bmp3"));
-    background_->setScaledContents(true);
+    background_ = reference::addBackground(this, "bmp3");
 
     // The filters, each under its label, inside a framing shape.
     auto* shape = new QFrame(this);
     shape->setObjectName(QStringLiteral("Shape1"));
     shape->setFrameShape(QFrame::Box);
     shape->setGeometry(twips(120), twips(90), twips(6570), twips(1140));
-    label(this, "lblBuscar", QStringLiteral("Buscar por:"), {240, 135, 1500, 255});
-    label(this, "lblFeccat", QStringLiteral("Categoría"), {240, 450, 1260, 255});
-    label(this, "lblFecdig", QStringLiteral("Dígito Verificador"), {1620, 450, 1740, 255});
-    label(this, "lblFecpano", QStringLiteral("Año"), {3480, 450, 735, 255});
-    label(this, "lblFecpmes", QStringLiteral("Mes"), {4290, 450, 600, 255});
-    label(this, "lblFecven", QStringLiteral("Fecha Vencimiento"), {4920, 450, 1680, 255});
+    addLabel(this, "lblBuscar", QStringLiteral("Buscar por:"), {240, 135, 1500, 255});
+    addLabel(this, "lblFeccat", QStringLiteral("Categoría"), {240, 450, 1260, 255});
+    addLabel(this, "lblFecdig", QStringLiteral("Dígito Verificador"), {1620, 450, 1740, 255});
+    addLabel(this, "lblFecpano", QStringLiteral("Año"), {3480, 450, 735, 255});
+    addLabel(this, "lblFecpmes", QStringLiteral("Mes"), {4290, 450, 600, 255});
+    addLabel(this, "lblFecven", QStringLiteral("Fecha Vencimiento"), {4920, 450, 1680, 255});
 
     cmbZQVFeccat_ = new QComboBox(this);
     cmbZQVFeccat_->setObjectName(QStringLiteral("cmbZQVFeccat"));
@@ -90,22 +58,14 @@ WVENCIMIENTOS::WVENCIMIENTOS() : WorkPanel(QStringLiteral("WVENCIMIENTOS"), 7560
 
     // The digit box shows one digit; a longer text (pasted, or from the
     // calculator) is read as the largest digit.
-    edtZQVFecdig_ = box(this, "edtZQVFecdig", {1620, 735, 375, 315}, true);
-    edtZQVFecpano_ = box(this, "edtZQVFecpano", {3480, 735, 690, 315}, true);
-    edtZQVFecpano_->setMaxLength(4);
-    edtZQVFecpmes_ = box(this, "edtZQVFecpmes", {4290, 735, 450, 315}, true);
-    edtZQVFecpmes_->setMaxLength(2);
-    edtZQVFecven_ = box(this, "edtZQVFecven", {4920, 735, 1350, 315}, false);
-    edtZQVFecven_->setMaxLength(10);
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    using zq::BoxKind;
+    edtZQVFecdig_ = addFilterBox(QStringLiteral("edtZQVFecdig"), {1620, 735, 375, 315}, BoxKind::Numeric, 0, right);
+    edtZQVFecpano_ = addFilterBox(QStringLiteral("edtZQVFecpano"), {3480, 735, 690, 315}, BoxKind::Numeric, 4, right);
+    edtZQVFecpmes_ = addFilterBox(QStringLiteral("edtZQVFecpmes"), {4290, 735, 450, 315}, BoxKind::Numeric, 2, right);
+    edtZQVFecven_ = addFilterBox(QStringLiteral("edtZQVFecven"), {4920, 735, 1350, 315}, BoxKind::Date, 10);
     // Every change of the digit selects it whole, so a typed digit replaces it.
     connect(edtZQVFecdig_, &QLineEdit::textChanged, edtZQVFecdig_, [this] { edtZQVFecdig_->selectAll(); });
-    for (QLineEdit* b : {edtZQVFecdig_, edtZQVFecpano_, edtZQVFecpmes_, edtZQVFecven_}) {
-        auto take = [this] {
-            if (takeFilters()) markFilterChanged();
-        };
-        zq::FieldBox::attach(this, b, b == edtZQVFecven_ ? zq::BoxKind::Date : zq::BoxKind::Numeric, take);
-        connect(b, &QLineEdit::editingFinished, this, take);
-    }
     // A category picked by the user counts at once; one set by the panel does not.
     connect(cmbZQVFeccat_, &QComboBox::activated, this, [this] {
         if (categories_.InSet) return;
@@ -116,12 +76,14 @@ WVENCIMIENTOS::WVENCIMIENTOS() : WorkPanel(QStringLiteral("WVENCIMIENTOS"), 7560
         }
     });
 
+    using reference::gridColumn;
+    using zq::fieldcode::Integer;
     addGrid(QStringLiteral("ctrS7gs"), {120, 1350, 6570, 4050},
-            {column("FecCat", zq::fieldcode::Integer, QStringLiteral("Categoria"), {}),
-             column("FecDig", zq::fieldcode::Integer, QStringLiteral("Digito Verificador"), QStringLiteral("0")),
-             column("FecPAno", zq::fieldcode::Integer, QStringLiteral("Año"), QStringLiteral("###0;-##0")),
-             column("FecPMes", zq::fieldcode::Integer, QStringLiteral("Mes"), QStringLiteral("#0;-0")),
-             column("FecVen", zq::fieldcode::Date, QStringLiteral("Vencimiento"), kDatePicture)},
+            {gridColumn("FecCat", Integer, 0, QStringLiteral("Categoria")),
+             gridColumn("FecDig", Integer, 0, QStringLiteral("Digito Verificador"), QStringLiteral("0")),
+             gridColumn("FecPAno", Integer, 0, QStringLiteral("Año"), QStringLiteral("###0;-##0")),
+             gridColumn("FecPMes", Integer, 0, QStringLiteral("Mes"), QStringLiteral("#0;-0")),
+             gridColumn("FecVen", zq::fieldcode::Date, 0, QStringLiteral("Vencimiento"), kDatePicture)},
             false,
             {[this] {
                  rs_.seek(zq::Seek::Ge, {Value(cat_), Value(dig_), Value(ano_), Value(mes_)});
@@ -130,17 +92,17 @@ WVENCIMIENTOS::WVENCIMIENTOS() : WorkPanel(QStringLiteral("WVENCIMIENTOS"), 7560
              },
              [this] { return atEnd(); }, [this] { return loadRow(); }, [this] { rs_.moveNext(); }});
 
-    btnNuevo_ = button(this, "Btnnuevo", QStringLiteral("Nuevo Vencimiento"), 1350);
-    btnModificar_ = button(this, "Btn_modificar", QStringLiteral("Modificar Vencimiento"), 2010);
-    btnActualizar_ = button(this, "Btnactualizar", QStringLiteral("Importa datos para actualizar vencimientos"), 2670);
-    btnRefresh_ = button(this, "Btn_refresh", QStringLiteral("Actualizar Datos"), 3330);
-    btnCancel_ = button(this, "Btn_cancel", QStringLiteral("Cancel"), 4845);
+    btnNuevo_ = addSideButton(this, "Btnnuevo", kButtonsLeft, 1350, QStringLiteral("Nuevo Vencimiento"));
+    btnModificar_ = addSideButton(this, "Btn_modificar", kButtonsLeft, 2010, QStringLiteral("Modificar Vencimiento"));
+    btnActualizar_ = addSideButton(this, "Btnactualizar", kButtonsLeft, 2670,
+                                   QStringLiteral("Importa datos para actualizar vencimientos"));
+    btnRefresh_ = addSideButton(this, "Btn_refresh", kButtonsLeft, 3330, QStringLiteral("Actualizar Datos"));
+    btnCancel_ = addSideButton(this, "Btn_cancel", kButtonsLeft, 4845, QStringLiteral("Cancel"));
     onClick(btnNuevo_, [this] { U11V242(); });
     onClick(btnModificar_, [this] { U12V242(); });
     onClick(btnActualizar_, [this] { U13V242(); });
     onClick(btnRefresh_, [this] { zq::showErrors([this] { reload(); }); });
     onClick(btnCancel_, [this] { requestExit(); });
-    background_->lower();
 }
 
 int16_t WVENCIMIENTOS::ZQObjDsp() { return zq::FormSlot<WVENCIMIENTOS>::open(); }
@@ -166,11 +128,7 @@ void WVENCIMIENTOS::formLoad() {
     categoryColumn_.AddItem(Value(int16_t(1)), QStringLiteral("SITI"));
     categoryColumn_.AddItem(Value(int16_t(2)), QStringLiteral("SIR"));
     categoryColumn_.AddItem(Value(int16_t(3)), QStringLiteral("Resto"));
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-    view->setWordWrap(false);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    reference::setUpList(view, /*wrapWords=*/false);
     QHeaderView* h = view->horizontalHeader();
     h->resizeSection(ColCat, 75);
     h->resizeSection(ColDig, 125);
@@ -185,13 +143,7 @@ void WVENCIMIENTOS::loadPictures() {
     setPicture(btnActualizar_, QStringLiteral(".\\Importar.jpg"));
     setPicture(btnRefresh_, QStringLiteral(".\\Refrescar1.jpg"));
     setPicture(btnCancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    if (!setPicture(background_, QStringLiteral(".\\WIN.JPG"))) background_->clear();
-    background_->setGeometry(rect());
-}
-
-void WVENCIMIENTOS::resizeEvent(QResizeEvent* e) {
-    WorkPanel::resizeEvent(e);
-    background_->setGeometry(rect());
+    reference::loadBackground(background_, this);
 }
 
 void WVENCIMIENTOS::openRecordsets() { openListed(rs_, QStringLiteral("FECVENCI"), QStringLiteral("IFECVENCI")); }
@@ -279,7 +231,7 @@ bool WVENCIMIENTOS::takeFilters() {
 }
 
 void WVENCIMIENTOS::takeFocusedAndRow() {
-    if (takeFilters()) markFilterChanged();
+    takeFilterControls();
     readCurrentRow();
 }
 
@@ -318,20 +270,4 @@ void WVENCIMIENTOS::U13V242() {
         reference::importAndActivate(*this, PIMPORTAVENC_MOD::Execute, PACTVENCIM_MOD::Execute);
         reload();
     });
-}
-
-bool WVENCIMIENTOS::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    if (key == Qt::Key_Escape) {
-        requestExit();
-        return true;
-    }
-    return WorkPanel::formKeyDown(key, modifiers);
-}
-
-bool WVENCIMIENTOS::eventFilter(QObject* watched, QEvent* event) {
-    // A filter box taking the focus selects its text, so typing replaces it.
-    if (event->type() == QEvent::FocusIn)
-        for (QLineEdit* b : {edtZQVFecdig_, edtZQVFecpano_, edtZQVFecpmes_, edtZQVFecven_})
-            if (watched == b) QTimer::singleShot(0, b, [b] { b->selectAll(); });
-    return WorkPanel::eventFilter(watched, event);
 }

@@ -50,9 +50,6 @@ protected:
     void readGridRow(int g, int row) override;
     void display() override;
     bool takeFilters() override;
-    bool formKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
-    void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool atEnd() const;
