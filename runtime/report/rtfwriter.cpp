@@ -1,5 +1,7 @@
 #include "runtime/report/rtfwriter.h"
 
+#include "runtime/text/cp1252.h"
+
 #include <QBuffer>
 #include <QSaveFile>
 #include <algorithm>
@@ -7,21 +9,6 @@
 namespace zq::report {
 
 namespace {
-
-// Windows-1252 bytes 0x80..0x9F; 0 where the code page has no character.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-// The Windows-1252 byte of a character, or -1 when the code page lacks it.
-int cp1252(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] && kCp1252High[i] == c) return 0x80 + i;
-    return -1;
-}
 
 QByteArray hexByte(int b) { return QByteArray("\\'") + QByteArray::number(b, 16).rightJustified(2, '0'); }
 
@@ -157,7 +144,7 @@ QByteArray rtfText(const QString& text) {
         default: break;
         }
         if (c < 0x20) continue;
-        int b = cp1252(c);
+        int b = zq::cp1252::fromUnicode(c);
         if (b >= 0x80) out += hexByte(b);
         else if (b >= 0) out += char(b);
         else out += "\\u" + QByteArray::number(int(int16_t(c))) + "?";
