@@ -1,7 +1,7 @@
 #include "reference/activation.h"
 
 #include "reference/officedates.h"
-#include "reference/procframe.h"
+#include "runtime/data/procframe.h"
 #include "reference/updaterun.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/db/collation.h"
@@ -79,7 +79,7 @@ ActivationResult activate(const std::function<QString(zq::Database&, UpdateRun&,
     ActivationResult r;
     UpdateRun run;
     if (!run.acquired()) return r;
-    ProcedureEnd end;
+    zq::ProcedureEnd end;
     try {
         zq::Database db = zq::mainDb();
         zq::Transaction tr(db);
@@ -107,7 +107,7 @@ struct DueDate {
 };
 
 QString activateDueDatesIn(zq::Database& db, UpdateRun& run, int64_t& written) {
-    zq::TableRecordset staged = openForReading(QStringLiteral("FECAUX"), QStringLiteral("IFECAUX"));
+    zq::TableRecordset staged = zq::openForReading(QStringLiteral("FECAUX"), QStringLiteral("IFECAUX"));
     if (staged.eof()) return QStringLiteral("Archivo sin Datos.No se actualiza vencimientos");
     const int sCat = staged.fieldIndex(u"FecAuxCateg"), sDig = staged.fieldIndex(u"FecAuxDigito"),
               sPeri = staged.fieldIndex(u"FecAuxPeri"), sDue = staged.fieldIndex(u"FecAuxFecVen");
@@ -152,7 +152,7 @@ struct CodeOrder {
 };
 
 QString activateAgentsIn(zq::Database& db, UpdateRun& run, int64_t& written) {
-    zq::TableRecordset staged = openForReading(QStringLiteral("AGEAUX"), QStringLiteral("IAGEAUX"));
+    zq::TableRecordset staged = zq::openForReading(QStringLiteral("AGEAUX"), QStringLiteral("IAGEAUX"));
     if (staged.eof()) return QStringLiteral("Archivo sin Datos.No se actualiza agentes");
     const int sCode = staged.fieldIndex(u"AXAgente"), sCuit = staged.fieldIndex(u"AXCuit"),
               sGroup = staged.fieldIndex(u"AXGrupo"), sName = staged.fieldIndex(u"AXNombre"),

@@ -1,6 +1,6 @@
 #include "reference/duedates.h"
 
-#include "reference/procframe.h"
+#include "runtime/data/procframe.h"
 #include "runtime/core/value.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
@@ -35,8 +35,8 @@ bool seekDueDate(zq::TableRecordset& rs, int16_t category, int16_t digit, int16_
 namespace PPRC09_MOD {
 
 void Execute(zq::Currency& IbCuit, int16_t& IbSiti) {
-    reference::ProcedureEnd end;
-    zq::TableRecordset rs = reference::openForReading(QStringLiteral("IBMAE"), QStringLiteral("IIBMAE"));
+    zq::ProcedureEnd end;
+    zq::TableRecordset rs = zq::openForReading(QStringLiteral("IBMAE"), QStringLiteral("IIBMAE"));
     const std::vector<zq::Value> key{IbCuit};
     bool found = rs.seek(zq::Seek::Ge, key) && rs.matchesPrefix(key);
     zq::mainDb().idle();
@@ -49,9 +49,9 @@ void Execute(zq::Currency& IbCuit, int16_t& IbSiti) {
 namespace PPRC08_MOD {
 
 void Execute(zq::Currency& IbCuit, int16_t& FecCat, int16_t& FecPAno, int16_t& FecPMes, zq::Date& FecVen) {
-    reference::ProcedureEnd end;
+    zq::ProcedureEnd end;
     const int16_t digit = reference::cuitDigit(IbCuit);
-    zq::TableRecordset rs = reference::openForReading(QStringLiteral("FECVENCI"), QStringLiteral("IFECVENCI"));
+    zq::TableRecordset rs = zq::openForReading(QStringLiteral("FECVENCI"), QStringLiteral("IFECVENCI"));
     if (reference::seekDueDate(rs, FecCat, digit, FecPAno, FecPMes)) {
         FecVen = rs.date("FecVen");
         rs.close();
@@ -69,9 +69,9 @@ namespace PPRC13_MOD {
 
 void Execute(int16_t& FecCat, int16_t& FecDig, int16_t& FecPAno, int16_t& FecPMes, zq::Date& PaymentDate,
              QString& PastDue) {
-    reference::ProcedureEnd end;
+    zq::ProcedureEnd end;
     PastDue = QStringLiteral("N");
-    zq::TableRecordset rs = reference::openForReading(QStringLiteral("FECVENCI"), QStringLiteral("IFECVENCI"));
+    zq::TableRecordset rs = zq::openForReading(QStringLiteral("FECVENCI"), QStringLiteral("IFECVENCI"));
     if (reference::seekDueDate(rs, FecCat, FecDig, FecPAno, FecPMes) && rs.date("FecVen") < PaymentDate)
         PastDue = QStringLiteral("S");
     rs.close();

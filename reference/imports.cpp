@@ -1,7 +1,7 @@
 #include "reference/imports.h"
 
 #include "reference/officedates.h"
-#include "reference/procframe.h"
+#include "runtime/data/procframe.h"
 #include "reference/updaterun.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/db/collation.h"
@@ -333,7 +333,7 @@ ImportResult importWith(ReferenceFile file, const std::function<std::optional<QS
     ImportResult r;
     UpdateRun run;
     if (!run.acquired()) return r;
-    ProcedureEnd end;
+    zq::ProcedureEnd end;
     const Member& m = member(file);
     try {
         Import import(m, run);

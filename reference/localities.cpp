@@ -1,6 +1,6 @@
 #include "reference/localities.h"
 
-#include "reference/procframe.h"
+#include "runtime/data/procframe.h"
 #include "runtime/combo/zqdcjet.h"
 #include "runtime/core/error.h"
 #include "runtime/forms/workpanel.h"
@@ -34,8 +34,8 @@ const QString kIndex = QStringLiteral("ILOCALIDAD");
 namespace PLOCALTRAE_MOD {
 
 void Execute(int16_t& LocCod) {
-    reference::ProcedureEnd end;
-    zq::TableRecordset rs = reference::openForReading(kTable, kIndex);
+    zq::ProcedureEnd end;
+    zq::TableRecordset rs = zq::openForReading(kTable, kIndex);
     // The rows come in code order: the last one has the highest code.
     int32_t highest = LocCod;
     if (!rs.eof()) {
@@ -53,10 +53,10 @@ void Execute(int16_t& LocCod) {
 namespace PCHEQUEACODPOS_MOD {
 
 void Execute(QString& LocPos, int16_t& Found) {
-    reference::ProcedureEnd end;
+    zq::ProcedureEnd end;
     Found = 0;
     const QString wanted = LocPos.trimmed();
-    zq::TableRecordset rs = reference::openForReading(kTable, kIndex);
+    zq::TableRecordset rs = zq::openForReading(kTable, kIndex);
     for (; !rs.eof(); rs.moveNext())
         if (rs.text("LocPos").trimmed() == wanted) {
             Found = 1;
@@ -70,9 +70,9 @@ void Execute(QString& LocPos, int16_t& Found) {
 namespace PPOSTALTRAE_MOD {
 
 void Execute(QString& LocPos, int16_t& LocCod, QString& LocDes, int16_t& LocProv, int16_t& Found) {
-    reference::ProcedureEnd end;
+    zq::ProcedureEnd end;
     Found = 0;
-    zq::TableRecordset rs = reference::openForReading(kTable, kIndex);
+    zq::TableRecordset rs = zq::openForReading(kTable, kIndex);
     for (; !rs.eof(); rs.moveNext()) {
         if (!zq::WorkPanel::passesSearch(rs.text("LocPos"), LocPos)) continue;
         LocCod = rs.integer("LocCod");

@@ -1,14 +1,12 @@
 #include "shell/disp.h"
-#include "reference/register.h"
-#include "shell/register.h"
+#include "shell/registerall.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Norvek"));
-    shell::registerForms();
-    reference::registerForms();
+    shell::registerAllForms();
     if (ZQ_DISP_MOD::Main() != 0) return 1;
     return QApplication::exec();
 }

@@ -16,7 +16,7 @@ namespace zqtest {
 
 // A file of tests/runtime/data.
 inline QString reportDataFile(const QString& name) {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("data/") + name);
+    return QStringLiteral(NORVEK_SOURCE_DIR "/tests/runtime/data/") + name;
 }
 
 // Works in another current folder for the life of the object.

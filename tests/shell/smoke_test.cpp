@@ -3,13 +3,12 @@
 // opened from the main menu form shows rows, and once everything is closed
 // the program ends by itself.
 
-#include "reference/register.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/registry.h"
 #include "runtime/forms/workpanel.h"
 #include "shell/disp.h"
-#include "shell/register.h"
+#include "shell/registerall.h"
 #include "shell/unorvek.h"
 #include "tests/support/formtest.h"
 #include "tests/support/testdb.h"
@@ -69,8 +68,7 @@ TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
     QString error;
     ASSERT_TRUE(demo::build({dir.file("Datos"), ini, NORVEK_PICTURES_DIR, QString(NORVEK_SOURCE_DIR) + "/assets/samples"}, &error))
         << error.toStdString();
-    shell::registerForms();
-    reference::registerForms();
+    shell::registerAllForms();
 
     ASSERT_EQ(ZQ_DISP_MOD::Main(dir.path()), 0);
     UNORVEK* menu = FormSlot<UNORVEK>::current();

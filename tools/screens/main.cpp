@@ -3,7 +3,6 @@
 // then each asked form, and saves what each shows as a PNG file. See
 // kUsage for the command line; a form is added to kShots with one line.
 
-#include "reference/register.h"
 #include "reference/tfecvenci.h"
 #include "runtime/core/error.h"
 #include "runtime/core/paths.h"
@@ -13,7 +12,7 @@
 #include "runtime/forms/registry.h"
 #include "runtime/ui/qtui.h"
 #include "shell/infopanels.h"
-#include "shell/register.h"
+#include "shell/registerall.h"
 #include "shell/unorvek.h"
 
 #include <QApplication>
@@ -299,8 +298,7 @@ int run(const Args& a) {
         err() << "screens: no hay " << dbFile << "; los formularios se abren sin datos\n";
     }
 
-    shell::registerForms();
-    reference::registerForms();
+    shell::registerAllForms();
     auto* main = new zq::MainForm;
     main->resize(a.size);
     main->show();

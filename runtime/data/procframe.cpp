@@ -1,12 +1,12 @@
-#include "reference/procframe.h"
+#include "runtime/data/procframe.h"
 
 #include "runtime/core/error.h"
 #include "runtime/forms/appcontext.h"
 
-namespace reference {
+namespace zq {
 
-zq::TableRecordset openForReading(const QString& table, const QString& index) {
-    zq::TableRecordset rs = zq::mainDb().openTable(table, zq::OpenMode::ReadOnly);
+TableRecordset openForReading(const QString& table, const QString& index) {
+    TableRecordset rs = mainDb().openTable(table, zq::OpenMode::ReadOnly);
     rs.setIndex(index);
     try {
         rs.moveFirst();
@@ -21,4 +21,4 @@ ProcedureEnd::~ProcedureEnd() {
     zq::restoreNormalPointer();
 }
 
-}  // namespace reference
+}  // namespace zq

@@ -1,5 +1,5 @@
 #pragma once
-// What the reference-data procedures share: each opens its own read-only
+// What the procedures share: each opens its own read-only
 // recordset on the index it reads, and at the end releases read locks and
 // sets the mouse pointer back to the normal one, also when an error leaves
 // the procedure early.
@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace reference {
+namespace zq {
 
 // `table` opened read-only on `index` of the main connection and moved to
 // its first row (an empty table is no error).
@@ -23,4 +23,4 @@ public:
     ProcedureEnd& operator=(const ProcedureEnd&) = delete;
 };
 
-}  // namespace reference
+}  // namespace zq

@@ -1,0 +1,9 @@
+#include "taxpayers/register.h"
+
+#include "runtime/forms/registry.h"
+
+namespace taxpayers {
+
+void registerForms() {}
+
+}  // namespace taxpayers
