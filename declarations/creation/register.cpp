@@ -1,9 +1,22 @@
 #include "declarations/creation/register.h"
 
+#include "declarations/creation/tibdjact.h"
 #include "runtime/forms/registry.h"
 
 namespace declarations::creation {
 
-void registerForms() {}
+void registerForms() {
+    // The line's key (CUIT, year, month, sequence, activity, line) and the
+    // activity's exemption code, all handed back unchanged.
+    zq::registerForm(QStringLiteral("TIBDJACT"), [](std::vector<zq::Value>& a) {
+        if (a.size() < 7) a.resize(7);
+        zq::Currency cuit = a[0].toCurrency();
+        int16_t year = a[1].toInteger(), month = a[2].toInteger(), seq = a[3].toInteger(), act = a[4].toInteger(),
+                line = a[5].toInteger(), exen = a[6].toInteger();
+        int16_t r = TIBDJACT::ZQObjDsp(cuit, year, month, seq, act, line, exen);
+        a = {cuit, year, month, seq, act, line, exen};
+        return r;
+    });
+}
 
 }  // namespace declarations::creation
