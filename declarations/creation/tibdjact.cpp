@@ -133,7 +133,7 @@ TIBDJACT::TIBDJACT()
     bindKey(QStringLiteral("DJMSec"), &DJMSec);
     bindKey(QStringLiteral("IbActivNro"), &IbActivNro);
     bindKey(QStringLiteral("DJANro"), &DJANro);
-    addField(QStringLiteral("A0J0I01"), nullptr, &DJANro).keyCheck();
+    addField(QStringLiteral("A0J0I01"), nullptr, &keyStep_).keyCheck();
     addField(QStringLiteral("A25DJAImp"), edtZQA25_, &DJAImp)
         .column(QStringLiteral("DJAImp"))
         .picture(kAmount)

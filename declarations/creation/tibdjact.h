@@ -61,6 +61,7 @@ private:
     int16_t ruleCode() const;
 
     int16_t argExen_ = 0;
+    int16_t keyStep_ = 0;  // the key check has no box of its own
     QLabel *titulo_ = nullptr, *baseLabel_ = nullptr, *background_ = nullptr;
     QComboBox* cmbZQA132_ = nullptr;
     QLineEdit *edtZQA7_ = nullptr, *edtZQA25_ = nullptr, *edtZQA298_ = nullptr;
