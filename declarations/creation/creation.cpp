@@ -206,6 +206,14 @@ void BuildLines(const zq::Currency& IbCuit, int16_t DJMAno, int16_t DJMMes, int1
 }
 
 bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec, QString& Flag) {
+    return dc::createDeclaration(IbCuit, DJMAno, DJMMes, DJMSec, Flag, true);
+}
+
+}  // namespace PPRC02_MOD
+
+bool declarations::creation::createDeclaration(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec,
+                                               QString& Flag, bool openPanel) {
+    using namespace PPRC02_MOD;
     Flag.clear();
     if (!dc::isDeclarationPeriod(DJMAno, DJMMes) || DJMSec < 0) return false;
     zq::ProcedureEnd end;
@@ -234,7 +242,7 @@ bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJ
                    zq::MsgIcon::Information);
         return false;
     }
-    if (DJMSec > 0) {
+    if (DJMSec > 0 && openPanel) {
         QString name;
         PPRC28_MOD::Execute(IbCuit, name);
         int16_t previous = static_cast<int16_t>(DJMSec - 1);
@@ -244,8 +252,6 @@ bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJ
     }
     return true;
 }
-
-}  // namespace PPRC02_MOD
 
 namespace PPRC29_MOD {
 

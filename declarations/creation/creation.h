@@ -41,6 +41,12 @@ struct YearRate {
     bool qualifies(int year) const { return exists && !(isMarkA(mark) && year < 2009); }
 };
 
+// The creation of PPRC02_MOD::Execute; without `openPanel` a rectifying
+// sequence is created and takes the amounts of the previous one, and the
+// caller runs what the new-sequence panel would (the data builders).
+bool createDeclaration(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec, QString& Flag,
+                       bool openPanel);
+
 }  // namespace declarations::creation
 
 namespace PPRC16_MOD {
