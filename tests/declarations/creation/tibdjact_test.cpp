@@ -288,3 +288,23 @@ TEST_F(Determination, BaseBoxClampsAndReadsBadTextAsZero) {
         EXPECT_EQ(box(f, "edtZQA145")->text().trimmed(), "2000000.00") << "a negative base keeps the tax";
     });
 }
+
+TEST_F(Determination, CalculatorOnTheBaseBoxOnly) {
+    setUp(2016, 100, 0, "2", 0);
+    ui.expectCalculator(4000.5);
+    withForm(0, [&](TIBDJACT* f) {
+        // The rate box does not answer the right button.
+        QLineEdit* rate = box(f, "edtZQA147");
+        QTest::mouseClick(rate, Qt::RightButton, Qt::NoModifier, rate->rect().center());
+        QLineEdit* base = box(f, "edtZQA25");
+        QTest::mouseClick(base, Qt::RightButton, Qt::NoModifier, base->rect().center());
+        EXPECT_EQ(base->text().trimmed(), "4000.50");
+        QTest::keyClick(base, Qt::Key_Tab);
+        EXPECT_EQ(box(f, "edtZQA145")->text().trimmed(), "80.01");
+        save(f);
+        EXPECT_FALSE(f->isLoaded());
+    });
+    EXPECT_EQ(tax(1), money("80.01"));
+    EXPECT_EQ(db->find("IBDJACT", {kCuit, year, month, int16_t(0), int16_t(1), int16_t(1)})->currency("DJAImp"),
+              money("4000.5"));
+}
