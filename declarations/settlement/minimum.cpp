@@ -203,7 +203,8 @@ ds::Step Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t
         ZQ_LOCFU_MOD::HandleError(e);
         return ds::Step::Failed;
     }
-    if (!lines.empty()) {
+    const bool anyLine = !lines.empty();
+    if (anyLine) {
         const bool written = lines.write([&](zq::TableRecordset& line) {
             if (!line.currency("DJAImp").isZero() || !line.currency("DJAImpDet").isZero()) return;
             const int16_t activity = line.integer("IbActivNro");
@@ -218,7 +219,7 @@ ds::Step Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t
         ZQ_LOCFU_MOD::HandleError(e);
         return ds::Step::Failed;
     }
-    return lines.empty() ? ds::Step::NoRow : ds::Step::Done;
+    return anyLine ? ds::Step::Done : ds::Step::NoRow;
 }
 
 }  // namespace PPRC42_MOD

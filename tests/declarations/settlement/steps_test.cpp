@@ -5,6 +5,7 @@
 #include "declarations/settlement/steps.h"
 #include "runtime/data/recordaccess.h"
 #include "tests/declarations/creation/decldb.h"
+#include "tests/declarations/settlement/printers.h"
 #include "tests/support/formtest.h"
 #include "tests/support/scriptedui.h"
 
