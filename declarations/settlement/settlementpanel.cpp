@@ -77,23 +77,23 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
     background_ = reference::addBackground(this);
     using zq::BoxKind;
     const bool bold = true;
-    addCaption(this, "lblContribuyente", QStringLiteral("Contribuyente"), {120, 165, 1305, 255}, bold);
-    edtRazon_ = box(this, "edtZQVIbrazon", {1455, 120, 5400, 315}, BoxKind::Upper, true, Qt::AlignLeft | Qt::AlignVCenter);
-    addCaption(this, "lblPeriodo", QStringLiteral("Periodo"), {120, 555, 1305, 255}, bold);
-    edtAno_ = box(this, "edtZQVDjmano", {1455, 510, 690, 315}, BoxKind::Numeric, false);
-    edtMes_ = box(this, "edtZQVDjmmes", {2190, 510, 450, 315}, BoxKind::Numeric, false);
-    edtSec_ = box(this, "edtZQVDjmsec", {2685, 510, 450, 315}, BoxKind::Numeric, true);
-    edtAnoX_ = box(this, "edtZQVDjmanox", {1455, 510, 690, 315}, BoxKind::Numeric, true);
-    edtMesX_ = box(this, "edtZQVDjmmesx", {2190, 510, 450, 315}, BoxKind::Numeric, true);
-    edtSecX_ = box(this, "edtZQVDjmsecx", {2685, 510, 450, 315}, BoxKind::Numeric, true);
+    addCaption(this, "lblContribuyente", QStringLiteral("Contribuyente"), {120, 165, 1530, 255}, bold);
+    edtRazon_ = box(this, "edtZQVIbrazon", {1680, 120, 5400, 315}, BoxKind::Upper, true, Qt::AlignLeft | Qt::AlignVCenter);
+    addCaption(this, "lblPeriodo", QStringLiteral("Periodo"), {120, 555, 1530, 255}, bold);
+    edtAno_ = box(this, "edtZQVDjmano", {1680, 510, 690, 315}, BoxKind::Numeric, false);
+    edtMes_ = box(this, "edtZQVDjmmes", {2415, 510, 450, 315}, BoxKind::Numeric, false);
+    edtSec_ = box(this, "edtZQVDjmsec", {2910, 510, 450, 315}, BoxKind::Numeric, true);
+    edtAnoX_ = box(this, "edtZQVDjmanox", {1680, 510, 690, 315}, BoxKind::Numeric, true);
+    edtMesX_ = box(this, "edtZQVDjmmesx", {2415, 510, 450, 315}, BoxKind::Numeric, true);
+    edtSecX_ = box(this, "edtZQVDjmsecx", {2910, 510, 450, 315}, BoxKind::Numeric, true);
     for (QLineEdit* b : {edtAnoX_, edtMesX_, edtSecX_}) {
         b->setStyleSheet(QStringLiteral("background-color: #C0C0C0;"));
         b->hide();
     }
     edtAno_->setMaxLength(4);
     edtMes_->setMaxLength(2);
-    addCaption(this, "lblVencimiento", QStringLiteral("Vencimiento"), {3435, 555, 1305, 255}, bold);
-    edtFecven_ = box(this, "edtZQVFecven", {4770, 510, 1365, 315}, BoxKind::Date, true);
+    addCaption(this, "lblVencimiento", QStringLiteral("Vencimiento"), {3600, 555, 1350, 255}, bold);
+    edtFecven_ = box(this, "edtZQVFecven", {4995, 510, 1365, 315}, BoxKind::Date, true);
 
     using reference::gridColumn;
     namespace fc = zq::fieldcode;
@@ -122,12 +122,12 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
              },
              [this] { return atEnd(); }, [this] { return loadRow(); }, [this] { lines_.moveNext(); }});
 
-    addCaption(this, "lblBases", QStringLiteral("Bases"), {120, 2865, 705, 255}, bold);
-    addCaption(this, "lblExenta", QStringLiteral("Exenta"), {840, 2865, 780, 255}, bold);
-    edtExenta_ = box(this, "edtZQVTbexenta", {1635, 2820, 1500, 315}, BoxKind::Numeric, true);
-    addCaption(this, "lblSujeta", QStringLiteral("Sujeta a Impuesto"), {3225, 2865, 1650, 255}, bold);
-    edtImponible_ = box(this, "edtZQVTbimponible", {4890, 2820, 1500, 315}, BoxKind::Numeric, true);
-    addCaption(this, "lblIDeterminado", QStringLiteral("Impuesto Determinado"), {6480, 2865, 1905, 255}, bold);
+    addCaption(this, "lblBases", QStringLiteral("Bases"), {120, 2865, 600, 255}, bold);
+    addCaption(this, "lblExenta", QStringLiteral("Exenta"), {780, 2865, 700, 255}, bold);
+    edtExenta_ = box(this, "edtZQVTbexenta", {1500, 2820, 1200, 315}, BoxKind::Numeric, true);
+    addCaption(this, "lblSujeta", QStringLiteral("Sujeta a Impuesto"), {2790, 2865, 1860, 255}, bold);
+    edtImponible_ = box(this, "edtZQVTbimponible", {4680, 2820, 1230, 315}, BoxKind::Numeric, true);
+    addCaption(this, "lblIDeterminado", QStringLiteral("Impuesto Determinado"), {6000, 2865, 2385, 255}, bold);
     edtIDeter_ = box(this, "edtZQVTideter", {8400, 2820, 1350, 315}, BoxKind::Numeric, true);
 
     // The settlement.
@@ -150,11 +150,11 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
 
     addCaption(this, "lblImpDet", QStringLiteral("Impuesto Determinado"), {4200, 3465, 2400, 255}, bold);
     edtMinimo_ = box(this, "edtZQVMinimo", {7800, 3420, 1950, 315}, BoxKind::Numeric, false);
-    addCaption(this, "lblMenos", QStringLiteral("Menos"), {4200, 3825, 600, 255}, bold);
+    addCaption(this, "lblMenos", QStringLiteral("Menos"), {4200, 3825, 780, 255}, bold);
     for (int i = 0; i < kBoxes; ++i) {
         const DeductionBox& d = kDeductionBoxes[i];
         const int top = 3780 + 360 * i;
-        QLineEdit* b = reference::addBox(this, d.name, {4860, top, 2835, 315}, Qt::AlignLeft | Qt::AlignVCenter);
+        QLineEdit* b = reference::addBox(this, d.name, {4980, top, 2715, 315}, Qt::AlignLeft | Qt::AlignVCenter);
         b->setText(QString::fromUtf8(d.text));
         b->setToolTip(QString::fromUtf8(d.tip));
         QFont f = b->font();
@@ -241,6 +241,7 @@ void SettlementPanel::openRecordsets() {
         return code == 0 ? QStringLiteral("Gravada") : code == 2 ? QStringLiteral("Exenta") : QString();
     });
     for (int c = ColActiv; c <= ColDesAno; ++c) grid().view->setColumnHidden(c, true);
+    reference::setUpList(grid().view, false);
     grid().view->horizontalHeader()->setSectionResizeMode(ColDes, QHeaderView::Stretch);
     grid().view->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
@@ -380,9 +381,22 @@ void SettlementPanel::setSettlementEnabled(bool on) {
     for (QLineEdit* b : boxes_) b->setEnabled(on);
 }
 
+void SettlementPanel::formLoad() {
+    // A fixed border with its close box, without minimize and maximize buttons.
+    if (QMdiSubWindow* w = subWindow())
+        w->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    WorkPanel::formLoad();
+}
+
 void SettlementPanel::setInnerSize(int w, int h) {
-    if (QMdiSubWindow* sub = subWindow()) sub->resize(sub->width() - width() + w, sub->height() - height() + h);
-    resize(w, h);
+    setMinimumSize(0, 0);
+    if (QMdiSubWindow* sub = subWindow()) {
+        const QSize frame = sub->size() - size();
+        resize(w, h);
+        sub->resize(frame + QSize(w, h));
+    } else {
+        resize(w, h);
+    }
 }
 
 void SettlementPanel::boxClicked(int i) {

@@ -102,6 +102,7 @@ protected:
     void readGridRow(int g, int row) override;
     void display() override;
     void loadPictures() override;
+    void formLoad() override;
     bool formKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
