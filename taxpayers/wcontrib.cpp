@@ -47,8 +47,10 @@ QFrame* addShape(QWidget* parent, const char* name, const QRect& twipsGeometry, 
     return f;
 }
 
+// The labels' font: MS Sans Serif 8.25 bold (or what the system puts in its place).
 void boldLabel(QLabel* l) {
-    QFont f = l->font();
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8.25);
     f.setBold(true);
     l->setFont(f);
     l->adjustSize();
