@@ -88,8 +88,8 @@ WCONTRIB::WCONTRIB() : WorkPanel(QStringLiteral("WCONTRIB"), 10005, 4770) {
 
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     boldLabel(reference::addLabel(this, "lbl14", QStringLiteral("Contribuyentes"), {285, 4320, 1400, 285}));
+    // (The counters are display only: no length limit cuts a count of 100,000 or more.)
     edtZQVCantidad_ = reference::addCounter(this, "edtZQVCantidad", {1725, 4200, 1155, 315}, right);
-    edtZQVCantidad_->setMaxLength(5);
     edtZQVTitu_ = reference::addBox(this, "edtZQVTitu", {2970, 4260, 2190, 255}, {}, 20);
     edtZQVTitu_->setFrame(false);
     edtZQVTitu_->setStyleSheet(QStringLiteral("QLineEdit { background-color: #c0c0ff; }"));
@@ -102,7 +102,6 @@ WCONTRIB::WCONTRIB() : WorkPanel(QStringLiteral("WCONTRIB"), 10005, 4770) {
         QFont f = counter->font();
         f.setBold(true);
         counter->setFont(f);
-        counter->setMaxLength(5);
     }
     QFont courier(QStringLiteral("Courier New"), 9);
     for (QLineEdit* box : {edtZQVIbrazon_, edtZQVCantidad_, edtZQVTitu_, edtZQVTcantidad_, edtZQVAcantidad_}) {
