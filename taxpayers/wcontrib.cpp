@@ -8,6 +8,7 @@
 #include "runtime/forms/registry.h"
 #include "runtime/tempdb/tempdb.h"
 #include "runtime/ui/uiservices.h"
+#include "taxpayers/panelfonts.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -47,14 +48,7 @@ QFrame* addShape(QWidget* parent, const char* name, const QRect& twipsGeometry, 
     return f;
 }
 
-// The labels' font: MS Sans Serif 8.25 bold (or what the system puts in its place).
-void boldLabel(QLabel* l) {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    l->setFont(f);
-    l->adjustSize();
-}
+void boldLabel(QLabel* l) { taxpayers::setLabelFont(l); }
 
 }  // namespace
 
@@ -103,9 +97,8 @@ WCONTRIB::WCONTRIB() : WorkPanel(QStringLiteral("WCONTRIB"), 10005, 4770) {
         f.setBold(true);
         counter->setFont(f);
     }
-    QFont courier(QStringLiteral("Courier New"), 9);
     for (QLineEdit* box : {edtZQVIbrazon_, edtZQVCantidad_, edtZQVTitu_, edtZQVTcantidad_, edtZQVAcantidad_}) {
-        QFont f = courier;
+        QFont f = taxpayers::boxFont();
         f.setBold(box->font().bold());
         box->setFont(f);
     }

@@ -4,6 +4,7 @@
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "taxpayers/deletion.h"
+#include "taxpayers/panelfonts.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -27,12 +28,8 @@ QFrame* addBox(QWidget* parent, const char* name, const QRect& twipsGeometry, co
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y) {
     QLabel* l = reference::addLabel(parent, name, text, {x, y, 100, 285});
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    l->setFont(f);
     l->setAttribute(Qt::WA_TranslucentBackground);
-    l->adjustSize();
+    taxpayers::setLabelFont(l);
     return l;
 }
 
@@ -40,7 +37,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int
 QLineEdit* shown(QWidget* parent, const char* name, const QRect& twipsGeometry, bool right) {
     QLineEdit* b = reference::addBox(parent, name, twipsGeometry, right ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment());
     b->setReadOnly(true);
-    b->setFont(QFont(QStringLiteral("Courier New"), 9));
+    b->setFont(taxpayers::boxFont());
     return b;
 }
 
@@ -77,10 +74,7 @@ WMUESTRADATOS::WMUESTRADATOS() : WorkPanel(QStringLiteral("WMUESTRADATOS"), 9015
     warning->setAlignment(Qt::AlignCenter);
     warning->setFrameShape(QFrame::Box);
     warning->setStyleSheet(QStringLiteral("QLabel#lbl15 { color: #ff0000; background-color: #ffffff; border: 1px solid black; }"));
-    QFont wf(QStringLiteral("MS Sans Serif"));
-    wf.setPointSizeF(8.25);
-    wf.setBold(true);
-    warning->setFont(wf);
+    warning->setFont(taxpayers::labelFont());
 
     onClick(borrar_, [this] { U11V4V2(); });
     onClick(cancel_, [this] { requestExit(); });

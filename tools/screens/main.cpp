@@ -197,6 +197,8 @@ const std::vector<Shot>& shots() {
         {"WACTIVIDADES", "Nomenclador de Actividades", form(QStringLiteral("WACTIVIDADES"), {int32_t(0), int16_t(1)})},
         {"WACTUALTASA", "Actualiza Tasas de Interes", form(QStringLiteral("WACTUALTASA"))},
         {"WCONTRIB", "Padrón de Contribuyentes", form(QStringLiteral("WCONTRIB"))},
+        {"WMUESTRADATOS", "Eliminar Datos del Contribuyente",
+         form(QStringLiteral("WMUESTRADATOS"), {zq::Currency::fromInt(30712345612LL)})},
     };
     return all;
 }
