@@ -273,10 +273,11 @@ TEST_F(ListTest, ActionsReachTheRegisteredPanels) {
         EXPECT_EQ(box(p, "edtZQVTcantidad")->text(), "2") << "recomputed on the row change";
 
         // Without a registered panel the button opens nothing and the list still reloads.
+        zq::unregisterForm(QStringLiteral("WDATOS2"));
         g->setCurrentIndex(g->model()->index(1, 2));
         g->model()->setData(g->currentIndex(), "Z-1");
         EXPECT_EQ(column(p, 2)[1], "Z-1");
-        click(p->findChild<QPushButton*>("Btn_eliminar"));
+        click(p->findChild<QPushButton*>("Btn_modificar"));
         EXPECT_EQ(column(p, 2)[1], "-0-0");
         EXPECT_TRUE(p->isRunning());
     });
