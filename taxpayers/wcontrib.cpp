@@ -79,6 +79,7 @@ WCONTRIB::WCONTRIB() : WorkPanel(QStringLiteral("WCONTRIB"), 10005, 4770) {
     edtZQVTitu_->setFrame(false);
     edtZQVTitu_->setStyleSheet(QStringLiteral("QLineEdit { background-color: #c0c0ff; }"));
     edtZQVTitu_->installEventFilter(this);
+    zq::FieldBox::attach(this, edtZQVTitu_, zq::BoxKind::Text);  // Enter moves on as Tab
     boldLabel(reference::addLabel(this, "lbl19", QStringLiteral("DDJJ"), {5295, 4320, 560, 285}));
     edtZQVTcantidad_ = reference::addCounter(this, "edtZQVTcantidad", {5880, 4185, 675, 330}, right);
     boldLabel(reference::addLabel(this, "lbl21", QStringLiteral("DJ en el Periodo"), {6735, 4320, 1440, 285}));
