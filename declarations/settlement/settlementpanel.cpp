@@ -71,15 +71,15 @@ const int16_t kPages[SettlementPanel::kBoxes] = {5, 2, 1, 3, 4, 1, 2};
 }  // namespace
 
 SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int heightTwips, const QString& title,
-                                 const QString& gridName)
-    : WorkPanel(name, widthTwips, heightTwips) {
+                                 const Layout& layout)
+    : WorkPanel(name, widthTwips, heightTwips), layout_(layout) {
     setWindowTitle(title);
     background_ = reference::addBackground(this);
     using zq::BoxKind;
-    const bool bold = true;
-    addCaption(this, "lblContribuyente", QStringLiteral("Contribuyente"), {120, 165, 1530, 255}, bold);
+    const bool bold = true, boldHeader = layout.boldHeader;
+    addCaption(this, "lblContribuyente", QStringLiteral("Contribuyente"), {120, 165, 1530, 255}, boldHeader);
     edtRazon_ = box(this, "edtZQVIbrazon", {1680, 120, 5400, 315}, BoxKind::Upper, true, Qt::AlignLeft | Qt::AlignVCenter);
-    addCaption(this, "lblPeriodo", QStringLiteral("Periodo"), {120, 555, 1530, 255}, bold);
+    addCaption(this, "lblPeriodo", QStringLiteral("Periodo"), {120, 555, 1530, 255}, boldHeader);
     edtAno_ = box(this, "edtZQVDjmano", {1680, 510, 690, 315}, BoxKind::Numeric, false);
     edtMes_ = box(this, "edtZQVDjmmes", {2415, 510, 450, 315}, BoxKind::Numeric, false);
     edtSec_ = box(this, "edtZQVDjmsec", {2910, 510, 450, 315}, BoxKind::Numeric, true);
@@ -92,13 +92,12 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
     }
     edtAno_->setMaxLength(4);
     edtMes_->setMaxLength(2);
-    addCaption(this, "lblVencimiento", QStringLiteral("Vencimiento"), {3600, 555, 1350, 255}, bold);
+    addCaption(this, "lblVencimiento", QStringLiteral("Vencimiento"), {3600, 555, 1350, 255}, boldHeader);
     edtFecven_ = box(this, "edtZQVFecven", {4995, 510, 1365, 315}, BoxKind::Date, true);
 
     using reference::gridColumn;
     namespace fc = zq::fieldcode;
-    addGrid(gridName, {120, 975, 9630, 1785},
-            {gridColumn("ActCod", fc::Long, 0, QStringLiteral("Codigo"), QStringLiteral("#####0;-####0")),
+    std::vector<zq::GridColumn> columns{gridColumn("ActCod", fc::Long, 0, QStringLiteral("Codigo"), QStringLiteral("#####0;-####0")),
              gridColumn("ActDes", fc::Text, 254, QStringLiteral("Descripcion")),
              gridColumn("DJAImp", fc::Currency, 0, QStringLiteral("Bse Imponible"), kDeduction),
              gridColumn("DJAAlic", fc::Currency, 0, QStringLiteral("Alicuota"), QStringLiteral("#0.00;-0.00")),
@@ -110,9 +109,12 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
              gridColumn("DJMMes", fc::Integer, 0, QStringLiteral("DJM Mes"), QStringLiteral("#0;-0")),
              gridColumn("DJMSec", fc::Integer, 0, QStringLiteral("DJM Secuencia"), QStringLiteral("0")),
              gridColumn("IbCuit", fc::Currency, 0, QStringLiteral("Ib Cuit"), QStringLiteral("00-00000000-0;-0-00000000-0")),
-             gridColumn("IbActivExen", fc::Integer, 0, QStringLiteral("Ib Activ Exen")),
-             gridColumn("IbActivEHasAno", fc::Integer, 0, QStringLiteral("Ib Activ Exen Hasta Año"), QStringLiteral("###0;-##0")),
-             gridColumn("IbActivEDesAno", fc::Integer, 0, QStringLiteral("Ib Activ Exen Dedes Año"), QStringLiteral("###0;-##0"))},
+             gridColumn("IbActivExen", fc::Integer, 0, QStringLiteral("Ib Activ Exen"))};
+    if (layout.exemptionYears) {
+        columns.push_back(gridColumn("IbActivEHasAno", fc::Integer, 0, QStringLiteral("Ib Activ Exen Hasta Año"), QStringLiteral("###0;-##0")));
+        columns.push_back(gridColumn("IbActivEDesAno", fc::Integer, 0, QStringLiteral("Ib Activ Exen Dedes Año"), QStringLiteral("###0;-##0")));
+    }
+    addGrid(layout.gridName, {120, 975, 9630, 1785}, std::move(columns),
             false,
             {[this] {
                  if (!lines_.isOpen()) return false;
@@ -156,7 +158,7 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
         const int top = 3780 + 360 * i;
         QLineEdit* b = reference::addBox(this, d.name, {4980, top, 2715, 315}, Qt::AlignLeft | Qt::AlignVCenter);
         b->setText(QString::fromUtf8(d.text));
-        b->setToolTip(QString::fromUtf8(d.tip));
+        b->setToolTip(i == Bancaria && !layout.bankTip.isEmpty() ? layout.bankTip : QString::fromUtf8(d.tip));
         QFont f = b->font();
         f.setBold(true);
         b->setFont(f);
@@ -169,7 +171,7 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
     lblAFavor_ = addCaption(this, "lblAFavor", QStringLiteral("A Favor del Contribuyente"), {4860, 6345, 2835, 255}, bold);
     lblFavorKal_ = addCaption(this, "lblFavorKal", QStringLiteral("Favor de Kalmeria"), {4860, 6345, 2835, 255}, bold);
     edtSaldo_ = box(this, "edtZQA43", {7800, 6300, 1950, 315}, BoxKind::Numeric, true);
-    addCaption(this, "lblMas", QStringLiteral("Mas"), {4200, 6705, 600, 255}, bold);
+    addCaption(this, "lblMas", layout.more, {4200, 6705, 600, 255}, bold);
     addCaption(this, "lblInteres", QStringLiteral("Interes"), {4860, 6705, 2835, 255}, bold);
     edtInteres_ = box(this, "edtZQA44", {7800, 6660, 1950, 315}, BoxKind::Numeric, true);
     lblSoloPres_ = addCaption(this, "lblSoloPresentacion", QStringLiteral("Solo Presentación"), {4200, 7065, 3495, 255}, bold);
@@ -181,7 +183,7 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
     // The column of buttons.
     btnModifica_ = reference::addSideButton(this, "Btnmodifica", 10035, 975);
     btnContinua_ = reference::addSideButton(this, "Btncontinua", 10035, 1590);
-    btnCancel1_ = reference::addSideButton(this, "Btn_cancel1", 10035, 2205);
+    btnCancel1_ = reference::addSideButton(this, layout.upperCancel, 10035, 2205);
     auto* word = new QLabel(QStringLiteral("D\ne\nt\ne\nr\nm\ni\nn\na\nc\ni\nó\nn"), this);
     word->setObjectName(QStringLiteral("lblDeterminacion"));
     word->setAlignment(Qt::AlignCenter);
@@ -191,12 +193,12 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
     btnCancel_ = reference::addSideButton(this, "Btn_cancel", 10035, 6780);
 
     connect(edtFecpago_, &QLineEdit::editingFinished, this, [this] {
-        if (!isStarting() && settling_) guarded([this] { dateBoxLeft(); });
+        if (isLoaded() && !isStarting() && settling_) guarded([this] { dateBoxLeft(); });
     });
     for (QRadioButton* o : {optSolo_, optPaga_}) {
         connect(o, &QRadioButton::clicked, this, [this, o] {
             const QString mode = o == optPaga_ ? QStringLiteral("P") : QStringLiteral("S");
-            if (!isStarting() && !starting_ && mode != payMode) guarded([this, mode] { paymentModeChosen(mode); });
+            if (isLoaded() && !isStarting() && !starting_ && mode != payMode) guarded([this, mode] { paymentModeChosen(mode); });
         });
     }
 }
@@ -232,15 +234,18 @@ void SettlementPanel::openRecordsets() {
     zq::SubfileModel* m = grid().model;
     m->defineStyle(QStringLiteral("red"), QColor(128, 0, 0), Qt::white);
     m->setRowStyler([this](int, int column, const std::vector<Value>& v) {
-        if (column > ColImpDet || v.size() <= ColDesAno) return QString();
-        return redRow(v[ColExen].toInteger(), v[ColDesAno].toInteger(), v[ColHasAno].toInteger()) ? QStringLiteral("red")
-                                                                                                  : QString();
+        if (column > ColImpDet || v.size() <= ColExen) return QString();
+        const bool years = v.size() > ColDesAno;
+        return redRow(v[ColExen].toInteger(), years ? v[ColDesAno].toInteger() : int16_t(0),
+                      years ? v[ColHasAno].toInteger() : int16_t(0))
+                   ? QStringLiteral("red")
+                   : QString();
     });
     m->setColumnFormat(ColExen, [](const Value& v) {
         const int16_t code = v.toInteger();
         return code == 0 ? QStringLiteral("Gravada") : code == 2 ? QStringLiteral("Exenta") : QString();
     });
-    for (int c = ColActiv; c <= ColDesAno; ++c) grid().view->setColumnHidden(c, true);
+    for (int c = ColActiv; c < grid().model->columnCount(); ++c) grid().view->setColumnHidden(c, true);
     reference::setUpList(grid().view, false);
     grid().view->horizontalHeader()->setSectionResizeMode(ColDes, QHeaderView::Stretch);
     grid().view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -298,11 +303,17 @@ bool SettlementPanel::loadRow() {
     show(edtExenta_, zq_stdfu_mod::FormatPicture(Value(exempt), kAmount));
     show(edtImponible_, zq_stdfu_mod::FormatPicture(Value(subject), kAmount));
     show(edtIDeter_, zq_stdfu_mod::FormatPicture(Value(determined), kAmount));
+    perLine();
     labelsStep();
-    grid().model->subfile().append({Value(code), Value(description), Value(base), Value(lines_.currency("DJAAlic")),
-                                    Value(lines_.currency("DJAImpDet")), Value(lines_.integer("DJACantUni")),
-                                    Value(activity), Value(lines_.integer("DJANro")), Value(y), Value(m), Value(s),
-                                    Value(cuit), Value(exemption), Value(to), Value(from)});
+    std::vector<Value> row{Value(code), Value(description), Value(base), Value(lines_.currency("DJAAlic")),
+                           Value(lines_.currency("DJAImpDet")), Value(lines_.integer("DJACantUni")),
+                           Value(activity), Value(lines_.integer("DJANro")), Value(y), Value(m), Value(s),
+                           Value(cuit), Value(exemption)};
+    if (layout_.exemptionYears) {
+        row.push_back(Value(to));
+        row.push_back(Value(from));
+    }
+    grid().model->subfile().append(row);
     return true;
 }
 
@@ -324,8 +335,10 @@ void SettlementPanel::readGridRow(int, int row) {
     line.sequence = v(ColSec).toInteger();
     line.cuit = v(ColCuit).toCurrency();
     line.exemption = v(ColExen).toInteger();
-    line.exemptTo = v(ColHasAno).toInteger();
-    line.exemptFrom = v(ColDesAno).toInteger();
+    if (layout_.exemptionYears) {
+        line.exemptTo = v(ColHasAno).toInteger();
+        line.exemptFrom = v(ColDesAno).toInteger();
+    }
 }
 
 void SettlementPanel::readScreen() {

@@ -67,7 +67,16 @@ public:
     static zq::Date today();
 
 protected:
-    SettlementPanel(const QString& name, int widthTwips, int heightTwips, const QString& caption, const QString& gridName);
+    // Where the variants' layouts differ.
+    struct Layout {
+        QString gridName;         // "ctrS16gs", "ctrS18gs"
+        bool boldHeader = true;   // the header's captions
+        bool exemptionYears = true;  // the grid's two exemption-year columns
+        const char* upperCancel = "Btn_cancel1";
+        QString more;             // "Mas", "Más"
+        QString bankTip;          // the bank-collection box's tooltip
+    };
+    SettlementPanel(const QString& name, int widthTwips, int heightTwips, const QString& caption, const Layout& layout);
 
     // Hooks of the variants.
     // Adds one line's base to the totals by its status.
@@ -80,6 +89,8 @@ protected:
     virtual bool focusDateAfter(int box) const = 0;
     // The title of "Fecha inválida".
     virtual QString dateTitle() const = 0;
+    // The variant's additions to each line loaded (after the totals).
+    virtual void perLine() {}
     // The payment-date and payment-mode actions.
     virtual void paymentDateLeft() = 0;
     virtual void paymentModeChosen(const QString& mode) = 0;
@@ -120,6 +131,7 @@ protected:
     QLabel *lblSoloPres_ = nullptr, *lblSaldoKal_ = nullptr, *lblSaldoContrib_ = nullptr, *lblDias_ = nullptr;
     QPushButton *btnModifica_ = nullptr, *btnContinua_ = nullptr, *btnCancel1_ = nullptr, *btnRefresh1_ = nullptr,
                 *btnCancel_ = nullptr;
+    Layout layout_;
     bool minimoLocked_ = false;
     bool settling_ = false;  // after Continuar
     bool starting_ = false;

@@ -26,12 +26,12 @@ void info(const QString& text) { zq::msgBox(text, zq::MsgButtons::Ok, zq::MsgIco
 
 WFRM022::WFRM022()
     : SettlementPanel(QStringLiteral("WFRM022"), 11250, 7710, QStringLiteral("Nueva DDJJ Mensual - Hecho Imponible"),
-                      QStringLiteral("ctrS16gs")) {
+                      {QStringLiteral("ctrS16gs"), true, true, "Btn_cancel1", QStringLiteral("Mas"), QString()}) {
     connect(edtMes_, &QLineEdit::editingFinished, this, [this] {
-        if (!isStarting() && !periodAccepted_) guarded([this] { periodCheck(); });
+        if (isLoaded() && !isStarting() && !periodAccepted_) guarded([this] { periodCheck(); });
     });
     connect(edtMinimo_, &QLineEdit::editingFinished, this, [this] {
-        if (!isStarting() && settling_ && !minimoLocked_) guarded([this] { minimoLeft(); });
+        if (isLoaded() && !isStarting() && settling_ && !minimoLocked_) guarded([this] { minimoLeft(); });
     });
     onClick(btnModifica_, [this] { modificar(); });
     onClick(btnContinua_, [this] { continuar(); });
