@@ -154,14 +154,14 @@ std::vector<zq::ZqForm::Action> WFRM03::actions() const {
 WLEYES::WLEYES() : InfoPanel(QStringLiteral("WLEYES"), 4230, 3570, QStringLiteral(".\\win.jpg")) {
     setWindowTitle(QStringLiteral("Consulta Legal"));
     const Link column[] = {
-        {"Btn_codigo", ".\\1Codi.jpg", "Código Fiscal", "CODIGO.pdf", "Codigo"},
-        {"Btn_ley", ".\\1Ley Fiscal.jpg", "Ley Fiscal", "LEY.pdf", "Ley"},
+        {"Btn_codigo", ".\\1Codi.jpg", "Código Fiscal", links::kTaxCode.file, "Codigo"},
+        {"Btn_ley", ".\\1Ley Fiscal.jpg", "Ley Fiscal", links::kTaxLaw.file, "Ley"},
         {"Btn_ley1", ".\\2Ley Fiscal.jpg", "", links::kTaxLaw7114, "Ley7114"},
-        {"Btn_decreto", ".\\1DectReg.jpg", "", "DECRETO.pdf", "Decreto Reglamentario"},
-        {"Btn_resolucion", ".\\1ResolGral.jpg", "Resolución Fiscal", "RG 2417 4.0.pdf", "Resolucion General"},
-        {"Btn_estructura1", ".\\Nomenclador.jpg", "", "NOMENCLADOR.pdf", "Nomenclador"},
+        {"Btn_decreto", ".\\1DectReg.jpg", "", links::kDecree.file, "Decreto Reglamentario"},
+        {"Btn_resolucion", ".\\1ResolGral.jpg", "Resolución Fiscal", links::kResolution.file, "Resolucion General"},
+        {"Btn_estructura1", ".\\Nomenclador.jpg", "", links::kNomenclature.file, "Nomenclador"},
         {"Btn_estructura", ".\\1Estruct. Import.jpg",
-         "Diseños de Registros para Importación de datos de Retenciones/Percepciones", "ANEXO.pdf", "Estructuras de Importación"},
+         "Diseños de Registros para Importación de datos de Retenciones/Percepciones", links::kImportLayouts.file, "Estructuras de Importación"},
     };
     int y = 120;
     for (const auto& l : column) {
