@@ -13,6 +13,7 @@ using zq::twips;
 
 WACTUALNOMEN::WACTUALNOMEN() : UpdatePanel(QStringLiteral("WACTUALNOMEN"), 5010, 2610) {
     setWindowTitle(QStringLiteral("Actualizar Nomenclador"));
+    setWindowStyle({.border = zq::Border::Sizable});
 
     rubros_ = checkBox("chkZQVXactrub", QStringLiteral("Actualizar Rubro"), 360, &AV5Xactrub_);
     subRubros_ = checkBox("chkZQVXactsub", QStringLiteral("Actualizar SubRubro"), 1020, &AV6Xactsub_);

@@ -43,6 +43,7 @@ constexpr int kButtonsLeft = 9585;
 
 WTABLAAGENTE::WTABLAAGENTE() : WorkPanel(QStringLiteral("WTABLAAGENTE"), 10320, 5670) {
     setWindowTitle(QStringLiteral("Consulta de Agentes"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = false});
     background_ = reference::addBackground(this, "bmp3");
 
     addLabel(this, "lblBuscar", QStringLiteral("Buscar"), {120, 180, 700, 285});

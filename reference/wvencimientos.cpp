@@ -35,6 +35,7 @@ constexpr int kButtonsLeft = 6780;
 
 WVENCIMIENTOS::WVENCIMIENTOS() : WorkPanel(QStringLiteral("WVENCIMIENTOS"), 7560, 5520) {
     setWindowTitle(QStringLiteral("Vencimientos"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
     background_ = reference::addBackground(this, "bmp3");
 
     // The filters, each under its label, inside a framing shape.

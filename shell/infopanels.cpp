@@ -93,6 +93,7 @@ void InfoPanel::ZQDspMnu(const QString& id) {
 
 WACERCA::WACERCA() : InfoPanel(QStringLiteral("WACERCA"), 7575, 5145, QStringLiteral(".\\WIN.JPG")) {
     setWindowTitle(QStringLiteral("Acerca de ..."));
+    setWindowStyle({.border = zq::Border::Sizable, .icon = true});
     label(this, "lbl8", QStringLiteral("No.Rv.Ek."), 0, 120, 7575, 420, QStringLiteral("MS Sans Serif"), 15, true, true);
     label(this, "lbl9", QStringLiteral("Sistema de Declaración Jurada"), 0, 600, 7575, 360, QStringLiteral("MS Sans Serif"), 13.5, true);
     label(this, "lbl6", QStringLiteral("Impuesto Sobre los Ingresos Brutos"), 0, 1000, 7575, 380, QStringLiteral("Arial"), 14.25, true);
@@ -128,6 +129,7 @@ int16_t WACERCA::ZQObjDsp() { return zq::FormSlot<WACERCA>::open(); }
 
 WFRM03::WFRM03() : InfoPanel(QStringLiteral("WFRM03"), 8175, 2325, QStringLiteral(".\\WIN.JPG")) {
     setWindowTitle(QStringLiteral("Enlaces WEB de Interes"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
     const Link row[] = {
         {"Btn1", ".\\logoVestra.jpg", "Sitio del Gobierno de la Pcia de Vestra", links::kGovernment, "Gobierno"},
         {"Btn2", ".\\logo_kvt.jpg", "Sitio de La Dirección Provincial de Kalmeria de Vestra", links::kRevenueOffice, "Kalmeria"},
@@ -153,6 +155,7 @@ std::vector<zq::ZqForm::Action> WFRM03::actions() const {
 
 WLEYES::WLEYES() : InfoPanel(QStringLiteral("WLEYES"), 4230, 3570, QStringLiteral(".\\win.jpg")) {
     setWindowTitle(QStringLiteral("Consulta Legal"));
+    setWindowStyle({.border = zq::Border::FixedDialog, .minButton = false, .maxButton = false, .icon = true});
     const Link column[] = {
         {"Btn_codigo", ".\\1Codi.jpg", "Código Fiscal", links::kTaxCode.file, "Codigo"},
         {"Btn_ley", ".\\1Ley Fiscal.jpg", "Ley Fiscal", links::kTaxLaw.file, "Ley"},

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -73,6 +74,10 @@ protected:
 TEST_F(DueDatesPanel, OpensOnSitiWithEveryDueDateOfCategoryOne) {
     withPanel([](WVENCIMIENTOS* p) {
         EXPECT_EQ(p->windowTitle(), "Vencimientos");
+        // A fixed single border without minimise and maximise buttons: the window cannot be resized.
+        QMdiSubWindow* w = p->subWindow();
+        EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(w->minimumSize(), w->maximumSize());
         EXPECT_EQ(categoryList(p)->currentText(), "S.I.T.I.");
         EXPECT_EQ(categoryList(p)->count(), 2) << "the list offers S.I.T.I. and S.I.R. only";
         EXPECT_EQ(keys(p), (QStringList{"SITI/0/2016/5", "SITI/6/2015/12", "SITI/6/2016/4", "SITI/6/2016/5",
