@@ -54,6 +54,8 @@ WVENCIMIENTOS::WVENCIMIENTOS() : WorkPanel(QStringLiteral("WVENCIMIENTOS"), 7560
     cmbZQVFeccat_->setObjectName(QStringLiteral("cmbZQVFeccat"));
     cmbZQVFeccat_->setGeometry(twips(240), twips(735), twips(1260), twips(315));
     categories_.SourceControl(cmbZQVFeccat_);
+    // Enter in a filter control moves on, as Tab does (the boxes do so by themselves).
+    setEnterMovesOn(cmbZQVFeccat_);
     categories_.AddItem(Value(int16_t(1)), QStringLiteral("S.I.T.I."));
     categories_.AddItem(Value(int16_t(2)), QStringLiteral("S.I.R."));
 

@@ -2,6 +2,7 @@
 
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/forms/helpers.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/menus.h"
 #include "runtime/ui/uiservices.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QTimer>
 
 namespace zq {
 
@@ -301,10 +303,29 @@ bool ZqForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && loaded_) {
         // Keys reach the form before its controls; a key that arrives while
         // another is being handled is swallowed.
-        if (handleKey(static_cast<QKeyEvent*>(event))) return true;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool busy = eventBusy_;
+        if (handleKey(key)) {
+            // The form used the key. Enter in a control that moves on with it
+            // still moves on, as Tab does, once the form's action has run.
+            const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                               !(key->modifiers() & Qt::ShiftModifier);
+            if (!busy && enter && enterMovesOn(watched)) QTimer::singleShot(0, this, [] { ZQ_AXFUN::SendTab(); });
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
+
+namespace {
+constexpr const char* kEnterMovesOn = "zqEnterMovesOn";
+}
+
+void ZqForm::setEnterMovesOn(QWidget* control, bool on) {
+    if (control) control->setProperty(kEnterMovesOn, on);
+}
+
+bool ZqForm::enterMovesOn(QObject* control) const { return control && control->property(kEnterMovesOn).toBool(); }
 
 bool ZqForm::handleKey(QKeyEvent* e) {
     if (eventBusy_) return true;

@@ -120,6 +120,11 @@ public:
     void formDeactivate();
     QMdiSubWindow* subWindow() const { return sub_; }
 
+    // Marks a control whose Enter moves the focus on, as Tab does (the entry
+    // boxes are marked by FieldBox). Where the form uses Enter itself (a work
+    // panel's Enter action) the focus moves on after that action.
+    static void setEnterMovesOn(QWidget* control, bool on = true);
+
     // Loads a picture (through FindPicture) into a button or label; a
     // missing file leaves it empty. Returns whether it loaded.
     static bool setPicture(QWidget* target, const QString& fileName);
@@ -141,6 +146,8 @@ protected:
     virtual void formUnload() {}
     // Keys after the application shortcuts; true when the key was used.
     virtual bool formKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Whether Enter in `control` moves on (see setEnterMovesOn).
+    virtual bool enterMovesOn(QObject* control) const;
     // Whether the widget is a control whose keys the form sees first.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* e) override;
