@@ -188,7 +188,12 @@ void ZqForm::formActivate() {
         main->setPanel(2, QString());
         main->setPanel(3, QString());
     }
-    if (exitRequested_) unloadForm();
+    if (exitRequested_) {
+        unloadForm();
+        return;
+    }
+    // The pointer goes back to the normal one (an hourglass left by another form ends here).
+    restoreNormalPointer();
 }
 
 void ZqForm::formDeactivate() {
