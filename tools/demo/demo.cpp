@@ -1,5 +1,7 @@
 #include "tools/demo/demo.h"
 
+#include "tools/demo/declarations.h"
+
 #include "reference/activation.h"
 #include "reference/imports.h"
 #include "reference/localities.h"
@@ -9,6 +11,7 @@
 #include "runtime/core/paths.h"
 #include "schema/maker.h"
 #include "shell/links.h"
+#include "tools/demo/taxpayers_demo.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,7 +158,9 @@ bool load(const Options& o, QString* error, QString* log) {
             return false;
         }
     }
-    return true;
+    // The taxpayers first: the declarations are made for some of them.
+    if (!loadTaxpayers(error)) return false;
+    return addDeclarations(error, log);
 }
 
 }  // namespace

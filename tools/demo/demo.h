@@ -2,10 +2,11 @@
 // The demo data folder a newcomer starts with: a database made by the
 // maker, loaded with the sample reference files through the program's own
 // imports and activations, a few localities entered the way the localities
-// entry writes them, and the configuration file that points the program at
-// it all. Beside it: small made-up PDF documents under the names the legal
-// documents panel opens, and a copy of the sample files in the folder the
-// import dialogs open in.
+// entry writes them, twenty fictional taxpayers written the way the
+// new-taxpayer panel writes them, and the configuration file that points
+// the program at it all. Beside it: small made-up PDF documents under the
+// names the legal documents panel opens, and a copy of the sample files in
+// the folder the import dialogs open in.
 
 #include <QString>
 
