@@ -6,6 +6,8 @@
 #include "runtime/ui/uiservices.h"
 #include "shell/links.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFrame>
 #include <QIcon>
@@ -223,8 +225,9 @@ WZQABOUT::WZQABOUT() : QDialog(zq::app().mainForm) {
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* sys = new QPushButton(QStringLiteral("&Info. del Sistema..."), this);
     sys->setObjectName(QStringLiteral("cmdSysInfo"));
-    // Wide enough for its caption in the fonts this system has.
-    sys->setGeometry(twips(3840), twips(3075), twips(1665), twips(345));
+    // Wide enough for its caption in the fonts this system has, its right edge where the layout puts it.
+    const int width = std::max(twips(1665), sys->sizeHint().width() + 8);
+    sys->setGeometry(twips(3840 + 1665) - width, twips(3075), width, twips(345));
     connect(sys, &QPushButton::clicked, this, &WZQABOUT::StartSysInfo);
 }
 

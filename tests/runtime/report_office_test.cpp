@@ -9,7 +9,8 @@
 // count are those where either page is not white. At most 8% of them may
 // differ: font metrics differ between the two programs, but a box fill
 // covered by a white text frame, a line cut at its top or a picture out of
-// place does not pass.
+// place does not pass. With NORVEK_TEST_PICTURES naming a folder, the two
+// rendered pages are saved there to look at.
 
 #include "runtime/report/zqrview.h"
 #include "tests/runtime/report_sample.h"
