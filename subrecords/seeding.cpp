@@ -137,8 +137,10 @@ namespace {
 
 void rebuildRoles(Pass pass, Yield& yield) {
     auto roles = open("CARACTER", "ICARACTER");
-    bool needed = roles.seek(Seek::Eq, {Value(int16_t(1))}) &&
-                  rightTrimmed(roles.text("CarDes")) == QLatin1String(seed::kOldRole1);
+    // An empty table (a database just made) gets the roles too: without
+    // them no signer role could be chosen or printed.
+    bool needed = !first(roles) || (roles.seek(Seek::Eq, {Value(int16_t(1))}) &&
+                                    rightTrimmed(roles.text("CarDes")) == QLatin1String(seed::kOldRole1));
     if (!needed) return;
     for (bool more = first(roles); more; roles.moveNext(), more = !roles.eof()) {
         deleteRow(roles, pass);
@@ -255,8 +257,8 @@ bool Execute() {
 }
 }  // namespace PUP_MINESP_MOD
 
-namespace PACTCARACTER_MOD {
-bool Execute() {
+namespace subrecords {
+bool seedReferenceRows(bool warnNomenclature) {
     zq::ProcedureEnd end;
     Yield yield;
     return reported([&] {
@@ -265,7 +267,7 @@ bool Execute() {
             auto activities = zq::openForReading(QStringLiteral("ACTIVIDADES"), QStringLiteral("IACTIVIDADES"));
             bool current = activities.seek(Seek::Ge, {Value(seed::kCurrentNomenclatureCode)}) &&
                            activities.longValue("ActCod") == seed::kCurrentNomenclatureCode;
-            if (!current)
+            if (!current && warnNomenclature)
                 zq::msgBox(QStringLiteral("Debe Actualizar el Nomenclador!"), zq::MsgButtons::Ok, zq::MsgIcon::Information);
         }
         return runBatch(zq::mainDb(), [&](Pass pass) {
@@ -275,6 +277,10 @@ bool Execute() {
         });
     });
 }
+}  // namespace subrecords
+
+namespace PACTCARACTER_MOD {
+bool Execute() { return seedReferenceRows(true); }
 }  // namespace PACTCARACTER_MOD
 
 namespace PPRC44_MOD {

@@ -5,6 +5,7 @@
 #include "runtime/db/backup.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/ui/qtui.h"
 #include "runtime/ui/uiservices.h"
 #include "schema/tables.h"
 #include "subrecords/batch.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 
 namespace subrecords {
@@ -83,7 +85,19 @@ std::vector<Missing> missingColumns(const zq::Database& db) {
 
 }  // namespace
 
-UpgradeResult upgradeDatabase() {
+namespace {
+
+// Takes the messages of a tool's upgrade as text instead of showing them.
+class RecordingUi : public zq::QtUi {
+public:
+    zq::MsgResult message(const zq::MessageRequest& r) override {
+        texts << r.text;
+        return zq::MsgResult::Ok;
+    }
+    QStringList texts;
+};
+
+UpgradeResult upgrade(bool interactive) {
     UpgradeResult r;
     InputHold hold;
     zq::ProcedureEnd end;
@@ -137,9 +151,30 @@ UpgradeResult upgradeDatabase() {
     // Every start: only where the columns they write are there.
     if (hasColumns(db, "MINESP", {"MINIMP2013", "MINIMP2017"}) && db.hasTable(QStringLiteral("CARACTER")) &&
         db.hasTable(QStringLiteral("IBCREDFIS")) && db.hasTable(QStringLiteral("ACTIVIDADES")))
-        PACTCARACTER_MOD::Execute();
+        seedReferenceRows(interactive);
     if (hasColumns(db, "IBUNIDAD", {"UniMinimo2017"}) && hasColumns(db, "MINESP", {"MINIMP2017"})) PPRC44_MOD::Execute();
     return r;
+}
+
+}  // namespace
+
+UpgradeResult upgradeDatabase() { return upgrade(true); }
+
+bool upgradeNewDatabase(QString* error) {
+    RecordingUi recording;
+    zq::UiServices* previous = zq::setUi(&recording);
+    UpgradeResult r;
+    try {
+        r = upgrade(false);
+    } catch (const zq::Error& e) {
+        recording.texts << e.text();
+        r.schemaFailed = true;
+    }
+    zq::setUi(previous);
+    if (r.copied) QFile::remove(QFileInfo(zq::mainDb().path()).dir().filePath(QLatin1String(kSafetyCopyName)));
+    bool ok = !r.schemaFailed && !r.copyFailed && recording.texts.isEmpty();
+    if (!ok && error) *error = recording.texts.isEmpty() ? QStringLiteral("La actualización de la base de datos falló") : recording.texts.join(u'\n');
+    return ok;
 }
 
 }  // namespace subrecords

@@ -39,6 +39,12 @@ struct UpgradeResult {
 // Upgrades the main connection's database (zq::mainDb()).
 UpgradeResult upgradeDatabase();
 
+// For the tools that make a new database in the original shape: the same
+// upgrade on the main connection without showing anything (no nomenclature
+// warning: the nomenclature comes later; no safety copy left behind of a
+// file just made). False with the reasons in `error` when it failed.
+bool upgradeNewDatabase(QString* error);
+
 // The safety copy's file name, beside the database.
 inline constexpr const char* kSafetyCopyName = "ZQ_DATA_AntesAct17.MDB";
 

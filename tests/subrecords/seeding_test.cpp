@@ -265,6 +265,14 @@ TEST(Roles, RebuiltFromAnyNumberOfRowsToExactlySeventeen) {
     }
 }
 
+TEST(Roles, AnEmptyTableGetsTheSeventeen) {
+    SubDb t;
+    addActivityCode(t, 750000, "ACTUAL");
+    ScriptedUi ui;
+    ASSERT_TRUE(PACTCARACTER_MOD::Execute());
+    EXPECT_EQ(roles(t), kRoles);
+}
+
 TEST(Roles, LeftAloneUnlessRoleOneReadsExactlyTheOldText) {
     for (const char* one : {"Titular", "ADMINISTRADOR JUDICIAL", " Administrador Judicial"}) {
         SubDb t;
