@@ -288,19 +288,23 @@ bool Execute() {
     zq::ProcedureEnd end;
     Yield yield;
     return reported([&] {
-        // The units to fill in, found by reading: no unit is locked at a start
-        // that has nothing to do.
+        // The units to fill in, found by a query: a start that has nothing to
+        // do locks no unit and reads only the units that qualify (those with a
+        // quantity, no 2017 minimum and a category that has a 2017 amount).
         struct Candidate {
             std::vector<Value> key;
             int16_t minNro;
         };
         std::vector<Candidate> candidates;
         {
-            auto units = zq::openForReading(QStringLiteral("IBUNIDAD"), QStringLiteral("IIBUNIDAD"));
-            for (; !units.eof(); units.moveNext()) {
-                if (units.integer("UniCant") > 0 && units.currency("UniMinimo2017").isZero())
-                    candidates.push_back({{units.value("IbCuit"), units.value("IbActivNro"), units.value("UniNro")},
-                                          units.integer("MinNro")});
+            auto found = zq::mainDb().query(QStringLiteral(
+                "SELECT IbCuit, IbActivNro, UniNro, MinNro FROM IBUNIDAD"
+                " WHERE UniCant > 0 AND (UniMinimo2017 IS NULL OR UniMinimo2017 = 0)"
+                " AND MinNro IN (SELECT MinNro FROM MINESP WHERE MINIMP2017 <> 0)"
+                " ORDER BY IbCuit, IbActivNro, UniNro"));
+            for (; !found.eof(); found.moveNext()) {
+                candidates.push_back(
+                    {{found.value("IbCuit"), found.value("IbActivNro"), found.value("UniNro")}, found.integer("MinNro")});
                 yield();
             }
         }
