@@ -128,12 +128,12 @@ bool Execute(Currency& IbCuit, int16_t& IbActivNro, int32_t& ActCod, int16_t& Bo
         }
         if (categories.empty()) return true;
         return runBatch(zq::mainDb(), [&](Pass pass) {
-            if (pass == Pass::Wait) return;  // only inserts: nothing to wait for
             int16_t number = 0;
             for (int16_t minNro : categories) {
                 ++number;
                 // A number the activity has keeps its row.
                 if (units.seek(Seek::Eq, {Value(IbCuit), Value(IbActivNro), Value(number)})) continue;
+                if (!adding(pass)) continue;
                 units.addNew();
                 units.set("IbCuit", IbCuit);
                 units.set("IbActivNro", IbActivNro);

@@ -95,10 +95,8 @@ void update2017(Pass pass, Yield& yield) {
         }
         yield();
     }
-    if (pass == Pass::Wait) return;  // the inserts wait for nobody
-
     for (const auto& n : seed::newCategories2017()) {
-        if (minesp.seek(Seek::Eq, {Value(n.minNro)})) continue;
+        if (minesp.seek(Seek::Eq, {Value(n.minNro)}) || !adding(pass)) continue;
         minesp.addNew();
         minesp.set("MinNro", n.minNro);
         minesp.set("MinAct", n.activity);
@@ -114,7 +112,7 @@ void update2017(Pass pass, Yield& yield) {
         minesp.update();
     }
     for (const auto& a : seed::newActivities2017()) {
-        if (activities.seek(Seek::Eq, {Value(a.code)})) continue;
+        if (activities.seek(Seek::Eq, {Value(a.code)}) || !adding(pass)) continue;
         const Currency rate = amount(seed::kNewActivityRate), zero;
         activities.addNew();
         activities.set("ActCod", a.code);
@@ -146,8 +144,8 @@ void rebuildRoles(Pass pass, Yield& yield) {
         deleteRow(roles, pass);
         yield();
     }
-    if (pass == Pass::Wait) return;
     for (const auto& r : seed::roles()) {
+        if (!adding(pass)) continue;
         roles.addNew();
         roles.set("CarCod", r.code);
         roles.set("CarDes", text(r.description));
@@ -189,9 +187,8 @@ void rewriteAmounts(Pass pass, Yield& yield) {
         }
         yield();
     }
-    if (pass == Pass::Wait) return;
     for (const auto& c : seed::fixedCategories()) {
-        if (minesp.seek(Seek::Eq, {Value(c.minNro)})) continue;
+        if (minesp.seek(Seek::Eq, {Value(c.minNro)}) || !adding(pass)) continue;
         minesp.addNew();
         minesp.set("MinNro", c.minNro);
         minesp.set("MinAct", c.activity);
@@ -221,7 +218,7 @@ void writeRegimes(Pass pass, Yield& yield) {
                 regimes.update();
             }
             yield();
-        } else if (pass == Pass::Write) {
+        } else if (adding(pass)) {
             regimes.addNew();
             regimes.set("IbCredFisNro", r.number);
             regimes.set("IbCredFisDesc", text(r.description));

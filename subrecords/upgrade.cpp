@@ -126,17 +126,16 @@ UpgradeResult upgrade(bool interactive) {
         Yield yield;
         QStringList added;
         bool ok = runBatch(db, [&](Pass pass) {
-            if (pass == Pass::Write) {
-                added.clear();
-                for (const Missing& m : missing)
-                    for (const zq::FieldDef& f : m.fields) {
-                        db.addField(m.table, f);
-                        added << m.table + u'.' + f.name;
-                    }
-                if (createYears) {
-                    db.createTable(schema::table("IBANOS"));
-                    added << QStringLiteral("IBANOS");
+            added.clear();
+            for (const Missing& m : missing)
+                for (const zq::FieldDef& f : m.fields) {
+                    if (!adding(pass)) continue;
+                    db.addField(m.table, f);
+                    added << m.table + u'.' + f.name;
                 }
+            if (createYears && adding(pass)) {
+                db.createTable(schema::table("IBANOS"));
+                added << QStringLiteral("IBANOS");
             }
             if (run2017) update2017(pass, yield);
         });

@@ -3,6 +3,8 @@
 
 #include "runtime/core/error.h"
 #include "runtime/db/database.h"
+#include "runtime/forms/appcontext.h"
+#include "subrecords/batch.h"
 #include "runtime/forms/registry.h"
 #include "schema/tables.h"
 #include "subrecords/register.h"
@@ -11,6 +13,7 @@
 #include "tests/support/scriptedui.h"
 
 #include <QDir>
+#include <chrono>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -227,6 +230,46 @@ TEST(Upgrade, InputTypedWhileItRunsReachesNoWindow) {
     EXPECT_EQ(edit.text(), QString());
     QTest::keyClicks(&edit, "D");
     EXPECT_EQ(edit.text(), "D") << "input reaches the window once the upgrade has ended";
+}
+
+TEST(Upgrade, AReadOnlyDatabaseStartsSilentlyWhenCurrentAndSaysWhyWhenNot) {
+    for (Shape shape : {Shape::Current, Shape::Original}) {
+        SubDb t(shape);
+        fill(t);
+        ScriptedUi ui;
+        if (shape == Shape::Current) subrecords::upgradeDatabase();  // seeded once
+        zq::DatabaseOptions o;
+        o.readOnly = true;
+        zq::Database ro = zq::Database::open(t.path(), o);
+        zq::app().db = ro;
+        if (shape == Shape::Original) ui.expectMessage(QString());
+        auto r = subrecords::upgradeDatabase();
+        EXPECT_EQ(r.schemaFailed, shape == Shape::Original);
+        EXPECT_TRUE(ui.allAnswered());
+        zq::app().db = t.db();
+        ro.close();
+        if (shape == Shape::Original) EXPECT_EQ(schema::differences(t.db(), Shape::Original), QStringList());
+    }
+}
+
+TEST(Upgrade, ADatabaseLockedByAnotherProgramIsWaitedForThenReported) {
+    SubDb t(Shape::Original);
+    fill(t);
+    zq::Database other = t.openAnother();
+    other.beginTrans();  // holds the write lock of the whole file
+    ScriptedUi ui;
+    ui.expectMessage(QStringLiteral("bloqueada"));
+    auto t0 = std::chrono::steady_clock::now();
+    auto r = subrecords::upgradeDatabase();
+    EXPECT_TRUE(r.schemaFailed);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::seconds(subrecords::kDatabaseLockAttempts))
+        << "waited before giving up";
+    other.rollback();
+    EXPECT_EQ(schema::differences(t.db(), Shape::Original), QStringList());
+    // Free again: the next start does it all.
+    auto next = subrecords::upgradeDatabase();
+    EXPECT_TRUE(next.updated2017);
+    EXPECT_EQ(schema::differences(t.db(), Shape::Current), QStringList());
 }
 
 TEST(Upgrade, RegisteredUnderTheNameTheMainMenuFormRuns) {
