@@ -306,7 +306,7 @@ void Database::createTable(const TableDef& def) {
     d.invalidateCatalog();
 }
 
-void Database::addField(QAnyStringView table, const FieldDef& field) {
+void Database::addField(QAnyStringView table, const FieldDef& field) const {
     auto& d = use(d_);
     auto def = d.table(table);
     if (def->field(field.name))
