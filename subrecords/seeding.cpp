@@ -5,6 +5,7 @@
 #include "runtime/data/procframe.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/forms/batchrun.h"
 #include "runtime/ui/uiservices.h"
 #include "subrecords/seeddata.h"
 
@@ -20,7 +21,19 @@ using zq::Value;
 
 namespace subrecords {
 
+namespace {
+zq::BatchRun* g_upgradeBatch = nullptr;
+}
+
+UpgradeYields::UpgradeYields(zq::BatchRun& batch) { g_upgradeBatch = &batch; }
+UpgradeYields::~UpgradeYields() { g_upgradeBatch = nullptr; }
+
 void Yield::operator()() {
+    if (g_upgradeBatch) {
+        if (!g_upgradeBatch->step())
+            throw zq::Error(zq::err::General, QStringLiteral("La actualización de la base de datos se interrumpió"));
+        return;
+    }
     qint64 now = zq::ui().tickMs();
     if (std::abs(now - last_) <= 10) return;
     last_ = now;

@@ -14,17 +14,32 @@
 
 #include <QtGlobal>
 
+namespace zq { class BatchRun; }
+
 namespace subrecords {
 
 // The yield of the start-up procedures: when the tick moved by more than
 // 10 ms since the last yield, pending events other than user input run
 // (the windows repaint); user input waits until the procedure has ended.
+// Inside the start-up upgrade the upgrade's batch takes the turn instead
+// (see UpgradeYields): it holds every window's input until the upgrade ends.
 class Yield {
 public:
     void operator()();
 
 private:
     qint64 last_ = 0;
+};
+
+// While it lives, the yields turn the event loop through `batch`; a batch
+// stopped (the program ended, the connection closed) makes the next yield
+// throw, so that the transaction under way keeps nothing.
+class UpgradeYields {
+public:
+    explicit UpgradeYields(zq::BatchRun& batch);
+    ~UpgradeYields();
+    UpgradeYields(const UpgradeYields&) = delete;
+    UpgradeYields& operator=(const UpgradeYields&) = delete;
 };
 
 // The 2017 update's rows, for a batch. The waiting pass reads only columns

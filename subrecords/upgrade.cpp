@@ -5,56 +5,19 @@
 #include "runtime/db/backup.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
-#include "runtime/ui/qtui.h"
+#include "runtime/forms/batchrun.h"
 #include "runtime/ui/uiservices.h"
 #include "schema/tables.h"
 #include "subrecords/batch.h"
 #include "subrecords/seeding.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 
 namespace subrecords {
 
 namespace {
-
-// Holds back user input for as long as it lives: keys, clicks and wheel
-// turns reach no window, so that no form opens on a half-upgraded database.
-// A message box the upgrade shows still takes its answer.
-class InputHold : public QObject {
-public:
-    InputHold() {
-        if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~InputHold() override {
-        if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        switch (e->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            return qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr ||
-                   QApplication::activeModalWidget() == nullptr;
-        default:
-            return false;
-        }
-    }
-};
 
 bool hasColumns(const zq::Database& db, const char* table, std::initializer_list<const char*> columns) {
     if (!db.hasTable(QLatin1String(table))) return false;
@@ -87,19 +50,65 @@ std::vector<Missing> missingColumns(const zq::Database& db) {
 
 namespace {
 
-// Takes the messages of a tool's upgrade as text instead of showing them.
-class RecordingUi : public zq::QtUi {
+UpgradeResult upgradeSteps(bool interactive);
+
+// While the upgrade holds other windows' input, no message box could take
+// its answer: the messages are kept, in order, and shown once the upgrade
+// has ended (or, for the tools, returned as text). Everything else goes to
+// the services that were installed.
+class DeferredMessages : public zq::UiServices {
 public:
+    DeferredMessages() : inner_(zq::setUi(this)) {}
+    ~DeferredMessages() override { zq::setUi(inner_); }
+    // Shows the kept messages through the installed services, in order.
+    void show() {
+        zq::setUi(inner_);
+        for (const auto& r : kept) inner_->message(r);
+        kept.clear();
+        zq::setUi(this);
+    }
+    std::vector<zq::MessageRequest> kept;
+
     zq::MsgResult message(const zq::MessageRequest& r) override {
-        texts << r.text;
+        kept.push_back(r);
         return zq::MsgResult::Ok;
     }
-    QStringList texts;
+    void beep() override { inner_->beep(); }
+    std::optional<QString> chooseFile(const zq::FileRequest& r) override { return inner_->chooseFile(r); }
+    std::optional<QString> chooseFolder(const zq::FolderRequest& r) override { return inner_->chooseFolder(r); }
+    std::optional<QString> chooseSaveFile(const zq::FileRequest& r) override { return inner_->chooseSaveFile(r); }
+    bool setupPrinter(QPrinter& p, const QString& t) override { return inner_->setupPrinter(p, t); }
+    std::optional<zq::Date> pickDate(const zq::CalendarRequest& r) override { return inner_->pickDate(r); }
+    std::optional<double> calculator(double v) override { return inner_->calculator(v); }
+    std::optional<QStringList> ask(const zq::AskRequest& r) override { return inner_->ask(r); }
+    void showHelp(const QString& f, const QString& t) override { inner_->showHelp(f, t); }
+    bool openDocument(const QString& p) override { return inner_->openDocument(p); }
+    bool runProgram(const QString& p, const QStringList& a, bool w) override { return inner_->runProgram(p, a, w); }
+    QDateTime now() override { return inner_->now(); }
+    qint64 tickMs() override { return inner_->tickMs(); }
+    void processEvents() override { inner_->processEvents(); }
+    void waitEvents(int ms) override { inner_->waitEvents(ms); }
+    QString environment(const QString& n) override { return inner_->environment(n); }
+
+private:
+    zq::UiServices* inner_;
 };
 
-UpgradeResult upgrade(bool interactive) {
+UpgradeResult upgrade(bool interactive, DeferredMessages& deferred) {
     UpgradeResult r;
-    InputHold hold;
+    {
+        // Other windows take no input until the upgrade ends; its yields
+        // only let them repaint.
+        zq::BatchRun batch;
+        UpgradeYields yields(batch);
+        r = upgradeSteps(interactive);
+    }
+    if (interactive) deferred.show();
+    return r;
+}
+
+UpgradeResult upgradeSteps(bool interactive) {
+    UpgradeResult r;
     zq::ProcedureEnd end;
     zq::Database& db = zq::mainDb();
 
@@ -157,22 +166,25 @@ UpgradeResult upgrade(bool interactive) {
 
 }  // namespace
 
-UpgradeResult upgradeDatabase() { return upgrade(true); }
+UpgradeResult upgradeDatabase() {
+    DeferredMessages deferred;
+    return upgrade(true, deferred);
+}
 
 bool upgradeNewDatabase(QString* error) {
-    RecordingUi recording;
-    zq::UiServices* previous = zq::setUi(&recording);
+    DeferredMessages deferred;
     UpgradeResult r;
+    QStringList texts;
     try {
-        r = upgrade(false);
+        r = upgrade(false, deferred);
     } catch (const zq::Error& e) {
-        recording.texts << e.text();
+        texts << e.text();
         r.schemaFailed = true;
     }
-    zq::setUi(previous);
+    for (const auto& m : deferred.kept) texts << m.text;
     if (r.copied) QFile::remove(QFileInfo(zq::mainDb().path()).dir().filePath(QLatin1String(kSafetyCopyName)));
-    bool ok = !r.schemaFailed && !r.copyFailed && recording.texts.isEmpty();
-    if (!ok && error) *error = recording.texts.isEmpty() ? QStringLiteral("La actualización de la base de datos falló") : recording.texts.join(u'\n');
+    bool ok = !r.schemaFailed && !r.copyFailed && texts.isEmpty();
+    if (!ok && error) *error = texts.isEmpty() ? QStringLiteral("La actualización de la base de datos falló") : texts.join(u'\n');
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include "runtime/core/error.h"
 #include "runtime/db/database.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/forms/batchrun.h"
 #include "subrecords/batch.h"
 #include "runtime/forms/registry.h"
 #include "schema/tables.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace subtest;
@@ -218,15 +220,29 @@ TEST(Upgrade, ACopyThatCannotBeWrittenIsReportedAndNothingIsAdded) {
     EXPECT_EQ(schema::differences(t.db(), Shape::Current), QStringList());
 }
 
-TEST(Upgrade, InputTypedWhileItRunsReachesNoWindow) {
-    SubDb t(Shape::Original);  // without activity 750000: the upgrade shows its warning
+TEST(Upgrade, InputTypedWhileItRunsReachesNoWindowAndItsMessageComesAfter) {
+    SubDb t(Shape::Original);  // without activity 750000: the upgrade warns
     QLineEdit edit;
     edit.show();
     edit.activateWindow();
     edit.setFocus();
     ScriptedUi ui;
-    ui.expectMessage(QStringLiteral("Debe Actualizar el Nomenclador!")).whenShown([&] { QTest::keyClicks(&edit, "ABC"); });
+    ui.advance(1000);
+    ui.setStepPerEvent(20);  // every yield of the upgrade takes a turn of the event loop
+    bool typed = false;
+    QTimer typer;
+    typer.setSingleShot(true);
+    QObject::connect(&typer, &QTimer::timeout, [&] {
+        QTest::keyClicks(&edit, "ABC");
+        typed = zq::batchRunning();
+    });
+    typer.start(0);
+    ui.expectMessage(QStringLiteral("Debe Actualizar el Nomenclador!")).whenShown([&] {
+        EXPECT_EQ(t.db().transactionLevel(), 0) << "no transaction waits on the user";
+        EXPECT_FALSE(zq::batchRunning()) << "the message is answered after the upgrade";
+    });
     subrecords::upgradeDatabase();
+    EXPECT_TRUE(typed) << "the keys were typed while the upgrade ran";
     EXPECT_EQ(edit.text(), QString());
     QTest::keyClicks(&edit, "D");
     EXPECT_EQ(edit.text(), "D") << "input reaches the window once the upgrade has ended";
