@@ -58,11 +58,11 @@ UpgradeResult upgradeSteps(bool interactive);
 // the services that were installed.
 class DeferredMessages : public zq::UiServices {
 public:
-    DeferredMessages() : inner_(zq::setUi(this)) {}
-    ~DeferredMessages() override { zq::setUi(inner_); }
+    DeferredMessages() : inner_(&zq::ui()) { previous_ = zq::setUi(this); }
+    ~DeferredMessages() override { zq::setUi(previous_); }
     // Shows the kept messages through the installed services, in order.
     void show() {
-        zq::setUi(inner_);
+        zq::setUi(previous_);
         for (const auto& r : kept) inner_->message(r);
         kept.clear();
         zq::setUi(this);
@@ -91,7 +91,8 @@ public:
     QString environment(const QString& n) override { return inner_->environment(n); }
 
 private:
-    zq::UiServices* inner_;
+    zq::UiServices* inner_;     // the services in use before
+    zq::UiServices* previous_;  // what setUi reported (nullptr: the Qt ones)
 };
 
 UpgradeResult upgrade(bool interactive, DeferredMessages& deferred) {

@@ -146,6 +146,7 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err) {
             }
             zq::app().db.close();
             zq::app().db = zq::Database();
+            QFile::remove(a.path + QStringLiteral(".lck"));  // the upgrade's row-lock side file
             if (!upgraded) {
                 for (const char* suffix : {"", "-wal", "-shm", ".lck"}) QFile::remove(a.path + QString::fromLatin1(suffix));
                 throw zq::Error(zq::err::InvalidArgument, QStringLiteral("No se pudo actualizar la base nueva: %1").arg(why));
