@@ -10,6 +10,7 @@
 #include "runtime/forms/appcontext.h"
 #include "schema/maker.h"
 #include "subrecords/upgrade.h"
+#include "tools/demo/taxpayers_demo.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,8 @@ bool load(const Options& o, QString* error, QString* log) {
             return false;
         }
     }
+    // The taxpayers first: the declarations are made for some of them.
+    if (!loadTaxpayers(error)) return false;
     return addDeclarations(error, log);
 }
 

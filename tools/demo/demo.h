@@ -3,8 +3,9 @@
 // maker in its delivered shape and brought up to date by the start-up
 // upgrade, loaded with the sample reference files through the program's own
 // imports and activations, a few localities entered the way the localities
-// entry writes them, and the configuration file that points the program at
-// it all.
+// entry writes them, twenty fictional taxpayers written the way the
+// new-taxpayer panel writes them, and the configuration file that points
+// the program at it all.
 
 #include <QString>
 
