@@ -11,6 +11,7 @@
 #include "runtime/core/paths.h"
 #include "schema/maker.h"
 #include "shell/links.h"
+#include "subrecords/upgrade.h"
 #include "tools/demo/taxpayers_demo.h"
 
 #include <QDir>
@@ -182,9 +183,11 @@ bool build(const Options& o, QString* error, QString* log) {
     QString pw = zq::iniFileValue(o.iniFile, QStringLiteral("DbPassword")).value_or(QString());
     bool ok = false;
     try {
-        schema::makeDatabase(db, schema::MakeOptions{pw});
+        // A delivered database, brought up to date by the start-up upgrade
+        // before anything is loaded into it.
+        schema::makeDatabase(db, schema::MakeOptions{pw, schema::Shape::Original});
         zq::app().db = zq::Database::open(db, zq::DatabaseOptions{pw});
-        ok = load(o, error, log);
+        ok = subrecords::upgradeNewDatabase(error) && load(o, error, log);
     } catch (const zq::Error& e) {
         *error = e.text();
     }
