@@ -595,7 +595,9 @@ void DatosPage::gotFocus(Field f) {
 }
 
 void DatosPage::lostFocus(Field f) {
-    if (form_->inFieldDialog() || current_ != f) return;
+    // Nothing runs while the panel is opening or closing (its controls
+    // losing the focus as they are hidden).
+    if (form_->inFieldDialog() || current_ != f || !form_->isRunning()) return;
     readField(f);
     if (isDateField(f) && dateError_) {
         dateError_ = false;
@@ -670,8 +672,10 @@ void DatosPage::openAid(Field f) {
         }
         // A cancelled calculator leaves the box and its value as they were.
         if (std::optional<double> result = zq::ui().calculator(start)) {
-            e->setText(QString::number(*result, 'f', spec(f).kind == Kind::Cuit ? 0 : 4));
-            varOf(*v_, f).set(numberOfText(spec(f), e->text()));
+            // The result is read whole (the box's length would cut it) and
+            // shown back in the field's format.
+            QString text = QString::number(*result, 'f', spec(f).kind == Kind::Cuit ? 0 : 4);
+            varOf(*v_, f).set(numberOfText(spec(f), text));
             showField(f);
         }
     }
