@@ -11,6 +11,7 @@
 #include "runtime/forms/zqform.h"
 #include "runtime/ui/uiservices.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -596,8 +597,15 @@ void DatosPage::gotFocus(Field f) {
 
 void DatosPage::lostFocus(Field f) {
     // Nothing runs while the panel is opening or closing (its controls
-    // losing the focus as they are hidden).
-    if (form_->inFieldDialog() || current_ != f || !form_->isRunning()) return;
+    // losing the focus as they are hidden), while it waits for a form it
+    // called, or when the focus goes to another window: the field is left
+    // for anything but another form (and stays the current field
+    // until then).
+    if (form_->inFieldDialog() || current_ != f || !form_->isRunning() || form_->isCalling()) return;
+    QWidget* to = QApplication::focusWidget();
+    if (!to) return;
+    for (QWidget* w = to; w; w = w->parentWidget())
+        if (auto* other = qobject_cast<zq::ZqForm*>(w); other && other != form_) return;
     readField(f);
     if (isDateField(f) && dateError_) {
         dateError_ = false;

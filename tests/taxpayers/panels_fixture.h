@@ -66,14 +66,22 @@ protected:
     // and CUIT handed back.
     template <typename P>
     std::pair<int16_t, Currency> withPanel(int16_t mode, Currency c, const std::function<void(P*)>& body) {
-        later([&] {
-            P* p = FormSlot<P>::current();
-            if (!p || !p->isLoaded()) return;
+        whenRunning<P>([&](P* p) {
             body(p);
             if (p->isLoaded()) p->template findChild<QPushButton*>("Btn_cancel")->click();
         });
         P::ZQObjDsp(mode, c);
         return {mode, c};
+    }
+
+    // Runs `action` on the form of class P once it runs (inside its wait).
+    template <typename P>
+    static void whenRunning(std::function<void(P*)> action) {
+        later([action] {
+            P* f = FormSlot<P>::current();
+            if (f && f->isRunning()) action(f);
+            else whenRunning<P>(action);
+        }, 5);
     }
 
     // A complete taxpayer row.
@@ -120,6 +128,10 @@ protected:
         rs.set("SocioNro", number);
         rs.set("SocioNom", QStringLiteral("SOCIO"));
         rs.update();
+    }
+    void clear(const char* table) {
+        auto rs = data->db().openTable(table);
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) rs.deleteRow();
     }
     std::optional<taxpayers::StoredTaxpayer> stored(long long c) { return taxpayers::readTaxpayer(cuit(c)); }
 
