@@ -125,3 +125,224 @@ TEST_F(Panels, SaveChecksOfBothPanels) {
         clear("IBACTIV");
     }
 }
+
+TEST_F(Panels, EmptyNewTaxpayerSaveShowsEachFailingCheckThenNoGraba) {
+    withPanel<WDATOS>(1, {}, [&](WDATOS* p) {
+        const QStringList expected = {"Ingrese Razón Social", "Ingrese CUIT", "Ingrese Letra",
+                                      "Nro de Registro Incorrecto", "Nro de Registro Incorrecto", "Ingrese Calle",
+                                      "Ingrese Barrio", "Ingrese Localidad", "Ingrese Localidad",
+                                      "Ingrese Fecha Inicio", "Ingrese Fecha Inscripción", "Ingrese Firmante",
+                                      "Ingrese CUIT/CUIL del Firmante", "Ingrese Nº Teléfono con Código de área",
+                                      "No Graba!"};
+        for (const QString& m : expected) ui.expectMessage(m);
+        click(p->findChild<QPushButton*>("Grabo"));
+        EXPECT_EQ(texts(ui.messages()), expected);
+        EXPECT_TRUE(p->isLoaded());
+        EXPECT_EQ(data->count("IBMAE"), 0);
+    });
+}
+
+TEST_F(Panels, LegalFormNineWithoutActivitiesOrPartners) {
+    const long long c = validCuit(3071234561);
+    auto r = fullRow(c);
+    r.IbPers = 2;
+    r.PJurCod = 9;
+    r.CarCod = 5;
+    r.IbCaracCuit = {};
+    r.IbCaracCuit = cuit(validCuit(2017345812));
+    store(r);
+    auto [mode, back] = withPanel<WDATOS2>(2, cuit(c), [&](WDATOS2* p) {
+        ui.expectMessage("Debe cargar actividad del Contribuyente")
+            .expectMessage("Debe ingresar Socios")
+            .expectMessage("No Graba!");
+        click(p->findChild<QPushButton*>("Actua"));
+        EXPECT_TRUE(p->isLoaded());
+        // The close's notices come in their own order, and the panel closes.
+        ui.expectMessage("Debe ingresar Socios").expectMessage("Debe cargar actividad del Contribuyente");
+        QTest::keyClick(box(p, "edtZQVIbfanta"), Qt::Key_Escape);
+        EXPECT_FALSE(p->isLoaded());
+    });
+    EXPECT_EQ(texts(ui.messages()),
+              QStringList({"Debe cargar actividad del Contribuyente", "Debe ingresar Socios", "No Graba!",
+                           "Debe ingresar Socios", "Debe cargar actividad del Contribuyente"}));
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(back, cuit(c));
+
+    // The legal form chosen on the page counts, not the stored one: a
+    // taxpayer stored with form 1 and given 9 needs partners to be saved.
+    r.PJurCod = 1;
+    clear("IBMAE");
+    store(r);
+    addActivity(c, 1);
+    size_t before = ui.messages().size();
+    withPanel<WDATOS2>(2, cuit(c), [&](WDATOS2* p) {
+        QComboBox* forms = list(p, "dynZQVPjurcod");
+        // The item whose key is 9, chosen as a person does.
+        for (int i = 0; i < forms->count() && p->values().PJurCod != 9; ++i) choose(forms, forms->itemText(i));
+        ASSERT_EQ(p->values().PJurCod, 9);
+        ui.expectMessage("Debe ingresar Socios").expectMessage("No Graba!");
+        click(p->findChild<QPushButton*>("Actua"));
+        EXPECT_TRUE(p->isLoaded());
+        addPartner(c, 1);
+        click(p->findChild<QPushButton*>("Actua"));
+        EXPECT_FALSE(p->isLoaded()) << "saved";
+    });
+    EXPECT_EQ(texts(ui.messages(), before), QStringList({"Debe ingresar Socios", "No Graba!"}));
+    EXPECT_EQ(stored(c)->row.PJurCod, 9);
+}
+
+TEST_F(Panels, CuitStoredMeanwhileByAnotherUserKeepsTheNewTaxpayerPanel) {
+    auto [mode, back] = withPanel<WDATOS>(1, cuit(30712345612), [&](WDATOS* p) {
+        fill(p, kNew);
+        type(box(p, "edtZQVIbfanta"), "la esquina");
+        // Another user stores the same CUIT now.
+        Database other = data->openAnother();
+        auto rs = other.openTable("IBMAE");
+        rs.addNew();
+        rs.set("IbCuit", cuit(kNew));
+        rs.set("IbRazon", QStringLiteral("OTRO"));
+        rs.update();
+        ui.expectMessage("Ya esta cargado el CUIT");
+        click(p->findChild<QPushButton*>("Grabo"));
+        EXPECT_TRUE(p->isLoaded());
+        EXPECT_FALSE(FormSlot<WDATOS2>::current() && FormSlot<WDATOS2>::current()->isLoaded());
+        EXPECT_EQ(box(p, "edtZQVIbfanta")->text(), "LA ESQUINA");
+        EXPECT_EQ(box(p, "edtZQVIbrazon")->text(), "PEREZ JUAN");
+        EXPECT_EQ(box(p, "edtZQVIbcuit2")->text(), "20-17345812-7");
+    });
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(stored(kNew)->row.IbRazon, "OTRO");
+}
+
+TEST_F(Panels, SavedNewTaxpayerOpensTheDataPanelOnTheCuitTyped) {
+    const long long listed = validCuit(3071234561);
+    auto [mode, back] = withPanel<WDATOS>(1, cuit(listed), [&](WDATOS* p) {
+        fill(p, kNew);
+        type(box(p, "edtZQVIbfanta"), "la esquina");
+        whenRunning<WDATOS2>([&](WDATOS2* d) {
+            EXPECT_EQ(box(d, "edtZQVIbcuit")->text(), "20-17345812-7");
+            EXPECT_EQ(box(d, "edtZQVIbfanta")->text(), "LA ESQUINA");
+            EXPECT_FALSE(p->subWindow()->isEnabled()) << "the new-taxpayer panel waits";
+            ui.expectMessage("Debe cargar actividad del Contribuyente");
+            QTest::keyClick(box(d, "edtZQVIbrazon"), Qt::Key_Escape);
+        });
+        click(p->findChild<QPushButton*>("Grabo"));
+        EXPECT_FALSE(p->isLoaded());
+    });
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(back, cuit(listed));
+    auto s = stored(kNew);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->row.IbFanta, "LA ESQUINA");
+    EXPECT_EQ(s->row.LocCod, 5);
+    EXPECT_EQ(s->row.CarCod, 1);
+    EXPECT_EQ(s->row.IbTipoDoc, 1);
+}
+
+TEST_F(Panels, DataPanelStartsFromTheStoredTaxpayer) {
+    const long long c = validCuit(3071234561);
+    auto r = fullRow(c);
+    r.IbPers = 2;
+    r.PJurCod = 1;
+    r.CarCod = 5;
+    r.IbCaracCuit = cuit(validCuit(2017345812));
+    store(r);
+    addActivity(c, 1);
+    // Another locality shares the stored one's postal code (and would be
+    // the postal-code lookup's last match).
+    data->addLocality(9, "9400", "OTRA LOCALIDAD");
+    withPanel<WDATOS2>(2, cuit(c), [&](WDATOS2* p) {
+        EXPECT_EQ(box(p, "edtZQVIbcuit")->text(), "30-71234561-2");
+        EXPECT_EQ(p->findChild<QLabel*>("Titu1")->text(), "Razón Social:");
+        EXPECT_EQ(list(p, "cmbZQVCarcod2")->currentText(), "Gerente");
+        EXPECT_FALSE(list(p, "cmbZQVCarcod")->isVisible());
+        EXPECT_EQ(p->values().CarCod, 0);
+        EXPECT_EQ(p->values().CarCod2, 5);
+        EXPECT_TRUE(list(p, "dynZQVPjurcod")->isVisible());
+        EXPECT_TRUE(DatosPage::isLocked(list(p, "cmbZQVIbpers")));
+        EXPECT_EQ(list(p, "dynZQVLoccod")->currentText(), "RIO GRANDE");
+        EXPECT_EQ(box(p, "edtZQVLocpos")->text(), "9400");
+        EXPECT_FALSE(p->legalNote()->isVisible());
+        EXPECT_EQ(p->legalNote()->toPlainText(), WDATOS2::legalNoteBaseText().replace("\r\n", "\n"));
+        EXPECT_EQ(p->findChild<QLabel*>("lblCaracter")->text(), "Caracter:");
+        EXPECT_EQ(p->findChild<QLabel*>("lblLey")->text(), "Art. 7º ley 3719/92");
+        EXPECT_TRUE(p->findChildren<QLabel*>(QRegularExpression("^lblObligatorio")).isEmpty());
+        EXPECT_EQ(p->findChild<QPushButton*>("Btn_agregar4")->toolTip(), "Agregar Nuevo \"CBU\"");
+        EXPECT_EQ(p->findChild<QPushButton*>("Actua")->toolTip(), "Grabar Datos");
+        QTabBar* tabs = p->tabs();
+        ASSERT_EQ(tabs->count(), 5);
+        EXPECT_EQ(tabs->tabText(2), "Habitaciones y/o Plazas");
+        EXPECT_EQ(tabs->tabToolTip(4), "Nro. CBU");
+        EXPECT_EQ(tabs->tabData(4).toInt(), 5);
+        QStringList grids;
+        for (int g = 0; g < p->gridCount(); ++g) grids << p->grid(g).view->objectName();
+        EXPECT_EQ(grids, QStringList({"ctrS79gs", "ctrS98gs", "ctrS121gs", "ctrS136gs"}));
+        // The menu's "Actualizar" saves; the stored role and locality go back.
+        p->callDspMnu("Actualizar");
+        EXPECT_FALSE(p->isLoaded());
+    });
+    auto s = stored(c);
+    EXPECT_EQ(s->row.LocCod, 5);
+    EXPECT_EQ(s->row.CarCod, 5);
+}
+
+TEST_F(Panels, TabsMoveTheFocusAndKeepWhatIsTyped) {
+    const long long c = validCuit(2722918734);
+    store(fullRow(c));
+    addActivity(c, 1);
+    withPanel<WDATOS2>(2, cuit(c), [&](WDATOS2* p) {
+        type(box(p, "edtZQVIbfanta"), "nuevo");
+        type(box(p, "edtZQVIbcalle"), "mitre", false);
+        p->tabs()->setCurrentIndex(3);
+        EXPECT_EQ(p->currentPage(), 3);
+        EXPECT_EQ(focusName(), "Grid1") << "Socios: the tab strip keeps the focus";
+        EXPECT_EQ(p->values().IbCalle, "MITRE") << "leaving the box read it";
+        p->tabs()->setCurrentIndex(0);
+        EXPECT_EQ(focusName(), "edtZQVIbmail");
+        p->tabs()->setCurrentIndex(1);
+        EXPECT_EQ(focusName(), "ctrS79gs");
+        p->tabs()->setCurrentIndex(0);
+        EXPECT_EQ(box(p, "edtZQVIbfanta")->text(), "NUEVO");
+        EXPECT_EQ(box(p, "edtZQVIbcalle")->text(), "MITRE");
+    });
+}
+
+TEST_F(Panels, RefreshOfTheDataPanelKeepsUnsavedValues) {
+    const long long c = validCuit(2722918734);
+    store(fullRow(c));
+    addActivity(c, 1);
+    withPanel<WDATOS2>(2, cuit(c), [&](WDATOS2* p) {
+        type(box(p, "edtZQVIbfanta"), "nuevo");
+        type(box(p, "edtZQVIbcalle"), "mitre", false);
+        // Another user changes the stored row meanwhile: nothing re-reads it.
+        auto other = fullRow(c);
+        other.IbBarrio = "OTRO BARRIO";
+        ASSERT_TRUE(taxpayers::writeTaxpayer(1, other, 0).written);
+        QTest::keyClick(box(p, "edtZQVIbcalle"), Qt::Key_F5);
+        EXPECT_EQ(box(p, "edtZQVIbfanta")->text(), "NUEVO");
+        EXPECT_EQ(box(p, "edtZQVIbcalle")->text(), "MITRE");
+        EXPECT_EQ(box(p, "edtZQVIbbarrio")->text(), "CENTRO");
+        click(p->findChild<QPushButton*>("Btn_refresh"));
+        p->callMoveMnu(4);
+        EXPECT_EQ(p->values().IbCalle, "MITRE");
+    });
+}
+
+TEST_F(Panels, FailedUpdateKeepsTheDataPanelAndItsValues) {
+    const long long c = validCuit(2722918734);
+    store(fullRow(c));
+    addActivity(c, 1);
+    withPanel<WDATOS2>(2, cuit(c), [&](WDATOS2* p) {
+        type(box(p, "edtZQVIbfanta"), "nuevo");
+        // A value the table cannot take makes the write fail.
+        p->values().IbCalle = QString(40, u'X');
+        ui.expectMessage("");
+        click(p->findChild<QPushButton*>("Actua"));
+        EXPECT_TRUE(p->isLoaded()) << "not closed as if saved";
+        EXPECT_EQ(box(p, "edtZQVIbfanta")->text(), "NUEVO");
+        EXPECT_EQ(p->values().IbCalle, QString(40, u'X'));
+    });
+    auto s = stored(c);
+    EXPECT_EQ(s->row.IbFanta, "");
+    EXPECT_EQ(s->row.IbCalle, "SAN MARTIN");
+}
