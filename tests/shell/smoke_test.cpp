@@ -52,6 +52,7 @@ const Panel kPanels[] = {
     {"Vencim", "WVENCIMIENTOS", {}},
     {"Tablaagentes", "WTABLAAGENTE", searchAgentsByName},
     {"Id_nomenclador_de_actvidades", "WACTIVIDADES", {}},
+    {"Datos", "WCONTRIB", {}},
 };
 
 // Panels that return as soon as they have started.
