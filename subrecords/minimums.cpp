@@ -168,7 +168,6 @@ bool Execute(Currency& IbCuit, int16_t& IbActivNro, int16_t& TotalUni, Currency&
         const Currency twelve = Currency::fromInt(12);
         MinAnual = Currency::divide(sum, twelve);
         MinAnual2013 = Currency::divide(sum2013, twelve);
-        const Currency minAnual2017 = Currency::divide(sum2017, twelve);
         TotalUni = static_cast<int16_t>(count);
 
         auto activity = openForWriting(QStringLiteral("IBACTIV"), QStringLiteral("IIBACTIV"));
@@ -179,7 +178,8 @@ bool Execute(Currency& IbCuit, int16_t& IbActivNro, int16_t& TotalUni, Currency&
             activity.set("IBACTIVMINANUAL2013", MinAnual2013);
             activity.set("IbActivTotalUni", Value(count));
             activity.set("IbActivMinAnual2016", sum2016);
-            activity.set("IbActivMinAnual2017", minAnual2017);
+            // Stored undivided, like 2016: its readers divide it by 12.
+            activity.set("IbActivMinAnual2017", sum2017);
             activity.update();
         });
     });

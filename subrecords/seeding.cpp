@@ -137,8 +137,10 @@ namespace {
 
 void rebuildRoles(Pass pass, Yield& yield) {
     auto roles = open("CARACTER", "ICARACTER");
-    bool needed = roles.seek(Seek::Eq, {Value(int16_t(1))}) &&
-                  rightTrimmed(roles.text("CarDes")) == QLatin1String(seed::kOldRole1);
+    // An empty table (a database just made) gets the roles too: without
+    // them no signer role could be chosen or printed.
+    bool needed = !first(roles) || (roles.seek(Seek::Eq, {Value(int16_t(1))}) &&
+                                    rightTrimmed(roles.text("CarDes")) == QLatin1String(seed::kOldRole1));
     if (!needed) return;
     for (bool more = first(roles); more; roles.moveNext(), more = !roles.eof()) {
         deleteRow(roles, pass);
@@ -255,8 +257,8 @@ bool Execute() {
 }
 }  // namespace PUP_MINESP_MOD
 
-namespace PACTCARACTER_MOD {
-bool Execute() {
+namespace subrecords {
+bool seedReferenceRows(bool warnNomenclature) {
     zq::ProcedureEnd end;
     Yield yield;
     return reported([&] {
@@ -265,7 +267,7 @@ bool Execute() {
             auto activities = zq::openForReading(QStringLiteral("ACTIVIDADES"), QStringLiteral("IACTIVIDADES"));
             bool current = activities.seek(Seek::Ge, {Value(seed::kCurrentNomenclatureCode)}) &&
                            activities.longValue("ActCod") == seed::kCurrentNomenclatureCode;
-            if (!current)
+            if (!current && warnNomenclature)
                 zq::msgBox(QStringLiteral("Debe Actualizar el Nomenclador!"), zq::MsgButtons::Ok, zq::MsgIcon::Information);
         }
         return runBatch(zq::mainDb(), [&](Pass pass) {
@@ -275,6 +277,10 @@ bool Execute() {
         });
     });
 }
+}  // namespace subrecords
+
+namespace PACTCARACTER_MOD {
+bool Execute() { return seedReferenceRows(true); }
 }  // namespace PACTCARACTER_MOD
 
 namespace PPRC44_MOD {
@@ -282,19 +288,23 @@ bool Execute() {
     zq::ProcedureEnd end;
     Yield yield;
     return reported([&] {
-        // The units to fill in, found by reading: no unit is locked at a start
-        // that has nothing to do.
+        // The units to fill in, found by a query: a start that has nothing to
+        // do locks no unit and reads only the units that qualify (those with a
+        // quantity, no 2017 minimum and a category that has a 2017 amount).
         struct Candidate {
             std::vector<Value> key;
             int16_t minNro;
         };
         std::vector<Candidate> candidates;
         {
-            auto units = zq::openForReading(QStringLiteral("IBUNIDAD"), QStringLiteral("IIBUNIDAD"));
-            for (; !units.eof(); units.moveNext()) {
-                if (units.integer("UniCant") > 0 && units.currency("UniMinimo2017").isZero())
-                    candidates.push_back({{units.value("IbCuit"), units.value("IbActivNro"), units.value("UniNro")},
-                                          units.integer("MinNro")});
+            auto found = zq::mainDb().query(QStringLiteral(
+                "SELECT IbCuit, IbActivNro, UniNro, MinNro FROM IBUNIDAD"
+                " WHERE UniCant > 0 AND (UniMinimo2017 IS NULL OR UniMinimo2017 = 0)"
+                " AND MinNro IN (SELECT MinNro FROM MINESP WHERE MINIMP2017 <> 0)"
+                " ORDER BY IbCuit, IbActivNro, UniNro"));
+            for (; !found.eof(); found.moveNext()) {
+                candidates.push_back(
+                    {{found.value("IbCuit"), found.value("IbActivNro"), found.value("UniNro")}, found.integer("MinNro")});
                 yield();
             }
         }

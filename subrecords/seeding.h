@@ -33,6 +33,10 @@ private:
 // writing pass.
 void update2017(Pass pass, Yield& yield);
 
+// PACTCARACTER_MOD's work; `warnNomenclature` false leaves out the warning
+// (a database just made, whose nomenclature is loaded afterwards).
+bool seedReferenceRows(bool warnNomenclature);
+
 }  // namespace subrecords
 
 // The special-minimum categories of MINESP brought to the 2016 and 2017
@@ -42,7 +46,8 @@ namespace PUP_MINESP_MOD {
 bool Execute();
 }
 
-// The roles rebuilt while role 1 reads "Administrador Judicial"; the
+// The roles rebuilt while role 1 reads "Administrador Judicial" (and
+// written into an empty table); the
 // nomenclature warning unless activity 750000 exists; the pre-2016 amounts
 // of categories numbered above 0 and the categories 17 to 29; the credit
 // regimes 1 to 3 while none above 2 exists.
