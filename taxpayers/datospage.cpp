@@ -1,5 +1,7 @@
 #include "taxpayers/datospage.h"
 
+#include "taxpayers/panelfonts.h"
+
 #include "runtime/core/error.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
@@ -15,7 +17,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -195,8 +196,8 @@ ZQDCJET* DatosPage::comboOf(Field f) {
 
 void DatosPage::build(QWidget* cuitParent) {
     const bool newTaxpayer = variant_ == Variant::NewTaxpayer;
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSize(8);
+    // The fonts all taxpayer panels share.
+    const QFont fixed = boxFont();
     const int charWidth = QFontMetrics(fixed).horizontalAdvance(u'W');
     int star = 0;
 
@@ -210,6 +211,7 @@ void DatosPage::build(QWidget* cuitParent) {
     };
     auto label = [&](const QString& text, const char* name = nullptr) {
         auto* l = new QLabel(text, this);
+        l->setFont(labelFont());
         if (name) l->setObjectName(QString::fromLatin1(name));
         int w = l->fontMetrics().horizontalAdvance(text) + 2;
         l->setGeometry(x, y(), w, kRowHeight);
@@ -219,6 +221,7 @@ void DatosPage::build(QWidget* cuitParent) {
     auto mark = [&] {
         if (!newTaxpayer) return;
         auto* l = new QLabel(QStringLiteral("*"), this);
+        l->setFont(labelFont());
         l->setObjectName(QStringLiteral("lblObligatorio%1").arg(++star));
         l->setGeometry(x - 1, y(), 8, kRowHeight);
         x += 8;
@@ -256,9 +259,7 @@ void DatosPage::build(QWidget* cuitParent) {
     // The CUIT, above the page.
     {
         auto* l = new QLabel(QStringLiteral("C.U.I.T.:"), cuitParent);
-        QFont bold = l->font();
-        bold.setBold(true);
-        l->setFont(bold);
+        l->setFont(labelFont());
         l->setGeometry(8, 7, l->fontMetrics().horizontalAdvance(l->text()) + 4, kRowHeight);
         auto* e = new QLineEdit(cuitParent);
         e->setFont(fixed);
