@@ -258,6 +258,15 @@ void WDATOS2::display() {
     if (textoley_ && textoley_->toPlainText() != v_.Textoley) textoley_->setPlainText(v_.Textoley);
 }
 
+bool WDATOS2::eventFilter(QObject* watched, QEvent* event) {
+    // The activity description is read when it is left, without trailing blanks.
+    if (watched == actdes5_ && event->type() == QEvent::FocusOut && isRunning()) {
+        v_.Actdes5 = rtrim(actdes5_->toPlainText());
+        if (actdes5_->toPlainText() != v_.Actdes5) actdes5_->setPlainText(v_.Actdes5);
+    }
+    return TaxpayerPanel::eventFilter(watched, event);
+}
+
 void WDATOS2::screenRead() {
     TaxpayerPanel::screenRead();
     if (actdes5_ && actdes5_->hasFocus()) v_.Actdes5 = rtrim(actdes5_->toPlainText());

@@ -77,6 +77,7 @@ protected:
     void screenRead() override;
     void reloadPages() override;
     void display() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The four sub-record pages: each builds its grid and buttons in its

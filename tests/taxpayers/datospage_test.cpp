@@ -232,39 +232,50 @@ TEST_F(Panels, UnreadableDateEmptiesItsBoxAndKeepsTheFocus) {
 
 TEST_F(Panels, NewTaxpayerDefaultsFromTheListsNuevo) {
     taxpayers::registerForms();
-    later([&] {
-        WDATOS* p = FormSlot<WDATOS>::current();
-        ASSERT_TRUE(p);
-        EXPECT_EQ(p->windowTitle(), "Datos del Contribuyente");
-        EXPECT_EQ(box(p, "edtZQVIbcuit2")->text(), "00-00000000-0");
-        EXPECT_FALSE(box(p, "edtZQVIbcuit2")->isReadOnly());
-        EXPECT_EQ(list(p, "cmbZQVIbsiti")->currentText(), "SIR");
-        EXPECT_EQ(list(p, "cmbZQVIbpers")->currentText(), "Persona Física");
-        EXPECT_EQ(list(p, "cmbZQVIbcateg")->currentText(), "A");
-        EXPECT_EQ(list(p, "cmbZQVCarcod")->currentText(), "Titular");
-        EXPECT_EQ(box(p, "edtZQVIbfeccierre")->text(), "12");
-        EXPECT_EQ(p->values().IbTipoDoc, 1);
-        EXPECT_EQ(list(p, "dynZQVLoccod")->count(), 2);
-        EXPECT_EQ(list(p, "dynZQVLoccod")->itemText(0), "RIO GRANDE");  // ordered by name
-        EXPECT_GT(list(p, "dynZQVPjurcod")->count(), 0);
-        EXPECT_TRUE(p->findChild<QPushButton*>("Grabo")->isVisible());
-        EXPECT_EQ(p->findChild<QPushButton*>("Grabo")->toolTip(), "Grabar");
-        EXPECT_EQ(p->findChild<QPushButton*>("Btn_refresh")->toolTip(), "Actualizar pantalla");
-        EXPECT_EQ(p->findChild<QPushButton*>("Btn_cancel")->toolTip(), "Cancelar");
-        EXPECT_EQ(p->findChildren<QLabel*>(QRegularExpression("^lblObligatorio\\d+$")).size(), 14);
-        EXPECT_EQ(p->findChild<QLabel*>("lblObligatorios")->text(), "Datos obligatorios");
-        EXPECT_EQ(p->findChild<QLabel*>("lblCaracter")->text(), "Carácter:");
-        EXPECT_EQ(p->findChild<QLabel*>("lblLey")->text(), "Anexo III Art. 7º ley 3719/92");
+    bool checked = false;
+    // The list's Nuevo opens the panel; Esc closes it without writing.
+    whenRunning<WCONTRIB>([&](WCONTRIB* list) {
+        whenRunning<WDATOS>([&](WDATOS* p) {
+            checked = true;
+            EXPECT_EQ(p->windowTitle(), "Datos del Contribuyente");
+            EXPECT_EQ(box(p, "edtZQVIbcuit2")->text(), "00-00000000-0");
+            EXPECT_FALSE(box(p, "edtZQVIbcuit2")->isReadOnly());
+            EXPECT_EQ(this->list(p, "cmbZQVIbsiti")->currentText(), "SIR");
+            EXPECT_EQ(this->list(p, "cmbZQVIbpers")->currentText(), "Persona Física");
+            EXPECT_EQ(this->list(p, "cmbZQVIbcateg")->currentText(), "A");
+            EXPECT_EQ(this->list(p, "cmbZQVCarcod")->currentText(), "Titular");
+            EXPECT_EQ(box(p, "edtZQVIbfeccierre")->text(), "12");
+            EXPECT_EQ(p->values().IbTipoDoc, 1);
+            EXPECT_EQ(this->list(p, "dynZQVLoccod")->count(), 2);
+            EXPECT_EQ(this->list(p, "dynZQVLoccod")->itemText(0), "RIO GRANDE");  // ordered by name
+            EXPECT_GT(this->list(p, "dynZQVPjurcod")->count(), 0);
+            EXPECT_TRUE(p->findChild<QPushButton*>("Grabo")->isVisible());
+            EXPECT_EQ(p->findChild<QPushButton*>("Grabo")->toolTip(), "Grabar");
+            EXPECT_EQ(p->findChild<QPushButton*>("Btn_refresh")->toolTip(), "Actualizar pantalla");
+            EXPECT_EQ(p->findChild<QPushButton*>("Btn_cancel")->toolTip(), "Cancelar");
+            EXPECT_EQ(p->findChildren<QLabel*>(QRegularExpression("^lblObligatorio\\d+$")).size(), 14);
+            EXPECT_EQ(p->findChild<QLabel*>("lblObligatorios")->text(), "Datos obligatorios");
+            EXPECT_EQ(p->findChild<QLabel*>("lblCaracter")->text(), "Carácter:");
+            EXPECT_EQ(p->findChild<QLabel*>("lblLey")->text(), "Anexo III Art. 7º ley 3719/92");
+            QTest::keyClick(box(p, "edtZQVIbrazon"), Qt::Key_Escape);
+            EXPECT_FALSE(p->isLoaded());
+        });
+        list->callDspMnu("Nuevo");
+        list->unloadForm();
+    });
+    WCONTRIB::ZQObjDsp();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(data->count("IBMAE"), 0);
+    for (const char* n : {"WCONTRIB", "WMUESTRADATOS", "WDATOS", "WDATOS2"}) unregisterForm(n);
+}
+
+TEST_F(Panels, EscHandsBackModeOneAndTheCallersCuit) {
+    auto [mode, c] = withPanel<WDATOS>(1, cuit(30712345612), [&](WDATOS* p) {
         QTest::keyClick(box(p, "edtZQVIbrazon"), Qt::Key_Escape);
         EXPECT_FALSE(p->isLoaded());
     });
-    std::vector<Value> args{int16_t(1), cuit(30712345612)};
-    openForm("WDATOS", args);
-    unregisterForm("WDATOS");
-    unregisterForm("WDATOS2");
-    EXPECT_EQ(args[0].toInteger(), 1);
-    EXPECT_EQ(args[1].toCurrency(), cuit(30712345612));
-    EXPECT_EQ(data->count("IBMAE"), 0);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(c, cuit(30712345612));
 }
 
 TEST_F(Panels, ModeTwoShowsTheCuitPassedLockedWithoutSave) {

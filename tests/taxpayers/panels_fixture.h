@@ -10,6 +10,7 @@
 #include "runtime/tempdb/tempdb.h"
 #include "taxpayers/checks/cuitchecks.h"
 #include "taxpayers/masterrecord.h"
+#include "taxpayers/wcontrib.h"
 #include "taxpayers/wdatos.h"
 #include "taxpayers/wdatos2.h"
 #include "tests/support/formtest.h"
