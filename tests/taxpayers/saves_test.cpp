@@ -346,3 +346,29 @@ TEST_F(Panels, FailedUpdateKeepsTheDataPanelAndItsValues) {
     EXPECT_EQ(s->row.IbFanta, "");
     EXPECT_EQ(s->row.IbCalle, "SAN MARTIN");
 }
+
+TEST_F(Panels, BothSavesCheckTheRegistrationAgain) {
+    // Another taxpayer takes the registration after the field was left.
+    const long long other = validCuit(3071234561), own = validCuit(2722918734);
+    store(fullRow(own));  // A-1-4521 as well: stored before the other took it
+    addActivity(own, 1);
+    withPanel<WDATOS>(1, {}, [&](WDATOS* p) {
+        fill(p, kNew);
+        click(box(p, "edtZQVIbfanta"));
+        ui.expectMessage("Ya existe Nº Registro").expectMessage("No Graba!");
+        click(p->findChild<QPushButton*>("Grabo"));
+        EXPECT_TRUE(p->isLoaded());
+        EXPECT_EQ(box(p, "edtZQVIbreg")->text(), "4521") << "the save clears nothing";
+    });
+    EXPECT_FALSE(stored(kNew));
+    auto r = fullRow(other);
+    r.IbPers = 2;
+    r.PJurCod = 1;
+    r.CarCod = 4;
+    store(r);
+    withPanel<WDATOS2>(2, cuit(own), [&](WDATOS2* p) {
+        ui.expectMessage("Ya existe Nº Registro").expectMessage("No Graba!");
+        click(p->findChild<QPushButton*>("Actua"));
+        EXPECT_TRUE(p->isLoaded());
+    });
+}
