@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     main.show();
     FormSlot<WHOST>::open();
 
-    constexpr int kRounds = 5;
+    constexpr int kRounds = 10;  // the best of each, against a busy machine
     QTemporaryDir big, small;
     QString bigPath = makeDatabase(big.path(), 100000);
     QString smallPath = makeDatabase(small.path(), 1000);

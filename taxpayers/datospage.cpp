@@ -1,6 +1,6 @@
 #include "taxpayers/datospage.h"
 
-#include "taxpayers/panelfonts.h"
+#include "taxpayers/panelstyle.h"
 
 #include "runtime/core/error.h"
 #include "runtime/format/format.h"

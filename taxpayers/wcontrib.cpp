@@ -8,7 +8,7 @@
 #include "runtime/forms/registry.h"
 #include "runtime/tempdb/tempdb.h"
 #include "runtime/ui/uiservices.h"
-#include "taxpayers/panelfonts.h"
+#include "taxpayers/panelstyle.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -37,16 +37,7 @@ QString withoutTrailingBlanks(QString s) {
 // A number written for the registration text: right-aligned in 10 and trimmed.
 QString regNumber(const Value& v) { return zq_stdfu_mod::StrNumber(v, 10, 0).trimmed(); }
 
-// A filled rectangle with a border (colours given as the form's &HBBGGRR& values).
-QFrame* addShape(QWidget* parent, const char* name, const QRect& twipsGeometry, const char* fill, const char* border) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(reference::pixelRect(twipsGeometry));
-    f->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; }")
-                         .arg(QString::fromLatin1(name), QString::fromLatin1(fill), QString::fromLatin1(border)));
-    f->lower();
-    return f;
-}
+using taxpayers::addShape;
 
 void boldLabel(QLabel* l) { taxpayers::setLabelFont(l); }
 
@@ -88,6 +79,7 @@ WCONTRIB::WCONTRIB() : WorkPanel(QStringLiteral("WCONTRIB"), 10005, 4770) {
     edtZQVTitu_->setFrame(false);
     edtZQVTitu_->setStyleSheet(QStringLiteral("QLineEdit { background-color: #c0c0ff; }"));
     edtZQVTitu_->installEventFilter(this);
+    zq::FieldBox::attach(this, edtZQVTitu_, zq::BoxKind::Text);  // Enter moves on as Tab
     boldLabel(reference::addLabel(this, "lbl19", QStringLiteral("DDJJ"), {5295, 4320, 560, 285}));
     edtZQVTcantidad_ = reference::addCounter(this, "edtZQVTcantidad", {5880, 4185, 675, 330}, right);
     boldLabel(reference::addLabel(this, "lbl21", QStringLiteral("DJ en el Periodo"), {6735, 4320, 1440, 285}));

@@ -4,6 +4,7 @@
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
 #include "taxpayers/masterrecord.h"
+#include "taxpayers/panelstyle.h"
 #include "taxpayers/wdatos2.h"
 
 #include <QFrame>
@@ -13,35 +14,16 @@
 
 namespace taxpayers {
 
-QFrame* addGreyBox(QWidget* parent, const char* name, const QRect& g) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(reference::pixelRect(g));
-    f->setAutoFillBackground(true);
-    QPalette p = f->palette();
-    p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    f->setPalette(p);
-    return f;
-}
-
-QFrame* addButtonColumn(QWidget* parent, const char* name, const QRect& g) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(reference::pixelRect(g));
-    f->setStyleSheet(QStringLiteral("QFrame { background-color: #C3C3C3; border: 1px solid #0000FF; }"));
-    return f;
-}
-
 WDATOS::WDATOS() : TaxpayerPanel(QStringLiteral("WDATOS"), 10380, 6300, DatosPage::Variant::NewTaxpayer) {
     setWindowTitle(QStringLiteral("Datos del Contribuyente"));
     background_ = reference::addBackground(this, "bmp2");
-    rect115_ = addGreyBox(this, "Rect115", {3255, 90, 2760, 480});
+    rect115_ = addShape(this, "Rect115", {3255, 90, 2760, 480}, "#c0c0c0", "#c0c0c0");
     frame_ = new QFrame(this);
     frame_->setObjectName(QStringLiteral("zqfrGrid1_1"));
     frame_->setGeometry(reference::pixelRect({120, 705, 9345, 5430}));
     buildPage(frame_, rect115_, QStringLiteral("Rect7"));
 
-    addButtonColumn(this, "Rect3", {9540, 690, 780, 5460});
+    addShape(this, "Rect3", {9540, 690, 780, 5460}, "#c3c3c3", "#0000ff");
     grabo_ = reference::addButton(this, "Grabo", {9615, 765, 615, 615});
     refresh_ = reference::addButton(this, "Btn_refresh", {9615, 1455, 615, 615});
     cancel_ = reference::addButton(this, "Btn_cancel", {9615, 2145, 615, 615});

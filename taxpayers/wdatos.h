@@ -50,8 +50,4 @@ private:
     QLabel* background_ = nullptr;
 };
 
-// A grey box (back colour &H00C0C0C0&) and the shaded frame of a button column.
-QFrame* addGreyBox(QWidget* parent, const char* name, const QRect& twipsGeometry);
-QFrame* addButtonColumn(QWidget* parent, const char* name, const QRect& twipsGeometry);
-
 }  // namespace taxpayers

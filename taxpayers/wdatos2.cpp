@@ -14,6 +14,7 @@
 #include "subrecords/partners.h"
 #include "taxpayers/checks/cuitchecks.h"
 #include "taxpayers/masterrecord.h"
+#include "taxpayers/panelstyle.h"
 #include "taxpayers/wdatos.h"
 
 #include <QApplication>
@@ -57,7 +58,7 @@ QString WDATOS2::legalNoteBaseText() {
 WDATOS2::WDATOS2() : TaxpayerPanel(QStringLiteral("WDATOS2"), 10395, 6315, DatosPage::Variant::DataPanel) {
     setWindowTitle(QStringLiteral("Datos del Contribuyente"));
     background_ = reference::addBackground(this, "bmp2");
-    rect145_ = addGreyBox(this, "Rect145", {3255, 90, 2760, 480});
+    rect145_ = addShape(this, "Rect145", {3255, 90, 2760, 480}, "#c0c0c0", "#c0c0c0");
 
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("Grid1"));
@@ -89,7 +90,7 @@ WDATOS2::WDATOS2() : TaxpayerPanel(QStringLiteral("WDATOS2"), 10395, 6315, Datos
     buildBankAccountsPage(frames_[4]);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { tabClicked(i); });
 
-    addButtonColumn(this, "Rect148", {9570, 720, 780, 5445});
+    addShape(this, "Rect148", {9570, 720, 780, 5445}, "#c3c3c3", "#0000ff");
     actua_ = reference::addButton(this, "Actua", {9660, 825, 645, 645});
     refresh_ = reference::addButton(this, "Btn_refresh", {9660, 1500, 645, 645});
     cancel_ = reference::addButton(this, "Btn_cancel", {9660, 2175, 645, 645});

@@ -4,7 +4,7 @@
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "taxpayers/deletion.h"
-#include "taxpayers/panelfonts.h"
+#include "taxpayers/panelstyle.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -16,15 +16,6 @@ using zq::Value;
 namespace {
 
 const QString kCuitPicture = QStringLiteral("00-00000000-0;-0-00000000-0");
-
-QFrame* addBox(QWidget* parent, const char* name, const QRect& twipsGeometry, const char* fill, const char* border) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(reference::pixelRect(twipsGeometry));
-    f->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; }")
-                         .arg(QString::fromLatin1(name), QString::fromLatin1(fill), QString::fromLatin1(border)));
-    return f;
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y) {
     QLabel* l = reference::addLabel(parent, name, text, {x, y, 100, 285});
@@ -49,15 +40,14 @@ WMUESTRADATOS::WMUESTRADATOS() : WorkPanel(QStringLiteral("WMUESTRADATOS"), 9015
 
     borrar_ = reference::addButton(this, "Btn_borrar", {8130, 195, 615, 615});
     cancel_ = reference::addButton(this, "Btn_cancel", {8130, 855, 615, 615});
-    QFrame* rect16 = addBox(this, "Rect16", {8055, 120, 780, 2190}, "#c3c3c3", "#0000ff");
-    rect16->lower();
+    taxpayers::addShape(this, "Rect16", {8055, 120, 780, 2190}, "#c3c3c3", "#0000ff");
 
-    QFrame* rect3 = addBox(this, "Rect3", {2715, 120, 2760, 480}, "#c0c0c0", "#c0c0c0");
+    QFrame* rect3 = taxpayers::addShape(this, "Rect3", {2715, 120, 2760, 480}, "#c0c0c0", "#c0c0c0");
     label(rect3, "lbl14", QStringLiteral("C.U.I.T.:"), 90, 120);
     edtZQVIbcuit2_ = shown(rect3, "edtZQVIbcuit2", {1050, 75, 1515, 315}, true);
     edtZQVIbcuit2_->setMaxLength(13);
 
-    QFrame* rect5 = addBox(this, "Rect5", {195, 765, 7575, 900}, "#c0c0c0", "#c0c0c0");
+    QFrame* rect5 = taxpayers::addShape(this, "Rect5", {195, 765, 7575, 900}, "#c0c0c0", "#c0c0c0");
     label(rect5, "Titu1", QStringLiteral("Apellido y Nombre:"), 90, 120);
     edtZQA64_ = shown(rect5, "edtZQA64", {1680, 60, 5400, 315}, false);
     label(rect5, "lbl8", QStringLiteral("Nº Registro:"), 570, 525);

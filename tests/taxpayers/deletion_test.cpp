@@ -237,6 +237,9 @@ TEST_F(Deletion, ATaxpayerWithoutMasterRecordAndCuitZero) {
         rs.deleteRow();
     }
     addEverywhere(0, "CERO");
+    data->db().deleteAll(u"IBSALDO");  // an empty table among the fifteen
+    const auto before = rowsOf(kBefore), after = rowsOf(kAfter);
+    ASSERT_EQ(after.at("IBSALDO"), 0);
     withPanel(kCuit, [&](WMUESTRADATOS* p) {
         EXPECT_EQ(text(p, "edtZQVIbcuit2"), "20-12345678-6");
         EXPECT_EQ(text(p, "edtZQA64"), "");
@@ -258,6 +261,6 @@ TEST_F(Deletion, ATaxpayerWithoutMasterRecordAndCuitZero) {
     EXPECT_TRUE(PBORRACONTRIB_MOD::Execute(c0));
     EXPECT_EQ(rowsOf(0), none());
     EXPECT_NE(zero, none());
-    EXPECT_EQ(rowsOf(kBefore), full);
-    EXPECT_EQ(rowsOf(kAfter), full);
+    EXPECT_EQ(rowsOf(kBefore), before);
+    EXPECT_EQ(rowsOf(kAfter), after);
 }

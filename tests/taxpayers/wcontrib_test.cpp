@@ -126,6 +126,12 @@ TEST_F(ListTest, FilterTakesEffectWhenTheGridTakesTheFocusNotTheTitleBox) {
         zqtest::pump();
         EXPECT_EQ(column(p, 1).size(), 4) << "leaving for the title box reloads nothing";
         EXPECT_EQ(box(p, "edtZQVIbrazon")->text(), "PEREZ");
+        // What is typed in the title box has no other effect.
+        QTest::keyClicks(box(p, "edtZQVTitu"), "xyz   ");
+        click(box(p, "edtZQVIbrazon"));
+        zqtest::pump();
+        EXPECT_TRUE(box(p, "edtZQVTitu")->text().endsWith("xyz")) << "kept without trailing blanks";
+        EXPECT_EQ(column(p, 1).size(), 4);
 
         g->setFocus(Qt::MouseFocusReason);
         zqtest::pump();

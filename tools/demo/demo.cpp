@@ -1,5 +1,7 @@
 #include "tools/demo/demo.h"
 
+#include "tools/demo/declarations.h"
+
 #include "reference/activation.h"
 #include "reference/imports.h"
 #include "reference/localities.h"
@@ -87,7 +89,9 @@ bool load(const Options& o, QString* error, QString* log) {
             return false;
         }
     }
-    return loadTaxpayers(error);
+    // The taxpayers first: the declarations are made for some of them.
+    if (!loadTaxpayers(error)) return false;
+    return addDeclarations(error, log);
 }
 
 }  // namespace
