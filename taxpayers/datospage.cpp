@@ -35,7 +35,7 @@ const QString kDatePicture = QStringLiteral("dd/mm/yyyy");
 
 enum class Kind { Upper, Free, Int16, Int32, Phone, Cuit, Date, List, Check };
 
-struct FieldSpec {
+struct FieldDef {
     const char* name;
     Kind kind;
     int chars;  // maximum length of a box
@@ -44,7 +44,7 @@ struct FieldSpec {
 };
 
 // Indexed by DatosPage::Field.
-const FieldSpec kFields[] = {
+const FieldDef kFields[] = {
     {"edtZQVIbcuit2", Kind::Cuit, 13, 11, nullptr},
     {"edtZQVIbrazon", Kind::Upper, 50, 0, nullptr},
     {"edtZQVIbfanta", Kind::Upper, 50, 0, nullptr},
@@ -82,7 +82,7 @@ const FieldSpec kFields[] = {
 };
 static_assert(sizeof(kFields) / sizeof(kFields[0]) == DatosPage::FieldCount);
 
-const FieldSpec& spec(DatosPage::Field f) { return kFields[static_cast<int>(f)]; }
+const FieldDef& def(DatosPage::Field f) { return kFields[static_cast<int>(f)]; }
 
 zq::VarRef varOf(TaxpayerValues& v, DatosPage::Field f) {
     using F = DatosPage;
@@ -139,7 +139,7 @@ zq::Currency cuitOfText(const QString& text) {
 }
 
 // The number a box's text reads as, by the field's conversion.
-zq::Value numberOfText(const FieldSpec& s, const QString& text) {
+zq::Value numberOfText(const FieldDef& s, const QString& text) {
     switch (s.kind) {
     case Kind::Int16: return ZQ_AXFUN::TextToInt(zq::Value(text), s.digits);
     case Kind::Int32: return ZQ_AXFUN::TextToLong(zq::Value(text), s.digits);
@@ -177,7 +177,7 @@ QLineEdit* DatosPage::box(Field f) const { return qobject_cast<QLineEdit*>(contr
 QComboBox* DatosPage::list(Field f) const { return qobject_cast<QComboBox*>(control(f)); }
 
 bool DatosPage::isNumberField(Field f) const {
-    Kind k = spec(f).kind;
+    Kind k = def(f).kind;
     return k == Kind::Int16 || k == Kind::Int32 || k == Kind::Phone || k == Kind::Cuit;
 }
 
@@ -229,7 +229,7 @@ void DatosPage::build(QWidget* cuitParent) {
     auto place = [&](QWidget* w, Field f, int width) {
         if (firstBox) x = std::max(x, kColumn);
         firstBox = false;
-        w->setObjectName(QString::fromLatin1(spec(f).name));
+        w->setObjectName(QString::fromLatin1(def(f).name));
         w->setGeometry(x, y() - 1, width, kRowHeight + 1);
         x += width + kGap;
         controls_[static_cast<size_t>(f)] = w;
@@ -238,15 +238,15 @@ void DatosPage::build(QWidget* cuitParent) {
     auto edit = [&](Field f) {
         auto* e = new QLineEdit(this);
         e->setFont(fixed);
-        e->setMaxLength(spec(f).chars);
-        Kind k = spec(f).kind;
+        e->setMaxLength(def(f).chars);
+        Kind k = def(f).kind;
         if (isNumberField(f)) e->setAlignment(Qt::AlignRight);
         zq::BoxKind bk = k == Kind::Upper  ? zq::BoxKind::Upper
                          : k == Kind::Free ? zq::BoxKind::Text
                          : k == Kind::Date ? zq::BoxKind::Date
                                            : zq::BoxKind::Numeric;
         zq::FieldBox::attach(form_, e, bk)->setDialogsEnabled(false);  // the page opens its own aids
-        place(e, f, spec(f).chars * charWidth + 8);
+        place(e, f, def(f).chars * charWidth + 8);
         return e;
     };
     auto combo = [&](Field f, int width) {
@@ -464,7 +464,7 @@ void DatosPage::setLocked(QWidget* control, bool locked) { zq::txctl::setLocked(
 bool DatosPage::isLocked(const QWidget* control) { return zq::txctl::isLocked(control); }
 
 QString DatosPage::displayText(Field f) const {
-    const FieldSpec& s = spec(f);
+    const FieldDef& s = def(f);
     zq::VarRef var = varOf(*v_, f);
     switch (s.kind) {
     case Kind::Upper: return zq::txtext::format(var, {}, true);
@@ -480,7 +480,7 @@ void DatosPage::showField(Field f) {
     if (!c) return;
     // Each control stands alone: one that fails to show leaves the others.
     try {
-        switch (spec(f).kind) {
+        switch (def(f).kind) {
         case Kind::List: comboOf(f)->SetIdx(varOf(*v_, f).get()); break;
         case Kind::Check: {
             int16_t value = v_->IbSucesion;
@@ -504,7 +504,7 @@ void DatosPage::show() {
 
 void DatosPage::readField(Field f) {
     if (f == NoField || !control(f)) return;
-    const FieldSpec& s = spec(f);
+    const FieldDef& s = def(f);
     TaxpayerValues& v = *v_;
     switch (s.kind) {
     case Kind::Upper: varOf(v, f).set(rtrim(box(f)->text().toUpper())); break;
@@ -676,15 +676,15 @@ void DatosPage::openAid(Field f) {
     } else {
         double start = 0;
         if (!before.trimmed().isEmpty()) {
-            zq::Value n = numberOfText(spec(f), before);
+            zq::Value n = numberOfText(def(f), before);
             start = n.kind() == zq::ValueKind::Currency ? n.toCurrency().toDouble() : n.toDouble();
         }
         // A cancelled calculator leaves the box and its value as they were.
         if (std::optional<double> result = zq::ui().calculator(start)) {
             // The result is read whole (the box's length would cut it) and
             // shown back in the field's format.
-            QString text = QString::number(*result, 'f', spec(f).kind == Kind::Cuit ? 0 : 4);
-            varOf(*v_, f).set(numberOfText(spec(f), text));
+            QString text = QString::number(*result, 'f', def(f).kind == Kind::Cuit ? 0 : 4);
+            varOf(*v_, f).set(numberOfText(def(f), text));
             showField(f);
         }
     }
