@@ -205,6 +205,8 @@ const std::vector<Shot>& shots() {
         {"TIBDJACT", "Determinación por Actividad", form(QStringLiteral("TIBDJACT"), {zq::Currency(), int16_t(2016), int16_t(3), int16_t(0), int16_t(1), int16_t(1), int16_t(2)})},
         {"WFRM022", "Nueva DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM022"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")})},
         {"WFRM02", "Modifica DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM02"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(0), QStringLiteral("N")})},
+        {"WDATOS", "Datos del Contribuyente (nuevo)", form(QStringLiteral("WDATOS"), {int16_t(1), zq::Currency()})},
+        {"WDATOS2", "Datos del Contribuyente", form(QStringLiteral("WDATOS2"), {int16_t(2), zq::Currency::fromInt(30712345612)})},
     };
     return all;
 }
