@@ -1,9 +1,29 @@
 #include "subrecords/register.h"
 
 #include "runtime/forms/registry.h"
+#include "subrecords/tibcbu.h"
+#include "subrecords/wbancos2.h"
 
 namespace subrecords {
 
-void registerForms() {}
+void registerForms() {
+    // Agent code, handed back.
+    zq::registerForm(QStringLiteral("WBANCOS2"), [](std::vector<zq::Value>& a) {
+        if (a.empty()) a.resize(1);
+        QString agent = a[0].toText();
+        int16_t r = WBANCOS2::ZQObjDsp(agent);
+        a[0] = agent;
+        return r;
+    });
+    // Mode, CUIT (currency), CBU.
+    zq::registerForm(QStringLiteral("TIBCBU"), [](std::vector<zq::Value>& a) {
+        if (a.size() < 3) a.resize(3);
+        QString mode = a[0].toText(), cbu = a[2].toText();
+        zq::Currency cuit = a[1].toCurrency();
+        int16_t r = TIBCBU::ZQObjDsp(mode, cuit, cbu);
+        a = {mode, cuit, cbu};
+        return r;
+    });
+}
 
 }  // namespace subrecords
