@@ -82,9 +82,9 @@ void WBANCOS2::formLoad() {
     zq::SubfileGrid* view = grid().view;
     reference::setUpList(view, /*wrapWords=*/false);
     QHeaderView* h = view->horizontalHeader();
-    h->resizeSection(ColAgente, 75);
-    h->resizeSection(ColGrupo, 50);
-    h->resizeSection(ColNombre, 300);
+    h->resizeSection(ColAgente, 65);
+    h->resizeSection(ColGrupo, 45);
+    h->resizeSection(ColNombre, 325);
 }
 
 void WBANCOS2::loadPictures() {
