@@ -7,6 +7,7 @@
 #include "runtime/data/recordaccess.h"
 #include "runtime/forms/appcontext.h"
 #include "schema/maker.h"
+#include "tools/demo/taxpayers_demo.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +86,7 @@ bool load(const Options& o, QString* error, QString* log) {
             return false;
         }
     }
-    return true;
+    return loadTaxpayers(error);
 }
 
 }  // namespace

@@ -196,6 +196,7 @@ const std::vector<Shot>& shots() {
         {"WLOCALIDAD", "Localidades", form(QStringLiteral("WLOCALIDAD"), {QString(), int16_t(0), int16_t(0), QString(), int16_t(0)})},
         {"WACTIVIDADES", "Nomenclador de Actividades", form(QStringLiteral("WACTIVIDADES"), {int32_t(0), int16_t(1)})},
         {"WACTUALTASA", "Actualiza Tasas de Interes", form(QStringLiteral("WACTUALTASA"))},
+        {"WCONTRIB", "Padrón de Contribuyentes", form(QStringLiteral("WCONTRIB"))},
         {"WBANCOS2", "Consulta de Entidades Bancarias", form(QStringLiteral("WBANCOS2"), {QString()})},
         {"TIBCBU", "CBU del Contribuyente (nuevo)",
          form(QStringLiteral("TIBCBU"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), QString()})},
