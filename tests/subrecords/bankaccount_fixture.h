@@ -4,7 +4,7 @@
 
 #include "subrecords/tibcbu.h"
 #include "subrecords/wbancos2.h"
-#include "tests/subrecords/subdb.h"
+#include "tests/subrecords/formfixture.h"
 
 #include <QTableView>
 #include <functional>
@@ -19,12 +19,12 @@ class BankAccounts : public SubFormTest {
 protected:
     void SetUp() override {
         SubFormTest::SetUp();
-        db->addTaxpayer(kCuit);
-        db->addTaxpayer(kOther);
-        db->addAgent("AR-006", "AR", "BANCO DEL OESTE");
-        db->addAgent("AR-009", "AR", "BANCO DE LA NACION");
-        db->addAgent("AR-012", "AR", "BANCO CENTRAL DEL SUR");
-        db->addAgent("RB-001", "RB", "BANCO RETENEDOR");
+        addTaxpayerRow(db->db(), kCuit, 2);
+        addTaxpayerRow(db->db(), kOther, 2);
+        addAgent(db->db(), "AR-006", "AR", "BANCO DEL OESTE");
+        addAgent(db->db(), "AR-009", "AR", "BANCO DE LA NACION");
+        addAgent(db->db(), "AR-012", "AR", "BANCO CENTRAL DEL SUR");
+        addAgent(db->db(), "RB-001", "RB", "BANCO RETENEDOR");
     }
 
     // Opens the entry and runs `body` once it waits (not at all when it

@@ -1,5 +1,5 @@
 #include "subrecords/banks.h"
-#include "tests/subrecords/subdb.h"
+#include "tests/subrecords/formfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +86,8 @@ TEST(BankCodes, TheThirteenBanksAndNoTenth) {
 class BankName : public SubFormTest {};
 
 TEST_F(BankName, FoundByTheWholeCodeOnly) {
-    db->addAgent("AR-006", "AR", "BANCO DEL OESTE");
-    db->addAgent("AR-0061", "AR", "OTRO");
+    addAgent(db->db(), "AR-006", "AR", "BANCO DEL OESTE");
+    addAgent(db->db(), "AR-0061", "AR", "OTRO");
     struct Case { const char* code; const char* name; };
     const Case cases[] = {{"AR-006", "BANCO DEL OESTE"},
                           {"AR-00", "ANTES"}, {"AR-007", "ANTES"}, {"", "ANTES"}};

@@ -5,67 +5,93 @@
 
 namespace subtest {
 
-SubDb::SubDb() {
+zq::Currency cuit(long long digits) { return zq::Currency::fromInt(digits); }
+zq::Currency money(const char* text) { return *zq::Currency::parse(QString::fromLatin1(text)); }
+
+SubDb::SubDb(schema::Shape shape) {
     path_ = folder_.file(QStringLiteral("ZQ_DATA.MDB"));
-    schema::makeDatabase(path_);
-    db_ = Database::open(path_);
-    app().db = db_;
+    schema::MakeOptions o;
+    o.shape = shape;
+    schema::makeDatabase(path_, o);
+    db_ = zq::Database::open(path_);
+    zq::app().db = db_;
+    zq::app().dataPath = folder_.path() + u'/';
 }
 
 SubDb::~SubDb() {
-    app().db = Database();
+    zq::app().db = zq::Database();
     db_.close();
 }
 
-Database SubDb::another() const { return Database::open(path_); }
+zq::Database SubDb::openAnother() const { return zq::Database::open(path_); }
 
-void SubDb::addTaxpayer(long long c, int16_t pers, int16_t legalForm, std::optional<Date> start) {
+void SubDb::addTaxpayer(const zq::Currency& c, int16_t legalForm) {
     auto rs = db_.openTable("IBMAE");
     rs.addNew();
-    rs.set("IbCuit", cuit(c));
-    rs.set("IbRazon", QStringLiteral("CONTRIBUYENTE %1").arg(c));
-    rs.set("IbPers", pers);
+    rs.set("IbCuit", c);
+    rs.set("IbRazon", QStringLiteral("CONTRIBUYENTE"));
     rs.set("PJurCod", legalForm);
-    if (start) rs.set("IbFecInicio", *start);
     rs.update();
 }
 
-void SubDb::addAgent(const QString& code, const QString& group, const QString& name) {
-    auto rs = db_.openTable("AGENTES");
+void SubDb::addActivity(const zq::Currency& c, int16_t nro, int32_t code, int16_t totalUni) {
+    auto rs = db_.openTable("IBACTIV");
     rs.addNew();
-    rs.set("AGAgente", code);
-    rs.set("AGGrupo", group);
-    rs.set("AGNombre", name);
+    rs.set("IbCuit", c);
+    rs.set("IbActivNro", nro);
+    rs.set("ActCod", code);
+    rs.set("IbActivTotalUni", totalUni);
     rs.update();
 }
 
-void SubDb::addAccount(long long c, const QString& cbu, int16_t est, long long account, const QString& agent,
-                       int16_t type) {
-    auto rs = db_.openTable("IBCBU");
+void SubDb::addUnit(const zq::Currency& c, int16_t activity, int16_t nro, int16_t minNro, std::optional<int16_t> quantity,
+                    std::optional<zq::Currency> minimum2017) {
+    auto rs = db_.openTable("IBUNIDAD");
     rs.addNew();
-    rs.set("IbCuit", cuit(c));
-    rs.set("CBUNro", cbu);
-    rs.set("CBUEst", est);
-    rs.set("CBUCuenta", Currency::fromInt(account));
-    rs.set("AGAgente", agent);
-    rs.set("TipoCuenta", type);
+    rs.set("IbCuit", c);
+    rs.set("IbActivNro", activity);
+    rs.set("UniNro", nro);
+    rs.set("MinNro", minNro);
+    if (quantity) rs.set("UniCant", *quantity);
+    if (minimum2017) rs.set("UniMinimo2017", *minimum2017);
     rs.update();
 }
 
-void SubDb::addBankCollection(long long c, int16_t year, int16_t month, int16_t nro, const QString& cbu) {
-    auto rs = db_.openTable("IBDJBANCA");
+void SubDb::addCategory(int16_t minNro, int32_t activityCode, const QString& category,
+                        std::optional<zq::Currency> minImp2017) {
+    auto rs = db_.openTable("MINESP");
     rs.addNew();
-    rs.set("IbCuit", cuit(c));
+    rs.set("MinNro", minNro);
+    rs.set("MinAct", activityCode);
+    rs.set("MinCateg", category);
+    if (minImp2017) rs.set("MINIMP2017", *minImp2017);
+    rs.update();
+}
+
+void SubDb::addDeclarationLine(const zq::Currency& c, int16_t year, int16_t month, int16_t seq, int16_t activity,
+                               int16_t line) {
+    auto rs = db_.openTable("IBDJACT");
+    rs.addNew();
+    rs.set("IbCuit", c);
     rs.set("DJMAno", year);
     rs.set("DJMMes", month);
-    rs.set("DJMSec", int16_t(0));
-    rs.set("DJBANNro", nro);
-    rs.set("CBUNro", cbu);
+    rs.set("DJMSec", seq);
+    rs.set("IbActivNro", activity);
+    rs.set("DJANro", line);
     rs.update();
 }
 
-Currency cuit(long long digits) { return Currency::fromInt(digits); }
+void SubDb::addPartner(const zq::Currency& c, int16_t nro) {
+    auto rs = db_.openTable("IBSOCIOS");
+    rs.addNew();
+    rs.set("IbCuit", c);
+    rs.set("SocioNro", nro);
+    rs.update();
+}
 
-Date ymd(int year, int month, int day) { return *Date::fromYmd(year, month, day); }
+int SubDb::count(const QString& table) {
+    auto rs = db_.openTable(table, zq::OpenMode::ReadOnly);
+    return static_cast<int>(rs.recordCount());
+}
 
 }  // namespace subtest

@@ -1,100 +1,45 @@
 #pragma once
-// The sub-record forms over a database of the program's schema made in a
-// fresh folder, a host form that stays open (as the main menu form does),
-// and helpers that add rows and drive the widgets.
+// A database of the program's schema in a fresh folder, used as the main
+// connection while the object lives, with helpers that add the rows the
+// sub-record procedures read.
 
 #include "runtime/core/currency.h"
-#include "runtime/core/serialdate.h"
 #include "runtime/db/database.h"
-#include "runtime/forms/zqform.h"
-#include "runtime/tempdb/tempdb.h"
-#include "tests/support/formtest.h"
+#include "schema/tables.h"
 #include "tests/support/testdb.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <memory>
+#include <QString>
 #include <optional>
 
 namespace subtest {
 
-using namespace zq;
-using namespace zqtest;
+zq::Currency cuit(long long digits);
+zq::Currency money(const char* text);
 
 class SubDb {
 public:
-    SubDb();
+    explicit SubDb(schema::Shape shape = schema::Shape::Current);
     ~SubDb();
-    Database& db() { return db_; }
+    zq::Database& db() { return db_; }
     QString path() const { return path_; }
-    // A second connection to the same file (another user).
-    Database another() const;
+    const zqtest::TempFolder& folder() const { return folder_; }
+    zq::Database openAnother() const;
 
-    void addTaxpayer(long long cuit, int16_t pers = 2, int16_t legalForm = 0, std::optional<Date> start = {});
-    void addAgent(const QString& code, const QString& group, const QString& name);
-    void addAccount(long long cuit, const QString& cbu, int16_t est, long long account, const QString& agent,
-                    int16_t type);
-    void addBankCollection(long long cuit, int16_t year, int16_t month, int16_t nro, const QString& cbu);
+    void addTaxpayer(const zq::Currency& cuit, int16_t legalForm);
+    void addActivity(const zq::Currency& cuit, int16_t nro, int32_t code = 0, int16_t totalUni = 0);
+    void addUnit(const zq::Currency& cuit, int16_t activity, int16_t nro, int16_t minNro = 0,
+                 std::optional<int16_t> quantity = {}, std::optional<zq::Currency> minimum2017 = {});
+    void addCategory(int16_t minNro, int32_t activityCode, const QString& category,
+                     std::optional<zq::Currency> minImp2017 = {});
+    void addDeclarationLine(const zq::Currency& cuit, int16_t year, int16_t month, int16_t seq, int16_t activity,
+                            int16_t line);
+    void addPartner(const zq::Currency& cuit, int16_t nro);
+    int count(const QString& table);
 
 private:
-    TempFolder folder_;
+    zqtest::TempFolder folder_;
     QString path_;
-    Database db_;
-};
-
-Currency cuit(long long digits);
-Date ymd(int year, int month, int day);
-
-// A form that stays open, as the main menu form does.
-class WHOST : public ZqForm {
-public:
-    WHOST() : ZqForm("WHOST", 2000, 1000) {}
-    bool waits() const override { return false; }
-};
-
-class SubFormTest : public FormTest {
-protected:
-    void SetUp() override {
-        FormTest::SetUp();
-        db = std::make_unique<SubDb>();
-        FormSlot<WHOST>::open();
-    }
-    void TearDown() override {
-        FormTest::TearDown();
-        db.reset();
-        TempDb::closeAndDelete();
-    }
-
-    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
-    // Gives the box the focus with a click, replaces its text and moves on with Tab.
-    static void type(QLineEdit* box, const QString& text) {
-        click(box);
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
-    }
-    // Chooses the item with that text in a list.
-    static void choose(QComboBox* list, const QString& text) {
-        click(list);
-        int i = list->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        list->setCurrentIndex(i);
-        emit list->activated(i);
-        QTest::keyClick(list, Qt::Key_Tab);
-    }
-    template <typename T>
-    static T* child(QWidget* form, const char* name) {
-        T* w = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-
-    std::unique_ptr<SubDb> db;
+    zq::Database db_;
 };
 
 }  // namespace subtest

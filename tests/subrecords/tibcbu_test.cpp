@@ -82,8 +82,8 @@ TEST_F(BankAccounts, SearchButtonAndF4OpenThePromptAndShowTheName) {
 }
 
 TEST_F(BankAccounts, CbuTheTaxpayerHasIsRefusedOnInsert) {
-    db->addAccount(kCuit, "0170000030000000123456", 0, 5, "AR-009", 1);
-    db->addAccount(kOther, "0110000090000000000000", 1, 9, "AR-009", 9);
+    addAccount(db->db(), kCuit, "0170000030000000123456", 0, 5, "AR-009", 1);
+    addAccount(db->db(), kOther, "0110000090000000000000", 1, 9, "AR-009", 9);
     withEntry("INS", kCuit, "", [&](TIBCBU* t) {
         ui.expectMessage("Ya existe el registro");
         type(box(t, "edtZQA149"), "0170000030000000123456");
@@ -129,7 +129,7 @@ TEST_F(BankAccounts, CbuIsStoredRightTrimmedAndFoundAgain) {
 }
 
 TEST_F(BankAccounts, UpdateStartsInTheBankDerivesNothingAndKeepsAGreyActive) {
-    db->addAccount(kCuit, "0170000030000000123456", 2, 55, "AR-009", 1);
+    addAccount(db->db(), kCuit, "0170000030000000123456", 2, 55, "AR-009", 1);
     withEntry("UPD", kCuit, "0170000030000000123456", [&](TIBCBU* t) {
         EXPECT_EQ(QApplication::focusWidget(), box(t, "edtZQA115"));
         EXPECT_EQ(box(t, "edtZQA283")->text(), "55") << "stored values, not the CBU's";
@@ -183,10 +183,10 @@ TEST_F(BankAccounts, BankWithoutCbuAndTypeNotListedAreRefused) {
 }
 
 TEST_F(BankAccounts, DeleteIsRefusedOnlyByTheTaxpayersOwnCollections) {
-    db->addAccount(kCuit, "0170000030000000123456", 1, 5, "AR-006", 3);
-    db->addAccount(kCuit, "0110000090000000000000", 1, 9, "AR-009", 9);
-    db->addBankCollection(kCuit, 2019, 3, 1, "0170000030000000123456");
-    db->addBankCollection(kOther, 2019, 3, 1, "0110000090000000000000");
+    addAccount(db->db(), kCuit, "0170000030000000123456", 1, 5, "AR-006", 3);
+    addAccount(db->db(), kCuit, "0110000090000000000000", 1, 9, "AR-009", 9);
+    addBankCollection(db->db(), kCuit, 2019, 3, 1, "0170000030000000123456");
+    addBankCollection(db->db(), kOther, 2019, 3, 1, "0110000090000000000000");
 
     ui.expectMessage("Eliminación inválida, hay información en \"IbDJBanca\".");
     QString mode = withEntry("DLT", kCuit, "0170000030000000123456", [](TIBCBU*) {});
@@ -204,8 +204,8 @@ TEST_F(BankAccounts, DeleteIsRefusedOnlyByTheTaxpayersOwnCollections) {
 }
 
 TEST_F(BankAccounts, ChangedOrLockedByAnotherUserWritesNothing) {
-    db->addAccount(kCuit, "0170000030000000123456", 1, 5, "AR-006", 3);
-    Database other = db->another();
+    addAccount(db->db(), kCuit, "0170000030000000123456", 1, 5, "AR-006", 3);
+    Database other = db->openAnother();
     withEntry("UPD", kCuit, "0170000030000000123456", [&](TIBCBU* t) {
         type(box(t, "edtZQA283"), "99");
         {
@@ -238,7 +238,7 @@ TEST_F(BankAccounts, FailedInsertKeepsTheFormOpenWithItsValues) {
     withEntry("INS", kCuit, "", [&](TIBCBU* t) {
         type(box(t, "edtZQA149"), "0170000030000000123456");
         // Another user records the same account meanwhile.
-        db->addAccount(kCuit, "0170000030000000123456", 1, 1, "AR-009", 1);
+        addAccount(db->db(), kCuit, "0170000030000000123456", 1, 1, "AR-009", 1);
         ui.expectMessage("Ya existe el registro");
         click(save(t));
         EXPECT_TRUE(t->isLoaded());

@@ -36,9 +36,9 @@ protected:
 }  // namespace
 
 TEST_F(BankPrompt, ListsTheBanksWhoseNameHoldsTheSearchText) {
-    db->addAgent("AR-001", "AR", "BANCO [UNO] 50%_");
-    db->addAgent("AR-0X1", "AR", "NUEVO BANCO DEL OESTE  ");
-    db->addAgent("AS-001", "AS", "BANCO DEL OESTE SA");
+    addAgent(db->db(), "AR-001", "AR", "BANCO [UNO] 50%_");
+    addAgent(db->db(), "AR-0X1", "AR", "NUEVO BANCO DEL OESTE  ");
+    addAgent(db->db(), "AS-001", "AS", "BANCO DEL OESTE SA");
     withPrompt("", [&](WBANCOS2* p) {
         EXPECT_EQ(p->windowTitle(), "Consulta de Entidades Bancarias");
         EXPECT_EQ(column(p, 0), (QStringList{"AR-001", "AR-006", "AR-009", "AR-012", "AR-0X1"}))
@@ -89,7 +89,7 @@ TEST_F(BankPrompt, CancelEscAndCloseBoxHandBackTheCodePassedIn) {
 TEST_F(BankPrompt, CountsEveryMatchingBankWhileLoadingPageByPage) {
     {
         Transaction tr(db->db());
-        for (int i = 0; i < 250; ++i) db->addAgent(QStringLiteral("AR-%1").arg(100 + i), "AR", QStringLiteral("CAJA %1").arg(i));
+        for (int i = 0; i < 250; ++i) addAgent(db->db(), QStringLiteral("AR-%1").arg(100 + i), "AR", QStringLiteral("CAJA %1").arg(i));
         tr.commit();
     }
     withPrompt("", [&](WBANCOS2* p) {

@@ -1,0 +1,328 @@
+#include "subrecords/seeding.h"
+
+#include "runtime/core/currency.h"
+#include "runtime/core/error.h"
+#include "runtime/data/procframe.h"
+#include "runtime/errors/handleerror.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/ui/uiservices.h"
+#include "subrecords/seeddata.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <map>
+#include <optional>
+
+using zq::Currency;
+using zq::Seek;
+using zq::TableRecordset;
+using zq::Value;
+
+namespace subrecords {
+
+void Yield::operator()() {
+    qint64 now = zq::ui().tickMs();
+    if (std::abs(now - last_) <= 10) return;
+    last_ = now;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+namespace {
+
+Currency amount(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString rightTrimmed(QString s) {
+    while (!s.isEmpty() && s.back() == u' ') s.chop(1);
+    return s;
+}
+
+TableRecordset open(const char* table, const char* index) {
+    TableRecordset rs = zq::mainDb().openTable(QString::fromLatin1(table));
+    rs.setIndex(QString::fromLatin1(index));
+    return rs;
+}
+
+// Moves to the first row; an empty table is no error.
+bool first(TableRecordset& rs) {
+    try {
+        rs.moveFirst();
+    } catch (const zq::Error& e) {
+        if (e.number() != zq::err::NoCurrentRecord) throw;
+    }
+    return !rs.eof();
+}
+
+// ---- 2017 update
+
+const seed::Rewrite2017* findRewrite(int32_t activity, const QString& category) {
+    for (const auto& r : seed::rewrites2017()) {
+        bool act = std::find(r.activities.begin(), r.activities.end(), activity) != r.activities.end();
+        bool cat = std::any_of(r.categories.begin(), r.categories.end(),
+                               [&](const char* c) { return category == QLatin1String(c); });
+        if (act && cat) return &r;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void update2017(Pass pass, Yield& yield) {
+    auto minesp = open("MINESP", "IMINESP");
+    for (bool more = first(minesp); more; minesp.moveNext(), more = !minesp.eof()) {
+        const auto* r = findRewrite(minesp.longValue("MinAct"), rightTrimmed(minesp.text("MinCateg")));
+        if (r && r->remove) {
+            deleteRow(minesp, pass);
+        } else if (r && editRow(minesp, pass)) {
+            minesp.set("MINIMP16", amount(r->minImp16));
+            minesp.set("MINIMP2016", amount(r->minImp2016));
+            minesp.set("MINIMP17", amount(r->minImp17));
+            minesp.set("MINIMP2017", amount(r->minImp2017));
+            minesp.set("MINCONCE", text(r->conce));
+            minesp.set("MINCONCE5", text(r->conce5));
+            minesp.update();
+        }
+        yield();
+    }
+
+    auto activities = open("ACTIVIDADES", "IACTIVIDADES");
+    for (const auto& c : seed::activityChanges2017()) {
+        if (!activities.seek(Seek::Eq, {Value(c.code)})) continue;
+        if (editRow(activities, pass)) {
+            activities.set("ActAlic12", amount(c.alic12));
+            if (c.obs) activities.set("ActObs", text(c.obs));
+            activities.update();
+        }
+        yield();
+    }
+    if (pass == Pass::Wait) return;  // the inserts wait for nobody
+
+    for (const auto& n : seed::newCategories2017()) {
+        if (minesp.seek(Seek::Eq, {Value(n.minNro)})) continue;
+        minesp.addNew();
+        minesp.set("MinNro", n.minNro);
+        minesp.set("MinAct", n.activity);
+        minesp.set("MinCateg", text(n.category));
+        minesp.set("MinImp", amount(n.minImp));
+        minesp.set("MINIMP2013", amount(n.minImp2013));
+        minesp.set("MINIMP16", amount(n.minImp16));
+        minesp.set("MINIMP2016", amount(n.minImp2016));
+        minesp.set("MINIMP17", amount(n.minImp17));
+        minesp.set("MINIMP2017", amount(n.minImp2017));
+        minesp.set("MINCONCE", text(n.conce));
+        minesp.set("MINCONCE5", text(n.conce5));
+        minesp.update();
+    }
+    for (const auto& a : seed::newActivities2017()) {
+        if (activities.seek(Seek::Eq, {Value(a.code)})) continue;
+        const Currency rate = amount(seed::kNewActivityRate), zero;
+        activities.addNew();
+        activities.set("ActCod", a.code);
+        activities.set("ActDes", text(a.description));
+        activities.set("ActAlic", rate);
+        activities.set("ActObs", text(a.obs));
+        for (const char* f : {"ActCodV", "ActCod23", "ActCodAfip", "ActCod27"}) activities.set(f, int32_t(0));
+        for (const char* f : {"ActAlic09", "ActAlic10", "ActAlic11"}) activities.set(f, zero);
+        activities.set("ActAlic12", rate);
+        activities.set("ActMarca", text(seed::kNewActivityMark));
+        activities.set("RubLet", text(a.rubLet));
+        activities.set("SRubCod", a.sRubCod);
+        activities.update();
+    }
+}
+
+namespace {
+
+// ---- roles, amounts before 2016, regimes
+
+void rebuildRoles(Pass pass, Yield& yield) {
+    auto roles = open("CARACTER", "ICARACTER");
+    bool needed = roles.seek(Seek::Eq, {Value(int16_t(1))}) &&
+                  rightTrimmed(roles.text("CarDes")) == QLatin1String(seed::kOldRole1);
+    if (!needed) return;
+    for (bool more = first(roles); more; roles.moveNext(), more = !roles.eof()) {
+        deleteRow(roles, pass);
+        yield();
+    }
+    if (pass == Pass::Wait) return;
+    for (const auto& r : seed::roles()) {
+        roles.addNew();
+        roles.set("CarCod", r.code);
+        roles.set("CarDes", text(r.description));
+        roles.update();
+    }
+}
+
+// The pre-2016 amounts of a category (nullopt: the row keeps that amount).
+std::pair<std::optional<Currency>, std::optional<Currency>> amounts2013(int32_t activity, const QString& category) {
+    for (const auto& a : seed::amounts2013()) {
+        if (a.activity != activity) continue;
+        size_t i = 0;
+        if (!a.categories.empty()) {
+            auto it = std::find_if(a.categories.begin(), a.categories.end(),
+                                   [&](const char* c) { return category == QLatin1String(c); });
+            if (it == a.categories.end()) continue;
+            i = static_cast<size_t>(it - a.categories.begin());
+        }
+        std::optional<Currency> imp2013 = amount(a.minImp2013[i]), imp;
+        if (!a.minImp.empty()) imp = amount(a.minImp[i]);
+        return {imp2013, imp};
+    }
+    return {};
+}
+
+void rewriteAmounts(Pass pass, Yield& yield) {
+    auto minesp = open("MINESP", "IMINESP");
+    for (minesp.seek(Seek::Ge, {Value(int16_t(0))}); !minesp.eof(); minesp.moveNext()) {
+        if (minesp.integer("MinNro") > 0) {
+            auto [imp2013, imp] = amounts2013(minesp.longValue("MinAct"), rightTrimmed(minesp.text("MinCateg")));
+            // Only a change is written: the same values come back at every start.
+            bool change = (imp2013 && minesp.currency("MINIMP2013") != *imp2013) ||
+                          (imp && minesp.currency("MinImp") != *imp);
+            if (change && editRow(minesp, pass)) {
+                if (imp2013) minesp.set("MINIMP2013", *imp2013);
+                if (imp) minesp.set("MinImp", *imp);
+                minesp.update();
+            }
+        }
+        yield();
+    }
+    if (pass == Pass::Wait) return;
+    for (const auto& c : seed::fixedCategories()) {
+        if (minesp.seek(Seek::Eq, {Value(c.minNro)})) continue;
+        minesp.addNew();
+        minesp.set("MinNro", c.minNro);
+        minesp.set("MinAct", c.activity);
+        minesp.set("MinCateg", text(c.category));
+        minesp.set("MinImp", amount(c.minImp));
+        minesp.set("MINIMP2013", amount(c.minImp2013));
+        minesp.update();
+    }
+}
+
+void writeRegimes(Pass pass, Yield& yield) {
+    auto regimes = open("IBCREDFIS", "IIBCREDFIS");
+    for (regimes.seek(Seek::Ge, {Value(int16_t(2))}); !regimes.eof(); regimes.moveNext()) {
+        if (regimes.integer("IbCredFisNro") > 2) return;  // written before: later changes stay
+        yield();
+    }
+    for (const auto& r : seed::regimes()) {
+        if (regimes.seek(Seek::Eq, {Value(r.number)})) {
+            bool change = regimes.text("IbCredFisDesc") != text(r.description) ||
+                          regimes.integer("IbCredFisDesde") != r.from || regimes.integer("IbCredFisHasta") != r.to ||
+                          regimes.integer("IbCredFisPorc") != r.percent || regimes.isNull("IbCredFisDesc");
+            if (change && editRow(regimes, pass)) {
+                regimes.set("IbCredFisDesc", text(r.description));
+                regimes.set("IbCredFisDesde", r.from);
+                regimes.set("IbCredFisHasta", r.to);
+                regimes.set("IbCredFisPorc", r.percent);
+                regimes.update();
+            }
+            yield();
+        } else if (pass == Pass::Write) {
+            regimes.addNew();
+            regimes.set("IbCredFisNro", r.number);
+            regimes.set("IbCredFisDesc", text(r.description));
+            regimes.set("IbCredFisDesde", r.from);
+            regimes.set("IbCredFisHasta", r.to);
+            regimes.set("IbCredFisPorc", r.percent);
+            regimes.update();
+        }
+    }
+}
+
+template <typename F>
+bool reported(F&& body) {
+    try {
+        return body();
+    } catch (const zq::Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+        return false;
+    }
+}
+
+}  // namespace
+
+}  // namespace subrecords
+
+using namespace subrecords;
+
+namespace PUP_MINESP_MOD {
+bool Execute() {
+    zq::ProcedureEnd end;
+    Yield yield;
+    return reported([&] { return runBatch(zq::mainDb(), [&](Pass pass) { update2017(pass, yield); }); });
+}
+}  // namespace PUP_MINESP_MOD
+
+namespace PACTCARACTER_MOD {
+bool Execute() {
+    zq::ProcedureEnd end;
+    Yield yield;
+    return reported([&] {
+        // Asked before the batch, so that no transaction waits on the user.
+        {
+            auto activities = zq::openForReading(QStringLiteral("ACTIVIDADES"), QStringLiteral("IACTIVIDADES"));
+            bool current = activities.seek(Seek::Ge, {Value(seed::kCurrentNomenclatureCode)}) &&
+                           activities.longValue("ActCod") == seed::kCurrentNomenclatureCode;
+            if (!current)
+                zq::msgBox(QStringLiteral("Debe Actualizar el Nomenclador!"), zq::MsgButtons::Ok, zq::MsgIcon::Information);
+        }
+        return runBatch(zq::mainDb(), [&](Pass pass) {
+            rebuildRoles(pass, yield);
+            rewriteAmounts(pass, yield);
+            writeRegimes(pass, yield);
+        });
+    });
+}
+}  // namespace PACTCARACTER_MOD
+
+namespace PPRC44_MOD {
+bool Execute() {
+    zq::ProcedureEnd end;
+    Yield yield;
+    return reported([&] {
+        // The units to fill in, found by reading: no unit is locked at a start
+        // that has nothing to do.
+        struct Candidate {
+            std::vector<Value> key;
+            int16_t minNro;
+        };
+        std::vector<Candidate> candidates;
+        {
+            auto units = zq::openForReading(QStringLiteral("IBUNIDAD"), QStringLiteral("IIBUNIDAD"));
+            for (; !units.eof(); units.moveNext()) {
+                if (units.integer("UniCant") > 0 && units.currency("UniMinimo2017").isZero())
+                    candidates.push_back({{units.value("IbCuit"), units.value("IbActivNro"), units.value("UniNro")},
+                                          units.integer("MinNro")});
+                yield();
+            }
+        }
+        if (candidates.empty()) return true;
+        // The monthly 2017 amount of each category met.
+        std::map<int16_t, Currency> monthly;
+        {
+            auto minesp = zq::openForReading(QStringLiteral("MINESP"), QStringLiteral("IMINESP"));
+            for (const auto& c : candidates)
+                if (!monthly.count(c.minNro))
+                    monthly[c.minNro] = minesp.seek(Seek::Eq, {Value(c.minNro)}) ? minesp.currency("MINIMP2017") : Currency();
+        }
+        auto units = open("IBUNIDAD", "IIBUNIDAD");
+        return runBatch(zq::mainDb(), [&](Pass pass) {
+            for (const auto& c : candidates) {
+                const Currency perUnit = monthly[c.minNro];
+                if (perUnit.isZero() || !units.seek(Seek::Eq, c.key) || !editRow(units, pass)) continue;
+                // Read again under the lock: another user may have set it meanwhile.
+                int16_t quantity = units.integer("UniCant");
+                if (quantity > 0 && units.currency("UniMinimo2017").isZero() && units.integer("MinNro") == c.minNro) {
+                    units.set("UniMinimo2017", perUnit * int64_t(quantity) * int64_t(12));
+                    units.update();
+                } else {
+                    units.cancelUpdate();
+                }
+                yield();
+            }
+        });
+    });
+}
+}  // namespace PPRC44_MOD
