@@ -2,6 +2,7 @@
 
 #include "runtime/forms/registry.h"
 #include "subrecords/tibcbu.h"
+#include "subrecords/tibsocios.h"
 #include "subrecords/wbancos2.h"
 
 namespace subrecords {
@@ -22,6 +23,16 @@ void registerForms() {
         zq::Currency cuit = a[1].toCurrency();
         int16_t r = TIBCBU::ZQObjDsp(mode, cuit, cbu);
         a = {mode, cuit, cbu};
+        return r;
+    });
+    // Mode, CUIT (currency), partner number.
+    zq::registerForm(QStringLiteral("TIBSOCIOS"), [](std::vector<zq::Value>& a) {
+        if (a.size() < 3) a.resize(3);
+        QString mode = a[0].toText();
+        zq::Currency cuit = a[1].toCurrency();
+        int16_t nro = a[2].toInteger();
+        int16_t r = TIBSOCIOS::ZQObjDsp(mode, cuit, nro);
+        a = {mode, cuit, nro};
         return r;
     });
 }
