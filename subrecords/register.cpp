@@ -1,6 +1,7 @@
 #include "subrecords/register.h"
 
 #include "runtime/forms/registry.h"
+#include "subrecords/tibactiv.h"
 #include "subrecords/tibcbu.h"
 #include "subrecords/tibsocios.h"
 #include "subrecords/wbancos2.h"
@@ -23,6 +24,16 @@ void registerForms() {
         zq::Currency cuit = a[1].toCurrency();
         int16_t r = TIBCBU::ZQObjDsp(mode, cuit, cbu);
         a = {mode, cuit, cbu};
+        return r;
+    });
+    // Mode, CUIT (currency), activity number, default type.
+    zq::registerForm(QStringLiteral("TIBACTIV"), [](std::vector<zq::Value>& a) {
+        if (a.size() < 4) a.resize(4);
+        QString mode = a[0].toText();
+        zq::Currency cuit = a[1].toCurrency();
+        int16_t nro = a[2].toInteger(), type = a[3].toInteger();
+        int16_t r = TIBACTIV::ZQObjDsp(mode, cuit, nro, type);
+        a = {mode, cuit, nro, type};
         return r;
     });
     // Mode, CUIT (currency), partner number.

@@ -49,6 +49,7 @@ TIBCBU::TIBCBU()
 
     addLabel(this, "lblBanco", QStringLiteral("Banco"), {120, 1170, 1140, 285});
     btnBanco_ = reference::addButton(this, "Btn_bbanco", {1320, 1125, 390, 330}, QStringLiteral("Buscar Banco"));
+    btnBanco_->setFocusPolicy(Qt::NoFocus);  // Tab goes from the account number to the bank
     edtZQA115_ = addBox(this, "edtZQA115", {1770, 1125, 1380, 330}, {}, 10);
     edtZQA117_ = addBox(this, "edtZQA117", {3210, 1125, 4590, 330}, {}, 44);
 
