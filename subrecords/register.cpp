@@ -4,6 +4,7 @@
 #include "subrecords/tibactiv.h"
 #include "subrecords/tibcbu.h"
 #include "subrecords/tibsocios.h"
+#include "subrecords/tibunidad.h"
 #include "subrecords/wbancos2.h"
 
 namespace subrecords {
@@ -34,6 +35,16 @@ void registerForms() {
         int16_t nro = a[2].toInteger(), type = a[3].toInteger();
         int16_t r = TIBACTIV::ZQObjDsp(mode, cuit, nro, type);
         a = {mode, cuit, nro, type};
+        return r;
+    });
+    // Mode, CUIT (currency), activity number, unit number.
+    zq::registerForm(QStringLiteral("TIBUNIDAD"), [](std::vector<zq::Value>& a) {
+        if (a.size() < 4) a.resize(4);
+        QString mode = a[0].toText();
+        zq::Currency cuit = a[1].toCurrency();
+        int16_t nro = a[2].toInteger(), unit = a[3].toInteger();
+        int16_t r = TIBUNIDAD::ZQObjDsp(mode, cuit, nro, unit);
+        a = {mode, cuit, nro, unit};
         return r;
     });
     // Mode, CUIT (currency), partner number.

@@ -39,6 +39,7 @@ protected:
         });
         Currency cu = cuit(c);
         TIBCBU::ZQObjDsp(mode, cu, cbu);
+        pump();  // a form that closed during its start leaves the body to run now, while its locals live
         return mode;
     }
     static QLineEdit* box(QWidget* t, const char* name) { return child<QLineEdit>(t, name); }

@@ -42,6 +42,7 @@ protected:
         });
         Currency c = cuit(kFirm);
         TIBACTIV::ZQObjDsp(mode, c, nro, type);
+        pump();  // a form that closed during its start leaves the body to run now, while its locals live
         return {mode, type};
     }
     static QLineEdit* box(TIBACTIV* t, const char* name) { return child<QLineEdit>(t, name); }

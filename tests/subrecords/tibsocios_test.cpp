@@ -26,6 +26,7 @@ protected:
         });
         Currency c = cuit(kFirm);
         TIBSOCIOS::ZQObjDsp(mode, c, nro);
+        pump();  // a form that closed during its start leaves the body to run now, while its locals live
         return mode;
     }
     static QLineEdit* box(TIBSOCIOS* t, const char* name) { return child<QLineEdit>(t, name); }
