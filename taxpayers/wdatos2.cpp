@@ -153,6 +153,7 @@ void WDATOS2::ZQDspMnu(const QString& id) {
 
 void WDATOS2::formLoad() {
     WorkPanel::formLoad();
+    setUpActivityAndUnitGrids();
     setUpPartnerAndAccountGrids();
     page_->fillLists();
 }

@@ -88,6 +88,9 @@ private:
     void tabClicked(int index);
     // The partners and bank-accounts pages (wdatos2pages.cpp).
     void setUpPartnerAndAccountGrids();
+    void setUpActivityAndUnitGrids();
+    bool loadActivityRow();
+    bool loadUnitRow();
     void reloadGrid(int g);
     void partnerAction(const QString& mode);
     void accountAction(const QString& mode);

@@ -7,14 +7,19 @@
 
 #include "reference/panelparts.h"
 #include "runtime/errors/handleerror.h"
+#include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/registry.h"
 #include "runtime/tempdb/tempdb.h"
 #include "runtime/ui/uiservices.h"
+#include "subrecords/activities.h"
+#include "subrecords/minimums.h"
 #include "subrecords/partners.h"
 #include "taxpayers/wdatos2.h"
 
+#include <QColor>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -48,6 +53,34 @@ zq::Value currentCell(WDATOS2::Grid& g, int c) {
     return g.model->cellValue(cur.row(), c);
 }
 
+// An annual amount as a monthly one: divided by 12, half to even at four decimals.
+zq::Currency monthly(const zq::Currency& annual) { return zq::Currency::divide(annual, zq::Currency::fromInt(12)); }
+
+QString withoutTrailingBlanks(QString s) {
+    while (s.endsWith(u' ')) s.chop(1);
+    return s;
+}
+
+const QString kAmountPicture = QStringLiteral("######0.00;-#####0.00");
+
+// A column that can be typed into (only the grid's subfile changes).
+zq::GridColumn editable(zq::GridColumn c) {
+    c.locked = false;
+    return c;
+}
+
+// A drop-down column of fixed coded values: the number is held and sorted, the text shown.
+zq::GridColumn coded(zq::GridColumn c, std::vector<std::pair<int, QString>> items) {
+    c.shownAsText = true;
+    c.format = [items = std::move(items)](const zq::Value& v) {
+        if (v.isNull()) return QString();
+        for (const auto& [key, text] : items)
+            if (v.toLong() == key) return text;
+        return QString();
+    };
+    return c;
+}
+
 // The notice of a row-bound action on a page without a current row.
 void noRowNotice() {
     zq::msgBox(QStringLiteral("No hay registros en la lista."), zq::MsgButtons::Ok, zq::MsgIcon::Information);
@@ -56,7 +89,38 @@ void noRowNotice() {
 }  // namespace
 
 void WDATOS2::buildActivitiesPage(QWidget* frame) {
-    Grid& g = addGrid(QStringLiteral("ctrS79gs"), {120, 120, 9100, 2520}, {}, false, noRows());
+    using reference::gridColumn;
+    using namespace zq::fieldcode;
+    const QString dates = QStringLiteral("dd/mm/yyyy");
+    Grid& g = addGrid(
+        QStringLiteral("ctrS79gs"), {120, 120, 9100, 2520},
+        {editable(gridColumn("Ibactivnro", Integer, 0, QStringLiteral("Ib Activ Nro"), QStringLiteral("#0;-0"))),
+         coded(gridColumn("Ibactivtipo", Integer, 0, QStringLiteral("Tipo")),
+               {{1, QStringLiteral("PRINCIPAL")}, {2, QStringLiteral("SECUNDARIA")}}),
+         gridColumn("Actcod", Long, 0, QStringLiteral("Código"), QStringLiteral("#####0;-####0")),
+         editable(gridColumn("Ibactivfecini", Date, 0, QStringLiteral("Inicio"), dates)),
+         editable(gridColumn("Ibactivfecfin", Date, 0, QStringLiteral("Cese"), dates)),
+         editable(gridColumn("X1", Integer, 0, QStringLiteral("Total Unidades"), QStringLiteral("###0;-##0"))),
+         editable(gridColumn("X2", Currency, 0, QStringLiteral("Min Mensual"), kAmountPicture)),
+         editable(gridColumn("X2013", Currency, 0, QStringLiteral("MinMensual2013"), kAmountPicture)),
+         editable(gridColumn("X2016", Currency, 0, QStringLiteral("Min Mensual2016"), kAmountPicture)),
+         editable(gridColumn("X2017", Currency, 0, QStringLiteral("Min Mensual 2017"), kAmountPicture)),
+         coded(gridColumn("Ibactivexen", Integer, 0, QStringLiteral("Exento")),
+               {{0, QStringLiteral("Gravada")}, {2, QStringLiteral("Exenta")}}),
+         editable(gridColumn("Actdes", Text, 254, QStringLiteral("Act Des"))),
+         editable(gridColumn("Descrip", Text, 10, QStringLiteral("Observ")))},
+        false,
+        {[this] {
+             // Every load starts the legal notice again from its two fixed lines.
+             v_.Textoley = legalNoteBaseText();
+             if (textoley_) textoley_->hide();
+             if (!rsIbactiv.isOpen()) return false;
+             bool found = rsIbactiv.seek(zq::Seek::Ge, {zq::Value(cuit_)});
+             zq::app().db.idle();
+             return found && rsIbactiv.currency("IbCuit") == cuit_;
+         },
+         [this] { return !rsIbactiv.isOpen() || rsIbactiv.eof() || rsIbactiv.currency("IbCuit") != cuit_; },
+         [this] { return loadActivityRow(); }, [this] { rsIbactiv.moveNext(); }});
     g.view->setParent(frame);
     g.view->setGeometry(reference::pixelRect({120, 120, 9100, 2520}));
     g.view->show();
@@ -83,7 +147,28 @@ void WDATOS2::buildActivitiesPage(QWidget* frame) {
 }
 
 void WDATOS2::buildUnitsPage(QWidget* frame) {
-    Grid& g = addGrid(QStringLiteral("ctrS98gs"), {120, 120, 9100, 3480}, {}, false, noRows());
+    using reference::gridColumn;
+    using namespace zq::fieldcode;
+    const QString importe = QStringLiteral("###0.00;-##0.00");
+    Grid& g = addGrid(QStringLiteral("ctrS98gs"), {120, 120, 9100, 3480},
+                      {gridColumn("IbCuit", Currency, 0, QStringLiteral("Ib Cuit"), kCuitPicture),
+                       gridColumn("IbActivNro", Integer, 0, QStringLiteral("Ib Activ Nro"), QStringLiteral("#0;-0")),
+                       gridColumn("MinNro", Integer, 0, QStringLiteral("Min Nro"), QStringLiteral("###0;-##0")),
+                       gridColumn("UniNro", Integer, 0, QStringLiteral("Uni Nro"), QStringLiteral("#0;-0")),
+                       gridColumn("ActCod", Long, 0, QStringLiteral("Código"), QStringLiteral("#####0;-####0")),
+                       gridColumn("MinCateg", Text, 10, QStringLiteral("Categoria")),
+                       gridColumn("UniCant", Integer, 0, QStringLiteral("Unidades"), QStringLiteral("###0;-##0")),
+                       gridColumn("MinImp", Currency, 0, QStringLiteral("Importe"), importe),
+                       gridColumn("UniMinimo", Currency, 0, QStringLiteral("Min Anual"), kAmountPicture),
+                       editable(gridColumn("Uniminimo1", Currency, 0, QStringLiteral("Min Mensual"), kAmountPicture)),
+                       gridColumn("UniMinimo2017", Currency, 0, QStringLiteral("Min Anual 2017"), kAmountPicture),
+                       editable(gridColumn("Uniminimo4", Currency, 0, QStringLiteral("Min Mensual 2017"), kAmountPicture)),
+                       gridColumn("UniMinimo2016", Currency, 0, QStringLiteral("MinAnual2016"), kAmountPicture),
+                       editable(gridColumn("Uniminimo3", Currency, 0, QStringLiteral("MinMensual2016"), kAmountPicture)),
+                       gridColumn("UniMinimo2013", Currency, 0, QStringLiteral("MinAnual2013"), kAmountPicture),
+                       editable(gridColumn("Uniminimo2", Currency, 0, QStringLiteral("MinMensual2013"), kAmountPicture)),
+                       gridColumn("MinImp2013", Currency, 0, QStringLiteral("Importe2013"), importe)},
+                      true, taxpayerRows(rsIbunidad, cuit_, [this] { return loadUnitRow(); }));
     g.view->setParent(frame);
     g.view->setGeometry(reference::pixelRect({120, 120, 9100, 3480}));
     g.view->show();
@@ -180,10 +265,160 @@ void WDATOS2::reloadGrid(int g) {
 
 // The page actions take the focused field and the grids' current rows and
 // show the page again; each page adds its transaction call and reload.
-void WDATOS2::U12V0I2() { screenRead(), display(); }
-void WDATOS2::U13V0I2() { screenRead(), display(); }
-void WDATOS2::U14V0I2() { screenRead(), display(); }
-void WDATOS2::U15V0I2() { screenRead(), display(); }
+bool WDATOS2::loadActivityRow() {
+    const zq::TableRecordset& a = rsIbactiv;
+    int32_t code = static_cast<int32_t>(a.value("ActCod").toLong());
+    QString description, mark;
+    if (rsActividades.isOpen() && rsActividades.seek(zq::Seek::Eq, {zq::Value(code)}))
+        description = rsActividades.text("ActDes");
+    if (rsActividades2.isOpen() && rsActividades2.seek(zq::Seek::Ge, {zq::Value(code)}) &&
+        rsActividades2.value("ActCod").toLong() == code)
+        mark = rsActividades2.text("ActMarca");
+    zq::app().db.idle();
+    QString observ;
+    if (withoutTrailingBlanks(mark) == u"A") {
+        observ = QStringLiteral("Desde 2009");
+        if (textoley_) textoley_->show();
+        v_.Textoley = v_.Textoley.trimmed() + zq_strf_mod::NewLine() + QStringLiteral("Por Actividad --> ") +
+                      QString::number(code);
+        if (textoley_) textoley_->setPlainText(withoutTrailingBlanks(v_.Textoley));
+    }
+    grid(ActivitiesGrid).model->subfile().append(
+        {zq::Value(a.integer("IbActivNro")), zq::Value(a.integer("IbActivTipo")), zq::Value(code),
+         zq::Value(a.date("IbActivFecIni")), zq::Value(a.date("IbActivFecFin")), zq::Value(a.integer("IbActivTotalUni")),
+         zq::Value(a.currency("IbActivMinAnual")), zq::Value(a.currency("IBACTIVMINANUAL2013")),
+         zq::Value(monthly(a.currency("IbActivMinAnual2016"))), zq::Value(monthly(a.currency("IbActivMinAnual2017"))),
+         zq::Value(a.integer("IbActivExen")), zq::Value(description), zq::Value(observ)});
+    return true;
+}
+
+bool WDATOS2::loadUnitRow() {
+    const zq::TableRecordset& u = rsIbunidad;
+    int16_t activity = u.integer("IbActivNro"), minNro = u.integer("MinNro");
+    int32_t code = 0;
+    if (rsIbactiv2.isOpen() && rsIbactiv2.seek(zq::Seek::Eq, {zq::Value(cuit_), zq::Value(activity)}))
+        code = static_cast<int32_t>(rsIbactiv2.value("ActCod").toLong());
+    QString categ;
+    zq::Currency imp, imp2013;
+    if (rsMinesp.isOpen() && rsMinesp.seek(zq::Seek::Eq, {zq::Value(minNro)})) {
+        categ = rsMinesp.text("MinCateg");
+        imp = rsMinesp.currency("MinImp");
+        imp2013 = rsMinesp.currency("MINIMP2013");
+    }
+    zq::app().db.idle();
+    zq::Currency m = u.currency("UniMinimo"), m2013 = u.currency("UNIMINIMO2013"), m2016 = u.currency("UniMinimo2016"),
+                 m2017 = u.currency("UniMinimo2017");
+    grid(UnitsGrid).model->subfile().append(
+        {zq::Value(u.currency("IbCuit")), zq::Value(activity), zq::Value(minNro), zq::Value(u.integer("UniNro")),
+         zq::Value(code), zq::Value(categ), zq::Value(u.integer("UniCant")), zq::Value(imp), zq::Value(m),
+         zq::Value(monthly(m)), zq::Value(m2017), zq::Value(monthly(m2017)), zq::Value(m2016), zq::Value(monthly(m2016)),
+         zq::Value(m2013), zq::Value(monthly(m2013)), zq::Value(imp2013)});
+    return true;
+}
+
+void WDATOS2::setUpActivityAndUnitGrids() {
+    Grid& a = grid(ActivitiesGrid);
+    a.view->setColumnHidden(0, true);
+    a.view->setColumnHidden(11, true);
+    // Exempt activities: dark red on white in the listed columns.
+    a.model->defineStyle(QStringLiteral("RED"), QColor(128, 0, 0), Qt::white);
+    a.model->setRowStyler([](int, int column, const std::vector<zq::Value>& values) {
+        static const QList<int> painted = {1, 2, 3, 4, 5, 6, 10, 12};
+        if (values.size() > 10 && !values[10].isNull() && values[10].toLong() == 2 && painted.contains(column))
+            return QStringLiteral("RED");
+        return QString();
+    });
+    // The selected activity's description.
+    auto describe = [this] {
+        Grid& gr = grid(ActivitiesGrid);
+        QString d = withoutTrailingBlanks(currentCell(gr, 11).toText());
+        if (v_.Actdes5 != d) {
+            v_.Actdes5 = d;
+            if (actdes5_) actdes5_->setPlainText(d);
+        }
+    };
+    connect(a.view->selectionModel(), &QItemSelectionModel::currentChanged, this, describe);
+    connect(a.model, &zq::SubfileModel::rowsLoaded, this, describe);
+    Grid& u = grid(UnitsGrid);
+    for (int c = 0; c < 4; ++c) u.view->setColumnHidden(c, true);
+}
+
+// Activities. Adding reloads the units (the new activity's units) and then
+// the activities; modifying and deleting reload the activities only.
+void WDATOS2::U12V0I2() {
+    screenRead();
+    zq::Currency c = cuit_;
+    int16_t nro = 0;
+    runProcedureRedrawing([&] { PTRAEULTACT_MOD::Execute(c, nro); });
+    if (nro == 0) {
+        zq::msgBox(QStringLiteral("No se pueden agregar más actividades a este contribuyente."), zq::MsgButtons::Ok,
+                   zq::MsgIcon::Exclamation);
+        return;
+    }
+    int16_t type = currentCell(grid(ActivitiesGrid), 1).toInteger();
+    std::vector<zq::Value> args{zq::Value(QStringLiteral("INS")), zq::Value(cuit_), zq::Value(nro), zq::Value(type)};
+    callForm([&] { return zq::openForm(QStringLiteral("TIBACTIV"), args); });
+    reloadGrid(UnitsGrid);
+    reloadGrid(ActivitiesGrid);
+    display();
+}
+
+void WDATOS2::U13V0I2() {
+    screenRead();
+    int16_t nro = currentCell(grid(ActivitiesGrid), 0).toInteger();
+    if (nro <= 0) {
+        noRowNotice();
+        display();
+        return;
+    }
+    int16_t type = currentCell(grid(ActivitiesGrid), 1).toInteger();
+    std::vector<zq::Value> args{zq::Value(QStringLiteral("UPD")), zq::Value(cuit_), zq::Value(nro), zq::Value(type)};
+    callForm([&] { return zq::openForm(QStringLiteral("TIBACTIV"), args); });
+    reloadGrid(ActivitiesGrid);
+    display();
+}
+
+void WDATOS2::U14V0I2() {
+    screenRead();
+    int16_t nro = currentCell(grid(ActivitiesGrid), 0).toInteger();
+    if (nro <= 0) {
+        noRowNotice();
+        display();
+        return;
+    }
+    zq::Currency c = cuit_;
+    int16_t used = 0;
+    runProcedureRedrawing([&] { PCHEQUEAACT_MOD::Execute(c, nro, used); });
+    if (used != 0)
+        zq::msgBox(QStringLiteral("Esta Actividad tiene DDJJ... debe eliminar DDJJ primero"), zq::MsgButtons::Ok,
+                   zq::MsgIcon::Information);
+    else
+        // The units and the activity in one transaction: a failure leaves both.
+        runProcedureRedrawing([&] { subrecords::deleteActivity(c, nro); });
+    reloadGrid(ActivitiesGrid);
+    display();
+}
+
+// Units: the roll-up runs whether or not the unit was saved, then the four grids reload.
+void WDATOS2::U15V0I2() {
+    screenRead();
+    Grid& g = grid(UnitsGrid);
+    int16_t activity = currentCell(g, 1).toInteger(), unit = currentCell(g, 3).toInteger();
+    if (unit <= 0) {
+        noRowNotice();
+        display();
+        return;
+    }
+    std::vector<zq::Value> args{zq::Value(QStringLiteral("UPD")), zq::Value(cuit_), zq::Value(activity), zq::Value(unit)};
+    callAndReload([&] {
+        zq::openForm(QStringLiteral("TIBUNIDAD"), args);
+        zq::Currency c = cuit_;
+        int16_t total = 0;
+        zq::Currency min, min2013;
+        runProcedureRedrawing([&] { PACTUALIZAMINIMO_MOD::Execute(c, activity, total, min, min2013); });
+    });
+    display();
+}
 // Partners: only a legal person has them. Every action that opened the
 // partner entry reloads the four grids, also after Cancel.
 void WDATOS2::partnerAction(const QString& mode) {
