@@ -1,5 +1,7 @@
 #include "tools/demo/demo.h"
 
+#include "tools/demo/declarations.h"
+
 #include "reference/activation.h"
 #include "reference/imports.h"
 #include "reference/localities.h"
@@ -86,7 +88,8 @@ bool load(const Options& o, QString* error, QString* log) {
             return false;
         }
     }
-    return loadTaxpayers(error);
+    // The taxpayers first: the declarations are made for the first of them.
+    return loadTaxpayers(error) && addDeclarations(error, log);
 }
 
 }  // namespace
