@@ -1,7 +1,8 @@
-// Start-up to the main menu form shown, on a database holding 100,000
-// agents and 20,000 nomenclature rows against an empty one. The work of
-// the start must not grow with the data: the ratio of the two times is
-// printed (target: under 1.5).
+// Start-up to the main menu form shown, the start-up upgrade included, on
+// a database holding 100,000 agents and 20,000 nomenclature rows, and on
+// one holding 100,000 taxpayers and 50,000 special-minimum units, each
+// against an empty one. The work of the start must not grow with the data:
+// the ratios of the times are printed (targets: under 1.5 and at most 1.2).
 
 #include "reference/register.h"
 #include "runtime/db/database.h"
@@ -13,6 +14,7 @@
 #include "shell/disp.h"
 #include "shell/register.h"
 #include "shell/unorvek.h"
+#include "subrecords/register.h"
 
 #include <QApplication>
 #include <QFile>
@@ -32,17 +34,45 @@ const char* kPassword = "banco-de-pruebas";
 void recordEnd(int) {}
 
 // A data folder with the program's configuration file, the database made
-// by the maker, and `agents` agents and `activities` activities in it.
-void makeFolder(const QString& folder, int agents, int activities) {
+// by the maker, and `agents` agents, `activities` activities, `taxpayers`
+// taxpayers and `units` special-minimum units in it. Every folder has the
+// current nomenclature's activity 750000, so that the start warns of nothing.
+void makeFolder(const QString& folder, int agents, int activities, int taxpayers = 0, int units = 0) {
     schema::makeDatabase(folder + "/ZQ_DATA.MDB", schema::MakeOptions{kPassword});
     QString ini = folder + "/" + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".INI";
     QFile f(ini);
     f.open(QIODevice::WriteOnly);
     f.write(QStringLiteral("[ZQFiles]\r\nDataPath=%1/\r\nDbPassword=%2\r\n").arg(folder, kPassword).toUtf8());
     f.close();
-    if (!agents && !activities) return;
     Database db = Database::open(folder + "/ZQ_DATA.MDB", DatabaseOptions{kPassword});
     Transaction t(db);
+    {
+        auto act = db.openTable("ACTIVIDADES");
+        act.addNew();
+        act.set("ActCod", int32_t(750000));
+        act.set("ActDes", QStringLiteral("SERVICIOS VETERINARIOS"));
+        act.update();
+    }
+    auto mae = db.openTable("IBMAE");
+    for (int i = 0; i < taxpayers; ++i) {
+        mae.addNew();
+        mae.set("IbCuit", Currency::fromInt(20100000000LL + i * 7));
+        mae.set("IbRazon", QStringLiteral("CONTRIBUYENTE DE PRUEBA %1").arg(i));
+        mae.update();
+    }
+    // Two units per taxpayer; half of them with a category that has no 2017
+    // amount, so the fill-in looks at them again at every start.
+    auto uni = db.openTable("IBUNIDAD");
+    for (int i = 0; i < units; ++i) {
+        uni.addNew();
+        uni.set("IbCuit", Currency::fromInt(20100000000LL + (i / 2) * 7));
+        uni.set("IbActivNro", int16_t(1));
+        uni.set("UniNro", int16_t(i % 2 + 1));
+        uni.set("MinNro", int16_t(i % 2 ? 1 : 9999));
+        uni.set("UniCant", int16_t(3));
+        if (i % 2) uni.set("UniMinimo2017", Currency::fromInt(1800));
+        uni.update();
+    }
     auto ag = db.openTable("AGENTES");
     for (int i = 0; i < agents; ++i) {
         ag.addNew();
@@ -99,17 +129,22 @@ int main(int argc, char** argv) {
     setTerminator(&recordEnd);
     shell::registerForms();
     reference::registerForms();
-    QTemporaryDir emptyDir, bigDir;
+    subrecords::registerForms();  // the start-up upgrade
+    QTemporaryDir emptyDir, bigDir, taxDir;
     makeFolder(emptyDir.path(), 0, 0);
     makeFolder(bigDir.path(), 100000, 20000);
-    std::vector<double> small, large;
+    makeFolder(taxDir.path(), 0, 0, 100000, 50000);
+    std::vector<double> small, large, taxpayers;
     for (int i = 0; i < 15; ++i) {
         small.push_back(startOnce(emptyDir.path()));
         large.push_back(startOnce(bigDir.path()));
+        taxpayers.push_back(startOnce(taxDir.path()));
     }
-    double a = median(small), b = median(large);
-    std::printf("start-up, empty database                      %7.1f ms\n", a * 1e3);
-    std::printf("start-up, 100,000 agents and 20,000 activities %7.1f ms\n", b * 1e3);
+    double a = median(small), b = median(large), c = median(taxpayers);
+    std::printf("start-up, empty database                          %7.1f ms\n", a * 1e3);
+    std::printf("start-up, 100,000 agents and 20,000 activities     %7.1f ms\n", b * 1e3);
     std::printf("ratio %.2f (target under 1.5)\n", b / a);
+    std::printf("start-up, 100,000 taxpayers and 50,000 units       %7.1f ms\n", c * 1e3);
+    std::printf("ratio %.2f (goal at most 1.2)\n", c / a);
     return 0;
 }

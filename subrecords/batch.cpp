@@ -5,7 +5,18 @@
 #include "runtime/errors/handleerror.h"
 #include "runtime/ui/uiservices.h"
 
+
 namespace subrecords {
+
+namespace {
+// What the waiting pass of the running batch met (the batches run on the
+// user-interface thread, one at a time; a nested one keeps its own).
+struct WaitNotes {
+    bool planned = false;  // something to write
+    bool waited = false;   // another connection's row lock was waited for
+};
+WaitNotes* g_notes = nullptr;
+}  // namespace
 
 void waitForRow(zq::TableRecordset& rs) {
     try {
@@ -15,12 +26,14 @@ void waitForRow(zq::TableRecordset& rs) {
     } catch (const zq::Error& e) {
         if (!zq_stdfu_mod::IsLockConflict(e.number())) return;
     }
+    if (g_notes) g_notes->waited = true;
     zq_stdfu_mod::LockEdit(rs);
     if (rs.editMode() != zq::EditMode::None) rs.cancelUpdate();
 }
 
 bool editRow(zq::TableRecordset& rs, Pass pass) {
     if (pass == Pass::Wait) {
+        if (g_notes) g_notes->planned = true;
         waitForRow(rs);
         return false;
     }
@@ -29,17 +42,39 @@ bool editRow(zq::TableRecordset& rs, Pass pass) {
 }
 
 void deleteRow(zq::TableRecordset& rs, Pass pass) {
-    if (pass == Pass::Wait) waitForRow(rs);
-    else rs.deleteRow();
+    if (pass == Pass::Wait) {
+        if (g_notes) g_notes->planned = true;
+        waitForRow(rs);
+    } else {
+        rs.deleteRow();
+    }
+}
+
+bool adding(Pass pass) {
+    if (pass == Pass::Write) return true;
+    if (g_notes) g_notes->planned = true;
+    return false;
 }
 
 bool runBatch(const zq::Database& db, const std::function<void(Pass)>& body) {
+    WaitNotes* outer = g_notes;
+    struct Restore {
+        WaitNotes*& p;
+        WaitNotes* was;
+        ~Restore() { p = was; }
+    } restore{g_notes, outer};
+    int busyAttempts = 0;
     for (;;) {
+        WaitNotes notes;
+        g_notes = &notes;
+        bool readFailed = false;
         try {
             body(Pass::Wait);
         } catch (const zq::Error&) {
-            // Met again, and reported, by the writing pass.
+            readFailed = true;  // met again, and reported, by the writing pass
         }
+        g_notes = outer;
+        if (!notes.planned && !readFailed) return true;
         try {
             zq::Transaction t(db);
             body(Pass::Write);
@@ -50,8 +85,15 @@ bool runBatch(const zq::Database& db, const std::function<void(Pass)>& body) {
                 ZQ_LOCFU_MOD::HandleError(e);
                 return false;
             }
+            // A row taken again between the passes is waited for by the next
+            // waiting pass; the database itself locked by another program is
+            // waited for a while and then reported.
+            busyAttempts = notes.waited ? 0 : busyAttempts + 1;
+            if (busyAttempts >= kDatabaseLockAttempts) {
+                ZQ_LOCFU_MOD::HandleError(e);
+                return false;
+            }
         }
-        // Someone took a row between the passes: let a moment pass and wait again.
         zq::ui().waitEvents(50);
     }
 }

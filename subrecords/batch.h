@@ -32,8 +32,19 @@ bool editRow(zq::TableRecordset& rs, Pass pass);
 // Deletes the current row in the writing pass; waits for it in the waiting pass.
 void deleteRow(zq::TableRecordset& rs, Pass pass);
 
-// Runs the batch as described above. Returns true when it was committed;
-// false when it failed (already reported; nothing of it is left written).
+// Before a row is added (or a table changed): false in the waiting pass,
+// which notes that the batch has something to write; true in the writing pass.
+bool adding(Pass pass);
+
+// Runs the batch as described above. When the waiting pass met nothing to
+// write (no editRow, deleteRow or adding), no transaction begins at all.
+// A database that another program keeps locked (not a row of it) is tried
+// kDatabaseLockAttempts times (each try waits the engine's busy time) and
+// then reported. Returns true when
+// committed or when there was nothing to write; false when it failed
+// (already reported; nothing of it is left written).
 bool runBatch(const zq::Database& db, const std::function<void(Pass)>& body);
+
+inline constexpr int kDatabaseLockAttempts = 5;
 
 }  // namespace subrecords

@@ -128,12 +128,12 @@ bool Execute(Currency& IbCuit, int16_t& IbActivNro, int32_t& ActCod, int16_t& Bo
         }
         if (categories.empty()) return true;
         return runBatch(zq::mainDb(), [&](Pass pass) {
-            if (pass == Pass::Wait) return;  // only inserts: nothing to wait for
             int16_t number = 0;
             for (int16_t minNro : categories) {
                 ++number;
                 // A number the activity has keeps its row.
                 if (units.seek(Seek::Eq, {Value(IbCuit), Value(IbActivNro), Value(number)})) continue;
+                if (!adding(pass)) continue;
                 units.addNew();
                 units.set("IbCuit", IbCuit);
                 units.set("IbActivNro", IbActivNro);
@@ -168,7 +168,6 @@ bool Execute(Currency& IbCuit, int16_t& IbActivNro, int16_t& TotalUni, Currency&
         const Currency twelve = Currency::fromInt(12);
         MinAnual = Currency::divide(sum, twelve);
         MinAnual2013 = Currency::divide(sum2013, twelve);
-        const Currency minAnual2017 = Currency::divide(sum2017, twelve);
         TotalUni = static_cast<int16_t>(count);
 
         auto activity = openForWriting(QStringLiteral("IBACTIV"), QStringLiteral("IIBACTIV"));
@@ -179,7 +178,8 @@ bool Execute(Currency& IbCuit, int16_t& IbActivNro, int16_t& TotalUni, Currency&
             activity.set("IBACTIVMINANUAL2013", MinAnual2013);
             activity.set("IbActivTotalUni", Value(count));
             activity.set("IbActivMinAnual2016", sum2016);
-            activity.set("IbActivMinAnual2017", minAnual2017);
+            // Stored undivided, like 2016: its readers divide it by 12.
+            activity.set("IbActivMinAnual2017", sum2017);
             activity.update();
         });
     });

@@ -42,10 +42,11 @@ bool Execute(zq::Currency& IbCuit, int16_t& IbActivNro, int32_t& ActCod, int16_t
 }
 
 // Rolls the activity's units up into its IBACTIV row: IbActivTotalUni the
-// sum of UniCant; IbActivMinAnual, IbActivMinAnual2013 and
-// IbActivMinAnual2017 the sums of UniMinimo, UniMinimo2013 and UniMinimo2017
-// divided by 12 (exact quotient, half to even at four decimals);
-// IbActivMinAnual2016 the undivided sum of UniMinimo2016. Returns the count
+// sum of UniCant; IbActivMinAnual and IbActivMinAnual2013 the sums of
+// UniMinimo and UniMinimo2013 divided by 12 (exact quotient, half to even at
+// four decimals); IbActivMinAnual2016 and IbActivMinAnual2017 the undivided
+// sums of UniMinimo2016 and UniMinimo2017 (the activities grid and the
+// settlement divide the 2017 one by 12 when they read it). Returns the count
 // and the first two amounts; without an activity row nothing is written and
 // the sums are still returned.
 namespace PACTUALIZAMINIMO_MOD {

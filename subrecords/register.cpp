@@ -5,11 +5,14 @@
 #include "subrecords/tibcbu.h"
 #include "subrecords/tibsocios.h"
 #include "subrecords/tibunidad.h"
+#include "subrecords/upgrade.h"
 #include "subrecords/wbancos2.h"
 
 namespace subrecords {
 
 void registerForms() {
+    // The main menu form's start step runs the upgrade by this name.
+    zq::registerProcedure(QString::fromLatin1(kUpgradeProcedureName), [] { upgradeDatabase(); });
     // Agent code, handed back.
     zq::registerForm(QStringLiteral("WBANCOS2"), [](std::vector<zq::Value>& a) {
         if (a.empty()) a.resize(1);

@@ -5,6 +5,7 @@
 #include "runtime/data/procframe.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/forms/batchrun.h"
 #include "runtime/ui/uiservices.h"
 #include "subrecords/seeddata.h"
 
@@ -20,7 +21,19 @@ using zq::Value;
 
 namespace subrecords {
 
+namespace {
+zq::BatchRun* g_upgradeBatch = nullptr;
+}
+
+UpgradeYields::UpgradeYields(zq::BatchRun& batch) { g_upgradeBatch = &batch; }
+UpgradeYields::~UpgradeYields() { g_upgradeBatch = nullptr; }
+
 void Yield::operator()() {
+    if (g_upgradeBatch) {
+        if (!g_upgradeBatch->step())
+            throw zq::Error(zq::err::General, QStringLiteral("La actualización de la base de datos se interrumpió"));
+        return;
+    }
     qint64 now = zq::ui().tickMs();
     if (std::abs(now - last_) <= 10) return;
     last_ = now;
@@ -95,10 +108,8 @@ void update2017(Pass pass, Yield& yield) {
         }
         yield();
     }
-    if (pass == Pass::Wait) return;  // the inserts wait for nobody
-
     for (const auto& n : seed::newCategories2017()) {
-        if (minesp.seek(Seek::Eq, {Value(n.minNro)})) continue;
+        if (minesp.seek(Seek::Eq, {Value(n.minNro)}) || !adding(pass)) continue;
         minesp.addNew();
         minesp.set("MinNro", n.minNro);
         minesp.set("MinAct", n.activity);
@@ -114,7 +125,7 @@ void update2017(Pass pass, Yield& yield) {
         minesp.update();
     }
     for (const auto& a : seed::newActivities2017()) {
-        if (activities.seek(Seek::Eq, {Value(a.code)})) continue;
+        if (activities.seek(Seek::Eq, {Value(a.code)}) || !adding(pass)) continue;
         const Currency rate = amount(seed::kNewActivityRate), zero;
         activities.addNew();
         activities.set("ActCod", a.code);
@@ -137,15 +148,17 @@ namespace {
 
 void rebuildRoles(Pass pass, Yield& yield) {
     auto roles = open("CARACTER", "ICARACTER");
-    bool needed = roles.seek(Seek::Eq, {Value(int16_t(1))}) &&
-                  rightTrimmed(roles.text("CarDes")) == QLatin1String(seed::kOldRole1);
+    // An empty table (a database just made) gets the roles too: without
+    // them no signer role could be chosen or printed.
+    bool needed = !first(roles) || (roles.seek(Seek::Eq, {Value(int16_t(1))}) &&
+                                    rightTrimmed(roles.text("CarDes")) == QLatin1String(seed::kOldRole1));
     if (!needed) return;
     for (bool more = first(roles); more; roles.moveNext(), more = !roles.eof()) {
         deleteRow(roles, pass);
         yield();
     }
-    if (pass == Pass::Wait) return;
     for (const auto& r : seed::roles()) {
+        if (!adding(pass)) continue;
         roles.addNew();
         roles.set("CarCod", r.code);
         roles.set("CarDes", text(r.description));
@@ -187,9 +200,8 @@ void rewriteAmounts(Pass pass, Yield& yield) {
         }
         yield();
     }
-    if (pass == Pass::Wait) return;
     for (const auto& c : seed::fixedCategories()) {
-        if (minesp.seek(Seek::Eq, {Value(c.minNro)})) continue;
+        if (minesp.seek(Seek::Eq, {Value(c.minNro)}) || !adding(pass)) continue;
         minesp.addNew();
         minesp.set("MinNro", c.minNro);
         minesp.set("MinAct", c.activity);
@@ -219,7 +231,7 @@ void writeRegimes(Pass pass, Yield& yield) {
                 regimes.update();
             }
             yield();
-        } else if (pass == Pass::Write) {
+        } else if (adding(pass)) {
             regimes.addNew();
             regimes.set("IbCredFisNro", r.number);
             regimes.set("IbCredFisDesc", text(r.description));
@@ -255,8 +267,8 @@ bool Execute() {
 }
 }  // namespace PUP_MINESP_MOD
 
-namespace PACTCARACTER_MOD {
-bool Execute() {
+namespace subrecords {
+bool seedReferenceRows(bool warnNomenclature) {
     zq::ProcedureEnd end;
     Yield yield;
     return reported([&] {
@@ -265,7 +277,7 @@ bool Execute() {
             auto activities = zq::openForReading(QStringLiteral("ACTIVIDADES"), QStringLiteral("IACTIVIDADES"));
             bool current = activities.seek(Seek::Ge, {Value(seed::kCurrentNomenclatureCode)}) &&
                            activities.longValue("ActCod") == seed::kCurrentNomenclatureCode;
-            if (!current)
+            if (!current && warnNomenclature)
                 zq::msgBox(QStringLiteral("Debe Actualizar el Nomenclador!"), zq::MsgButtons::Ok, zq::MsgIcon::Information);
         }
         return runBatch(zq::mainDb(), [&](Pass pass) {
@@ -275,6 +287,10 @@ bool Execute() {
         });
     });
 }
+}  // namespace subrecords
+
+namespace PACTCARACTER_MOD {
+bool Execute() { return seedReferenceRows(true); }
 }  // namespace PACTCARACTER_MOD
 
 namespace PPRC44_MOD {
@@ -282,19 +298,23 @@ bool Execute() {
     zq::ProcedureEnd end;
     Yield yield;
     return reported([&] {
-        // The units to fill in, found by reading: no unit is locked at a start
-        // that has nothing to do.
+        // The units to fill in, found by a query: a start that has nothing to
+        // do locks no unit and reads only the units that qualify (those with a
+        // quantity, no 2017 minimum and a category that has a 2017 amount).
         struct Candidate {
             std::vector<Value> key;
             int16_t minNro;
         };
         std::vector<Candidate> candidates;
         {
-            auto units = zq::openForReading(QStringLiteral("IBUNIDAD"), QStringLiteral("IIBUNIDAD"));
-            for (; !units.eof(); units.moveNext()) {
-                if (units.integer("UniCant") > 0 && units.currency("UniMinimo2017").isZero())
-                    candidates.push_back({{units.value("IbCuit"), units.value("IbActivNro"), units.value("UniNro")},
-                                          units.integer("MinNro")});
+            auto found = zq::mainDb().query(QStringLiteral(
+                "SELECT IbCuit, IbActivNro, UniNro, MinNro FROM IBUNIDAD"
+                " WHERE UniCant > 0 AND (UniMinimo2017 IS NULL OR UniMinimo2017 = 0)"
+                " AND MinNro IN (SELECT MinNro FROM MINESP WHERE MINIMP2017 <> 0)"
+                " ORDER BY IbCuit, IbActivNro, UniNro"));
+            for (; !found.eof(); found.moveNext()) {
+                candidates.push_back(
+                    {{found.value("IbCuit"), found.value("IbActivNro"), found.value("UniNro")}, found.integer("MinNro")});
                 yield();
             }
         }

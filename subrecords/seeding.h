@@ -14,11 +14,15 @@
 
 #include <QtGlobal>
 
+namespace zq { class BatchRun; }
+
 namespace subrecords {
 
 // The yield of the start-up procedures: when the tick moved by more than
 // 10 ms since the last yield, pending events other than user input run
 // (the windows repaint); user input waits until the procedure has ended.
+// Inside the start-up upgrade the upgrade's batch takes the turn instead
+// (see UpgradeYields): it holds every window's input until the upgrade ends.
 class Yield {
 public:
     void operator()();
@@ -27,11 +31,26 @@ private:
     qint64 last_ = 0;
 };
 
+// While it lives, the yields turn the event loop through `batch`; a batch
+// stopped (the program ended, the connection closed) makes the next yield
+// throw, so that the transaction under way keeps nothing.
+class UpgradeYields {
+public:
+    explicit UpgradeYields(zq::BatchRun& batch);
+    ~UpgradeYields();
+    UpgradeYields(const UpgradeYields&) = delete;
+    UpgradeYields& operator=(const UpgradeYields&) = delete;
+};
+
 // The 2017 update's rows, for a batch. The waiting pass reads only columns
 // that a database of the original shape has, so that the upgrade can wait
 // for row locks before it adds the columns in the same transaction as the
 // writing pass.
 void update2017(Pass pass, Yield& yield);
+
+// PACTCARACTER_MOD's work; `warnNomenclature` false leaves out the warning
+// (a database just made, whose nomenclature is loaded afterwards).
+bool seedReferenceRows(bool warnNomenclature);
 
 }  // namespace subrecords
 
@@ -42,7 +61,8 @@ namespace PUP_MINESP_MOD {
 bool Execute();
 }
 
-// The roles rebuilt while role 1 reads "Administrador Judicial"; the
+// The roles rebuilt while role 1 reads "Administrador Judicial" (and
+// written into an empty table); the
 // nomenclature warning unless activity 750000 exists; the pre-2016 amounts
 // of categories numbered above 0 and the categories 17 to 29; the credit
 // regimes 1 to 3 while none above 2 exists.

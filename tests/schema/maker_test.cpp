@@ -184,6 +184,11 @@ TEST(SchemaMaker, CommandLineProgram) {
     o.password = QStringLiteral("Kq-desde-ini");
     Database db = Database::open(made, o);
     EXPECT_EQ(schema::differences(db), QStringList());
+    // Made in the delivered shape and upgraded once: it holds what the start-up seeds.
+    EXPECT_EQ(db.openTable("CARACTER", OpenMode::ReadOnly).recordCount(), 17);
+    EXPECT_EQ(db.openTable("MINESP", OpenMode::ReadOnly).recordCount(), 19 + 13);
+    EXPECT_EQ(db.openTable("IBCREDFIS", OpenMode::ReadOnly).recordCount(), 3);
+    EXPECT_FALSE(QFile::exists(tmp.file("ZQ_DATA_AntesAct17.MDB"))) << "no safety copy of a file just made";
     o.password = QStringLiteral("abc");
     EXPECT_EQ(schema::differences(Database::open(original, o), schema::Shape::Original), QStringList());
 }

@@ -1,6 +1,9 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
+#include "schema/maker.h"
+#include "schema/tables.h"
 #include "shell/disp.h"
+#include "shell/registerall.h"
 #include "shell/unorvek.h"
 #include "tests/support/formtest.h"
 #include "tests/support/testdb.h"
@@ -108,4 +111,27 @@ TEST_F(Startup, OpensTheDatabaseShowsTheMainWindowAndEscEnds) {
     QTest::keyClick(menu, Qt::Key_Escape);
     EXPECT_TRUE(ui.programEnded()) << "Esc on the main menu form with no other form open ends the program";
     EXPECT_FALSE(app().db.isOpen());
+}
+
+TEST_F(Startup, TheMainMenuFormsStartUpgradesTheOpenedDatabaseBeforeInputIsTaken) {
+    TempFolder dir;
+    schema::makeDatabase(dir.file("ZQ_DATA.MDB"), {"buena", schema::Shape::Original});
+    {
+        DatabaseOptions o;
+        o.password = "buena";
+        Database db = Database::open(dir.file("ZQ_DATA.MDB"), o);
+        auto act = db.openTable("ACTIVIDADES");
+        act.addNew();
+        act.set("ActCod", int32_t(750000));
+        act.update();
+    }
+    writeIni(dir.path(), "[ZQFiles]\r\nDataPath=" + dir.path() + "/\r\nDbPassword=buena\r\n");
+    shell::registerAllForms();
+    ASSERT_EQ(ZQ_DISP_MOD::Main(dir.path()), 0);
+    ASSERT_TRUE(FormSlot<UNORVEK>::current());
+    EXPECT_EQ(schema::differences(app().db, schema::Shape::Current), QStringList());
+    EXPECT_TRUE(QFile::exists(dir.file("ZQ_DATA_AntesAct17.MDB"))) << "the safety copy beside the database";
+    EXPECT_TRUE(ui.messages().empty());
+    QTest::keyClick(FormSlot<UNORVEK>::current(), Qt::Key_Escape);
+    EXPECT_TRUE(ui.programEnded());
 }

@@ -113,7 +113,7 @@ TEST_F(Units, QuantityGivesTheMinimumsLocksThemAndRollsUp) {
     EXPECT_EQ(activityValue(1, "IbActivTotalUni").toInteger(), 3);
     EXPECT_EQ(activityValue(1, "IbActivMinAnual").toCurrency(), money("100"));
     EXPECT_EQ(activityValue(1, "IbActivMinAnual2016").toCurrency(), money("2400"));
-    EXPECT_EQ(activityValue(1, "IbActivMinAnual2017").toCurrency(), money("300"));
+    EXPECT_EQ(activityValue(1, "IbActivMinAnual2017").toCurrency(), money("3600")) << "the 2017 sum, undivided";
 }
 
 TEST_F(Units, QuantityRuleOfTheBoundedCodes) {
@@ -162,7 +162,7 @@ TEST_F(Units, StoredMinimumsThatBreakTheRuleShowRecomputed) {
         click(child<QPushButton>(t, "Btn_enter"));
     });
     EXPECT_EQ(unitValue(1, 1, "UniMinimo2017").toCurrency(), money("15444"));
-    EXPECT_EQ(activityValue(1, "IbActivMinAnual2017").toCurrency(), money("1287"));
+    EXPECT_EQ(activityValue(1, "IbActivMinAnual2017").toCurrency(), money("15444"));
 }
 
 TEST_F(Units, MissingCategoryUnitOrActivity) {

@@ -9,6 +9,7 @@
 #include "runtime/data/recordaccess.h"
 #include "runtime/forms/appcontext.h"
 #include "schema/maker.h"
+#include "subrecords/upgrade.h"
 #include "tools/demo/taxpayers_demo.h"
 
 #include <QDir>
@@ -108,9 +109,11 @@ bool build(const Options& o, QString* error, QString* log) {
     QString pw = zq::iniFileValue(o.iniFile, QStringLiteral("DbPassword")).value_or(QString());
     bool ok = false;
     try {
-        schema::makeDatabase(db, schema::MakeOptions{pw});
+        // A delivered database, brought up to date by the start-up upgrade
+        // before anything is loaded into it.
+        schema::makeDatabase(db, schema::MakeOptions{pw, schema::Shape::Original});
         zq::app().db = zq::Database::open(db, zq::DatabaseOptions{pw});
-        ok = load(o, error, log);
+        ok = subrecords::upgradeNewDatabase(error) && load(o, error, log);
     } catch (const zq::Error& e) {
         *error = e.text();
     }

@@ -4,8 +4,10 @@
 #include "runtime/core/error.h"
 #include "runtime/forms/appcontext.h"
 #include "schema/maker.h"
+#include "subrecords/upgrade.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTextStream>
@@ -18,8 +20,10 @@ const char16_t* const kUsage = uR"(Uso: zqmkdb [--original-shape] [--password CL
 
 Crea en RUTA una base de datos nueva (normalmente .../ZQ_DATA.MDB) con todas
 sus tablas e índices y con las filas que se entregan con ella: las formas
-jurídicas (PERJURI) y los tipos de cuenta bancaria (TIPOCUENTA). Nunca
-reemplaza un archivo existente.
+jurídicas (PERJURI) y los tipos de cuenta bancaria (TIPOCUENTA). Luego le
+aplica una vez la actualización que el programa hace al iniciar (columnas
+nuevas, categorías de mínimos especiales, caracteres, regímenes), de modo que
+queda como una base actualizada. Nunca reemplaza un archivo existente.
 
 Opciones:
   --password CLAVE             la contraseña de la base de datos; se guarda
@@ -124,7 +128,29 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err) {
                                                               .arg(a.iniFile, a.iniKey));
             options.password = *v;
         }
-        schema::makeDatabase(a.path, options);
+        if (a.originalShape) {
+            schema::makeDatabase(a.path, options);
+        } else {
+            // The shape of a delivered database, then the start-up upgrade once.
+            options.shape = schema::Shape::Original;
+            schema::makeDatabase(a.path, options);
+            QString why;
+            bool upgraded = false;
+            try {
+                zq::DatabaseOptions o;
+                o.password = options.password;
+                zq::app().db = zq::Database::open(a.path, o);
+                upgraded = subrecords::upgradeNewDatabase(&why);
+            } catch (const zq::Error& e) {
+                why = e.text();
+            }
+            zq::app().db.close();
+            zq::app().db = zq::Database();
+            if (!upgraded) {
+                for (const char* suffix : {"", "-wal", "-shm", ".lck"}) QFile::remove(a.path + QString::fromLatin1(suffix));
+                throw zq::Error(zq::err::InvalidArgument, QStringLiteral("No se pudo actualizar la base nueva: %1").arg(why));
+            }
+        }
     } catch (const zq::Error& e) {
         err << "zqmkdb: " << e.text() << "\n";
         return 1;
@@ -136,7 +162,9 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Nothing is shown; the upgrade's code needs the application object.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
     int code = run(QCoreApplication::arguments(), out, err);

@@ -1,0 +1,209 @@
+#include "subrecords/upgrade.h"
+
+#include "runtime/core/error.h"
+#include "runtime/data/procframe.h"
+#include "runtime/db/backup.h"
+#include "runtime/errors/handleerror.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/forms/batchrun.h"
+#include "runtime/ui/uiservices.h"
+#include "schema/tables.h"
+#include "subrecords/batch.h"
+#include "subrecords/seeding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace subrecords {
+
+namespace {
+
+bool hasColumns(const zq::Database& db, const char* table, std::initializer_list<const char*> columns) {
+    if (!db.hasTable(QLatin1String(table))) return false;
+    const zq::TableDef def = db.tableDef(QLatin1String(table));
+    for (const char* c : columns)
+        if (!def.field(QLatin1String(c))) return false;
+    return true;
+}
+
+struct Missing {
+    QString table;  // as the schema names it
+    std::vector<zq::FieldDef> fields;
+};
+
+// The columns to add, table by table, in the order the schema gives.
+std::vector<Missing> missingColumns(const zq::Database& db) {
+    std::vector<Missing> out;
+    for (const QString& table : schema::tablesWithStartupFields()) {
+        if (!db.hasTable(table)) continue;
+        const zq::TableDef have = db.tableDef(table);
+        Missing m{table, {}};
+        for (const zq::FieldDef& f : schema::startupFields(table))
+            if (!have.field(f.name)) m.fields.push_back(f);  // found in any letter case
+        if (!m.fields.empty()) out.push_back(std::move(m));
+    }
+    return out;
+}
+
+}  // namespace
+
+namespace {
+
+UpgradeResult upgradeSteps(bool interactive);
+
+// While the upgrade holds other windows' input, no message box could take
+// its answer: the messages are kept, in order, and shown once the upgrade
+// has ended (or, for the tools, returned as text). Everything else goes to
+// the services that were installed.
+class DeferredMessages : public zq::UiServices {
+public:
+    DeferredMessages() : inner_(zq::setUi(this)) {}
+    ~DeferredMessages() override { zq::setUi(inner_); }
+    // Shows the kept messages through the installed services, in order.
+    void show() {
+        zq::setUi(inner_);
+        for (const auto& r : kept) inner_->message(r);
+        kept.clear();
+        zq::setUi(this);
+    }
+    std::vector<zq::MessageRequest> kept;
+
+    zq::MsgResult message(const zq::MessageRequest& r) override {
+        kept.push_back(r);
+        return zq::MsgResult::Ok;
+    }
+    void beep() override { inner_->beep(); }
+    std::optional<QString> chooseFile(const zq::FileRequest& r) override { return inner_->chooseFile(r); }
+    std::optional<QString> chooseFolder(const zq::FolderRequest& r) override { return inner_->chooseFolder(r); }
+    std::optional<QString> chooseSaveFile(const zq::FileRequest& r) override { return inner_->chooseSaveFile(r); }
+    bool setupPrinter(QPrinter& p, const QString& t) override { return inner_->setupPrinter(p, t); }
+    std::optional<zq::Date> pickDate(const zq::CalendarRequest& r) override { return inner_->pickDate(r); }
+    std::optional<double> calculator(double v) override { return inner_->calculator(v); }
+    std::optional<QStringList> ask(const zq::AskRequest& r) override { return inner_->ask(r); }
+    void showHelp(const QString& f, const QString& t) override { inner_->showHelp(f, t); }
+    bool openDocument(const QString& p) override { return inner_->openDocument(p); }
+    bool runProgram(const QString& p, const QStringList& a, bool w) override { return inner_->runProgram(p, a, w); }
+    QDateTime now() override { return inner_->now(); }
+    qint64 tickMs() override { return inner_->tickMs(); }
+    void processEvents() override { inner_->processEvents(); }
+    void waitEvents(int ms) override { inner_->waitEvents(ms); }
+    QString environment(const QString& n) override { return inner_->environment(n); }
+
+private:
+    zq::UiServices* inner_;
+};
+
+UpgradeResult upgrade(bool interactive, DeferredMessages& deferred) {
+    UpgradeResult r;
+    {
+        // Other windows take no input until the upgrade ends; its yields
+        // only let them repaint.
+        zq::BatchRun batch;
+        UpgradeYields yields(batch);
+        r = upgradeSteps(interactive);
+    }
+    if (interactive) deferred.show();
+    return r;
+}
+
+UpgradeResult upgradeSteps(bool interactive) {
+    UpgradeResult r;
+    zq::ProcedureEnd end;
+    zq::Database& db = zq::mainDb();
+
+    std::vector<Missing> missing;
+    bool createYears = false, hasUnits = false, had2017 = false;
+    try {
+        missing = missingColumns(db);
+        createYears = !db.hasTable(QStringLiteral("IBANOS"));
+        hasUnits = db.hasTable(QStringLiteral("IBUNIDAD"));
+        had2017 = hasColumns(db, "IBUNIDAD", {"UniMinimo2017"});
+    } catch (const zq::Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+        r.schemaFailed = true;
+        return r;
+    }
+    const bool needsCopy = hasUnits && !(had2017 && hasColumns(db, "IBUNIDAD", {"UniMinimo2016"}));
+    const bool run2017 = !had2017;
+
+    if (needsCopy) {
+        r.copied = PSALVA_MOD::Execute();
+        r.copyFailed = !r.copied;
+    }
+    if (!r.copyFailed && (!missing.empty() || createYears || run2017)) {
+        Yield yield;
+        QStringList added;
+        bool ok = runBatch(db, [&](Pass pass) {
+            added.clear();
+            for (const Missing& m : missing)
+                for (const zq::FieldDef& f : m.fields) {
+                    if (!adding(pass)) continue;
+                    db.addField(m.table, f);
+                    added << m.table + u'.' + f.name;
+                }
+            if (createYears && adding(pass)) {
+                db.createTable(schema::table("IBANOS"));
+                added << QStringLiteral("IBANOS");
+            }
+            if (run2017) update2017(pass, yield);
+        });
+        if (ok) {
+            r.added = added;
+            r.updated2017 = run2017;
+        } else {
+            r.schemaFailed = true;
+        }
+    }
+
+    // Every start: only where the columns they write are there.
+    if (hasColumns(db, "MINESP", {"MINIMP2013", "MINIMP2017"}) && db.hasTable(QStringLiteral("CARACTER")) &&
+        db.hasTable(QStringLiteral("IBCREDFIS")) && db.hasTable(QStringLiteral("ACTIVIDADES")))
+        seedReferenceRows(interactive);
+    if (hasColumns(db, "IBUNIDAD", {"UniMinimo2017"}) && hasColumns(db, "MINESP", {"MINIMP2017"})) PPRC44_MOD::Execute();
+    return r;
+}
+
+}  // namespace
+
+UpgradeResult upgradeDatabase() {
+    DeferredMessages deferred;
+    return upgrade(true, deferred);
+}
+
+bool upgradeNewDatabase(QString* error) {
+    DeferredMessages deferred;
+    UpgradeResult r;
+    QStringList texts;
+    try {
+        r = upgrade(false, deferred);
+    } catch (const zq::Error& e) {
+        texts << e.text();
+        r.schemaFailed = true;
+    }
+    for (const auto& m : deferred.kept) texts << m.text;
+    if (r.copied) QFile::remove(QFileInfo(zq::mainDb().path()).dir().filePath(QLatin1String(kSafetyCopyName)));
+    bool ok = !r.schemaFailed && !r.copyFailed && texts.isEmpty();
+    if (!ok && error) *error = texts.isEmpty() ? QStringLiteral("La actualización de la base de datos falló") : texts.join(u'\n');
+    return ok;
+}
+
+}  // namespace subrecords
+
+namespace PSALVA_MOD {
+bool Execute() {
+    zq::ProcedureEnd end;
+    const zq::Database& db = zq::mainDb();
+    const QString destination = QFileInfo(db.path()).dir().filePath(QLatin1String(subrecords::kSafetyCopyName));
+    try {
+        zq::copyDatabase(db, destination);
+        return true;
+    } catch (const zq::Error& e) {
+        zq::msgBox(QStringLiteral("No se pudo hacer la copia de seguridad de la base de datos antes de actualizarla, "
+                                  "en %1:\n%2\nLa base de datos no se actualiza; se intentará de nuevo en el próximo inicio.")
+                       .arg(QDir::toNativeSeparators(destination), e.text()),
+                   zq::MsgButtons::Ok, zq::MsgIcon::Exclamation);
+        return false;
+    }
+}
+}  // namespace PSALVA_MOD
