@@ -4,6 +4,7 @@
 #include "taxpayers/wcontrib.h"
 #include "taxpayers/wdatos.h"
 #include "taxpayers/wdatos2.h"
+#include "taxpayers/wmuestradatos.h"
 
 namespace taxpayers {
 
@@ -27,6 +28,14 @@ void registerForms() {
     zq::registerForm(QStringLiteral("WCONTRIB"), [](std::vector<zq::Value>&) { return WCONTRIB::ZQObjDsp(); });
     zq::registerForm(QStringLiteral("WDATOS"), openPanel<WDATOS>);
     zq::registerForm(QStringLiteral("WDATOS2"), openPanel<WDATOS2>);
+    // The CUIT, handed back.
+    zq::registerForm(QStringLiteral("WMUESTRADATOS"), [](std::vector<zq::Value>& a) {
+        if (a.empty()) a.resize(1);
+        zq::Currency cuit = a[0].toCurrency();
+        int16_t r = WMUESTRADATOS::ZQObjDsp(cuit);
+        a[0] = cuit;
+        return r;
+    });
 }
 
 }  // namespace taxpayers

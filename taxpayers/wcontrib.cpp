@@ -8,6 +8,7 @@
 #include "runtime/forms/registry.h"
 #include "runtime/tempdb/tempdb.h"
 #include "runtime/ui/uiservices.h"
+#include "taxpayers/panelstyle.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -36,25 +37,9 @@ QString withoutTrailingBlanks(QString s) {
 // A number written for the registration text: right-aligned in 10 and trimmed.
 QString regNumber(const Value& v) { return zq_stdfu_mod::StrNumber(v, 10, 0).trimmed(); }
 
-// A filled rectangle with a border (colours given as the form's &HBBGGRR& values).
-QFrame* addShape(QWidget* parent, const char* name, const QRect& twipsGeometry, const char* fill, const char* border) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(reference::pixelRect(twipsGeometry));
-    f->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; }")
-                         .arg(QString::fromLatin1(name), QString::fromLatin1(fill), QString::fromLatin1(border)));
-    f->lower();
-    return f;
-}
+using taxpayers::addShape;
 
-// The labels' font: MS Sans Serif 8.25 bold (or what the system puts in its place).
-void boldLabel(QLabel* l) {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    l->setFont(f);
-    l->adjustSize();
-}
+void boldLabel(QLabel* l) { taxpayers::setLabelFont(l); }
 
 }  // namespace
 
@@ -88,12 +73,13 @@ WCONTRIB::WCONTRIB() : WorkPanel(QStringLiteral("WCONTRIB"), 10005, 4770) {
 
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     boldLabel(reference::addLabel(this, "lbl14", QStringLiteral("Contribuyentes"), {285, 4320, 1400, 285}));
+    // (The counters are display only: no length limit cuts a count of 100,000 or more.)
     edtZQVCantidad_ = reference::addCounter(this, "edtZQVCantidad", {1725, 4200, 1155, 315}, right);
-    edtZQVCantidad_->setMaxLength(5);
     edtZQVTitu_ = reference::addBox(this, "edtZQVTitu", {2970, 4260, 2190, 255}, {}, 20);
     edtZQVTitu_->setFrame(false);
     edtZQVTitu_->setStyleSheet(QStringLiteral("QLineEdit { background-color: #c0c0ff; }"));
     edtZQVTitu_->installEventFilter(this);
+    zq::FieldBox::attach(this, edtZQVTitu_, zq::BoxKind::Text);  // Enter moves on as Tab
     boldLabel(reference::addLabel(this, "lbl19", QStringLiteral("DDJJ"), {5295, 4320, 560, 285}));
     edtZQVTcantidad_ = reference::addCounter(this, "edtZQVTcantidad", {5880, 4185, 675, 330}, right);
     boldLabel(reference::addLabel(this, "lbl21", QStringLiteral("DJ en el Periodo"), {6735, 4320, 1440, 285}));
@@ -102,11 +88,9 @@ WCONTRIB::WCONTRIB() : WorkPanel(QStringLiteral("WCONTRIB"), 10005, 4770) {
         QFont f = counter->font();
         f.setBold(true);
         counter->setFont(f);
-        counter->setMaxLength(5);
     }
-    QFont courier(QStringLiteral("Courier New"), 9);
     for (QLineEdit* box : {edtZQVIbrazon_, edtZQVCantidad_, edtZQVTitu_, edtZQVTcantidad_, edtZQVAcantidad_}) {
-        QFont f = courier;
+        QFont f = taxpayers::boxFont();
         f.setBold(box->font().bold());
         box->setFont(f);
     }

@@ -126,6 +126,12 @@ TEST_F(ListTest, FilterTakesEffectWhenTheGridTakesTheFocusNotTheTitleBox) {
         zqtest::pump();
         EXPECT_EQ(column(p, 1).size(), 4) << "leaving for the title box reloads nothing";
         EXPECT_EQ(box(p, "edtZQVIbrazon")->text(), "PEREZ");
+        // What is typed in the title box has no other effect.
+        QTest::keyClicks(box(p, "edtZQVTitu"), "xyz   ");
+        click(box(p, "edtZQVIbrazon"));
+        zqtest::pump();
+        EXPECT_TRUE(box(p, "edtZQVTitu")->text().endsWith("xyz")) << "kept without trailing blanks";
+        EXPECT_EQ(column(p, 1).size(), 4);
 
         g->setFocus(Qt::MouseFocusReason);
         zqtest::pump();
@@ -273,10 +279,11 @@ TEST_F(ListTest, ActionsReachTheRegisteredPanels) {
         EXPECT_EQ(box(p, "edtZQVTcantidad")->text(), "2") << "recomputed on the row change";
 
         // Without a registered panel the button opens nothing and the list still reloads.
+        zq::unregisterForm(QStringLiteral("WDATOS2"));
         g->setCurrentIndex(g->model()->index(1, 2));
         g->model()->setData(g->currentIndex(), "Z-1");
         EXPECT_EQ(column(p, 2)[1], "Z-1");
-        click(p->findChild<QPushButton*>("Btn_eliminar"));
+        click(p->findChild<QPushButton*>("Btn_modificar"));
         EXPECT_EQ(column(p, 2)[1], "-0-0");
         EXPECT_TRUE(p->isRunning());
     });

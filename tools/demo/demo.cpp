@@ -89,8 +89,9 @@ bool load(const Options& o, QString* error, QString* log) {
             return false;
         }
     }
-    // The taxpayers first: the declarations are made for the first of them.
-    return loadTaxpayers(error) && addDeclarations(error, log);
+    // The taxpayers first: the declarations are made for some of them.
+    if (!loadTaxpayers(error)) return false;
+    return addDeclarations(error, log);
 }
 
 }  // namespace

@@ -208,6 +208,8 @@ const std::vector<Shot>& shots() {
          form(QStringLiteral("TIBSOCIOS"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), int16_t(1)})},
         {"WDATOS", "Datos del Contribuyente (nuevo)", form(QStringLiteral("WDATOS"), {int16_t(1), zq::Currency()})},
         {"WDATOS2", "Datos del Contribuyente", form(QStringLiteral("WDATOS2"), {int16_t(2), zq::Currency::fromInt(30712345612)})},
+        {"WMUESTRADATOS", "Eliminar Datos del Contribuyente",
+         form(QStringLiteral("WMUESTRADATOS"), {zq::Currency::fromInt(30712345612LL)})},
         {"WNUESEC", "Nueva Secuencia", form(QStringLiteral("WNUESEC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(12), int16_t(1)})},
         {"TIBDJACT", "Determinación por Actividad", form(QStringLiteral("TIBDJACT"), {zq::Currency(), int16_t(2016), int16_t(3), int16_t(0), int16_t(1), int16_t(1), int16_t(2)})},
     };
