@@ -202,8 +202,6 @@ const std::vector<Shot>& shots() {
          form(QStringLiteral("TIBCBU"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), QString()})},
         {"TIBACTIV", "Actividades del Contribuyente (nueva)",
          form(QStringLiteral("TIBACTIV"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), int16_t(1), int16_t(0)})},
-        {"TIBUNIDAD", "Unidades Especiales",
-         form(QStringLiteral("TIBUNIDAD"), {QStringLiteral("UPD"), zq::Currency::fromInt(30500000017), int16_t(1), int16_t(1)})},
         {"TIBSOCIOS", "Socios (nuevo)",
          form(QStringLiteral("TIBSOCIOS"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), int16_t(1)})},
         {"WDATOS", "Datos del Contribuyente (nuevo)", form(QStringLiteral("WDATOS"), {int16_t(1), zq::Currency()})},
