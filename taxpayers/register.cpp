@@ -26,6 +26,8 @@ int16_t openPanel(std::vector<zq::Value>& a) {
 
 void registerForms() {
     zq::registerForm(QStringLiteral("WCONTRIB"), [](std::vector<zq::Value>&) { return WCONTRIB::ZQObjDsp(); });
+    zq::registerForm(QStringLiteral("WDATOS"), openPanel<WDATOS>);
+    zq::registerForm(QStringLiteral("WDATOS2"), openPanel<WDATOS2>);
     // The CUIT, handed back.
     zq::registerForm(QStringLiteral("WMUESTRADATOS"), [](std::vector<zq::Value>& a) {
         if (a.empty()) a.resize(1);
@@ -34,8 +36,6 @@ void registerForms() {
         a[0] = cuit;
         return r;
     });
-    zq::registerForm(QStringLiteral("WDATOS"), openPanel<WDATOS>);
-    zq::registerForm(QStringLiteral("WDATOS2"), openPanel<WDATOS2>);
 }
 
 }  // namespace taxpayers

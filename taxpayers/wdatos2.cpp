@@ -154,6 +154,8 @@ void WDATOS2::ZQDspMnu(const QString& id) {
 
 void WDATOS2::formLoad() {
     WorkPanel::formLoad();
+    setUpActivityAndUnitGrids();
+    setUpPartnerAndAccountGrids();
     page_->fillLists();
 }
 

@@ -87,6 +87,14 @@ private:
     void buildPartnersPage(QWidget* frame);
     void buildBankAccountsPage(QWidget* frame);
     void tabClicked(int index);
+    // The partners and bank-accounts pages (wdatos2pages.cpp).
+    void setUpPartnerAndAccountGrids();
+    void setUpActivityAndUnitGrids();
+    bool loadActivityRow();
+    bool loadUnitRow();
+    void reloadGrid(int g);
+    void partnerAction(const QString& mode);
+    void accountAction(const QString& mode);
     QPushButton* pageButton(QWidget* frame, const char* name, int left, int top, int size = 645);
 
     zq::Currency cuit_;

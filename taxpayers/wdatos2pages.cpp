@@ -6,8 +6,20 @@
 // page by page.
 
 #include "reference/panelparts.h"
+#include "runtime/errors/handleerror.h"
+#include "runtime/format/format.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/forms/registry.h"
+#include "runtime/tempdb/tempdb.h"
+#include "runtime/ui/uiservices.h"
+#include "subrecords/activities.h"
+#include "subrecords/minimums.h"
+#include "subrecords/partners.h"
 #include "taxpayers/wdatos2.h"
 
+#include <QColor>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -20,10 +32,95 @@ zq::RowSource noRows() {
     return {[] { return false; }, [] { return true; }, [] { return false; }, [] {}};
 }
 
+const QString kCuitPicture = QStringLiteral("00-00000000-0;-0-00000000-0");
+
+// The rows of the panel's taxpayer in `rs`, from the first one on.
+zq::RowSource taxpayerRows(zq::TableRecordset& rs, const zq::Currency& cuit, std::function<bool()> append) {
+    return {[&rs, &cuit] {
+                if (!rs.isOpen()) return false;
+                bool found = rs.seek(zq::Seek::Ge, {zq::Value(cuit)});
+                zq::app().db.idle();
+                return found && rs.currency("IbCuit") == cuit;
+            },
+            [&rs, &cuit] { return !rs.isOpen() || rs.eof() || rs.currency("IbCuit") != cuit; },
+            std::move(append), [&rs] { rs.moveNext(); }};
+}
+
+// The current row's value in column `c` of grid `g`, or Null without a current row.
+zq::Value currentCell(WDATOS2::Grid& g, int c) {
+    QModelIndex cur = g.view->currentIndex();
+    if (!cur.isValid() || cur.row() >= g.model->rowCount()) return zq::Value();
+    return g.model->cellValue(cur.row(), c);
+}
+
+// An annual amount as a monthly one: divided by 12, half to even at four decimals.
+zq::Currency monthly(const zq::Currency& annual) { return zq::Currency::divide(annual, zq::Currency::fromInt(12)); }
+
+QString withoutTrailingBlanks(QString s) {
+    while (s.endsWith(u' ')) s.chop(1);
+    return s;
+}
+
+const QString kAmountPicture = QStringLiteral("######0.00;-#####0.00");
+
+// A column that can be typed into (only the grid's subfile changes).
+zq::GridColumn editable(zq::GridColumn c) {
+    c.locked = false;
+    return c;
+}
+
+// A drop-down column of fixed coded values: the number is held and sorted, the text shown.
+zq::GridColumn coded(zq::GridColumn c, std::vector<std::pair<int, QString>> items) {
+    c.shownAsText = true;
+    c.format = [items = std::move(items)](const zq::Value& v) {
+        if (v.isNull()) return QString();
+        for (const auto& [key, text] : items)
+            if (v.toLong() == key) return text;
+        return QString();
+    };
+    return c;
+}
+
+// The notice of a row-bound action on a page without a current row.
+void noRowNotice() {
+    zq::msgBox(QStringLiteral("No hay registros en la lista."), zq::MsgButtons::Ok, zq::MsgIcon::Information);
+}
+
 }  // namespace
 
 void WDATOS2::buildActivitiesPage(QWidget* frame) {
-    Grid& g = addGrid(QStringLiteral("ctrS79gs"), {120, 120, 9100, 2520}, {}, false, noRows());
+    using reference::gridColumn;
+    using namespace zq::fieldcode;
+    const QString dates = QStringLiteral("dd/mm/yyyy");
+    Grid& g = addGrid(
+        QStringLiteral("ctrS79gs"), {120, 120, 9100, 2520},
+        {editable(gridColumn("Ibactivnro", Integer, 0, QStringLiteral("Ib Activ Nro"), QStringLiteral("#0;-0"))),
+         coded(gridColumn("Ibactivtipo", Integer, 0, QStringLiteral("Tipo")),
+               {{1, QStringLiteral("PRINCIPAL")}, {2, QStringLiteral("SECUNDARIA")}}),
+         gridColumn("Actcod", Long, 0, QStringLiteral("Código"), QStringLiteral("#####0;-####0")),
+         editable(gridColumn("Ibactivfecini", Date, 0, QStringLiteral("Inicio"), dates)),
+         editable(gridColumn("Ibactivfecfin", Date, 0, QStringLiteral("Cese"), dates)),
+         editable(gridColumn("X1", Integer, 0, QStringLiteral("Total Unidades"), QStringLiteral("###0;-##0"))),
+         editable(gridColumn("X2", Currency, 0, QStringLiteral("Min Mensual"), kAmountPicture)),
+         editable(gridColumn("X2013", Currency, 0, QStringLiteral("MinMensual2013"), kAmountPicture)),
+         editable(gridColumn("X2016", Currency, 0, QStringLiteral("Min Mensual2016"), kAmountPicture)),
+         editable(gridColumn("X2017", Currency, 0, QStringLiteral("Min Mensual 2017"), kAmountPicture)),
+         coded(gridColumn("Ibactivexen", Integer, 0, QStringLiteral("Exento")),
+               {{0, QStringLiteral("Gravada")}, {2, QStringLiteral("Exenta")}}),
+         editable(gridColumn("Actdes", Text, 254, QStringLiteral("Act Des"))),
+         editable(gridColumn("Descrip", Text, 10, QStringLiteral("Observ")))},
+        false,
+        {[this] {
+             // Every load starts the legal notice again from its two fixed lines.
+             v_.Textoley = legalNoteBaseText();
+             if (textoley_) textoley_->hide();
+             if (!rsIbactiv.isOpen()) return false;
+             bool found = rsIbactiv.seek(zq::Seek::Ge, {zq::Value(cuit_)});
+             zq::app().db.idle();
+             return found && rsIbactiv.currency("IbCuit") == cuit_;
+         },
+         [this] { return !rsIbactiv.isOpen() || rsIbactiv.eof() || rsIbactiv.currency("IbCuit") != cuit_; },
+         [this] { return loadActivityRow(); }, [this] { rsIbactiv.moveNext(); }});
     g.view->setParent(frame);
     g.view->setGeometry(reference::pixelRect({120, 120, 9100, 2520}));
     g.view->show();
@@ -50,7 +147,28 @@ void WDATOS2::buildActivitiesPage(QWidget* frame) {
 }
 
 void WDATOS2::buildUnitsPage(QWidget* frame) {
-    Grid& g = addGrid(QStringLiteral("ctrS98gs"), {120, 120, 9100, 3480}, {}, false, noRows());
+    using reference::gridColumn;
+    using namespace zq::fieldcode;
+    const QString importe = QStringLiteral("###0.00;-##0.00");
+    Grid& g = addGrid(QStringLiteral("ctrS98gs"), {120, 120, 9100, 3480},
+                      {gridColumn("IbCuit", Currency, 0, QStringLiteral("Ib Cuit"), kCuitPicture),
+                       gridColumn("IbActivNro", Integer, 0, QStringLiteral("Ib Activ Nro"), QStringLiteral("#0;-0")),
+                       gridColumn("MinNro", Integer, 0, QStringLiteral("Min Nro"), QStringLiteral("###0;-##0")),
+                       gridColumn("UniNro", Integer, 0, QStringLiteral("Uni Nro"), QStringLiteral("#0;-0")),
+                       gridColumn("ActCod", Long, 0, QStringLiteral("Código"), QStringLiteral("#####0;-####0")),
+                       gridColumn("MinCateg", Text, 10, QStringLiteral("Categoria")),
+                       gridColumn("UniCant", Integer, 0, QStringLiteral("Unidades"), QStringLiteral("###0;-##0")),
+                       gridColumn("MinImp", Currency, 0, QStringLiteral("Importe"), importe),
+                       gridColumn("UniMinimo", Currency, 0, QStringLiteral("Min Anual"), kAmountPicture),
+                       editable(gridColumn("Uniminimo1", Currency, 0, QStringLiteral("Min Mensual"), kAmountPicture)),
+                       gridColumn("UniMinimo2017", Currency, 0, QStringLiteral("Min Anual 2017"), kAmountPicture),
+                       editable(gridColumn("Uniminimo4", Currency, 0, QStringLiteral("Min Mensual 2017"), kAmountPicture)),
+                       gridColumn("UniMinimo2016", Currency, 0, QStringLiteral("MinAnual2016"), kAmountPicture),
+                       editable(gridColumn("Uniminimo3", Currency, 0, QStringLiteral("MinMensual2016"), kAmountPicture)),
+                       gridColumn("UniMinimo2013", Currency, 0, QStringLiteral("MinAnual2013"), kAmountPicture),
+                       editable(gridColumn("Uniminimo2", Currency, 0, QStringLiteral("MinMensual2013"), kAmountPicture)),
+                       gridColumn("MinImp2013", Currency, 0, QStringLiteral("Importe2013"), importe)},
+                      true, taxpayerRows(rsIbunidad, cuit_, [this] { return loadUnitRow(); }));
     g.view->setParent(frame);
     g.view->setGeometry(reference::pixelRect({120, 120, 9100, 3480}));
     g.view->show();
@@ -62,7 +180,24 @@ void WDATOS2::buildUnitsPage(QWidget* frame) {
 }
 
 void WDATOS2::buildPartnersPage(QWidget* frame) {
-    Grid& g = addGrid(QStringLiteral("ctrS121gs"), {120, 120, 9100, 3480}, {}, false, noRows());
+    using reference::gridColumn;
+    using namespace zq::fieldcode;
+    Grid& g = addGrid(QStringLiteral("ctrS121gs"), {120, 120, 9100, 3480},
+                      {gridColumn("IbCuit", Currency, 0, QStringLiteral("Ib Cuit"), kCuitPicture),
+                       gridColumn("SocioNro", Integer, 0, QStringLiteral("Nro"), QStringLiteral("#0;-0")),
+                       gridColumn("SocioCuit", Currency, 0, QStringLiteral("Cuit"), kCuitPicture),
+                       gridColumn("SocioNom", Text, 50, QStringLiteral("Nombre")),
+                       gridColumn("SocioCargo", Text, 20, QStringLiteral("Cargo")),
+                       gridColumn("SocioFecIni", Date, 0, QStringLiteral("Fecha Inicio"), QStringLiteral("dd/mm/yyyy")),
+                       gridColumn("SocioFecFin", Date, 0, QStringLiteral("Fecha Fin"), QStringLiteral("dd/mm/yyyy"))},
+                      true, taxpayerRows(rsIbsocios, cuit_, [this] {
+                          grid(PartnersGrid).model->subfile().append(
+                              {zq::Value(rsIbsocios.currency("IbCuit")), zq::Value(rsIbsocios.integer("SocioNro")),
+                               zq::Value(rsIbsocios.currency("SocioCuit")), zq::Value(rsIbsocios.text("SocioNom")),
+                               zq::Value(rsIbsocios.text("SocioCargo")), zq::Value(rsIbsocios.date("SocioFecIni")),
+                               zq::Value(rsIbsocios.date("SocioFecFin"))});
+                          return true;
+                      }));
     g.view->setParent(frame);
     g.view->setGeometry(reference::pixelRect({120, 120, 9100, 3480}));
     g.view->show();
@@ -75,7 +210,24 @@ void WDATOS2::buildPartnersPage(QWidget* frame) {
 }
 
 void WDATOS2::buildBankAccountsPage(QWidget* frame) {
-    Grid& g = addGrid(QStringLiteral("ctrS136gs"), {120, 120, 9100, 3480}, {}, false, noRows());
+    using reference::gridColumn;
+    using namespace zq::fieldcode;
+    Grid& g = addGrid(QStringLiteral("ctrS136gs"), {120, 120, 9100, 3480},
+                      {gridColumn("IbCuit", Currency, 0, QStringLiteral("Ib Cuit"), kCuitPicture),
+                       gridColumn("CBUNro", Text, 22, QStringLiteral("Nro CBU")),
+                       gridColumn("AGAgente", Text, 10, QStringLiteral("Agente")),
+                       gridColumn("AGNombre", Text, 44, QStringLiteral("Nombre de Banco"))},
+                      true, taxpayerRows(rsIbcbu, cuit_, [this] {
+                          // The bank's name by the account's agent code; empty when there is none.
+                          QString agent = rsIbcbu.text("AGAgente"), name;
+                          if (rsAgentes.isOpen() && rsAgentes.seek(zq::Seek::Eq, {zq::Value(agent)}))
+                              name = rsAgentes.text("AGNombre");
+                          zq::app().db.idle();
+                          grid(BankAccountsGrid).model->subfile().append(
+                              {zq::Value(rsIbcbu.currency("IbCuit")), zq::Value(rsIbcbu.text("CBUNro")),
+                               zq::Value(agent), zq::Value(name)});
+                          return true;
+                      }));
     g.view->setParent(frame);
     g.view->setGeometry(reference::pixelRect({120, 120, 9100, 3480}));
     g.view->show();
@@ -87,17 +239,245 @@ void WDATOS2::buildBankAccountsPage(QWidget* frame) {
     onClick(findChild<QPushButton*>(QStringLiteral("Btn_borrar4")), [this] { U21V0I2(); });
 }
 
+void WDATOS2::setUpPartnerAndAccountGrids() {
+    // The CUIT and the agent code are not shown.
+    grid(PartnersGrid).view->setColumnHidden(0, true);
+    grid(BankAccountsGrid).view->setColumnHidden(0, true);
+    grid(BankAccountsGrid).view->setColumnHidden(2, true);
+    QHeaderView* h = grid(PartnersGrid).view->horizontalHeader();
+    const int partnerWidths[] = {0, 40, 110, 220, 120, 85, 85};
+    for (int c = 1; c < 7; ++c) h->resizeSection(c, partnerWidths[c]);
+    h = grid(BankAccountsGrid).view->horizontalHeader();
+    h->resizeSection(1, 200);
+    h->resizeSection(3, 330);
+}
+
+void WDATOS2::reloadGrid(int g) {
+    if (isRefreshing()) return;
+    Grid& gr = grid(g);
+    zq::showErrors([&] {
+        gr.model->loadFirstPage();
+        if (gr.model->rowCount() > 0)
+            gr.view->selectionModel()->setCurrentIndex(gr.model->index(0, 0), QItemSelectionModel::ClearAndSelect |
+                                                                                   QItemSelectionModel::Rows);
+    });
+}
+
 // The page actions take the focused field and the grids' current rows and
 // show the page again; each page adds its transaction call and reload.
-void WDATOS2::U12V0I2() { screenRead(), display(); }
-void WDATOS2::U13V0I2() { screenRead(), display(); }
-void WDATOS2::U14V0I2() { screenRead(), display(); }
-void WDATOS2::U15V0I2() { screenRead(), display(); }
-void WDATOS2::U16V0I2() { screenRead(), display(); }
-void WDATOS2::U17V0I2() { screenRead(), display(); }
-void WDATOS2::U18V0I2() { screenRead(), display(); }
-void WDATOS2::U19V0I2() { screenRead(), display(); }
-void WDATOS2::U20V0I2() { screenRead(), display(); }
-void WDATOS2::U21V0I2() { screenRead(), display(); }
+bool WDATOS2::loadActivityRow() {
+    const zq::TableRecordset& a = rsIbactiv;
+    int32_t code = static_cast<int32_t>(a.value("ActCod").toLong());
+    QString description, mark;
+    if (rsActividades.isOpen() && rsActividades.seek(zq::Seek::Eq, {zq::Value(code)}))
+        description = rsActividades.text("ActDes");
+    if (rsActividades2.isOpen() && rsActividades2.seek(zq::Seek::Ge, {zq::Value(code)}) &&
+        rsActividades2.value("ActCod").toLong() == code)
+        mark = rsActividades2.text("ActMarca");
+    zq::app().db.idle();
+    QString observ;
+    if (withoutTrailingBlanks(mark) == u"A") {
+        observ = QStringLiteral("Desde 2009");
+        if (textoley_) textoley_->show();
+        v_.Textoley = v_.Textoley.trimmed() + zq_strf_mod::NewLine() + QStringLiteral("Por Actividad --> ") +
+                      QString::number(code);
+        if (textoley_) textoley_->setPlainText(withoutTrailingBlanks(v_.Textoley));
+    }
+    grid(ActivitiesGrid).model->subfile().append(
+        {zq::Value(a.integer("IbActivNro")), zq::Value(a.integer("IbActivTipo")), zq::Value(code),
+         zq::Value(a.date("IbActivFecIni")), zq::Value(a.date("IbActivFecFin")), zq::Value(a.integer("IbActivTotalUni")),
+         zq::Value(a.currency("IbActivMinAnual")), zq::Value(a.currency("IBACTIVMINANUAL2013")),
+         zq::Value(monthly(a.currency("IbActivMinAnual2016"))), zq::Value(monthly(a.currency("IbActivMinAnual2017"))),
+         zq::Value(a.integer("IbActivExen")), zq::Value(description), zq::Value(observ)});
+    return true;
+}
+
+bool WDATOS2::loadUnitRow() {
+    const zq::TableRecordset& u = rsIbunidad;
+    int16_t activity = u.integer("IbActivNro"), minNro = u.integer("MinNro");
+    int32_t code = 0;
+    if (rsIbactiv2.isOpen() && rsIbactiv2.seek(zq::Seek::Eq, {zq::Value(cuit_), zq::Value(activity)}))
+        code = static_cast<int32_t>(rsIbactiv2.value("ActCod").toLong());
+    QString categ;
+    zq::Currency imp, imp2013;
+    if (rsMinesp.isOpen() && rsMinesp.seek(zq::Seek::Eq, {zq::Value(minNro)})) {
+        categ = rsMinesp.text("MinCateg");
+        imp = rsMinesp.currency("MinImp");
+        imp2013 = rsMinesp.currency("MINIMP2013");
+    }
+    zq::app().db.idle();
+    zq::Currency m = u.currency("UniMinimo"), m2013 = u.currency("UNIMINIMO2013"), m2016 = u.currency("UniMinimo2016"),
+                 m2017 = u.currency("UniMinimo2017");
+    grid(UnitsGrid).model->subfile().append(
+        {zq::Value(u.currency("IbCuit")), zq::Value(activity), zq::Value(minNro), zq::Value(u.integer("UniNro")),
+         zq::Value(code), zq::Value(categ), zq::Value(u.integer("UniCant")), zq::Value(imp), zq::Value(m),
+         zq::Value(monthly(m)), zq::Value(m2017), zq::Value(monthly(m2017)), zq::Value(m2016), zq::Value(monthly(m2016)),
+         zq::Value(m2013), zq::Value(monthly(m2013)), zq::Value(imp2013)});
+    return true;
+}
+
+void WDATOS2::setUpActivityAndUnitGrids() {
+    Grid& a = grid(ActivitiesGrid);
+    a.view->setColumnHidden(0, true);
+    a.view->setColumnHidden(11, true);
+    // Exempt activities: dark red on white in the listed columns.
+    a.model->defineStyle(QStringLiteral("RED"), QColor(128, 0, 0), Qt::white);
+    a.model->setRowStyler([](int, int column, const std::vector<zq::Value>& values) {
+        static const QList<int> painted = {1, 2, 3, 4, 5, 6, 10, 12};
+        if (values.size() > 10 && !values[10].isNull() && values[10].toLong() == 2 && painted.contains(column))
+            return QStringLiteral("RED");
+        return QString();
+    });
+    // The selected activity's description.
+    auto describe = [this] {
+        Grid& gr = grid(ActivitiesGrid);
+        QString d = withoutTrailingBlanks(currentCell(gr, 11).toText());
+        if (v_.Actdes5 != d) {
+            v_.Actdes5 = d;
+            if (actdes5_) actdes5_->setPlainText(d);
+        }
+    };
+    connect(a.view->selectionModel(), &QItemSelectionModel::currentChanged, this, describe);
+    connect(a.model, &zq::SubfileModel::rowsLoaded, this, describe);
+    Grid& u = grid(UnitsGrid);
+    for (int c = 0; c < 4; ++c) u.view->setColumnHidden(c, true);
+}
+
+// Activities. Adding reloads the units (the new activity's units) and then
+// the activities; modifying and deleting reload the activities only.
+void WDATOS2::U12V0I2() {
+    screenRead();
+    zq::Currency c = cuit_;
+    int16_t nro = 0;
+    runProcedureRedrawing([&] { PTRAEULTACT_MOD::Execute(c, nro); });
+    if (nro == 0) {
+        zq::msgBox(QStringLiteral("No se pueden agregar más actividades a este contribuyente."), zq::MsgButtons::Ok,
+                   zq::MsgIcon::Exclamation);
+        return;
+    }
+    int16_t type = currentCell(grid(ActivitiesGrid), 1).toInteger();
+    std::vector<zq::Value> args{zq::Value(QStringLiteral("INS")), zq::Value(cuit_), zq::Value(nro), zq::Value(type)};
+    callForm([&] { return zq::openForm(QStringLiteral("TIBACTIV"), args); });
+    reloadGrid(UnitsGrid);
+    reloadGrid(ActivitiesGrid);
+    display();
+}
+
+void WDATOS2::U13V0I2() {
+    screenRead();
+    int16_t nro = currentCell(grid(ActivitiesGrid), 0).toInteger();
+    if (nro <= 0) {
+        noRowNotice();
+        display();
+        return;
+    }
+    int16_t type = currentCell(grid(ActivitiesGrid), 1).toInteger();
+    std::vector<zq::Value> args{zq::Value(QStringLiteral("UPD")), zq::Value(cuit_), zq::Value(nro), zq::Value(type)};
+    callForm([&] { return zq::openForm(QStringLiteral("TIBACTIV"), args); });
+    reloadGrid(ActivitiesGrid);
+    display();
+}
+
+void WDATOS2::U14V0I2() {
+    screenRead();
+    int16_t nro = currentCell(grid(ActivitiesGrid), 0).toInteger();
+    if (nro <= 0) {
+        noRowNotice();
+        display();
+        return;
+    }
+    zq::Currency c = cuit_;
+    int16_t used = 0;
+    runProcedureRedrawing([&] { PCHEQUEAACT_MOD::Execute(c, nro, used); });
+    if (used != 0)
+        zq::msgBox(QStringLiteral("Esta Actividad tiene DDJJ... debe eliminar DDJJ primero"), zq::MsgButtons::Ok,
+                   zq::MsgIcon::Information);
+    else
+        // The units and the activity in one transaction: a failure leaves both.
+        runProcedureRedrawing([&] { subrecords::deleteActivity(c, nro); });
+    reloadGrid(ActivitiesGrid);
+    display();
+}
+
+// Units: the roll-up runs whether or not the unit was saved, then the four grids reload.
+void WDATOS2::U15V0I2() {
+    screenRead();
+    Grid& g = grid(UnitsGrid);
+    int16_t activity = currentCell(g, 1).toInteger(), unit = currentCell(g, 3).toInteger();
+    if (unit <= 0) {
+        noRowNotice();
+        display();
+        return;
+    }
+    std::vector<zq::Value> args{zq::Value(QStringLiteral("UPD")), zq::Value(cuit_), zq::Value(activity), zq::Value(unit)};
+    callAndReload([&] {
+        zq::openForm(QStringLiteral("TIBUNIDAD"), args);
+        zq::Currency c = cuit_;
+        int16_t total = 0;
+        zq::Currency min, min2013;
+        runProcedureRedrawing([&] { PACTUALIZAMINIMO_MOD::Execute(c, activity, total, min, min2013); });
+    });
+    display();
+}
+// Partners: only a legal person has them. Every action that opened the
+// partner entry reloads the four grids, also after Cancel.
+void WDATOS2::partnerAction(const QString& mode) {
+    screenRead();
+    if (v_.CarCod != 0) {
+        zq::msgBox(QStringLiteral("Solo para Personas Jurídicas"), zq::MsgButtons::Ok, zq::MsgIcon::Information);
+        return;
+    }
+    int16_t nro = 0;
+    if (mode == u"INS") {
+        zq::Currency c = cuit_;
+        runProcedureRedrawing([&] { PTRAEULTSOCIO_MOD::Execute(c, nro); });
+        if (nro == 0) {
+            zq::msgBox(QStringLiteral("No se pueden agregar más socios a este contribuyente."), zq::MsgButtons::Ok,
+                       zq::MsgIcon::Exclamation);
+            return;
+        }
+    } else {
+        nro = currentCell(grid(PartnersGrid), 1).toInteger();
+        if (nro <= 0) {
+            noRowNotice();
+            display();
+            return;
+        }
+    }
+    std::vector<zq::Value> args{zq::Value(mode), zq::Value(cuit_), zq::Value(nro)};
+    callAndReload([&] { zq::openForm(QStringLiteral("TIBSOCIOS"), args); });
+    display();
+}
+
+void WDATOS2::U16V0I2() { partnerAction(QStringLiteral("INS")); }
+void WDATOS2::U17V0I2() { partnerAction(QStringLiteral("UPD")); }
+void WDATOS2::U18V0I2() { partnerAction(QStringLiteral("DLT")); }
+
+// Bank accounts: a new one reloads the four grids (also after Cancel); a
+// change or deletion reloads this page's grid only.
+void WDATOS2::U19V0I2() {
+    screenRead();
+    std::vector<zq::Value> args{zq::Value(QStringLiteral("INS")), zq::Value(cuit_), zq::Value(QString())};
+    callAndReload([&] { zq::openForm(QStringLiteral("TIBCBU"), args); });
+    display();
+}
+
+void WDATOS2::accountAction(const QString& mode) {
+    screenRead();
+    QString cbu = currentCell(grid(BankAccountsGrid), 1).toText();
+    while (cbu.endsWith(u' ')) cbu.chop(1);
+    if (cbu.isEmpty()) {
+        noRowNotice();
+        display();
+        return;
+    }
+    std::vector<zq::Value> args{zq::Value(mode), zq::Value(cuit_), zq::Value(cbu)};
+    callForm([&] { return zq::openForm(QStringLiteral("TIBCBU"), args); });
+    reloadGrid(BankAccountsGrid);
+    display();
+}
+
+void WDATOS2::U20V0I2() { accountAction(QStringLiteral("UPD")); }
+void WDATOS2::U21V0I2() { accountAction(QStringLiteral("DLT")); }
 
 }  // namespace taxpayers

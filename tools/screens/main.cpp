@@ -199,14 +199,21 @@ const std::vector<Shot>& shots() {
         {"WACTIVIDADES", "Nomenclador de Actividades", form(QStringLiteral("WACTIVIDADES"), {int32_t(0), int16_t(1)})},
         {"WACTUALTASA", "Actualiza Tasas de Interes", form(QStringLiteral("WACTUALTASA"))},
         {"WCONTRIB", "Padrón de Contribuyentes", form(QStringLiteral("WCONTRIB"))},
+        {"WBANCOS2", "Consulta de Entidades Bancarias", form(QStringLiteral("WBANCOS2"), {QString()})},
+        {"TIBCBU", "CBU del Contribuyente (nuevo)",
+         form(QStringLiteral("TIBCBU"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), QString()})},
+        {"TIBACTIV", "Actividades del Contribuyente (nueva)",
+         form(QStringLiteral("TIBACTIV"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), int16_t(1), int16_t(0)})},
+        {"TIBSOCIOS", "Socios (nuevo)",
+         form(QStringLiteral("TIBSOCIOS"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), int16_t(1)})},
+        {"WDATOS", "Datos del Contribuyente (nuevo)", form(QStringLiteral("WDATOS"), {int16_t(1), zq::Currency()})},
+        {"WDATOS2", "Datos del Contribuyente", form(QStringLiteral("WDATOS2"), {int16_t(2), zq::Currency::fromInt(30712345612)})},
         {"WMUESTRADATOS", "Eliminar Datos del Contribuyente",
          form(QStringLiteral("WMUESTRADATOS"), {zq::Currency::fromInt(30712345612LL)})},
         {"WNUESEC", "Nueva Secuencia", form(QStringLiteral("WNUESEC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(12), int16_t(1)})},
         {"TIBDJACT", "Determinación por Actividad", form(QStringLiteral("TIBDJACT"), {zq::Currency(), int16_t(2016), int16_t(3), int16_t(0), int16_t(1), int16_t(1), int16_t(2)})},
         {"WFRM022", "Nueva DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM022"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")})},
         {"WFRM02", "Modifica DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM02"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(0), QStringLiteral("N")})},
-        {"WDATOS", "Datos del Contribuyente (nuevo)", form(QStringLiteral("WDATOS"), {int16_t(1), zq::Currency()})},
-        {"WDATOS2", "Datos del Contribuyente", form(QStringLiteral("WDATOS2"), {int16_t(2), zq::Currency::fromInt(30712345612)})},
     };
     return all;
 }

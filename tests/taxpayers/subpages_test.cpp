@@ -1,0 +1,411 @@
+// The partners and bank-accounts pages of the taxpayer data panel, driven
+// through their buttons with the partner and bank-account entries.
+
+#include "runtime/forms/registry.h"
+#include "runtime/tempdb/tempdb.h"
+#include "subrecords/register.h"
+#include "subrecords/tibactiv.h"
+#include "subrecords/tibcbu.h"
+#include "subrecords/tibsocios.h"
+#include "subrecords/tibunidad.h"
+#include "taxpayers/register.h"
+#include "taxpayers/wdatos2.h"
+#include "tests/taxpayers/taxdb.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+#include <optional>
+
+using namespace zq;
+using namespace zqtest;
+using namespace taxtest;
+using taxpayers::WDATOS2;
+
+namespace {
+
+constexpr long long kFirm = 30500000017;     // a legal person
+constexpr long long kPerson = 20123456786;  // a natural person
+
+class PAGEHOST : public ZqForm {
+public:
+    PAGEHOST() : ZqForm("PAGEHOST", 2000, 1000) {}
+    bool waits() const override { return false; }
+};
+
+class SubPages : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        data = std::make_unique<TaxDb>();
+        ui.setNow(QDateTime(QDate(2024, 5, 10), QTime(10, 0)));
+        FormSlot<PAGEHOST>::open();
+        taxpayers::registerForms();
+        subrecords::registerForms();
+        taxpayer(kFirm, 2, 9, 0);
+        taxpayer(kPerson, 1, 0, 1);
+        agent("AR-006", "BANCO DEL OESTE");
+        agent("AR-009", "BANCO DE LA NACION");
+    }
+    void TearDown() override {
+        FormTest::TearDown();
+        data.reset();
+        TempDb::closeAndDelete();
+    }
+    void taxpayer(long long c, int16_t pers, int16_t legalForm, int16_t role) {
+        auto rs = data->db().openTable("IBMAE");
+        rs.addNew();
+        rs.set("IbCuit", cuit(c));
+        rs.set("IbRazon", QStringLiteral("CONTRIBUYENTE"));
+        rs.set("IbPers", pers);
+        rs.set("PJurCod", legalForm);
+        rs.set("CarCod", role);
+        rs.update();
+        // An activity, so that closing the panel has nothing to say about it.
+        auto a = data->db().openTable("IBACTIV");
+        a.addNew();
+        a.set("IbCuit", cuit(c));
+        a.set("IbActivNro", int16_t(1));
+        a.set("ActCod", int32_t(111111));
+        a.update();
+    }
+    void agent(const char* code, const char* name) {
+        auto rs = data->db().openTable("AGENTES");
+        rs.addNew();
+        rs.set("AGAgente", QString::fromLatin1(code));
+        rs.set("AGGrupo", QStringLiteral("AR"));
+        rs.set("AGNombre", QString::fromLatin1(name));
+        rs.update();
+    }
+    void code(int32_t actCod, const char* des, const char* mark = "") {
+        auto rs = data->db().openTable("ACTIVIDADES");
+        rs.addNew();
+        rs.set("ActCod", actCod);
+        rs.set("ActDes", QString::fromLatin1(des));
+        rs.set("ActMarca", QString::fromLatin1(mark));
+        rs.update();
+    }
+    void activity(long long c, int16_t nro, int32_t actCod, int16_t exen = 0, const char* min2017 = "0") {
+        auto a = data->db().openTable("IBACTIV");
+        a.addNew();
+        a.set("IbCuit", cuit(c));
+        a.set("IbActivNro", nro);
+        a.set("IbActivTipo", int16_t(2));
+        a.set("ActCod", actCod);
+        a.set("IbActivFecIni", ymd(2012, 1, 1));
+        a.set("IbActivExen", exen);
+        a.set("IbActivMinAnual", *Currency::parse(QString::fromLatin1(min2017)));
+        a.set("IbActivMinAnual2017", *Currency::parse(QString::fromLatin1(min2017)));
+        a.update();
+    }
+    void unit(long long c, int16_t activityNro, int16_t nro, int16_t minNro, int16_t quantity = 0, const char* minimum = "0") {
+        auto u = data->db().openTable("IBUNIDAD");
+        u.addNew();
+        u.set("IbCuit", cuit(c));
+        u.set("IbActivNro", activityNro);
+        u.set("UniNro", nro);
+        u.set("MinNro", minNro);
+        u.set("UniCant", quantity);
+        Currency m = *Currency::parse(QString::fromLatin1(minimum));
+        u.set("UniMinimo", m);
+        u.set("UNIMINIMO2013", m);
+        u.set("UniMinimo2016", m);
+        u.set("UniMinimo2017", m);
+        u.update();
+    }
+    void category(int16_t minNro, int32_t actCod, const char* categ, const char* amount) {
+        auto rs = data->db().openTable("MINESP");
+        rs.addNew();
+        rs.set("MinNro", minNro);
+        rs.set("MinAct", actCod);
+        rs.set("MinCateg", QString::fromLatin1(categ));
+        Currency a = *Currency::parse(QString::fromLatin1(amount));
+        rs.set("MinImp", a);
+        rs.set("MINIMP2013", a);
+        rs.set("MINIMP2016", a);
+        rs.set("MINIMP2017", a);
+        rs.update();
+    }
+    static void partner(Database& db, long long c, int16_t nro, const char* name) {
+        auto rs = db.openTable("IBSOCIOS");
+        rs.addNew();
+        rs.set("IbCuit", cuit(c));
+        rs.set("SocioNro", nro);
+        rs.set("SocioCuit", cuit(kPerson));
+        rs.set("SocioNom", QString::fromLatin1(name));
+        rs.update();
+    }
+    static void account(Database& db, long long c, const QString& cbu, const char* agentCode) {
+        auto rs = db.openTable("IBCBU");
+        rs.addNew();
+        rs.set("IbCuit", cuit(c));
+        rs.set("CBUNro", cbu);
+        rs.set("AGAgente", QString::fromLatin1(agentCode));
+        rs.set("TipoCuenta", int16_t(1));
+        rs.set("CBUEst", int16_t(1));
+        rs.update();
+    }
+    // Opens the data panel on `c` and runs `test` inside its wait; cancels it afterwards.
+    void withPanel(long long c, const std::function<void(WDATOS2*)>& test) {
+        bool ran = false;
+        later([&] {
+            WDATOS2* p = FormSlot<WDATOS2>::current();
+            ASSERT_TRUE(p && p->isRunning());
+            ran = true;
+            test(p);
+            if (p->isLoaded()) click(p->findChild<QPushButton*>("Btn_cancel"));
+        });
+        std::vector<Value> a{Value(int16_t(2)), Value(cuit(c))};
+        openForm(QStringLiteral("WDATOS2"), a);
+        pump();
+        EXPECT_TRUE(ran);
+    }
+    // Runs `body` in the transaction `F` once the page's button opened it.
+    template <typename F>
+    static void inEntry(std::function<void(F*)> body) {
+        later([body] {
+            F* t = FormSlot<F>::current();
+            ASSERT_TRUE(t && t->isLoaded());
+            body(t);
+            if (t->isLoaded()) click(t->template findChild<QPushButton*>("Btn_cancel"));
+        });
+    }
+    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
+    static void type(QLineEdit* box, const QString& text) {
+        click(box);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+    }
+    static QTableView* view(WDATOS2* p, const char* name) { return p->findChild<QTableView*>(name); }
+    static QStringList column(WDATOS2* p, const char* grid, int c) {
+        QStringList l;
+        auto* m = view(p, grid)->model();
+        for (int r = 0; r < m->rowCount(); ++r) l << m->data(m->index(r, c)).toString();
+        return l;
+    }
+    static void press(WDATOS2* p, const char* button) { click(p->findChild<QPushButton*>(button)); }
+
+    std::unique_ptr<TaxDb> data;
+};
+
+}  // namespace
+
+TEST_F(SubPages, PartnersListedAddedAndTheFourGridsReloadedAfterCancel) {
+    partner(data->db(), kFirm, 3, "TERCERO");
+    partner(data->db(), kFirm, 1, "PRIMERO");
+    withPanel(kFirm, [&](WDATOS2* p) {
+        EXPECT_EQ(column(p, "ctrS121gs", 3), (QStringList{"PRIMERO", "TERCERO"})) << "in number order";
+        EXPECT_TRUE(view(p, "ctrS121gs")->isColumnHidden(0));
+        EXPECT_EQ(view(p, "ctrS121gs")->model()->columnCount(), 7);
+
+        inEntry<TIBSOCIOS>([](TIBSOCIOS* t) {
+            EXPECT_EQ(t->findChild<QLineEdit*>("edtZQA92")->text(), "4") << "the highest number plus 1";
+            type(t->findChild<QLineEdit*>("edtZQA93"), "20123456786");
+            type(t->findChild<QLineEdit*>("edtZQA94"), "nuevo socio");
+            click(t->findChild<QPushButton*>("Btn_enter"));
+            EXPECT_FALSE(t->isLoaded());
+        });
+        press(p, "Btn_agregar3");
+        EXPECT_EQ(column(p, "ctrS121gs", 3), (QStringList{"PRIMERO", "TERCERO", "NUEVO SOCIO"}));
+
+        // Cancel: all four grids reload all the same (rows another user added show).
+        Database other = data->openAnother();
+        inEntry<TIBSOCIOS>([&](TIBSOCIOS*) {
+            partner(other, kFirm, 9, "OTRO USUARIO");
+            account(other, kFirm, "0170000030000000123456", "AR-006");
+        });
+        press(p, "Btn_agregar3");
+        EXPECT_TRUE(column(p, "ctrS121gs", 3).contains("OTRO USUARIO"));
+        EXPECT_EQ(column(p, "ctrS136gs", 1), QStringList{"0170000030000000123456"});
+    });
+    EXPECT_TRUE(ui.allAnswered()) << "legal form 9 with partners: no notice on closing";
+}
+
+TEST_F(SubPages, NaturalPersonHasNoPartnersAndAnEmptyListOpensNothing) {
+    withPanel(kPerson, [&](WDATOS2* p) {
+        for (const char* b : {"Btn_agregar3", "Btn_modificar3", "Btn_borrar3"}) {
+            SCOPED_TRACE(b);
+            ui.expectMessage("Solo para Personas Jurídicas");
+            press(p, b);
+            EXPECT_EQ(ui.messages().back().icon, MsgIcon::Information);
+            EXPECT_FALSE(FormSlot<TIBSOCIOS>::current() && FormSlot<TIBSOCIOS>::current()->isLoaded());
+        }
+    });
+    withPanel(kFirm, [&](WDATOS2* p) {
+        for (const char* b : {"Btn_modificar3", "Btn_borrar3", "Btn_modificar4", "Btn_borrar4"}) {
+            SCOPED_TRACE(b);
+            ui.expectMessage("No hay registros en la lista.");
+            press(p, b);
+            EXPECT_FALSE(FormSlot<TIBSOCIOS>::current() && FormSlot<TIBSOCIOS>::current()->isLoaded());
+            EXPECT_FALSE(FormSlot<TIBCBU>::current() && FormSlot<TIBCBU>::current()->isLoaded());
+        }
+        ui.expectMessage("Debe ingresar Socios");  // closing: legal form 9 still without partners
+    });
+    EXPECT_TRUE(ui.allAnswered());
+}
+
+TEST_F(SubPages, AccountsInCbuOrderWithTheirBanksAndModifyDeleteReloadOnlyTheirGrid) {
+    partner(data->db(), kFirm, 1, "SOCIO");
+    account(data->db(), kFirm, "3", "AR-009");
+    account(data->db(), kFirm, "1", "");
+    account(data->db(), kFirm, "2", "ZZ-999");
+    account(data->db(), kPerson, "0", "AR-006");
+    withPanel(kFirm, [&](WDATOS2* p) {
+        EXPECT_EQ(column(p, "ctrS136gs", 1), (QStringList{"1", "2", "3"}));
+        EXPECT_EQ(column(p, "ctrS136gs", 3), (QStringList{"", "", "BANCO DE LA NACION"}));
+        EXPECT_TRUE(view(p, "ctrS136gs")->isColumnHidden(0));
+        EXPECT_TRUE(view(p, "ctrS136gs")->isColumnHidden(2));
+
+        // Add: the account with its bank's name.
+        inEntry<TIBCBU>([](TIBCBU* t) {
+            type(t->findChild<QLineEdit*>("edtZQA149"), "0170000030000000123456");
+            click(t->findChild<QPushButton*>("Btn_enter"));
+            EXPECT_FALSE(t->isLoaded());
+        });
+        press(p, "Btn_agregar4");
+        EXPECT_EQ(column(p, "ctrS136gs", 1), (QStringList{"0170000030000000123456", "1", "2", "3"}));
+        EXPECT_EQ(column(p, "ctrS136gs", 3).first(), "BANCO DEL OESTE");
+
+        // Delete the current one (the first): only this grid reloads.
+        Database other = data->openAnother();
+        ui.expectMessage("¿Realmente desea eliminar estos datos? ", MsgResult::Yes).whenShown([&] {
+            partner(other, kFirm, 5, "NO SE VE");
+        });
+        press(p, "Btn_borrar4");
+        EXPECT_EQ(column(p, "ctrS136gs", 1), (QStringList{"1", "2", "3"}));
+        EXPECT_FALSE(column(p, "ctrS121gs", 3).contains("NO SE VE")) << "the partners grid was not reloaded";
+    });
+}
+
+TEST_F(SubPages, PagesOfAHundredLines) {
+    {
+        Transaction t(data->db());
+        for (int i = 0; i < 250; ++i) account(data->db(), kFirm, QStringLiteral("%1").arg(1000 + i), "AR-006");
+        t.commit();
+    }
+    withPanel(kFirm, [&](WDATOS2* p) {
+        ui.expectMessage("Debe ingresar Socios");
+        EXPECT_EQ(view(p, "ctrS136gs")->model()->rowCount(), 101);
+    });
+}
+
+TEST_F(SubPages, ActivitiesListedWithTheirMinimumsNoticeAndExemptRows) {
+    partner(data->db(), kFirm, 1, "SOCIO");
+    code(111111, "COMERCIO");
+    code(222222, "MARCADA UNO", "A");
+    code(333333, "MARCADA DOS", "A ");
+    activity(kFirm, 2, 222222, 2, "1200");
+    activity(kFirm, 3, 333333);
+    withPanel(kFirm, [&](WDATOS2* p) {
+        EXPECT_EQ(column(p, "ctrS79gs", 2), (QStringList{"111111", "222222", "333333"}));
+        EXPECT_EQ(column(p, "ctrS79gs", 1), (QStringList{"", "SECUNDARIA", "SECUNDARIA"}));
+        EXPECT_EQ(column(p, "ctrS79gs", 10), (QStringList{"Gravada", "Exenta", "Gravada"}));
+        EXPECT_EQ(column(p, "ctrS79gs", 6)[1], "1200.00") << "the base minimum as stored";
+        EXPECT_EQ(column(p, "ctrS79gs", 9)[1], "100.00") << "2017 divided by 12";
+        EXPECT_EQ(column(p, "ctrS79gs", 12), (QStringList{"", "Desde 2009", "Desde 2009"}));
+        auto* m = view(p, "ctrS79gs")->model();
+        EXPECT_EQ(m->data(m->index(1, 2), Qt::ForegroundRole).value<QColor>(), QColor(128, 0, 0)) << "exempt";
+        EXPECT_NE(m->data(m->index(1, 7), Qt::ForegroundRole).value<QColor>(), QColor(128, 0, 0)) << "2013 column";
+        EXPECT_NE(m->data(m->index(0, 2), Qt::ForegroundRole).value<QColor>(), QColor(128, 0, 0));
+        EXPECT_EQ(p->activityDescription()->toPlainText(), "COMERCIO") << "the current row's description";
+        for (int i = 0; i < 3; ++i) {
+            QString note = p->legalNote()->toPlainText();
+            EXPECT_EQ(note.count(QStringLiteral("Por Actividad --> ")), 2) << note.toStdString();
+            EXPECT_TRUE(note.contains("Por Actividad --> 222222"));
+            EXPECT_FALSE(p->legalNote()->isHidden());
+            QTest::keyClick(view(p, "ctrS79gs"), Qt::Key_F5);
+        }
+    });
+}
+
+TEST_F(SubPages, ActivityAddModifyAndDeleteReloadTheirGrids) {
+    partner(data->db(), kFirm, 1, "SOCIO");
+    code(111111, "COMERCIO");
+    code(552111, "HOTELES");
+    category(1, 552111, "1", "10");
+    category(2, 552111, "2", "10");
+    withPanel(kFirm, [&](WDATOS2* p) {
+        inEntry<TIBACTIV>([](TIBACTIV* t) {
+            EXPECT_EQ(t->findChild<QComboBox*>("cmbZQA17")->currentText(), "SECUNDARIA");
+            type(t->findChild<QLineEdit*>("edtZQA5"), "552111");
+            type(t->findChild<QLineEdit*>("edtZQA18"), "01/01/2013");
+            click(t->findChild<QPushButton*>("Btn_enter"));
+            EXPECT_FALSE(t->isLoaded());
+        });
+        press(p, "Btn_agregar1");
+        EXPECT_EQ(column(p, "ctrS79gs", 2), (QStringList{"111111", "552111"}));
+        EXPECT_EQ(column(p, "ctrS98gs", 4), (QStringList{"552111", "552111"})) << "the new activity's units";
+
+        // A declaration line keeps activity 2 from being deleted.
+        {
+            auto rs = data->db().openTable("IBDJACT");
+            rs.addNew();
+            rs.set("IbCuit", cuit(kFirm));
+            rs.set("DJMAno", int16_t(2019));
+            rs.set("DJMMes", int16_t(1));
+            rs.set("DJMSec", int16_t(0));
+            rs.set("IbActivNro", int16_t(2));
+            rs.set("DJANro", int16_t(1));
+            rs.update();
+        }
+        view(p, "ctrS79gs")->setCurrentIndex(view(p, "ctrS79gs")->model()->index(1, 2));
+        ui.expectMessage("Esta Actividad tiene DDJJ... debe eliminar DDJJ primero");
+        press(p, "Btn_borrar1");
+        EXPECT_EQ(column(p, "ctrS79gs", 2).size(), 2);
+        {
+            auto rs = data->db().openTable("IBDJACT");
+            rs.moveFirst();
+            rs.deleteRow();
+        }
+        // Without it: no question, its units and itself go; the units grid keeps them until it reloads.
+        view(p, "ctrS79gs")->setCurrentIndex(view(p, "ctrS79gs")->model()->index(1, 2));
+        press(p, "Btn_borrar1");
+        EXPECT_EQ(column(p, "ctrS79gs", 2), QStringList{"111111"});
+        EXPECT_EQ(column(p, "ctrS98gs", 4).size(), 2) << "still listed until the units grid reloads";
+        EXPECT_EQ(data->count("IBUNIDAD"), 0);
+        QTest::keyClick(view(p, "ctrS79gs"), Qt::Key_F5);
+        EXPECT_EQ(column(p, "ctrS98gs", 4).size(), 0);
+    });
+    EXPECT_TRUE(ui.allAnswered());
+}
+
+TEST_F(SubPages, UnitsListedWithMonthlyColumnsAndRolledUpAfterCancel) {
+    partner(data->db(), kFirm, 1, "SOCIO");
+    code(552111, "HOTELES");
+    category(1, 552111, "3", "100");
+    activity(kFirm, 2, 552111);
+    unit(kFirm, 2, 1, 1, 2, "1200");
+    unit(kFirm, 2, 2, 1, 1, "600");
+    withPanel(kFirm, [&](WDATOS2* p) {
+        EXPECT_EQ(column(p, "ctrS98gs", 8), (QStringList{"1200.00", "600.00"}));
+        EXPECT_EQ(column(p, "ctrS98gs", 9), (QStringList{"100.00", "50.00"}));
+        EXPECT_EQ(column(p, "ctrS98gs", 11), (QStringList{"100.00", "50.00"}));
+        EXPECT_EQ(column(p, "ctrS98gs", 5), (QStringList{"3", "3"}));
+        EXPECT_EQ(column(p, "ctrS79gs", 5)[1], "0") << "not rolled up yet";
+        inEntry<TIBUNIDAD>([](TIBUNIDAD* t) { EXPECT_EQ(t->UniNro, 1); });  // cancelled
+        press(p, "Btn_modificar2");
+        EXPECT_EQ(column(p, "ctrS79gs", 5)[1], "3") << "the roll-up ran and the activities reloaded";
+        EXPECT_EQ(column(p, "ctrS79gs", 6)[1], "150.00");
+    });
+}
+
+TEST_F(SubPages, UnitsAndAccountsPagesOfAHundredLines) {
+    {
+        Transaction t(data->db());
+        for (int i = 1; i <= 250; ++i) unit(kFirm, 1, static_cast<int16_t>(i), 1);
+        t.commit();
+    }
+    withPanel(kFirm, [&](WDATOS2* p) {
+        ui.expectMessage("Debe ingresar Socios");
+        EXPECT_EQ(view(p, "ctrS98gs")->model()->rowCount(), 101);
+        QTest::keyClick(view(p, "ctrS98gs"), Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(view(p, "ctrS98gs")->model()->rowCount(), 250);
+    });
+}
