@@ -267,7 +267,6 @@ const std::vector<FieldSpec> kRecord16 = {
     {"MinCateg", C::Text},        {"MinImp", C::Amount},     {"UniCant", C::Number, 4}, {"UniMinimo", C::Amount}};
 
 void Builder::build() {
-    const QString cuitField = QStringLiteral("IbCuit");
     auto decl = lookup(QStringLiteral("IBDJMAE"), declarationKey());
     if (!decl) return;
     line(2, kRecord2, *decl);
@@ -326,7 +325,6 @@ void Builder::build() {
         r.insert(QStringLiteral("MinImp"), category ? category->value(QStringLiteral("MinImp")) : zq::Value());
         line(16, kRecord16, r);
     }
-    (void)cuitField;
 }
 
 }  // namespace
