@@ -1,5 +1,6 @@
 #include "shell/infopanels.h"
 
+#include "runtime/core/version.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/menus.h"
@@ -208,7 +209,7 @@ WZQABOUT::WZQABOUT() : QDialog(zq::app().mainForm) {
     auto* title = label(this, "lblTitle", QCoreApplication::applicationName(), 1050, 240, 4400, 480, font().family(), 14, true,
                         false, Qt::AlignLeft | Qt::AlignVCenter);
     title->setText(QCoreApplication::applicationName());
-    label(this, "lblVersion", QStringLiteral("Version 1.0.0"), 1050, 780, 4400, 225, font().family(), 8.25, false, false,
+    label(this, "lblVersion", QStringLiteral("Version ") + QString::fromLatin1(zq::kProgramVersion), 1050, 780, 4400, 225, font().family(), 8.25, false, false,
           Qt::AlignLeft);
     label(this, "lblDescription", QString(), 1050, 1125, 4400, 1170, font().family(), 8.25, false, false, Qt::AlignLeft);
     auto* line = new QFrame(this);
