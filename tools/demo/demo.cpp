@@ -1,5 +1,7 @@
 #include "tools/demo/demo.h"
 
+#include "tools/demo/declarations.h"
+
 #include "reference/activation.h"
 #include "reference/imports.h"
 #include "reference/localities.h"
@@ -7,6 +9,7 @@
 #include "runtime/data/recordaccess.h"
 #include "runtime/forms/appcontext.h"
 #include "schema/maker.h"
+#include "tools/demo/taxpayers_demo.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +88,9 @@ bool load(const Options& o, QString* error, QString* log) {
             return false;
         }
     }
-    return true;
+    // The taxpayers first: the declarations are made for some of them.
+    if (!loadTaxpayers(error)) return false;
+    return addDeclarations(error, log);
 }
 
 }  // namespace
