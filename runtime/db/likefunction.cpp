@@ -1,11 +1,16 @@
 #include "runtime/db/likefunction.h"
 
-#include "runtime/db/database.h"
-#include "runtime/db/dbimpl.h"
 #include "runtime/format/like.h"
 
 #include <QString>
+// Built into the program, it calls SQLite directly; built into the loadable
+// extension (tools/sqliteext), through the routines the loading SQLite hands over.
+#ifdef ZQ_SQLITE_EXTENSION
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
 #include <sqlite3.h>
+#endif
 
 namespace zq {
 
@@ -49,22 +54,6 @@ void registerLikeFunction(sqlite3* db) {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function_v2(db, "ZQLIKE", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ZQLIKE", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
-}
-
-long countLike(const Database& db, QAnyStringView table, QAnyStringView field, const QString& pattern,
-               LikeCompare compare) {
-    const TableDef def = db.tableDef(table);  // error 3078 for a missing table
-    const FieldDef* f = def.field(field);
-    if (!f)
-        throw Error(err::ItemNotFoundInCollection,
-                    QStringLiteral("No existe el campo '%1' en '%2'").arg(field.toString(), def.name));
-    detail::Stmt st = db.impl()->prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE ZQLIKE(rtrim(coalesce(%2, '')), ?, ?)")
-                                             .arg(detail::quoteIdent(def.name), detail::quoteIdent(f->name)));
-    const QByteArray p = pattern.toUtf8();
-    sqlite3_bind_text(st, 1, p.constData(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(st, 2, compare == LikeCompare::Text ? 1 : 0);
-    st.step();
-    return static_cast<long>(sqlite3_column_int64(st, 0));
 }
 
 }  // namespace zq
