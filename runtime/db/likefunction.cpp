@@ -1,5 +1,7 @@
 #include "runtime/db/likefunction.h"
 
+#include "runtime/db/database.h"
+#include "runtime/db/dbimpl.h"
 #include "runtime/format/like.h"
 
 #include <QString>
@@ -9,8 +11,6 @@
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT3
 #else
-#include "runtime/db/database.h"
-#include "runtime/db/dbimpl.h"
 #include <sqlite3.h>
 #endif
 
@@ -59,6 +59,7 @@ void registerLikeFunction(sqlite3* db) {
 }
 
 #ifndef ZQ_SQLITE_EXTENSION
+// (Not in the loadable extension, which holds the SQL functions alone.)
 long countLike(const Database& db, QAnyStringView table, QAnyStringView field, const QString& pattern,
                LikeCompare compare) {
     const TableDef def = db.tableDef(table);  // error 3078 for a missing table
@@ -74,7 +75,6 @@ long countLike(const Database& db, QAnyStringView table, QAnyStringView field, c
     st.step();
     return static_cast<long>(sqlite3_column_int64(st, 0));
 }
-
 #endif
 
 }  // namespace zq
