@@ -376,9 +376,14 @@ QString skippedMessage(int64_t count, int64_t first) {
                             .arg(first);
 }
 
-// What the last staging import of each file skipped, for its activation.
-std::map<ReferenceFile, SkippedRecords>& lastSkips() {
-    static std::map<ReferenceFile, SkippedRecords> skips;
+// What the last staging import of each file skipped, for its activation,
+// with the connection whose staged rows they are.
+struct Skips {
+    std::weak_ptr<zq::detail::DbImpl> connection;
+    SkippedRecords records;
+};
+std::map<ReferenceFile, Skips>& lastSkips() {
+    static std::map<ReferenceFile, Skips> skips;
     return skips;
 }
 
@@ -407,7 +412,7 @@ ImportResult importWith(ReferenceFile file, const std::function<std::optional<QS
         r = ImportResult{};
         ZQ_LOCFU_MOD::HandleError(e);
     }
-    if (m.staging && r.outFlag == 0 && r.skipped > 0) lastSkips()[file] = {r.skipped, r.firstSkipped};
+    if (m.staging && r.outFlag == 0 && r.skipped > 0) lastSkips()[file] = {zq::mainDb().impl(), {r.skipped, r.firstSkipped}};
     return r;
 }
 
@@ -430,7 +435,8 @@ void executeWithChooser(ReferenceFile file, int16_t& outFlag) {
 
 SkippedRecords lastImportSkipped(ReferenceFile file) {
     auto it = lastSkips().find(file);
-    return it == lastSkips().end() ? SkippedRecords{} : it->second;
+    if (it == lastSkips().end() || it->second.connection.lock() != zq::mainDb().impl()) return {};
+    return it->second.records;
 }
 
 ImportResult importReferenceFile(ReferenceFile file, const QString& path) {
