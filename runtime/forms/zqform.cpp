@@ -39,6 +39,7 @@ void ZqForm::callDspMnu(const QString& id) {
         msgBox(QStringLiteral("Opcion no disponible"));
         return;
     }
+    beforeAction();
     ZQDspMnu(id);
     if (exitRequested_ && !eventBusy_) unloadForm();
 }
@@ -217,6 +218,7 @@ void ZqForm::guarded(const std::function<void()>& action) {
         bool& b;
         ~Reset() { b = false; }
     } reset{eventBusy_};
+    beforeAction();
     action();
     eventBusy_ = false;
     if (exitRequested_ && loaded_) unloadForm();
