@@ -25,11 +25,7 @@ WorkPanel::Grid& WorkPanel::addGrid(const QString& name, const QRect& g, std::ve
     grid->model->setColumns(std::move(columns));
     grid->model->setPaged(paged);
     grid->model->setSource(std::move(source));
-    if (!paged) {
-        SliceLimits slices;
-        slices.enabled = true;
-        grid->model->setSliceLimits(slices);
-    }
+    if (!paged) grid->model->setSliceLimits(defaultSlices());
     // The counters follow the rows that come in slices.
     SubfileModel* model = grid->model;
     connect(model, &SubfileModel::rowsLoaded, this, [this, model] {
@@ -152,6 +148,15 @@ void WorkPanel::startStep() {
     firstLoad_ = true;
     refresh();
     display();
+}
+
+SliceLimits& WorkPanel::defaultSlices() {
+    static SliceLimits slices = [] {
+        SliceLimits s;
+        s.enabled = true;
+        return s;
+    }();
+    return slices;
 }
 
 bool WorkPanel::isLoading() const {

@@ -60,6 +60,9 @@ public:
     // Runs a call of another form (a transaction) and reloads afterwards.
     void callAndReload(const std::function<void()>& call);
 
+    // The slices the grids of panels made from now on load in when they
+    // load whole (on by default).
+    static SliceLimits& defaultSlices();
     // A grid still loads rows in slices.
     bool isLoading() const;
     // Waits until every grid has loaded all its rows (SubfileModel::finishLoad).

@@ -152,7 +152,8 @@ void SubfileModel::runLoad(PageLoad action, long askedLine, bool nextSlice) {
         shownRows_ = 0;
         cellStyles_.clear();
     }
-    clearCache();
+    // A later slice only appends: the rows read for display stay as they are.
+    if (!nextSlice) clearCache();
     const bool wasSlicing = slicing_;
     auto finish = [&] {
         if (first) {
@@ -187,8 +188,10 @@ void SubfileModel::runLoad(PageLoad action, long askedLine, bool nextSlice) {
                         stopped = true;
                         break;
                     }
+                    // The first slice stops at its least rows: they show at once.
                     if (sliced && looked >= least &&
-                        ((slices_.maxRows > 0 && looked >= slices_.maxRows) || clock.nsecsElapsed() >= sliceNs)) {
+                        (!nextSlice || (slices_.maxRows > 0 && looked >= slices_.maxRows) ||
+                         clock.nsecsElapsed() >= sliceNs)) {
                         sliceEnded = true;
                         break;
                     }

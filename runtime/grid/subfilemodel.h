@@ -13,8 +13,8 @@
 // An unpaged grid loads every matching row in one load: in one pass, or,
 // with slicing on, in slices between which the event loop runs, so that a
 // long list never keeps the window from answering. The first slice looks
-// at a screenful of rows at least; each slice then goes on while its time
-// lasts; the next one starts from the event loop. The rows, their order and
+// at a screenful of rows and shows them; each later slice goes on while its
+// time lasts and the next one starts from the event loop. The rows, their order and
 // the rows looked at are the same as in one pass.
 
 #include "runtime/grid/subfile.h"
@@ -69,11 +69,11 @@ enum class PageLoad { First = 1, Next = 2, All = 3 };
 // How an unpaged grid loads in slices.
 struct SliceLimits {
     bool enabled = false;
-    // Rows the first slice looks at before it may stop.
+    // Rows the first slice looks at.
     int firstRows = 101;
     // Rows one slice looks at at most (0: as many as its time allows).
     int maxRows = 0;
-    // The time a slice goes on for once it has its least rows.
+    // The time a later slice goes on for.
     std::chrono::milliseconds time{20};
 };
 
