@@ -4,10 +4,18 @@
 // program link the subsystems' libraries themselves.
 
 #include "declarations/creation/register.h"
+#include "declarations/register/register.h"
+#include "declarations/settlement/register.h"
+#include "deductions/register.h"
+#include "import/register.h"
+#include "output/file/register.h"
+#include "output/form/register.h"
+#include "payments/register.h"
 #include "reference/register.h"
 #include "shell/register.h"
 #include "subrecords/register.h"
 #include "taxpayers/register.h"
+#include "withholdings/register.h"
 
 namespace shell {
 
@@ -17,6 +25,14 @@ inline void registerAllForms() {
     taxpayers::registerForms();
     subrecords::registerForms();
     declarations::creation::registerForms();
+    declarations::reg::registerForms();
+    declarations::settlement::registerForms();
+    withholdings::registerForms();
+    deductions::registerForms();
+    payments::registerForms();
+    output::form::registerForms();
+    output::file::registerForms();
+    withholdingimport::registerForms();
 }
 
 }  // namespace shell

@@ -1,5 +1,7 @@
 #include "tools/demo/demo.h"
 
+#include "tools/demo/declarations.h"
+
 #include "reference/activation.h"
 #include "reference/imports.h"
 #include "reference/localities.h"
@@ -85,7 +87,7 @@ bool load(const Options& o, QString* error, QString* log) {
             return false;
         }
     }
-    return true;
+    return addDeclarations(error, log);
 }
 
 }  // namespace

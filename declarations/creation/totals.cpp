@@ -1,0 +1,147 @@
+#include "declarations/creation/totals.h"
+
+#include "runtime/data/procframe.h"
+#include "runtime/data/recordaccess.h"
+#include "runtime/db/database.h"
+#include "runtime/errors/handleerror.h"
+#include "runtime/forms/appcontext.h"
+
+#include <functional>
+#include <vector>
+
+namespace declarations::creation {
+
+namespace {
+
+std::vector<zq::Value> declarationKey(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
+    return {cuit, year, month, sequence};
+}
+
+// Locks the master row of the declaration, then in one transaction lets
+// `setSums` set its totals and applies the rule. True when written or when
+// there is no master row; false when the write failed (reported).
+bool recompute(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
+               const std::function<void(zq::TableRecordset&)>& setSums) {
+    zq::ProcedureEnd end;
+    zq::TableRecordset master = zq::mainDb().openTable(QStringLiteral("IBDJMAE"));
+    master.setIndex(QStringLiteral("IIBDJMAE"));
+    const auto key = declarationKey(cuit, year, month, sequence);
+    bool found = master.seek(zq::Seek::Eq, key);
+    zq::mainDb().idle();
+    if (!found) return true;
+    zq_stdfu_mod::LockEdit(master);
+    if (master.editMode() != zq::EditMode::Editing) return false;  // reported by the lock retry
+    try {
+        zq::Transaction tr(zq::mainDb());
+        if (setSums) setSums(master);
+        applyTotalsRule(master);
+        master.update();
+        tr.commit();
+        return true;
+    } catch (const zq::Error& e) {
+        if (master.isOpen() && master.editMode() != zq::EditMode::None) master.cancelUpdate();
+        master.close();
+        ZQ_LOCFU_MOD::HandleError(e);
+        return false;
+    }
+}
+
+void setAllSums(zq::TableRecordset& m) {
+    const zq::Currency cuit = m.currency("IbCuit");
+    const int16_t y = m.integer("DJMAno"), mo = m.integer("DJMMes"), s = m.integer("DJMSec");
+    m.set("DJMReten", declarationSum("IBDJRETEN", "DJRETImp", cuit, y, mo, s));
+    m.set("DJMPercep", declarationSum("IBDJPERCEP", "DJPERImp", cuit, y, mo, s));
+    m.set("DJMBanca", declarationSum("IBDJBANCA", "DJBANImp", cuit, y, mo, s));
+    PriorBalance prior = priorBalance(cuit, y, mo, s);
+    m.set("DJMSAnt", prior.amount);
+    m.set("DJMSAntCompe", prior.mark);
+    m.set("DJMDesg", declarationSum("IBDESGRA", "IbDesgraImp", cuit, y, mo, s));
+}
+
+}  // namespace
+
+zq::Currency declarationSum(const char* table, const char* amountField, const zq::Currency& cuit, int16_t year,
+                            int16_t month, int16_t sequence) {
+    const QString name = QString::fromLatin1(table);
+    zq::TableRecordset rs = zq::openForReading(name, QStringLiteral("I") + name);
+    const auto key = declarationKey(cuit, year, month, sequence);
+    zq::Currency total;
+    for (bool ok = rs.seek(zq::Seek::Ge, key); ok && rs.matchesPrefix(key); rs.moveNext())
+        total += rs.currency(QLatin1String(amountField));
+    zq::mainDb().idle();
+    return total;
+}
+
+PriorBalance priorBalance(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
+    zq::TableRecordset rs = zq::openForReading(QStringLiteral("IBSALDO"), QStringLiteral("IIBSALDO"));
+    const auto key = declarationKey(cuit, year, month, sequence);
+    PriorBalance prior;
+    for (bool ok = rs.seek(zq::Seek::Ge, key); ok && rs.matchesPrefix(key); rs.moveNext()) {
+        prior.mark = rs.integer("IbSaldoCompensa");
+        if (prior.mark == 0) prior.amount += rs.currency("IbSaldoImp");
+    }
+    zq::mainDb().idle();
+    return prior;
+}
+
+void applyTotalsRule(zq::TableRecordset& m) {
+    const zq::Currency determined = m.currency("DJMIDet");
+    const zq::Currency prior = m.currency("DJMSAnt");
+    // Every deduction but the prior balance.
+    const zq::Currency others = determined - m.currency("DJMBanca") - m.currency("DJMDesg") - m.currency("DJMPagACta") -
+                                m.currency("DJMPercep") - m.currency("DJMReten") - m.currency("DJMCredFiscal");
+    const zq::Currency total = m.integer("DJMSAntCompe") == 1 ? others : others - prior;
+    m.set("DJMTotal", total);
+    m.set("DJMDepTotal", total <= zq::Currency() ? others - prior : zq::Currency());
+}
+
+}  // namespace declarations::creation
+
+namespace dc = declarations::creation;
+
+namespace PTOTALRETPERBAN_MOD {
+
+bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec) {
+    return dc::recompute(IbCuit, DJMAno, DJMMes, DJMSec, dc::setAllSums);
+}
+
+void ExecuteLocked(zq::TableRecordset& lockedMaster) {
+    if (lockedMaster.editMode() != zq::EditMode::Editing)
+        throw zq::Error(zq::err::UpdateWithoutEdit, QStringLiteral("Actualizar sin Editar"));
+    dc::setAllSums(lockedMaster);
+    dc::applyTotalsRule(lockedMaster);
+    lockedMaster.update();
+}
+
+}  // namespace PTOTALRETPERBAN_MOD
+
+namespace PTOTALSALDO_MOD {
+
+bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec) {
+    return dc::recompute(IbCuit, DJMAno, DJMMes, DJMSec, [&](zq::TableRecordset& m) {
+        dc::PriorBalance prior = dc::priorBalance(IbCuit, DJMAno, DJMMes, DJMSec);
+        m.set("DJMSAnt", prior.amount);
+        m.set("DJMSAntCompe", prior.mark);
+    });
+}
+
+}  // namespace PTOTALSALDO_MOD
+
+namespace PTOTALDESGRAV_MOD {
+
+bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec) {
+    return dc::recompute(IbCuit, DJMAno, DJMMes, DJMSec, [&](zq::TableRecordset& m) {
+        m.set("DJMDesg", dc::declarationSum("IBDESGRA", "IbDesgraImp", IbCuit, DJMAno, DJMMes, DJMSec));
+    });
+}
+
+}  // namespace PTOTALDESGRAV_MOD
+
+namespace PACTTOTAL_MOD {
+
+bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec, const zq::Currency&,
+             const zq::Currency&, const zq::Currency&) {
+    return dc::recompute(IbCuit, DJMAno, DJMMes, DJMSec, {});
+}
+
+}  // namespace PACTTOTAL_MOD

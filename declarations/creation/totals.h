@@ -1,0 +1,71 @@
+#pragma once
+// The totals of a monthly declaration (IBDJMAE): the sums of its five kinds
+// of deduction, the prior balance and its compensation mark, and the totals
+// rule that turns them into the balance DJMTotal and the amount due
+// DJMDepTotal. Whoever stores, changes or deletes a deduction runs one of
+// them for the declaration's key.
+//
+// Every call writes under one row lock and in one transaction: the master
+// row is locked first (waiting while another user holds it, without holding
+// the database's write lock), then, inside the write transaction, the sums
+// are read and the rule computed from the row as it will stand. A failed
+// write is rolled back, reported once through the error handler and leaves
+// the row as it was, unlocked. A declaration without master row is no
+// failure: nothing is written or shown.
+//
+// Each entry returns false only when a write failed (already reported).
+
+#include "runtime/core/currency.h"
+
+#include <cstdint>
+
+namespace zq { class TableRecordset; }
+
+namespace declarations::creation {
+
+// The prior balance of a declaration: the sum of its IBSALDO rows whose mark
+// IbSaldoCompensa is 0 (or Null), and the mark of its highest-numbered row
+// (0 without rows).
+struct PriorBalance {
+    zq::Currency amount;
+    int16_t mark = 0;
+};
+PriorBalance priorBalance(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence);
+
+// The sum of one amount over the rows of one declaration in a
+// per-declaration table (Null amounts count 0; error 6 when the sum leaves
+// the currency range).
+zq::Currency declarationSum(const char* table, const char* amountField, const zq::Currency& cuit, int16_t year,
+                            int16_t month, int16_t sequence);
+
+// The totals rule applied to a master row in edit mode (it reads and sets
+// the edit buffer): DJMTotal and DJMDepTotal from the row's other totals.
+void applyTotalsRule(zq::TableRecordset& master);
+
+}  // namespace declarations::creation
+
+namespace PTOTALRETPERBAN_MOD {
+// Retentions, perceptions, bank collections, prior balance (with its mark)
+// and relief of the declaration, then the totals rule.
+bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec);
+// The same on a master row that the caller has locked (in edit mode) and
+// inside a write transaction the caller holds: no lock and no transaction
+// of its own. Errors are raised (zq::Error) for the caller to roll back.
+void ExecuteLocked(zq::TableRecordset& lockedMaster);
+}  // namespace PTOTALRETPERBAN_MOD
+
+namespace PTOTALSALDO_MOD {
+// The prior balance and its mark, then the totals rule.
+bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec);
+}  // namespace PTOTALSALDO_MOD
+
+namespace PTOTALDESGRAV_MOD {
+// The relief total, then the totals rule.
+bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec);
+}  // namespace PTOTALDESGRAV_MOD
+
+namespace PACTTOTAL_MOD {
+// The totals rule alone. The three amounts are not read.
+bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec,
+             const zq::Currency& unused1 = {}, const zq::Currency& unused2 = {}, const zq::Currency& unused3 = {});
+}  // namespace PACTTOTAL_MOD
