@@ -50,16 +50,37 @@ QString hashPassword(const QString& password, const QByteArray& salt, int rounds
     return QString::fromLatin1(h.toHex());
 }
 
-void configure(DbImpl& d, const DatabaseOptions& o) {
+void registerFunctions(DbImpl& d) {
     registerCollation(d.db);
     registerLikeFunction(d.db);
     sqlite3_busy_timeout(d.db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(d.db, 1);
+}
+
+void configureJournal(DbImpl& d, const DatabaseOptions& o) {
     if (!o.readOnly) {
         Stmt st = d.prepare(QByteArrayLiteral("PRAGMA journal_mode=WAL"));
         st.step();
     }
     d.exec(o.durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+}
+
+void configure(DbImpl& d, const DatabaseOptions& o) {
+    registerFunctions(d);
+    configureJournal(d, o);
+}
+
+// Takes a number no other live connection to the file has, and holds its
+// byte of the lock file for as long as the connection is open.
+void claimOwner(DbImpl& d) {
+    if (!d.locks.isOpen()) return;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        auto n = static_cast<int32_t>(QRandomGenerator::system()->bounded(1, 0x7FFFFFFF));
+        if (d.locks.acquire(RowLockFile::offsetForOwner(n))) {
+            d.owner = n;
+            return;
+        }
+    }
 }
 
 QString storedSetting(DbImpl& d, const char* key) {
@@ -71,12 +92,38 @@ QString storedSetting(DbImpl& d, const char* key) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
 }
 
-bool passwordMatches(const QString& stored, const QString& given) {
+// The most hashing rounds a stored password may ask for: a file written by
+// someone else must not keep the program busy for minutes.
+constexpr int kMaxPasswordRounds = 200000;
+
+enum class PasswordCheck { Matches, Wrong, Malformed };
+
+PasswordCheck checkPassword(const QString& stored, const QString& given) {
     // "sha256$<rounds>$<salt hex>$<hash hex>"
     QStringList parts = stored.split(u'$');
-    if (parts.size() != 4 || parts[0] != u"sha256") return false;
-    QString h = hashPassword(given, QByteArray::fromHex(parts[2].toLatin1()), parts[1].toInt());
-    return h.size() == parts[3].size() && h == parts[3];
+    if (parts.size() != 4 || parts[0] != u"sha256") return PasswordCheck::Malformed;
+    bool ok = false;
+    int rounds = parts[1].toInt(&ok);
+    if (!ok || rounds < 1 || rounds > kMaxPasswordRounds || parts[3].size() != 64) return PasswordCheck::Malformed;
+    QString h = hashPassword(given, QByteArray::fromHex(parts[2].toLatin1()), rounds);
+    return h == parts[3] ? PasswordCheck::Matches : PasswordCheck::Wrong;
+}
+
+// Whether the file is a database of this system: it has the system table
+// and every table the caller names. Read before anything is written, so a
+// foreign file is left exactly as it was.
+QString whyNotOurs(DbImpl& d, const DatabaseOptions& o) {
+    if (!o.requireSystemTable && o.requiredTables.isEmpty()) return {};
+    QStringList present;
+    {
+        Stmt st = d.prepare(QByteArrayLiteral("SELECT upper(name) FROM sqlite_schema WHERE type='table'"));
+        while (st.step()) present << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    if (o.requireSystemTable && !present.contains(QStringLiteral("ZQ_SYSTEM")))
+        return QStringLiteral("no es una base de datos de este sistema");
+    for (const QString& t : o.requiredTables)
+        if (!present.contains(t.toUpper())) return QStringLiteral("no es una base de datos de este sistema (le falta la tabla %1)").arg(t);
+    return {};
 }
 
 }  // namespace
@@ -110,25 +157,49 @@ Database Database::open(const QString& path, const DatabaseOptions& o) {
     d->sharedWrites = detail::sharedWriteCounter(QFileInfo(d->path).canonicalFilePath());
     int flags = (o.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(native.constData(), &d->db, flags, nullptr);
-    if (rc != SQLITE_OK) openFailure(err::CannotOpenFile, path, QString::fromUtf8(sqlite3_errstr(rc)));
+    if (rc != SQLITE_OK) {
+        d->closeConnection();
+        openFailure(err::CannotOpenFile, path, QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+    auto fail = [&](int number, const QString& reason) {
+        d->closeConnection();
+        openFailure(number, path, reason);
+    };
     try {
-        configure(*d, o);
+        registerFunctions(*d);
         Stmt st = d->prepare(QByteArrayLiteral("SELECT count(*) FROM sqlite_schema"));
         st.step();
     } catch (const Error& e) {
-        if (e.number() == err::RowLocked) openFailure(err::FileInUse, path, QStringLiteral("otro programa la tiene bloqueada"));
-        if (e.number() == err::NotADatabase) openFailure(err::NotADatabase, path, QStringLiteral("el archivo está dañado o no es una base de datos"));
-        openFailure(e.number(), path, e.text());
+        if (e.number() == err::RowLocked) fail(err::FileInUse, QStringLiteral("otro programa la tiene bloqueada"));
+        if (e.number() == err::NotADatabase) fail(err::NotADatabase, QStringLiteral("el archivo está dañado o no es una base de datos"));
+        fail(e.number(), e.text());
+    }
+    // A file that is not one of ours is refused before the journal mode
+    // changes or any side file appears.
+    if (QString why = whyNotOurs(*d, o); !why.isEmpty()) fail(err::NotADatabase, why);
+    QString stored = storedSetting(*d, "password");
+    if (!stored.isEmpty()) {
+        switch (checkPassword(stored, o.password)) {
+        case PasswordCheck::Matches: break;
+        case PasswordCheck::Malformed:
+            fail(err::NotADatabase, QStringLiteral("la contraseña guardada en la base de datos no es válida"));
+        case PasswordCheck::Wrong:
+            fail(err::InvalidPassword, o.password.isEmpty() ? QStringLiteral("la base de datos tiene contraseña y no se indicó ninguna")
+                                                            : QStringLiteral("la contraseña no es válida"));
+        }
+    }
+    try {
+        configureJournal(*d, o);
+    } catch (const Error& e) {
+        if (e.number() == err::RowLocked) fail(err::FileInUse, QStringLiteral("otro programa la tiene bloqueada"));
+        fail(e.number(), e.text());
     }
     if (!o.readOnly && sqlite3_db_readonly(d->db, "main") == 1)
-        openFailure(err::CannotOpenFile, path, QStringLiteral("el archivo es de sólo lectura"));
-
-    QString stored = storedSetting(*d, "password");
-    if (!stored.isEmpty() && !passwordMatches(stored, o.password))
-        openFailure(err::InvalidPassword, path, QStringLiteral("la contraseña no es válida"));
+        fail(err::CannotOpenFile, QStringLiteral("el archivo es de sólo lectura"));
 
     if (o.rowLocks && !o.readOnly && !d->locks.open(d->path))
-        openFailure(err::CannotOpenFile, path, QStringLiteral("no se puede crear el archivo de bloqueos (%1)").arg(reasonOf(errno)));
+        fail(err::CannotOpenFile, QStringLiteral("no se puede crear el archivo de bloqueos (%1)").arg(reasonOf(errno)));
+    claimOwner(*d);
     return Database(std::move(d));
 }
 
@@ -159,8 +230,11 @@ Database Database::create(const QString& path, const DatabaseOptions& o) {
         int rc = sqlite3_open_v2(native.constData(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) throw Error(err::CannotOpenFile, QString::fromUtf8(sqlite3_errstr(rc)));
         configure(*d, o);
+        // Marks the file as a database of this system.
+        d->exec("CREATE TABLE IF NOT EXISTS zq_system (key TEXT PRIMARY KEY, value TEXT)");
         if (o.rowLocks && !d->locks.open(d->path))
             throw Error(err::CannotOpenFile, QStringLiteral("no se puede crear el archivo de bloqueos (%1)").arg(reasonOf(errno)));
+        claimOwner(*d);
     } catch (const Error& e) {
         d->closeConnection();
         QFile::remove(d->path);
@@ -311,6 +385,8 @@ void Database::idle() const {}
 
 void Database::beginTrans() const {
     auto& d = use(d_);
+    if (d.transactionLevel > 0 && sqlite3_get_autocommit(d.db))
+        throw Error(err::IoError, QStringLiteral("La transacción se deshizo por un error anterior; no se guardó nada: ") + d.path);
     if (d.transactionLevel == 0) d.exec("BEGIN IMMEDIATE");
     else d.exec(QStringLiteral("SAVEPOINT zq%1").arg(d.transactionLevel).toUtf8().constData());
     ++d.transactionLevel;
@@ -319,17 +395,42 @@ void Database::beginTrans() const {
 void Database::commitTrans() const {
     auto& d = use(d_);
     if (d.transactionLevel == 0) throw Error(err::NoTransaction, QStringLiteral("No hay una transacción abierta"));
-    if (d.transactionLevel == 1) d.exec("COMMIT");
-    else d.exec(QStringLiteral("RELEASE zq%1").arg(d.transactionLevel - 1).toUtf8().constData());
-    --d.transactionLevel;
+    if (sqlite3_get_autocommit(d.db)) {
+        // The engine already undid the transaction (a full disk, an I/O
+        // error): nothing of it can be committed any more.
+        d.transactionEnded();
+        d.invalidateCatalog();
+        throw Error(err::IoError, QStringLiteral("La transacción se deshizo por un error anterior; no se guardó nada: ") + d.path);
+    }
+    if (d.transactionLevel > 1) {
+        d.exec(QStringLiteral("RELEASE zq%1").arg(d.transactionLevel - 1).toUtf8().constData());
+        --d.transactionLevel;
+        return;
+    }
+    try {
+        d.exec("COMMIT");
+    } catch (...) {
+        // A commit that failed leaves nothing open: the engine's transaction
+        // is undone when it still exists, so the layer and the engine agree.
+        if (!sqlite3_get_autocommit(d.db)) sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        d.transactionEnded();
+        d.invalidateCatalog();
+        throw;
+    }
+    d.transactionEnded();
 }
 
 void Database::rollback() const {
     auto& d = use(d_);
     if (d.transactionLevel == 0) throw Error(err::NoTransaction, QStringLiteral("No hay una transacción abierta"));
     --d.transactionLevel;
-    if (d.transactionLevel == 0) {
-        if (!sqlite3_get_autocommit(d.db)) d.exec("ROLLBACK");
+    if (d.transactionLevel == 0 || sqlite3_get_autocommit(d.db)) {
+        // The outermost level, or the engine has already undone everything.
+        if (!sqlite3_get_autocommit(d.db)) {
+            d.detachCursors();
+            sqlite3_exec(d.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        if (d.transactionLevel == 0) d.transactionEnded();
     } else {
         QByteArray n = QByteArray::number(d.transactionLevel);
         d.exec(("ROLLBACK TO zq" + n + "; RELEASE zq" + n).constData());

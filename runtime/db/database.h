@@ -33,6 +33,11 @@ struct DatabaseOptions {
     // Every commit reaches the disk; scratch databases turn this off.
     bool durable = true;
     bool readOnly = false;
+    // Refuse a file that is not a database of this system (error 3343)
+    // before anything is written to it: without the system table every
+    // database made here has, or without one of these tables.
+    bool requireSystemTable = false;
+    QStringList requiredTables;
 };
 
 class Database {
@@ -76,7 +81,9 @@ public:
     // Releases read locks (kept for the callers' rhythm; reads hold none).
     void idle() const;
 
-    // Transactions nest; a nested level rolls back alone.
+    // Transactions nest; a nested level rolls back alone. A row lock taken
+    // for a write inside a transaction is held until the outermost level
+    // commits or rolls back. A commit that fails leaves no transaction open.
     void beginTrans() const;
     void commitTrans() const;
     void rollback() const;

@@ -190,8 +190,10 @@ namespace {
 // whenever the event loop goes idle (an idle cursor would keep its
 // connection's snapshot and hold back the journal's checkpoints).
 std::set<DbImpl*>& connections() {
-    static std::set<DbImpl*> all;
-    return all;
+    // Never destroyed: a connection still held by the application's state
+    // is closed after every other static has gone.
+    static auto* all = new std::set<DbImpl*>;
+    return *all;
 }
 void hookIdle() {
     static bool hooked = false;
@@ -213,6 +215,19 @@ DbImpl::~DbImpl() {
     connections().erase(this);
 }
 
+void DbImpl::transactionEnded() {
+    transactionLevel = 0;
+    auto held = std::move(heldToEnd);
+    heldToEnd.clear();
+    for (uint64_t off : held) locks.release(off);
+}
+
+bool DbImpl::ownerAlive(int32_t other) {
+    if (other == owner) return true;
+    if (!locks.isOpen()) return true;  // cannot tell: keep its rows
+    return locks.isHeldElsewhere(RowLockFile::offsetForOwner(other));
+}
+
 void DbImpl::addCursor(CursorHolder* c) {
     cursors.push_back(c);
     hookIdle();
@@ -228,6 +243,9 @@ void DbImpl::closeConnection() {
         sqlite3_close_v2(db);
         db = nullptr;
     }
+    heldToEnd.clear();
+    transactionLevel = 0;
+    owner = 0;
     locks.close();
 }
 
@@ -377,9 +395,11 @@ std::shared_ptr<const TableDef> DbImpl::table(QAnyStringView name) {
 }
 
 std::shared_ptr<std::atomic<uint64_t>> sharedWriteCounter(const QString& canonicalPath) {
-    static QMutex mutex;
-    static std::map<QString, std::weak_ptr<std::atomic<uint64_t>>> counters;
-    QMutexLocker lock(&mutex);
+    // Never destroyed, for the same reason as connections().
+    static auto* mutex = new QMutex;
+    static auto* countersOwned = new std::map<QString, std::weak_ptr<std::atomic<uint64_t>>>;
+    auto& counters = *countersOwned;
+    QMutexLocker lock(mutex);
     auto& w = counters[canonicalPath];
     if (auto p = w.lock()) return p;
     auto p = std::make_shared<std::atomic<uint64_t>>(0);

@@ -73,6 +73,22 @@ struct DbImpl {
     bool readOnly = false;
     RowLockFile locks;
     int transactionLevel = 0;
+    // Row locks of rows written inside the open transaction: another user
+    // must not edit them before the write is committed or undone, so they
+    // are let go of when the outermost transaction ends.
+    std::vector<uint64_t> heldToEnd;
+    // Lets go of a row lock after a write: at once outside a transaction,
+    // at the end of the outermost transaction inside one.
+    void releaseAfterWrite(uint64_t offset) {
+        if (transactionLevel > 0) heldToEnd.push_back(offset);
+        else locks.release(offset);
+    }
+    // The outermost transaction ended (committed or undone).
+    void transactionEnded();
+    // This connection's number among the live connections to the file
+    // (0 without row locks); staged rows carry it as their owner.
+    int32_t owner = 0;
+    bool ownerAlive(int32_t other);
 
     // Counts the writes made through any connection of this process to the
     // same file. (Other processes' commits are seen by every new query; an

@@ -1,6 +1,8 @@
 #include "runtime/db/rowlock.h"
 
 #include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +10,8 @@
 namespace zq {
 
 namespace {
+constexpr uint64_t kOwnerBase = 0x4000000000000000ull;
+
 bool setLock(int fd, uint64_t offset, short type) {
     struct flock fl{};
     fl.l_type = type;
@@ -26,7 +30,9 @@ RowLockFile::~RowLockFile() { close(); }
 
 bool RowLockFile::open(const QString& databasePath) {
     close();
-    QByteArray p = (databasePath + QStringLiteral(".lck")).toLocal8Bit();
+    QString canonical = QFileInfo(databasePath).canonicalFilePath();
+    if (canonical.isEmpty()) canonical = QFileInfo(databasePath).absoluteFilePath();
+    QByteArray p = QFile::encodeName(canonical + QStringLiteral(".lck"));
     fd_ = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     return fd_ >= 0;
 }
@@ -46,6 +52,11 @@ uint64_t RowLockFile::offsetFor(QStringView table, int64_t rowid) {
     for (int i = 0; i < 8; ++i) v = (v << 8) | static_cast<unsigned char>(h[i]);
     // Keep start + length inside off_t and clear of offset 0.
     return (v & 0x3FFFFFFFFFFFFFFFull) | 1;
+}
+
+uint64_t RowLockFile::offsetForOwner(int32_t owner) {
+    // Above every row's offset, so that anyHeldElsewhere() does not count them.
+    return kOwnerBase + static_cast<uint64_t>(static_cast<uint32_t>(owner));
 }
 
 bool RowLockFile::acquire(uint64_t offset) {
@@ -83,7 +94,7 @@ bool RowLockFile::anyHeldElsewhere() {
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
-    fl.l_len = 0;  // to the end of every offset
+    fl.l_len = static_cast<off_t>(kOwnerBase);  // every row's offset, no owner's
     if (fcntl(fd_, F_OFD_GETLK, &fl) != 0) return false;
     return fl.l_type != F_UNLCK;
 }

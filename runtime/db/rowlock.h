@@ -18,12 +18,17 @@ public:
     RowLockFile(const RowLockFile&) = delete;
     RowLockFile& operator=(const RowLockFile&) = delete;
 
-    // Opens (creating when needed) "<database path>.lck". False with errno set on failure.
+    // Opens (creating when needed) "<database path>.lck", the path made
+    // canonical so that every way of reaching the file shares the locks.
+    // False with errno set on failure.
     bool open(const QString& databasePath);
     void close();
     bool isOpen() const { return fd_ >= 0; }
 
     static uint64_t offsetFor(QStringView table, int64_t rowid);
+    // The byte a live connection holds for as long as it is open, so that
+    // others can tell whether the owner of staged rows is still there.
+    static uint64_t offsetForOwner(int32_t owner);
     // True when this connection now holds the lock (counted: nested takes need
     // as many releases). False when another connection holds it.
     bool acquire(uint64_t offset);

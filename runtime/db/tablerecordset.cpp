@@ -703,6 +703,9 @@ void TableRecordset::update() {
     }
     d.lastMod = rowid;
     d.hasLastMod = true;
+    // The row stays locked until the write is committed.
+    if (d.locked) d.db->releaseAfterWrite(d.lockOffset);
+    d.locked = false;
     d.discardEdit();
     d.reread(rowid);
 }
@@ -732,7 +735,7 @@ void TableRecordset::deleteRow() {
         d.db->locks.release(off);
         throw;
     }
-    d.db->locks.release(off);
+    d.db->releaseAfterWrite(off);
     d.deleted = true;
 }
 
