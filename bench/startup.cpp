@@ -41,7 +41,9 @@ QString makeFolder(const QString& folder, const QString& program, int agents, in
     ini.write(QStringLiteral("[ZQFiles]\r\nDataPath=%1/\r\nDbPassword=%2\r\n").arg(folder, kPassword).toUtf8());
     ini.close();
     if (agents || activities) {
-        Database db = Database::open(folder + "/ZQ_DATA.MDB", DatabaseOptions{kPassword});
+        DatabaseOptions options;
+        options.password = kPassword;
+        Database db = Database::open(folder + "/ZQ_DATA.MDB", options);
         Transaction t(db);
         auto ag = db.openTable("AGENTES");
         for (int i = 0; i < agents; ++i) {
