@@ -1,14 +1,24 @@
 // The agents file: import into the staging table and activation into the
-// live table, against the sqlite3 shell's ".import" of the same rows into a
-// table of the same shape (its unique index included), in the same run.
+// live table, against the sqlite3 shell doing the same two steps on the
+// same file in the same run.
 //
 //   bench_imports [lines]      (default 100000)
 //
 // The file (the sample agents file at that length) is written to a
-// temporary folder. Printed: the import, the activation into an empty table
-// and into a table that holds the previous file, the sqlite3 shell's time,
-// and the ratio of the program's import plus activation to the shell's
-// import (target: at most 2).
+// temporary folder. Two anchors, both timed as whole sqlite3 processes:
+//
+// - the same work: a copy of a new, empty database of the program (same
+//   tables, same indexes, the collation ZQ loaded from the zqsqlite
+//   extension), ".import" of the file into AGEAUX, then in one transaction
+//   the live AGENTES emptied and filled by one INSERT ... SELECT with the
+//   office's date conversion and the activation's rule (one row per agent
+//   code, trailing blanks ignored: the code of the first staged row, the
+//   values of the last in index order). Goal: the program at most 1.3x.
+// - a plain ".import" of the file into a table of the staging table's shape
+//   with its index. Goal: the program's import plus activation at most 2x.
+//
+// Each side runs 5 times over a live table that holds the previous file;
+// the medians are compared.
 
 #include "reference/activation.h"
 #include "reference/imports.h"
@@ -19,40 +29,96 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
 double ms(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-double sqliteShellImport(const QString& dir, const QString& file) {
-    QString db = dir + "/shell.db";
-    QFile::remove(db);
-    QProcess create;
-    create.start("sqlite3", {db, "CREATE TABLE AGEAUX (AXAgente TEXT COLLATE NOCASE, AXCuit INTEGER, "
-                                 "AXGrupo TEXT COLLATE NOCASE, AXFecIni TEXT COLLATE NOCASE, "
-                                 "AXFecFin TEXT COLLATE NOCASE, AXNombre TEXT COLLATE NOCASE); "
-                                 "CREATE UNIQUE INDEX IAGEAUX ON AGEAUX (AXAgente, AXFecIni, AXGrupo, AXFecFin);"});
-    create.waitForFinished(-1);
-    QElapsedTimer t;
-    t.start();
-    QProcess import;
-    import.start("sqlite3", {db, "-cmd", ".mode csv", ".import '" + file + "' AGEAUX"});
-    import.waitForFinished(-1);
-    double elapsed = ms(t);
-    if (import.exitStatus() != QProcess::NormalExit || import.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3 failed: %s\n", import.readAllStandardError().constData());
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+QString extensionPath() {
+#ifdef ZQ_SQLITE_EXTENSION_PATH
+    if (QFileInfo::exists(QStringLiteral(ZQ_SQLITE_EXTENSION_PATH))) return QStringLiteral(ZQ_SQLITE_EXTENSION_PATH);
+#endif
+    return {};
+}
+
+QByteArray runShell(const QStringList& args) {
+    QProcess p;
+    p.start("sqlite3", args);
+    p.waitForFinished(-1);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !p.readAllStandardError().isEmpty()) {
+        std::fprintf(stderr, "sqlite3 failed: %s\n", args.join(' ').left(300).toLocal8Bit().constData());
         std::exit(2);
     }
-    QProcess count;
-    count.start("sqlite3", {db, "SELECT count(*) FROM AGEAUX"});
-    count.waitForFinished(-1);
-    std::printf("sqlite3 .import stored %s", count.readAllStandardOutput().constData());
+    return p.readAllStandardOutput();
+}
+
+// The office's YYYYMMDD text as a serial date, the empty date when it is not a valid one.
+QString officeDateSql(const QString& column) {
+    QString iso = QStringLiteral("substr(%1,1,4)||'-'||substr(%1,5,2)||'-'||substr(%1,7,2)").arg(column);
+    return QStringLiteral("CASE WHEN length(%1) = 8 AND date(%2) = %2 THEN julianday(%2) - 2415018.5 ELSE -657434.0 END")
+        .arg(column, iso);
+}
+
+
+QString activationSql() {
+    return QStringLiteral(
+               "BEGIN IMMEDIATE; DELETE FROM AGENTES; "
+               "INSERT OR IGNORE INTO AGENTES (AGAgente, AGCuit, AGGrupo, AGNombre, AGFecIni, AGFecFin) "
+               "SELECT f, coalesce(AXCuit, 0) * 10000, coalesce(AXGrupo, ''), coalesce(AXNombre, ''), %1, %2 FROM ("
+               "  SELECT *, first_value(AXAgente) OVER w AS f, lead(r) OVER w AS nx, rtrim(AXAgente, ' ') COLLATE ZQ AS g"
+               "  FROM (SELECT rowid AS r, * FROM AGEAUX)"
+               "  WINDOW w AS (PARTITION BY rtrim(AXAgente, ' ') COLLATE ZQ ORDER BY AXAgente, AXFecIni, AXGrupo, AXFecFin, r))"
+               " WHERE nx IS NULL ORDER BY g; COMMIT;")
+        .arg(officeDateSql("AXFecIni"), officeDateSql("AXFecFin"));
+}
+
+// The same two steps in the sqlite3 shell over a copy of the program's empty database.
+double shellSameWork(const QString& dir, const QString& file, const QString& emptyDb, const QString& ext, long* agents) {
+    QString db = dir + "/same.db";
+    QFile::remove(db);
+    QFile::remove(db + "-wal");
+    QFile::remove(db + "-shm");
+    QFile::copy(emptyDb, db);
+    QStringList load = {"-cmd", ".load '" + ext + "'", "-cmd", "PRAGMA synchronous=FULL"};
+    QStringList steps = {".import --csv '" + file + "' AGEAUX", activationSql()};
+    // Once untimed, so the timed run replaces a live table holding the file.
+    runShell(QStringList{db} + load + steps);
+    runShell(QStringList{db} + load + QStringList{"DELETE FROM AGEAUX"});
+    QElapsedTimer t;
+    t.start();
+    runShell(QStringList{db} + load + steps);
+    double elapsed = ms(t);
+    *agents = runShell(QStringList{db} + load + QStringList{"SELECT count(*) FROM AGENTES"}).trimmed().toLong();
     return elapsed;
 }
+
+// The plain ".import" of the file into a table of the staging table's shape.
+double shellPlainImport(const QString& dir, const QString& file) {
+    QString db = dir + "/plain.db";
+    QFile::remove(db);
+    runShell({db, "CREATE TABLE AGEAUX (AXAgente TEXT COLLATE NOCASE, AXCuit INTEGER, "
+                  "AXGrupo TEXT COLLATE NOCASE, AXFecIni TEXT COLLATE NOCASE, "
+                  "AXFecFin TEXT COLLATE NOCASE, AXNombre TEXT COLLATE NOCASE); "
+                  "CREATE INDEX IAGEAUX ON AGEAUX (AXAgente, AXFecIni, AXGrupo, AXFecFin);"});
+    QElapsedTimer t;
+    t.start();
+    runShell({db, "-cmd", ".mode csv", ".import '" + file + "' AGEAUX"});
+    return ms(t);
+}
+
+const char* verdict(double ratio, double goal) { return ratio <= goal ? "meets" : "misses"; }
 
 }  // namespace
 
@@ -67,47 +133,59 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 2;
     }
+    QString emptyDb = dir.filePath("EMPTY.MDB");
+    schema::makeDatabase(emptyDb);
     QString dbPath = dir.filePath("ZQ_DATA.MDB");
     schema::makeDatabase(dbPath);
     zq::app().db = zq::Database::open(dbPath);
 
-    double best = 1e18, importMs = 0, firstMs = 0, againMs = 0;
-    for (int round = 0; round < 5; ++round) {
-        zq::app().db.deleteAll(u"AGENTES");
+    std::vector<double> imports, activations, totals;
+    for (int round = 0; round < 6; ++round) {
         QElapsedTimer t;
         t.start();
         auto imported = reference::importReferenceFile(reference::ReferenceFile::Agents, file);
         double i = ms(t);
         t.restart();
-        auto first = reference::activateAgents();
-        double a1 = ms(t);
-        t.restart();
-        auto again = reference::activateAgents();  // over the rows of the previous file
-        double a2 = ms(t);
-        if (imported.outFlag != 0 || !first.replaced || !again.replaced) {
+        auto activated = reference::activateAgents();  // over the rows of the previous file after round 0
+        double a = ms(t);
+        if (imported.outFlag != 0 || !activated.replaced) {
             std::fprintf(stderr, "the import or activation failed\n");
             return 2;
         }
-        if (round == 0)
+        if (round == 0) {
             std::printf("%lld records read, %lld staged, %lld agents\n", (long long)imported.records,
-                        (long long)imported.written, (long long)first.rows);
-        if (i + a1 < best) {
-            best = i + a1;
-            importMs = i;
-            firstMs = a1;
-            againMs = a2;
+                        (long long)imported.written, (long long)activated.rows);
+            continue;  // the first round fills the live table
         }
+        imports.push_back(i);
+        activations.push_back(a);
+        totals.push_back(i + a);
     }
-    double shell = 1e18;
-    for (int round = 0; round < 5; ++round) shell = std::min(shell, sqliteShellImport(dir.path(), file));
-
-    std::printf("import into AGEAUX                %9.1f ms\n", importMs);
-    std::printf("activation into an empty AGENTES  %9.1f ms\n", firstMs);
-    std::printf("activation replacing AGENTES      %9.1f ms\n", againMs);
-    std::printf("sqlite3 shell .import             %9.1f ms\n", shell);
-    std::printf("ratio import alone / sqlite3      %9.2f\n", importMs / shell);
-    std::printf("ratio import+activation / sqlite3 %9.2f   (replacing the agents: %.2f; target 2)\n",
-                (importMs + firstMs) / shell, (importMs + againMs) / shell);
     zq::app().db.close();
+
+    QString ext = extensionPath();
+    std::vector<double> same, plain;
+    long shellAgents = 0;
+    for (int round = 0; round < 5; ++round) {
+        if (!ext.isEmpty()) same.push_back(shellSameWork(dir.path(), file, emptyDb, ext, &shellAgents));
+        plain.push_back(shellPlainImport(dir.path(), file));
+    }
+
+    double program = median(totals);
+    std::printf("median of 5 rounds, the live table holding the previous file\n");
+    std::printf("program: import into AGEAUX            %9.1f ms\n", median(imports));
+    std::printf("program: activation replacing AGENTES  %9.1f ms\n", median(activations));
+    std::printf("program: import + activation           %9.1f ms\n", program);
+    if (!ext.isEmpty()) {
+        double s = median(same);
+        std::printf("sqlite3: .import + INSERT ... SELECT   %9.1f ms   (%ld agents)\n", s, shellAgents);
+        std::printf("ratio to the same work in sqlite3      %9.2f   goal at most 1.3: %s\n", program / s,
+                    verdict(program / s, 1.3));
+    } else {
+        std::printf("ratio to the same work in sqlite3      (not measured: the zqsqlite extension was not built)\n");
+    }
+    double p = median(plain);
+    std::printf("sqlite3: plain .import                 %9.1f ms\n", p);
+    std::printf("ratio to the plain .import             %9.2f   goal at most 2: %s\n", program / p, verdict(program / p, 2.0));
     return 0;
 }

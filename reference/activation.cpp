@@ -4,7 +4,8 @@
 #include "runtime/data/procframe.h"
 #include "reference/updaterun.h"
 #include "runtime/data/recordaccess.h"
-#include "runtime/db/collation.h"
+#include "reference/imports.h"
+#include "runtime/db/staging.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/ui/uiservices.h"
@@ -27,71 +28,98 @@ void step(UpdateRun& run) {
 }
 
 // Deletes every row of the live table; a row another user holds is waited
-// for (LockEdit) before it is deleted. When nobody else is editing any row,
-// one statement does it: a row someone starts to edit afterwards cannot be
-// written before this transaction ends, and is gone then.
-void deleteAllRows(zq::TableRecordset& rs, UpdateRun& run) {
-    zq::Database db = rs.database();
+// for (as LockEdit waits, without limit) before it is deleted. When nobody
+// else is editing any row, one statement does it: a row someone starts to
+// edit afterwards cannot be written before this transaction ends, and is
+// gone then. Nothing is shown while the transaction is open: another
+// failure leaves through the caller, which rolls back first.
+void deleteAllRows(const zq::Database& db, const char* table, UpdateRun& run) {
     if (!db.rowLocksHeldElsewhere()) {
-        db.deleteAll(rs.tableName());
+        db.deleteAll(QString::fromLatin1(table));
         step(run);
         return;
     }
+    zq::TableRecordset rs = db.openTable(QString::fromLatin1(table));
     rs.moveFirst();
     while (!rs.eof()) {
         try {
             rs.deleteRow();
         } catch (const zq::Error& e) {
             if (!zq_stdfu_mod::IsLockConflict(e.number())) throw;
-            zq_stdfu_mod::LockEdit(rs);
-            if (rs.editMode() != zq::EditMode::Editing) throw Abandon{};  // the handler has shown why
-            rs.deleteRow();
+            // Held by another user: wait a little, serving events, and try again.
+            zq::ui().waitEvents(50);
+            if (zq::programEnded() || !zq::mainDb().isOpen()) throw Abandon{};
+            continue;
         }
         rs.moveNext();
         step(run);
     }
 }
 
-// Replaces every row of the live table with `count` new ones, in order:
-// `fill` sets the fields of row i (`col` holds the indexes of `columns`). A
-// row the engine refuses is skipped. Returns the rows added.
-int64_t replaceRows(const zq::Database& db, const char* table, const char* index, std::initializer_list<const char*> columns,
-                    size_t count,
-                    const std::function<void(zq::TableRecordset&, const std::vector<int>&, size_t)>& fill,
-                    UpdateRun& run) {
-    zq::TableRecordset live = db.openTable(QString::fromLatin1(table));
-    live.setIndex(QString::fromLatin1(index));
-    deleteAllRows(live, run);
-    std::vector<int> col;
-    for (const char* c : columns) col.push_back(live.fieldIndex(QString::fromLatin1(c)));
-    int64_t added = 0;
-    for (size_t i = 0; i < count; ++i) {
-        if (addRowOrSkip(live, [&] { fill(live, col, i); })) ++added;
-        step(run);
-    }
-    return added;
+// The conversions of the office's forms that the set-wise copies use.
+void registerOfficeConversions(const zq::Database& db) {
+    zq::registerConversion(db, QStringLiteral("ZQ_OFFICE_DATE_TEXT"),
+                           [](const zq::Value& v) { return zq::Value(officeDate(v.isNull() ? QString() : v.toText())); });
+    zq::registerConversion(db, QStringLiteral("ZQ_OFFICE_DATE_NUMBER"), [](const zq::Value& v) {
+        return zq::Value(officeDate(static_cast<double>(v.isNull() ? 0 : v.toLong())));
+    });
+    zq::registerConversion(db, QStringLiteral("ZQ_PERIOD_YEAR"), [](const zq::Value& v) {
+        int16_t year = 0, month = 0;
+        splitPeriod(v.isNull() ? 0 : v.toLong(), year, month);
+        return zq::Value(year);
+    });
+    zq::registerConversion(db, QStringLiteral("ZQ_PERIOD_MONTH"), [](const zq::Value& v) {
+        int16_t year = 0, month = 0;
+        splitPeriod(v.isNull() ? 0 : v.toLong(), year, month);
+        return zq::Value(month);
+    });
 }
 
 // Runs an activation: `body` works inside the transaction and returns the
-// message of a refusal (nothing then is kept) or an empty text.
-ActivationResult activate(const std::function<QString(zq::Database&, UpdateRun&, int64_t&)>& body,
-                          const QString& doneMessage) {
+// message of a refusal (nothing then is kept) or an empty text. When the
+// import skipped records, the user is asked first (default No).
+// The staged rows are tested first, outside the transaction (they are
+// this connection's own, and no other batch runs meanwhile): `check`
+// returns the message of a refusal or an empty text.
+ActivationResult activate(ReferenceFile file, const std::function<QString(zq::Database&, UpdateRun&)>& check,
+                          const std::function<void(zq::Database&, UpdateRun&, int64_t&)>& body,
+                          const QString& doneMessage, const QString& tableName) {
     ActivationResult r;
     UpdateRun run;
-    if (!run.acquired()) return r;
+    if (!run.acquired()) {
+        r.message = zq::batchRefusedMessage();
+        return r;
+    }
     zq::ProcedureEnd end;
     try {
         zq::Database db = zq::mainDb();
-        zq::Transaction tr(db);
-        QString refusal = body(db, run, r.rows);
+        QString refusal = check(db, run);
         if (!refusal.isEmpty()) {
             r.message = refusal;
-            r.rows = 0;
-        } else {
-            tr.commit();
-            r.replaced = true;
-            r.message = doneMessage;
+            return r;
         }
+    } catch (const Abandon&) {
+        return ActivationResult{};
+    } catch (const zq::Error& e) {
+        if (!zq::programEnded()) ZQ_LOCFU_MOD::HandleError(e);
+        return ActivationResult{};
+    }
+    if (SkippedRecords skipped = lastImportSkipped(file); skipped.count > 0) {
+        QString question = QStringLiteral("El archivo importado tenía %1 registro(s) que no se pudieron leer (el primero es el "
+                                          "registro %2). ¿Reemplaza igualmente la tabla de %3?")
+                               .arg(skipped.count)
+                               .arg(skipped.first)
+                               .arg(tableName);
+        if (zq::msgBox(question, zq::MsgButtons::YesNo, zq::MsgIcon::Question, 1) != zq::MsgResult::Yes) return r;
+    }
+    try {
+        zq::Database db = zq::mainDb();
+        registerOfficeConversions(db);
+        zq::Transaction tr(db);
+        body(db, run, r.rows);
+        tr.commit();
+        r.replaced = true;
+        r.message = doneMessage;
     } catch (const Abandon&) {
         r = ActivationResult{};
     } catch (const zq::Error& e) {
@@ -101,101 +129,68 @@ ActivationResult activate(const std::function<QString(zq::Database&, UpdateRun&,
     return r;
 }
 
-struct DueDate {
-    int16_t category, digit, year, month;
-    zq::Date due;
-};
+// The rows a set-wise slice added count as written one by one.
+std::function<void(int64_t)> stepPerRow(UpdateRun& run) {
+    return [&run](int64_t rows) {
+        for (int64_t i = 0; i < rows; ++i) step(run);
+    };
+}
 
-QString activateDueDatesIn(zq::Database& db, UpdateRun& run, int64_t& written) {
-    zq::TableRecordset staged = zq::openForReading(QStringLiteral("FECAUX"), QStringLiteral("IFECAUX"));
-    if (staged.eof()) return QStringLiteral("Archivo sin Datos.No se actualiza vencimientos");
-    const int sCat = staged.fieldIndex(u"FecAuxCateg"), sDig = staged.fieldIndex(u"FecAuxDigito"),
-              sPeri = staged.fieldIndex(u"FecAuxPeri"), sDue = staged.fieldIndex(u"FecAuxFecVen");
-    std::vector<DueDate> rows;
-    for (; !staged.eof(); staged.moveNext()) {
-        DueDate d{};
-        d.category = staged.value(sCat).toInteger();
-        d.digit = staged.value(sDig).toInteger();
-        splitPeriod(staged.value(sPeri).toLong(), d.year, d.month);
-        d.due = officeDate(static_cast<double>(staged.value(sDue).toLong()));
-        if (d.category == 0) return QStringLiteral("Registro vacío. NO importa vencimientos");
-        if (d.due.isEmpty()) return QStringLiteral("Fecha Vencimiento vacia. NO importa vencimientos");
-        rows.push_back(d);
-        step(run);
+QString checkDueDates(zq::Database& db, UpdateRun& run) {
+    // The staged rows in index order.
+    {
+        zq::SqlRecordset staged = zq::stagedRows(db, QStringLiteral("FECAUX"), {QStringLiteral("FecAuxCateg"), QStringLiteral("FecAuxFecVen")},
+                                                 {QStringLiteral("FecAuxCateg"), QStringLiteral("FecAuxDigito"), QStringLiteral("FecAuxPeri")});
+        if (staged.eof()) return QStringLiteral("Archivo sin Datos.No se actualiza vencimientos");
+        for (; !staged.eof(); staged.moveNext()) {
+            if (staged.value(0).toInteger() == 0) return QStringLiteral("Registro vacío. NO importa vencimientos");
+            if (officeDate(static_cast<double>(staged.value(1).toLong())).isEmpty())
+                return QStringLiteral("Fecha Vencimiento vacia. NO importa vencimientos");
+            step(run);
+        }
     }
-    staged.close();
-
-    written = replaceRows(db, "FECVENCI", "IFECVENCI", {"FecCat", "FecDig", "FecPAno", "FecPMes", "FecVen"}, rows.size(),
-                          [&](zq::TableRecordset& live, const std::vector<int>& col, size_t i) {
-                              const DueDate& d = rows[i];
-                              live.set(col[0], d.category);
-                              live.set(col[1], d.digit);
-                              live.set(col[2], d.year);
-                              live.set(col[3], d.month);
-                              live.set(col[4], d.due);
-                          },
-                          run);
     return {};
 }
 
-struct Agent {
-    QString code;
-    zq::Currency cuit;
-    QString group;
-    QString name;
-    zq::Date start, end;
-};
+void activateDueDatesIn(zq::Database& db, UpdateRun& run, int64_t& written) {
+    deleteAllRows(db, "FECVENCI", run);
+    zq::StagedReplacement rep;
+    rep.staging = QStringLiteral("FECAUX");
+    rep.live = QStringLiteral("FECVENCI");
+    rep.order = {QStringLiteral("FecAuxCateg"), QStringLiteral("FecAuxDigito"), QStringLiteral("FecAuxPeri")};
+    rep.columns = {{QStringLiteral("FecCat"), QStringLiteral("FecAuxCateg"), {}},
+                   {QStringLiteral("FecDig"), QStringLiteral("FecAuxDigito"), {}},
+                   {QStringLiteral("FecPAno"), QStringLiteral("FecAuxPeri"), QStringLiteral("ZQ_PERIOD_YEAR")},
+                   {QStringLiteral("FecPMes"), QStringLiteral("FecAuxPeri"), QStringLiteral("ZQ_PERIOD_MONTH")},
+                   {QStringLiteral("FecVen"), QStringLiteral("FecAuxFecVen"), QStringLiteral("ZQ_OFFICE_DATE_NUMBER")}};
+    rep.afterSlice = stepPerRow(run);
+    written = zq::replaceFromStaged(db, rep);
+}
 
-// Agent codes as the live table's index compares them.
-struct CodeOrder {
-    bool operator()(const QString& a, const QString& b) const { return zq::collate(a, b) < 0; }
-};
-
-QString activateAgentsIn(zq::Database& db, UpdateRun& run, int64_t& written) {
-    zq::TableRecordset staged = zq::openForReading(QStringLiteral("AGEAUX"), QStringLiteral("IAGEAUX"));
-    if (staged.eof()) return QStringLiteral("Archivo sin Datos.No se actualiza agentes");
-    const int sCode = staged.fieldIndex(u"AXAgente"), sCuit = staged.fieldIndex(u"AXCuit"),
-              sGroup = staged.fieldIndex(u"AXGrupo"), sName = staged.fieldIndex(u"AXNombre"),
-              sStart = staged.fieldIndex(u"AXFecIni"), sEnd = staged.fieldIndex(u"AXFecFin");
-    // One row per agent code, trailing blanks ignored, in the order first
-    // met: it keeps the code as the first staged row of the agent has it and
-    // takes the values of each later one, so the last in index order wins.
-    std::vector<Agent> agents;
-    std::map<QString, size_t, CodeOrder> byCode;
-    for (; !staged.eof(); staged.moveNext()) {
-        Agent a;
-        a.code = staged.value(sCode).toText();
-        a.cuit = staged.value(sCuit).toCurrency();
-        a.group = staged.value(sGroup).toText();
-        a.name = staged.value(sName).toText();
-        a.start = officeDate(staged.value(sStart).toText());
-        a.end = officeDate(staged.value(sEnd).toText());
-        auto [at, isNew] = byCode.try_emplace(trimRight(a.code), agents.size());
-        if (isNew) {
-            agents.push_back(std::move(a));
-        } else {
-            Agent& kept = agents[at->second];
-            a.code = std::move(kept.code);
-            kept = std::move(a);
-        }
-        step(run);
-    }
-    staged.close();
-    byCode.clear();
-
-    written = replaceRows(db, "AGENTES", "IAGENTES", {"AGAgente", "AGCuit", "AGGrupo", "AGNombre", "AGFecIni", "AGFecFin"},
-                          agents.size(),
-                          [&](zq::TableRecordset& live, const std::vector<int>& col, size_t i) {
-                              const Agent& a = agents[i];
-                              live.set(col[0], a.code);
-                              live.set(col[1], a.cuit);
-                              live.set(col[2], a.group);
-                              live.set(col[3], a.name);
-                              live.set(col[4], a.start);
-                              live.set(col[5], a.end);
-                          },
-                          run);
+QString checkAgents(zq::Database& db, UpdateRun&) {
+    if (!zq::hasStaged(db, QStringLiteral("AGEAUX"))) return QStringLiteral("Archivo sin Datos.No se actualiza agentes");
     return {};
+}
+
+void activateAgentsIn(zq::Database& db, UpdateRun& run, int64_t& written) {
+    deleteAllRows(db, "AGENTES", run);
+    // One row per agent code, trailing blanks ignored: it keeps the code as
+    // the first staged row of the agent has it and takes the values of the
+    // last one in index order.
+    zq::StagedReplacement rep;
+    rep.staging = QStringLiteral("AGEAUX");
+    rep.live = QStringLiteral("AGENTES");
+    rep.order = {QStringLiteral("AXAgente"), QStringLiteral("AXFecIni"), QStringLiteral("AXGrupo"), QStringLiteral("AXFecFin")};
+    rep.groupBy = QStringLiteral("AXAgente");
+    rep.keepFirst = {QStringLiteral("AGAgente")};
+    rep.columns = {{QStringLiteral("AGAgente"), QStringLiteral("AXAgente"), {}},
+                   {QStringLiteral("AGCuit"), QStringLiteral("AXCuit"), {}},
+                   {QStringLiteral("AGGrupo"), QStringLiteral("AXGrupo"), {}},
+                   {QStringLiteral("AGNombre"), QStringLiteral("AXNombre"), {}},
+                   {QStringLiteral("AGFecIni"), QStringLiteral("AXFecIni"), QStringLiteral("ZQ_OFFICE_DATE_TEXT")},
+                   {QStringLiteral("AGFecFin"), QStringLiteral("AXFecFin"), QStringLiteral("ZQ_OFFICE_DATE_TEXT")}};
+    rep.afterSlice = stepPerRow(run);
+    written = zq::replaceFromStaged(db, rep);
 }
 
 void showInformation(const QString& message) {
@@ -205,10 +200,13 @@ void showInformation(const QString& message) {
 }  // namespace
 
 ActivationResult activateDueDates() {
-    return activate(activateDueDatesIn, QStringLiteral("Vencimientos Actualizados"));
+    return activate(ReferenceFile::DueDates, checkDueDates, activateDueDatesIn, QStringLiteral("Vencimientos Actualizados"),
+                    QStringLiteral("vencimientos"));
 }
 
-ActivationResult activateAgents() { return activate(activateAgentsIn, QStringLiteral("Tabla Actualizada")); }
+ActivationResult activateAgents() {
+    return activate(ReferenceFile::Agents, checkAgents, activateAgentsIn, QStringLiteral("Tabla Actualizada"), QStringLiteral("agentes"));
+}
 
 }  // namespace reference
 

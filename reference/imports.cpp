@@ -5,6 +5,7 @@
 #include "reference/updaterun.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/db/collation.h"
+#include "runtime/db/staging.h"
 #include "runtime/delimited/zqdfapi.h"
 #include "runtime/delimited/zqdffuncs.h"
 #include "runtime/dialogs/zqcmddlg.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -183,6 +186,8 @@ bool invalidKeyPart(const Field& f, const zq::Value& v) {
     return isNumberKind(f.kind) ? v.toLong() < 1 : trimRight(v.toText()).isEmpty();
 }
 
+QString skippedMessage(int64_t count, int64_t first);
+
 class Import {
 public:
     Import(const Member& m, UpdateRun& run) : m_(m), run_(run), values_(m.fields.size()) {}
@@ -204,13 +209,14 @@ public:
                   [&](size_t a, size_t b) { return m_.fields[a].keyPart < m_.fields[b].keyPart; });
     }
 
-    // A staging table holds the last file imported: emptied after a cancel
-    // or a file that could not be opened or read, and within the import's
-    // transaction otherwise.
+    // A staging table holds the last file this connection imported:
+    // emptied of its rows after a cancel or a file that could not be opened
+    // or read, and within the import's transaction otherwise. Other users'
+    // staged rows stay.
     void emptyStaging() {
         if (!m_.staging) return;
         zq::Transaction tr(db_);
-        db_.deleteAll(QString::fromLatin1(m_.table));
+        zq::clearStaged(db_, QString::fromLatin1(m_.table));
         tr.commit();
     }
 
@@ -229,13 +235,14 @@ public:
 
         run_.setProgress([this] { return progressText(); });
         zq::Transaction tr(db_);
-        if (m_.staging) db_.deleteAll(QString::fromLatin1(m_.table));
+        if (m_.staging) startStaging();
         bool badRecord = false;
         int16_t next;
         while ((next = ZQDFRNext()) == 0) {
             bool complete = readRecord(m_, values_);
             if (m_.staging) {
-                if (complete && !missingStagingKey()) add();
+                if (!complete) skipped(count_ + 1);
+                else if (!missingStagingKey()) stage(count_ + 1);
             } else if (!complete || !merge()) {
                 badRecord = true;
                 break;
@@ -256,8 +263,11 @@ public:
         }
         tr.commit();
         r.outFlag = 0;
+        r.skipped = skipped_;
+        r.firstSkipped = firstSkipped_;
         if (badRecord) r.message = kBadFile;
         else if (!m_.staging) r.message = kUpdated;
+        else if (skipped_ > 0) r.message = skippedMessage(skipped_, firstSkipped_);
         return r;
     }
 
@@ -275,6 +285,32 @@ private:
     void setFields(bool keysToo) {
         for (size_t i = 0; i < m_.fields.size(); ++i)
             if (cols_[i] >= 0 && (keysToo || m_.fields[i].keyPart == 0)) rs_.set(cols_[i], values_[i]);
+    }
+
+    // Empties this connection's staged rows and readies the statement that stages the records.
+    void startStaging() {
+        const QString table = QString::fromLatin1(m_.table);
+        zq::clearStaged(db_, table);
+        QStringList columns;
+        stagedFields_.clear();
+        for (size_t i = 0; i < m_.fields.size(); ++i)
+            if (cols_[i] >= 0) {
+                columns << QString::fromLatin1(m_.fields[i].column);
+                stagedFields_.push_back(i);
+            }
+        staged_.resize(stagedFields_.size());
+        writer_ = std::make_unique<zq::StagingWriter>(db_, table, columns);
+    }
+
+    // Stages the record; one the engine refuses is skipped and counted.
+    void stage(int64_t position) {
+        for (size_t k = 0; k < stagedFields_.size(); ++k) staged_[k] = values_[stagedFields_[k]];
+        if (writer_->add(staged_)) ++written_;
+        else skipped(position);
+    }
+
+    void skipped(int64_t position) {
+        if (skipped_++ == 0) firstSkipped_ = position;
     }
 
     // Adds the record as a new row; a row the engine refuses is skipped.
@@ -324,17 +360,44 @@ private:
     std::vector<int> cols_;
     std::vector<size_t> keyFields_;  // in the order of the primary index
     std::vector<zq::Value> values_;
+    std::vector<size_t> stagedFields_;  // the fields of the record that the staging table has
+    std::vector<zq::Value> staged_;
+    std::unique_ptr<zq::StagingWriter> writer_;
     int64_t count_ = 0;
     int64_t written_ = 0;
+    int64_t skipped_ = 0;
+    int64_t firstSkipped_ = 0;
 };
+
+QString skippedMessage(int64_t count, int64_t first) {
+    return count == 1 ? QStringLiteral("Se omitió 1 registro que no se pudo leer: el registro %1 del archivo.").arg(first)
+                      : QStringLiteral("Se omitieron %1 registros que no se pudieron leer; el primero es el registro %2 del archivo.")
+                            .arg(count)
+                            .arg(first);
+}
+
+// What the last staging import of each file skipped, for its activation,
+// with the connection whose staged rows they are.
+struct Skips {
+    std::weak_ptr<zq::detail::DbImpl> connection;
+    SkippedRecords records;
+};
+std::map<ReferenceFile, Skips>& lastSkips() {
+    static std::map<ReferenceFile, Skips> skips;
+    return skips;
+}
 
 // The common sequence; `choose` gives the path, or nullopt when the user cancelled.
 ImportResult importWith(ReferenceFile file, const std::function<std::optional<QString>()>& choose) {
     ImportResult r;
     UpdateRun run;
-    if (!run.acquired()) return r;
+    if (!run.acquired()) {
+        r.message = zq::batchRefusedMessage();
+        return r;
+    }
     zq::ProcedureEnd end;
     const Member& m = member(file);
+    lastSkips().erase(file);
     try {
         Import import(m, run);
         import.prepare();
@@ -349,6 +412,7 @@ ImportResult importWith(ReferenceFile file, const std::function<std::optional<QS
         r = ImportResult{};
         ZQ_LOCFU_MOD::HandleError(e);
     }
+    if (m.staging && r.outFlag == 0 && r.skipped > 0) lastSkips()[file] = {zq::mainDb().impl(), {r.skipped, r.firstSkipped}};
     return r;
 }
 
@@ -368,6 +432,12 @@ void executeWithChooser(ReferenceFile file, int16_t& outFlag) {
 }
 
 }  // namespace
+
+SkippedRecords lastImportSkipped(ReferenceFile file) {
+    auto it = lastSkips().find(file);
+    if (it == lastSkips().end() || it->second.connection.lock() != zq::mainDb().impl()) return {};
+    return it->second.records;
+}
 
 ImportResult importReferenceFile(ReferenceFile file, const QString& path) {
     return importWith(file, [&]() -> std::optional<QString> { return path; });

@@ -16,7 +16,13 @@
 // number (or does not fit its column), is never written with values of
 // another record: a staging import skips it, a merge stops at it as at an
 // invalid key ("Error en Archivo No Actualiza!", the rows before it kept).
-// A staged agent without a code is skipped.
+// A staged agent without a code is skipped. A staging import that skips a
+// record it cannot read (or that the engine refuses) ends with a message
+// that says how many and where the first one was.
+//
+// The staging tables are shared by every user: an import stages its rows
+// under its connection (runtime/db/staging.h) and replaces only those.
+// A second import while a batch runs is refused with a message.
 
 #include <QString>
 #include <cstdint>
@@ -36,7 +42,21 @@ struct ImportResult {
     QString message;
     int64_t records = 0;  // records read
     int64_t written = 0;  // rows added or overwritten
+    // Staging imports: records that could not be read or that the engine
+    // refused, and the position in the file (from 1) of the first of them.
+    // The message then says both.
+    int64_t skipped = 0;
+    int64_t firstSkipped = 0;
 };
+
+struct SkippedRecords {
+    int64_t count = 0;
+    int64_t first = 0;
+};
+
+// What the last import of a staged file by this program skipped (nothing
+// after a cancel or a failure); its activation asks before it goes on.
+SkippedRecords lastImportSkipped(ReferenceFile file);
 
 // Imports the file at `path` without the chooser and without showing the
 // message, which is returned (for programs that load files themselves).

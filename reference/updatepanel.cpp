@@ -1,5 +1,7 @@
 #include "reference/updatepanel.h"
 
+#include "runtime/forms/batchrun.h"
+
 #include <QLabel>
 #include <QPushButton>
 
@@ -19,6 +21,7 @@ void UpdatePanel::addStrip(const char* updateName, const char* cancelName, int c
 }
 
 void UpdatePanel::runImport(const std::function<void(int16_t&)>& import) {
+    zq::BatchForm owner(this);
     runProcedureRedrawing([&] {
         int16_t outFlag = 0;
         import(outFlag);

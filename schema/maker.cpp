@@ -1,5 +1,16 @@
 #include "schema/maker.h"
 
+#include "runtime/db/backup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
 #include "runtime/core/error.h"
 #include "runtime/db/database.h"
 
@@ -89,24 +100,54 @@ void makeDatabase(const QString& path, const MakeOptions& options) {
 }
 
 void makeDatabase(const QString& path, const MakeOptions& options, const std::vector<zq::TableDef>& tableList) {
+    if (path.trimmed().isEmpty()) throw zq::Error(zq::err::InvalidPath, QStringLiteral("No se indicó el archivo de la base de datos"));
+    QFileInfo fi(path);
+    if (!fi.dir().exists())
+        throw zq::Error(zq::err::InvalidPath, QStringLiteral("No se puede crear '%1': la carpeta no existe").arg(path));
+    if (fi.exists() || fi.isSymLink())
+        throw zq::Error(3204, QStringLiteral("No se puede crear '%1': el archivo ya existe").arg(path));
+    const QString target = fi.absoluteFilePath();
+    // The database is made under a temporary name and put in place whole,
+    // so a maker that is killed never leaves a file without tables under
+    // the real name (the temporary goes at the next start or make).
+    zq::removeStaleCopies(fi.absolutePath());
+    std::unique_ptr<zq::CopyTemp> temp;
+    try {
+        temp = std::make_unique<zq::CopyTemp>(target);
+    } catch (const zq::Error& e) {
+        throw zq::Error(zq::err::CannotOpenFile, QStringLiteral("No se puede crear '%1': %2").arg(path, e.text()));
+    }
+    const QString made = temp->path();
+    QFile::remove(made);  // Database::create claims the name itself
     zq::DatabaseOptions o;
     o.rowLocks = false;
-    // Claims the name (error 3204 when it exists); the password is set below,
-    // where a failure still removes the file.
-    zq::Database db = zq::Database::create(path, o);
-    const QString made = db.path();
     try {
-        zq::Transaction t(db);
-        if (!options.password.isEmpty()) db.setPassword(options.password);
-        fill(db, tableList);
-        t.commit();
-        db.close();
+        zq::Database db = zq::Database::create(made, o);
+        temp->relock();
+        try {
+            zq::Transaction t(db);
+            if (!options.password.isEmpty()) db.setPassword(options.password);
+            fill(db, tableList);
+            t.commit();
+            db.close();
+        } catch (...) {
+            db.close();
+            throw;
+        }
+        if (options.beforePlacing) options.beforePlacing(made);
+        // Into place without ever replacing a file that appeared meanwhile.
+        QByteArray from = QFile::encodeName(made), to = QFile::encodeName(target);
+        if (::link(from.constData(), to.constData()) != 0) {
+            int e = errno;
+            if (e == EEXIST) throw zq::Error(3204, QStringLiteral("el archivo ya existe"));
+            if (QFileInfo::exists(target) || std::rename(from.constData(), to.constData()) != 0)
+                throw zq::Error(zq::err::CannotOpenFile, QString::fromLocal8Bit(std::strerror(e)));
+        }
+        removeFiles(made);
     } catch (const zq::Error& e) {
-        db.close();
         removeFiles(made);
         throw zq::Error(e.number(), QStringLiteral("No se pudo crear la base de datos '%1': %2").arg(path, e.text()));
     } catch (...) {
-        db.close();
         removeFiles(made);
         throw;
     }

@@ -6,6 +6,7 @@
 #include "schema/tables.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace schema {
@@ -17,6 +18,9 @@ struct MakeOptions {
     // Original: the shape of a database from before the start-up upgrade
     // (without the columns it adds and without IBANOS).
     Shape shape = Shape::Current;
+    // Called with the finished temporary file just before it is put in
+    // place under the real name (tests make the maker fail there).
+    std::function<void(const QString&)> beforePlacing;
 };
 
 // Creates the database file at path. Never replaces an existing file.

@@ -4,6 +4,10 @@
 
 #include "runtime/core/error.h"
 #include "runtime/core/paths.h"
+#include "runtime/db/backup.h"
+#include "schema/tables.h"
+
+#include <optional>
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/ui/uiservices.h"
@@ -21,14 +25,24 @@ int Main(const QString& folder) {
 
     // The database password is a setting of the configuration file.
     zq::DatabaseOptions options;
-    options.password = zq_stdfu_mod::GetIniValue(folder, QStringLiteral("DbPassword")).value_or(QString());
+    std::optional<QString> password = zq_stdfu_mod::GetIniValue(folder, QStringLiteral("DbPassword"));
+    options.password = password.value_or(QString());
     a.dbPassword = options.password;
+    // Only a database of this system: a foreign file is refused untouched.
+    options.requireSystemTable = true;
+    for (const auto& t : schema::tables(schema::Shape::Original)) options.requiredTables << t.name;
+    // Copies a killed backup or restore left behind.
+    zq::removeStaleCopies(a.dataPath);
     try {
         a.db = zq::Database::open(a.dataPath + QStringLiteral("ZQ_DATA.MDB"), options);
     } catch (const zq::Error& e) {
         // Without its database the program cannot work: say why and end.
+        QString why = e.text();
+        if (e.number() == zq::err::InvalidPassword && !password)
+            why = QStringLiteral("La base de datos tiene contraseña y el archivo de configuración no la indica "
+                                 "(falta la clave DbPassword en la sección [ZQFiles]).");
         zq::restoreNormalPointer();
-        zq::msgBox(e.text() + QStringLiteral("\n\nEl programa no puede continuar sin su base de datos."), zq::MsgButtons::Ok,
+        zq::msgBox(why + QStringLiteral("\n\nEl programa no puede continuar sin su base de datos."), zq::MsgButtons::Ok,
                    zq::MsgIcon::Critical);
         zq::endProgram(1);
         return 1;

@@ -48,16 +48,22 @@ QString notOurs(const QString& path) {
         zq::DatabaseOptions o = options();
         o.readOnly = true;
         o.rowLocks = false;
-        zq::Database db = zq::Database::open(path, o);
         // Every table a database of this system was delivered with.
-        for (const auto& t : schema::tables(schema::Shape::Original))
-            if (!db.hasTable(t.name)) return QStringLiteral("le falta la tabla %1").arg(t.name);
+        o.requireSystemTable = true;
+        for (const auto& t : schema::tables(schema::Shape::Original)) o.requiredTables << t.name;
+        zq::Database db = zq::Database::open(path, o);
         return {};
     } catch (const zq::Error& e) {
         return e.text();
     }
 }
 
+void refuse(const QString& text) { zq::msgBox(text, zq::MsgButtons::Ok, zq::MsgIcon::Exclamation); }
+
+// Every check runs before anything is closed or written, and the copy goes
+// into the open database in one step: a restore that is refused or fails
+// leaves the live database, every open panel, its recordsets and its
+// subfiles as they were. Only a restore that succeeded ends the program.
 void restore() {
     inform(QStringLiteral("Para Restaurar la Base de Datos el aplicativo después se cerrará!"));
     auto file = zq::ui().chooseFile(
@@ -69,18 +75,21 @@ void restore() {
     QString source = file->trimmed();
     QString live = liveDatabase();
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(live).canonicalFilePath()) {
-        zq::msgBox(QStringLiteral("El archivo elegido es la base de datos en uso; no se restauró nada."), zq::MsgButtons::Ok,
-                   zq::MsgIcon::Exclamation);
+        refuse(QStringLiteral("El archivo elegido es la base de datos en uso; no se restauró nada."));
         return;
     }
     if (QString why = notOurs(source); !why.isEmpty()) {
-        zq::msgBox(QStringLiteral("El archivo '%1' no es una copia de los datos del sistema (%2); no se restauró nada.")
-                       .arg(source, why),
-                   zq::MsgButtons::Ok, zq::MsgIcon::Exclamation);
+        refuse(QStringLiteral("El archivo '%1' no es una copia de los datos del sistema (%2); no se restauró nada.").arg(source, why));
         return;
     }
-    // The connections close before the copy replaces the file.
     auto& a = zq::app();
+    try {
+        zq::restoreInto(a.db, source, options());
+    } catch (const zq::Error& e) {
+        refuse(QStringLiteral("No se restauraron los datos.\n") + e.text());
+        return;
+    }
+    inform(QStringLiteral("Datos Restaurados. El aplicativo se cerrará. Vuelva a ingresar!"));
     a.db.close();
     a.db = zq::Database();
     if (a.closeTempDatabase) {
@@ -89,19 +98,6 @@ void restore() {
         } catch (...) {
         }
     }
-    try {
-        zq::detachJournal(live, options());
-        zq::copyDatabaseFile(source, live, options());
-    } catch (const zq::Error& e) {
-        // The live database is as it was: open it again and go on.
-        try {
-            a.db = zq::Database::open(live, options());
-        } catch (const zq::Error&) {
-        }
-        zq::msgBox(QStringLiteral("No se restauraron los datos.\n") + e.text(), zq::MsgButtons::Ok, zq::MsgIcon::Exclamation);
-        return;
-    }
-    inform(QStringLiteral("Datos Restaurados. El aplicativo se cerrará. Vuelva a ingresar!"));
     zq::endProgram(0);
 }
 

@@ -14,6 +14,17 @@ bool IsLockConflict(int n) {
     }
 }
 
+namespace {
+
+// Before another try at a locked row: until the clock's second has moved on
+// by more than one, letting events run.
+void waitBeforeRetry() {
+    int s0 = zq::ui().now().time().second();
+    while (std::abs(s0 - zq::ui().now().time().second()) <= 1) zq::ui().waitEvents(50);
+}
+
+}  // namespace
+
 bool LockEdit(zq::TableRecordset& rs) {
     bool retried = false;
     for (;;) {
@@ -26,10 +37,19 @@ bool LockEdit(zq::TableRecordset& rs) {
                 return retried;
             }
         }
-        int s0 = zq::ui().now().time().second();
-        while (std::abs(s0 - zq::ui().now().time().second()) <= 1) zq::ui().waitEvents(50);
+        waitBeforeRetry();
         retried = true;
     }
+}
+
+bool LockHold(zq::RowLockSet& locks, const zq::TableRecordset& rs) {
+    bool retried = false;
+    while (!locks.lockCurrent(rs)) {
+        rs.database().idle();
+        waitBeforeRetry();
+        retried = true;
+    }
+    return retried;
 }
 
 }  // namespace zq_stdfu_mod

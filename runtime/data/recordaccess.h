@@ -3,6 +3,7 @@
 // writes every procedure and form uses.
 
 #include "runtime/db/database.h"
+#include "runtime/db/rowlockset.h"
 
 #include <QString>
 #include <functional>
@@ -19,6 +20,12 @@ bool LockEdit(zq::TableRecordset& rs);
 
 // The engine numbers of a row or table locked by another user.
 bool IsLockConflict(int number);
+
+// Takes the lock of the current row into `locks` and keeps it there (a batch
+// takes every row's lock before it writes them together). A row another
+// user holds is waited for as LockEdit waits, without limit, holding no
+// write lock of the database meanwhile. Returns true when it had to wait.
+bool LockHold(zq::RowLockSet& locks, const zq::TableRecordset& rs);
 
 }  // namespace zq_stdfu_mod
 

@@ -174,9 +174,6 @@ Database Database::open(const QString& path, const DatabaseOptions& o) {
         if (e.number() == err::NotADatabase) fail(err::NotADatabase, QStringLiteral("el archivo está dañado o no es una base de datos"));
         fail(e.number(), e.text());
     }
-    // A file that is not one of ours is refused before the journal mode
-    // changes or any side file appears.
-    if (QString why = whyNotOurs(*d, o); !why.isEmpty()) fail(err::NotADatabase, why);
     QString stored = storedSetting(*d, "password");
     if (!stored.isEmpty()) {
         switch (checkPassword(stored, o.password)) {
@@ -188,6 +185,9 @@ Database Database::open(const QString& path, const DatabaseOptions& o) {
                                                             : QStringLiteral("la contraseña no es válida"));
         }
     }
+    // A file that is not one of ours is refused before the journal mode
+    // changes or any side file appears.
+    if (QString why = whyNotOurs(*d, o); !why.isEmpty()) fail(err::NotADatabase, why);
     try {
         configureJournal(*d, o);
     } catch (const Error& e) {
@@ -306,7 +306,7 @@ void Database::createTable(const TableDef& def) {
     d.invalidateCatalog();
 }
 
-void Database::addField(QAnyStringView table, const FieldDef& field) {
+void Database::addField(QAnyStringView table, const FieldDef& field) const {
     auto& d = use(d_);
     auto def = d.table(table);
     if (def->field(field.name))

@@ -58,7 +58,7 @@ public:
     bool hasTable(QAnyStringView table) const;
     TableDef tableDef(QAnyStringView table) const;
     void createTable(const TableDef& def);
-    void addField(QAnyStringView table, const FieldDef& field);
+    void addField(QAnyStringView table, const FieldDef& field) const;
     void createIndex(QAnyStringView table, const IndexDef& index);
     void dropTable(QAnyStringView table);
     void dropIndex(QAnyStringView table, QAnyStringView index);

@@ -3,7 +3,14 @@
 #include "runtime/format/like.h"
 
 #include <QString>
+// Built into the program, it calls SQLite directly; built into the loadable
+// extension (tools/sqliteext), through the routines the loading SQLite hands over.
+#ifdef ZQ_SQLITE_EXTENSION
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
 #include <sqlite3.h>
+#endif
 
 namespace zq {
 

@@ -99,4 +99,15 @@ bool RowLockFile::anyHeldElsewhere() {
     return fl.l_type != F_UNLCK;
 }
 
+bool RowLockFile::anyOwnerElsewhere() {
+    if (fd_ < 0) return false;
+    struct flock fl{};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(kOwnerBase);
+    fl.l_len = static_cast<off_t>(0x100000000ull);
+    if (fcntl(fd_, F_OFD_GETLK, &fl) != 0) return false;
+    return fl.l_type != F_UNLCK;
+}
+
 }  // namespace zq

@@ -37,6 +37,8 @@ public:
     bool isHeldElsewhere(uint64_t offset);
     // True when another connection holds any row lock at all.
     bool anyHeldElsewhere();
+    // True when another connection to the file is open.
+    bool anyOwnerElsewhere();
 
 private:
     int fd_ = -1;

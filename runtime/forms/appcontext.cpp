@@ -10,7 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
+#include <QStringDecoder>
+#include "runtime/text/cp1252.h"
 #include <QWidget>
 
 namespace zq {
@@ -30,11 +31,18 @@ void restoreNormalPointer() {
 
 std::optional<QString> iniFileValue(const QString& file, const QString& key) {
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
-    QTextStream in(&f);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    // UTF-8 when the bytes are valid UTF-8, Windows-1252 (what editors on
+    // Windows write) otherwise.
+    QByteArray bytes = f.read(1 << 20);
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) text = cp1252::decode(bytes);
     bool inSection = false;
-    while (!in.atEnd()) {
-        QString line = in.readLine().trimmed();
+    const QStringList lines = text.split(u'\n');
+    for (const QString& raw : lines) {
+        QString line = raw.trimmed();
         if (line.startsWith(u'[')) {
             inSection = line.mid(1, line.indexOf(u']') - 1).trimmed().compare(QStringLiteral("ZQFiles"), Qt::CaseInsensitive) == 0;
             continue;

@@ -187,3 +187,47 @@ TEST(SchemaMaker, CommandLineProgram) {
     o.password = QStringLiteral("abc");
     EXPECT_EQ(schema::differences(Database::open(original, o), schema::Shape::Original), QStringList());
 }
+
+#include "runtime/db/backup.h"
+
+#include <sys/wait.h>
+
+namespace {
+
+// The maker builds under a temporary name: one that fails or is killed
+// after its file exists never leaves a file under the real name, and what
+// a killed one left is removed at the next start or make.
+TEST(MakerPlacement, AMakerThatFailsOrIsKilledLeavesNothingUnderTheName) {
+    TempFolder dir;
+    QString path = dir.file("ZQ_DATA.MDB");
+    schema::MakeOptions failing;
+    failing.beforePlacing = [](const QString& made) {
+        EXPECT_TRUE(QFileInfo::exists(made));
+        throw Error(err::DiskFull, QStringLiteral("disco lleno"));
+    };
+    EXPECT_THROW(schema::makeDatabase(path, failing), Error);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no temporary stays";
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        schema::MakeOptions killed;
+        killed.beforePlacing = [](const QString&) { _exit(9); };
+        schema::makeDatabase(path, killed);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_FALSE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "the killed maker's temporary";
+    schema::makeDatabase(path);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("ZQ_DATA.MDB"));
+    DatabaseOptions o;
+    o.requireSystemTable = true;
+    o.requiredTables = {"AGENTES", "IBMAE"};
+    EXPECT_TRUE(Database::open(path, o).hasTable(u"AGENTES"));
+}
+
+}  // namespace

@@ -131,3 +131,35 @@ TEST_F(Backup, RestoreWhileAnotherUserHasTheDatabaseOpenIsRefused) {
     EXPECT_TRUE(app().db.isOpen()) << "the program goes on with its database";
     EXPECT_EQ(rows(data.file("ZQ_DATA.MDB")).size(), 3);
 }
+
+namespace {
+
+// A restore refused after the file was chosen leaves an open panel's
+// recordset and the temporary work database as they were: the panel goes
+// on reading and writing.
+TEST_F(Backup, ARefusedRestoreLeavesOpenRecordsetsWorking) {
+    copyDatabase(app().db, other.file("ZQ_DATABKP.MDB"));
+    auto panel = app().db.openTable("IBMAE");
+    panel.moveFirst();
+    QString firstName = panel.text("IbRazon");
+    bool tempClosed = false;
+    app().closeTempDatabase = [&] { tempClosed = true; };
+    {
+        Database otherUser = Database::open(data.file("ZQ_DATA.MDB"), DatabaseOptions{"clave"});
+        ui.expectMessage("Para Restaurar").expectFile(other.file("ZQ_DATABKP.MDB")).expectMessage("No se restauraron los datos");
+        int16_t mode = 2;
+        PSALVABASE_MOD::Execute(mode);
+    }
+    app().closeTempDatabase = nullptr;
+    EXPECT_FALSE(ui.programEnded());
+    EXPECT_FALSE(tempClosed) << "the temporary work database stays";
+    EXPECT_EQ(panel.text("IbRazon"), firstName);
+    panel.moveNext();
+    EXPECT_FALSE(panel.eof());
+    panel.edit();
+    panel.set("IbRazon", QStringLiteral("cambiado"));
+    panel.update();
+    EXPECT_TRUE(rows(data.file("ZQ_DATA.MDB")).contains("cambiado"));
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "shell/disp.h"
 #include "shell/registerall.h"
 #include "shell/unorvek.h"
+#include "taxpayers/checks/cuitchecks.h"
 #include "tests/support/formtest.h"
 #include "tests/support/testdb.h"
 #include "tools/demo/demo.h"
@@ -51,6 +52,7 @@ const Panel kPanels[] = {
     {"Vencim", "WVENCIMIENTOS", {}},
     {"Tablaagentes", "WTABLAAGENTE", searchAgentsByName},
     {"Id_nomenclador_de_actvidades", "WACTIVIDADES", {}},
+    {"Datos", "WCONTRIB", {}},
 };
 
 // Panels that return as soon as they have started.
@@ -74,6 +76,18 @@ TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
     UNORVEK* menu = FormSlot<UNORVEK>::current();
     ASSERT_TRUE(menu && menu->isRunning());
     EXPECT_FALSE(zq_stdfu_mod::FindPicture(".\\Norvek407.jpg").isEmpty()) << "the demo points at the program's pictures";
+    {
+        // The demo's taxpayers: natural and legal persons with valid CUITs.
+        auto rs = app().db.openTable("IBMAE", OpenMode::ReadOnly);
+        int natural = 0, legal = 0;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+            EXPECT_EQ(taxpayers::checkCuit(rs.currency("IbCuit")), taxpayers::CuitVerdict::Valid) << rs.text("IbRazon").toStdString();
+            (rs.integer("IbPers") == 1 ? natural : legal)++;
+        }
+        EXPECT_EQ(natural + legal, 20);
+        EXPECT_GT(natural, 0);
+        EXPECT_GT(legal, 0);
+    }
 
     for (const auto& p : kPanels) {
         ASSERT_TRUE(isFormRegistered(p.form)) << p.form;

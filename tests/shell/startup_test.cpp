@@ -2,6 +2,7 @@
 #include "runtime/forms/mainform.h"
 #include "shell/disp.h"
 #include "shell/unorvek.h"
+#include "schema/maker.h"
 #include "tests/support/formtest.h"
 #include "tests/support/testdb.h"
 
@@ -91,11 +92,8 @@ TEST_F(Startup, WrongPasswordIsRefused) {
 
 TEST_F(Startup, OpensTheDatabaseShowsTheMainWindowAndEscEnds) {
     TempFolder dir;
-    {
-        DatabaseOptions o;
-        o.password = "buena";
-        Database::create(dir.file("ZQ_DATA.MDB"), o);
-    }
+    // The program opens only a database of this system (with its tables).
+    schema::makeDatabase(dir.file("ZQ_DATA.MDB"), schema::MakeOptions{"buena"});
     writeIni(dir.path(), "[ZQFiles]\r\nDataPath=" + dir.path() + "/\r\nDbPassword=buena\r\n");
     ASSERT_EQ(ZQ_DISP_MOD::Main(dir.path()), 0);
     ASSERT_TRUE(app().mainForm);
@@ -108,4 +106,38 @@ TEST_F(Startup, OpensTheDatabaseShowsTheMainWindowAndEscEnds) {
     QTest::keyClick(menu, Qt::Key_Escape);
     EXPECT_TRUE(ui.programEnded()) << "Esc on the main menu form with no other form open ends the program";
     EXPECT_FALSE(app().db.isOpen());
+}
+
+// A file that is not a database of this system is refused at start and
+// left as it was; a database with a password and an INI without one says so.
+TEST_F(Startup, AForeignFileOrAMissingPasswordSettingIsRefusedWithItsReason) {
+    TempFolder dir;
+    {
+        DatabaseOptions o;
+        Database::create(dir.file("ZQ_DATA.MDB"), o);  // no delivered table
+    }
+    writeIni(dir.path(), "[ZQFiles]\r\nDataPath=" + dir.path() + "\r\n");
+    ui.expectMessage("no es una base de datos de este sistema");
+    EXPECT_NE(ZQ_DISP_MOD::Main(dir.path()), 0);
+
+    TempFolder locked;
+    schema::makeDatabase(locked.file("ZQ_DATA.MDB"), schema::MakeOptions{"buena"});
+    writeIni(locked.path(), "[ZQFiles]\r\nDataPath=" + locked.path() + "\r\n");
+    ui.expectMessage("falta la clave DbPassword");
+    EXPECT_NE(ZQ_DISP_MOD::Main(locked.path()), 0);
+}
+
+// An INI written by a Windows editor (Windows-1252) and one in UTF-8 read the same.
+TEST(IniFile, ReadAsUtf8WhenValidElseAsWindows1252) {
+    TempFolder dir;
+    QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".INI";
+    const QString want = QString::fromUtf8("/srv/Año/datos/");
+    for (bool utf8 : {false, true}) {
+        QFile f(dir.file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray value = utf8 ? QByteArray("/srv/A\xC3\xB1o/datos") : QByteArray("/srv/A\xF1o/datos");
+        f.write("[ZQFiles]\r\nDataPath=" + value + "\r\n");
+        f.close();
+        EXPECT_EQ(zq_stdfu_mod::GetIniPath(dir.path(), "DataPath"), want) << (utf8 ? "UTF-8" : "Windows-1252");
+    }
 }

@@ -9,6 +9,7 @@
 #include "runtime/data/recordaccess.h"
 #include "runtime/forms/appcontext.h"
 #include "schema/maker.h"
+#include "tools/demo/taxpayers_demo.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,8 @@ bool load(const Options& o, QString* error, QString* log) {
             return false;
         }
     }
+    // The taxpayers first: the declarations are made for some of them.
+    if (!loadTaxpayers(error)) return false;
     return addDeclarations(error, log);
 }
 

@@ -2,8 +2,9 @@
 // The demo data folder a newcomer starts with: a database made by the
 // maker, loaded with the sample reference files through the program's own
 // imports and activations, a few localities entered the way the localities
-// entry writes them, and the configuration file that points the program at
-// it all.
+// entry writes them, twenty fictional taxpayers written the way the
+// new-taxpayer panel writes them, and the configuration file that points
+// the program at it all.
 
 #include <QString>
 

@@ -196,6 +196,9 @@ const std::vector<Shot>& shots() {
         {"WLOCALIDAD", "Localidades", form(QStringLiteral("WLOCALIDAD"), {QString(), int16_t(0), int16_t(0), QString(), int16_t(0)})},
         {"WACTIVIDADES", "Nomenclador de Actividades", form(QStringLiteral("WACTIVIDADES"), {int32_t(0), int16_t(1)})},
         {"WACTUALTASA", "Actualiza Tasas de Interes", form(QStringLiteral("WACTUALTASA"))},
+        {"WCONTRIB", "Padrón de Contribuyentes", form(QStringLiteral("WCONTRIB"))},
+        {"WMUESTRADATOS", "Eliminar Datos del Contribuyente",
+         form(QStringLiteral("WMUESTRADATOS"), {zq::Currency::fromInt(30712345612LL)})},
         {"WNUESEC", "Nueva Secuencia", form(QStringLiteral("WNUESEC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(12), int16_t(1)})},
         {"TIBDJACT", "Determinación por Actividad", form(QStringLiteral("TIBDJACT"), {zq::Currency(), int16_t(2016), int16_t(3), int16_t(0), int16_t(1), int16_t(1), int16_t(2)})},
     };

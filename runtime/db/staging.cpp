@@ -1,0 +1,322 @@
+#include "runtime/db/staging.h"
+
+#include "runtime/db/dbimpl.h"
+
+#include "runtime/db/collation.h"
+
+#include <QRegularExpression>
+#include <optional>
+
+namespace zq {
+
+using detail::DbImpl;
+using detail::quoteIdent;
+
+namespace {
+
+DbImpl& use(const Database& db) {
+    if (!db.impl() || !db.isOpen()) throw Error(3420, QStringLiteral("La base de datos no está abierta"));
+    return *db.impl();
+}
+
+QString ownerColumn() { return QString::fromUtf16(kStagingOwnerColumn); }
+
+bool hasOwnerColumn(DbImpl& d, const TableDef& def) {
+    (void)d;
+    return def.fieldIndex(ownerColumn()) >= 0;
+}
+
+// The rows of this connection and the ones without an owner.
+QString ownRows(const TableDef& def, std::vector<Value>& params, DbImpl& d) {
+    if (def.fieldIndex(ownerColumn()) < 0) return QStringLiteral("1");
+    params.push_back(Value(d.owner));
+    return QStringLiteral("(%1 = ? OR %1 IS NULL)").arg(quoteIdent(ownerColumn()));
+}
+
+QString emptyOf(FieldType t) {
+    switch (t) {
+    case FieldType::Text: return QStringLiteral("''");
+    case FieldType::Date: return QString::number(kEmptyDateSerial, 'f', 1);
+    default: return QStringLiteral("0");
+    }
+}
+
+Value fromSql(sqlite3_value* v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return Value();
+    case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return Value(sqlite3_value_double(v));
+    default:
+        return Value(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    }
+}
+
+void toSql(sqlite3_context* ctx, const Value& v) {
+    switch (v.kind()) {
+    case ValueKind::Null: sqlite3_result_null(ctx); return;
+    case ValueKind::Integer:
+    case ValueKind::Long: sqlite3_result_int64(ctx, v.toLong()); return;
+    case ValueKind::Currency: sqlite3_result_int64(ctx, v.toCurrency().raw()); return;
+    case ValueKind::Double: sqlite3_result_double(ctx, v.toDouble()); return;
+    case ValueKind::Date: sqlite3_result_double(ctx, v.toDate().serial()); return;
+    case ValueKind::Text: {
+        QByteArray u = v.toText().toUtf8();
+        sqlite3_result_text(ctx, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    }
+}
+
+void checkName(const QString& name) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!plain.match(name).hasMatch())
+        throw Error(err::InvalidArgument, QStringLiteral("Nombre de conversión no válido: '%1'").arg(name));
+}
+
+}  // namespace
+
+void ensureStagingOwner(const Database& db, QAnyStringView table) {
+    auto& d = use(db);
+    TableDef def = *d.table(table);
+    if (hasOwnerColumn(d, def)) return;
+    FieldDef f;
+    f.name = ownerColumn();
+    f.type = FieldType::Long;
+    db.addField(def.name, f);
+}
+
+void clearStaged(const Database& db, QAnyStringView table) {
+    auto& d = use(db);
+    ensureStagingOwner(db, table);
+    TableDef def = *d.table(table);
+    const QString col = quoteIdent(ownerColumn());
+    // The owners with rows, each asked once whether it is still open.
+    std::vector<int32_t> owners;
+    {
+        SqlRecordset rs = db.query(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL").arg(col, quoteIdent(def.name)));
+        for (; !rs.eof(); rs.moveNext()) owners.push_back(static_cast<int32_t>(rs.value(0).toLong()));
+    }
+    db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL").arg(quoteIdent(def.name), col));
+    for (int32_t o : owners)
+        if (o == d.owner || !d.ownerAlive(o))
+            db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdent(def.name), col), {Value(o)});
+}
+
+bool hasStaged(const Database& db, QAnyStringView table) {
+    auto& d = use(db);
+    TableDef def = *d.table(table);
+    std::vector<Value> params;
+    QString where = ownRows(def, params, d);
+    return db.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(quoteIdent(def.name), where), params).recordCount() > 0;
+}
+
+SqlRecordset stagedRows(const Database& db, QAnyStringView table, const QStringList& columns, const QStringList& order) {
+    auto& d = use(db);
+    TableDef def = *d.table(table);
+    QStringList cols, by;
+    for (const QString& c : columns) cols << quoteIdent(c);
+    for (const QString& c : order) by << quoteIdent(c);
+    by << QStringLiteral("rowid");
+    std::vector<Value> params;
+    QString where = ownRows(def, params, d);
+    return db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                        .arg(cols.join(u','), quoteIdent(def.name), where, by.join(u',')),
+                    params);
+}
+
+struct StagingWriter::Impl {
+    Database db;
+    std::shared_ptr<const TableDef> def;
+    std::vector<const FieldDef*> fields;
+    sqlite3_stmt* st = nullptr;
+    ~Impl() {
+        if (st) sqlite3_finalize(st);
+    }
+};
+
+StagingWriter::StagingWriter(const Database& db, QAnyStringView table, const QStringList& columns) : d_(new Impl) {
+    auto& d = use(db);
+    ensureStagingOwner(db, table);
+    d_->db = db;
+    d_->def = d.table(table);
+    QStringList cols, marks;
+    for (const QString& c : columns) {
+        const FieldDef* f = d_->def->field(c);
+        if (!f) throw Error(err::ItemNotFoundInCollection, QStringLiteral("No existe el campo '%1' en '%2'").arg(c, d_->def->name));
+        d_->fields.push_back(f);
+        cols << quoteIdent(f->name);
+        marks << QStringLiteral("?");
+    }
+    cols << quoteIdent(ownerColumn());
+    marks << QString::number(d.owner);
+    QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(quoteIdent(d_->def->name), cols.join(u','), marks.join(u','))
+                         .toUtf8();
+    d.detachCursors();
+    int rc = sqlite3_prepare_v3(d.db, sql.constData(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &d_->st, nullptr);
+    if (rc != SQLITE_OK) d.raise(rc, QString::fromUtf8(sql));
+}
+
+StagingWriter::~StagingWriter() = default;
+
+bool StagingWriter::add(const std::vector<Value>& values) {
+    DbImpl& d = *d_->db.impl();
+    d.ensureOpen();
+    if (values.size() != d_->fields.size())
+        throw Error(err::InvalidArgument, QStringLiteral("Se esperaban %1 valores y se recibieron %2").arg(d_->fields.size()).arg(values.size()));
+    sqlite3_stmt* st = d_->st;
+    try {
+        for (size_t i = 0; i < values.size(); ++i)
+            detail::bindTyped(st, static_cast<int>(i) + 1, detail::coerce(values[i], *d_->fields[i]), d_->fields[i]->type);
+    } catch (const Error&) {
+        sqlite3_clear_bindings(st);
+        return false;  // a value that does not fit its column
+    }
+    if (!d.cursors.empty()) d.detachCursors();
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc == SQLITE_DONE) {
+        d.noteWrite();
+        return true;
+    }
+    // The statement alone is undone, unless the engine lost the transaction.
+    if (sqlite3_get_autocommit(d.db) && d.transactionLevel > 0) d.raise(rc);
+    if ((rc & 0xFF) != SQLITE_CONSTRAINT && (rc & 0xFF) != SQLITE_MISMATCH && (rc & 0xFF) != SQLITE_TOOBIG) d.raise(rc);
+    return false;
+}
+
+void registerConversion(const Database& db, const QString& name, std::function<Value(const Value&)> convert) {
+    auto& d = use(db);
+    checkName(name);
+    auto* fn = new std::function<Value(const Value&)>(std::move(convert));
+    int rc = sqlite3_create_function_v2(
+        d.db, name.toUtf8().constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, fn,
+        [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+            auto* f = static_cast<std::function<Value(const Value&)>*>(sqlite3_user_data(ctx));
+            try {
+                toSql(ctx, (*f)(fromSql(argv[0])));
+            } catch (const Error& e) {
+                sqlite3_result_error(ctx, e.text().toUtf8().constData(), -1);
+            }
+        },
+        nullptr, nullptr, [](void* p) { delete static_cast<std::function<Value(const Value&)>*>(p); });
+    if (rc != SQLITE_OK) d.raise(rc);
+}
+
+int64_t replaceFromStaged(const Database& db, const StagedReplacement& r) {
+    auto& d = use(db);
+    TableDef staging = *d.table(r.staging);
+    TableDef live = *d.table(r.live);
+    std::vector<Value> params;
+    QString where = ownRows(staging, params, d);
+
+    QStringList targets, exprs, firsts, by;
+    QStringList checks;
+    for (const QString& c : r.order) by << quoteIdent(c);
+    by << QStringLiteral("zq_r");
+    int firstNo = 0;
+    for (const StagedColumn& c : r.columns) {
+        const FieldDef* tf = live.field(c.target);
+        const FieldDef* sf = staging.field(c.source);
+        if (!tf) throw Error(err::ItemNotFoundInCollection, QStringLiteral("No existe el campo '%1' en '%2'").arg(c.target, live.name));
+        if (!sf) throw Error(err::ItemNotFoundInCollection, QStringLiteral("No existe el campo '%1' en '%2'").arg(c.source, staging.name));
+        QString src = quoteIdent(sf->name);
+        if (!r.groupBy.isEmpty() && r.keepFirst.contains(c.target, Qt::CaseInsensitive)) {
+            QString alias = QStringLiteral("zq_f%1").arg(firstNo++);
+            firsts << QStringLiteral("first_value(%1) OVER w AS %2").arg(src, alias);
+            src = alias;
+        }
+        targets << quoteIdent(tf->name);
+        if (!c.conversion.isEmpty()) {
+            checkName(c.conversion);
+            exprs << QStringLiteral("%1(%2)").arg(c.conversion, src);
+        } else {
+            exprs << QStringLiteral("coalesce(%1, %2)").arg(src, emptyOf(tf->type));
+            // A text longer than the live column takes is refused, as a row write refuses it.
+            if (tf->type == FieldType::Text && tf->width > 0 && (sf->type != FieldType::Text || sf->width == 0 || sf->width > tf->width))
+                checks << QStringLiteral("length(coalesce(%1, '')) <= %2").arg(src).arg(tf->width);
+        }
+    }
+    QString inner = QStringLiteral("SELECT rowid AS zq_r, * FROM %1 WHERE %2").arg(quoteIdent(staging.name), where);
+    if (r.groupBy.isEmpty()) {
+        QString sql = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM (%4) %5 ORDER BY %6")
+                          .arg(quoteIdent(live.name), targets.join(u','), exprs.join(u','), inner,
+                               checks.isEmpty() ? QString() : QStringLiteral("WHERE ") + checks.join(QStringLiteral(" AND ")),
+                               by.join(u','));
+        int64_t n = db.execute(sql, params);
+        if (r.afterSlice) r.afterSlice(n);
+        return n;
+    }
+    const FieldDef* g = staging.field(r.groupBy);
+    if (!g) throw Error(err::ItemNotFoundInCollection, QStringLiteral("No existe el campo '%1' en '%2'").arg(r.groupBy, staging.name));
+    const QString gcol = quoteIdent(g->name);
+    const QString key = QStringLiteral("rtrim(coalesce(%1, ''), ' ') COLLATE ZQ").arg(gcol);
+    checks.prepend(QStringLiteral("zq_next IS NULL"));
+    firsts << QStringLiteral("lead(zq_r) OVER w AS zq_next") << key + QStringLiteral(" AS zq_g");
+    // The rows of a group are next to each other in the order of the column
+    // (a blank sorts before every other character), so a slice from one
+    // group's first value to another's holds whole groups.
+    const QString slice = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM (SELECT *, %4 FROM (%5 AND %6) "
+                                         "WINDOW w AS (PARTITION BY %7 ORDER BY %8)) WHERE %9 ORDER BY zq_g");
+    auto sliceSql = [&](const QString& range) {
+        return slice.arg(quoteIdent(live.name), targets.join(u','), exprs.join(u','), firsts.join(u','), inner, range, key,
+                         by.join(u','), checks.join(QStringLiteral(" AND ")));
+    };
+    // The first value of the group that starts about kSlice rows after `from`.
+    constexpr int kSlice = 2048;
+    auto nextBoundary = [&](const std::optional<QString>& from) -> std::optional<QString> {
+        std::vector<Value> p = params;
+        QString cond;
+        if (from) {
+            cond = QStringLiteral(" AND %1 >= ?").arg(gcol);
+            p.push_back(Value(*from));
+        }
+        SqlRecordset at = db.query(QStringLiteral("SELECT rtrim(coalesce(%1, ''), ' ') FROM %2 WHERE %3%4 ORDER BY %1 LIMIT 1 OFFSET %5")
+                                       .arg(gcol, quoteIdent(staging.name), where, cond)
+                                       .arg(kSlice),
+                                   p);
+        if (at.eof()) return std::nullopt;
+        QString b = at.value(0).toText();
+        if (from && collateEqual(b, *from)) {
+            // One group longer than a slice: the slice ends after it.
+            std::vector<Value> q = params;
+            q.push_back(Value(*from));
+            q.push_back(Value(*from));
+            SqlRecordset after = db.query(QStringLiteral("SELECT rtrim(coalesce(%1, ''), ' ') FROM %2 WHERE %3 AND %1 > ? "
+                                                         "AND rtrim(coalesce(%1, ''), ' ') COLLATE ZQ <> ? ORDER BY %1 LIMIT 1")
+                                              .arg(gcol, quoteIdent(staging.name), where),
+                                          q);
+            if (after.eof()) return std::nullopt;
+            b = after.value(0).toText();
+        }
+        return b;
+    };
+    int64_t total = 0;
+    std::optional<QString> lo;
+    for (;;) {
+        std::optional<QString> hi = nextBoundary(lo);
+        std::vector<Value> p = params;
+        QString range;
+        if (lo) {
+            range = QStringLiteral("%1 >= ?").arg(gcol);
+            p.push_back(Value(*lo));
+            if (hi) {
+                range += QStringLiteral(" AND %1 < ?").arg(gcol);
+                p.push_back(Value(*hi));
+            }
+        } else if (hi) {
+            range = QStringLiteral("(%1 IS NULL OR %1 < ?)").arg(gcol);  // rows without a value come first
+            p.push_back(Value(*hi));
+        } else {
+            range = QStringLiteral("1");
+        }
+        int64_t n = db.execute(sliceSql(range), p);
+        total += n;
+        if (r.afterSlice) r.afterSlice(n);
+        if (!hi) break;
+        lo = hi;
+    }
+    return total;
+}
+
+}  // namespace zq

@@ -1,0 +1,97 @@
+#pragma once
+// Staging tables shared by every user of the database: a batch stages the
+// rows of a file under its owner (the connection that staged them, a
+// number no other open connection has) and later puts live only its own
+// rows. Rows whose owner has closed its connection, and rows written
+// without an owner, are anybody's: the next staging clears them, and an
+// activation takes the ones without an owner as its own.
+//
+// The bulk work runs as prepared statements reused row after row and as
+// set-wise statements inside the engine; callers describe the work, the
+// SQL stays here.
+
+#include "runtime/core/value.h"
+#include "runtime/db/database.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zq {
+
+// The column that holds a staged row's owner.
+inline constexpr const char16_t* kStagingOwnerColumn = u"ZqOwner";
+
+// Adds the owner column to a staging table that lacks it (an older file).
+void ensureStagingOwner(const Database& db, QAnyStringView table);
+// Deletes this connection's staged rows, those of connections no longer
+// open and those without an owner; other live users' rows stay.
+void clearStaged(const Database& db, QAnyStringView table);
+// Whether this connection has staged rows in the table (or there are rows without an owner).
+bool hasStaged(const Database& db, QAnyStringView table);
+// This connection's staged rows (and those without an owner), `columns`
+// in the order of `order`, ties in the order they were staged.
+SqlRecordset stagedRows(const Database& db, QAnyStringView table, const QStringList& columns, const QStringList& order);
+
+// Adds rows to a staging table through one prepared statement, each row
+// under this connection as owner. Values are converted to the columns'
+// types as TableRecordset::set does.
+class StagingWriter {
+public:
+    StagingWriter(const Database& db, QAnyStringView table, const QStringList& columns);
+    ~StagingWriter();
+    StagingWriter(const StagingWriter&) = delete;
+    StagingWriter& operator=(const StagingWriter&) = delete;
+    // False when the values do not fit the columns or the engine refuses
+    // the row (the statement alone is undone). A failure that cost the
+    // whole transaction (a full disk) is raised.
+    bool add(const std::vector<Value>& values);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+// A one-argument conversion made available to set-wise statements under
+// `name` on this connection (a Null argument reaches it as Null).
+void registerConversion(const Database& db, const QString& name, std::function<Value(const Value&)> convert);
+
+// One column of a live table made from staged rows: copied from `source`
+// (a Null read as the type's empty value) or, when `conversion` is set,
+// the registered conversion of `source`.
+struct StagedColumn {
+    QString target;
+    QString source;
+    QString conversion;
+};
+
+// How staged rows replace the rows of a live table.
+struct StagedReplacement {
+    QString staging;
+    QString live;
+    std::vector<StagedColumn> columns;
+    // The order the staged rows are taken in (ties: the order they were staged).
+    QStringList order;
+    // Empty: every staged row makes a live row, in order; a row the engine
+    // refuses (a duplicate key) is skipped, so of two with one key the
+    // first stays. Otherwise a text column of the staging table: staged
+    // rows whose values of it are equal once trailing blanks are removed
+    // (compared as the text order compares) make one live row, with the
+    // `keepFirst` target columns of the first of them and every other
+    // column of the last.
+    QString groupBy;
+    QStringList keepFirst;
+    // Called after each slice of the work with the rows it added (grouped
+    // copies go in slices of whole groups, so that the caller can let the
+    // event loop run between them); it may throw to stop.
+    std::function<void(int64_t)> afterSlice;
+};
+
+// Adds to the live table the rows made from this connection's staged rows,
+// set-wise inside the engine. Returns the rows added. The caller holds the
+// transaction and has emptied the live table.
+int64_t replaceFromStaged(const Database& db, const StagedReplacement& r);
+
+}  // namespace zq

@@ -1,0 +1,143 @@
+#include "runtime/forms/batchrun.h"
+
+#include "runtime/core/error.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/forms/mainform.h"
+#include "runtime/ui/uiservices.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QStatusBar>
+#include <sqlite3.h>
+
+#include <cstdlib>
+
+namespace zq {
+
+namespace {
+bool g_running = false;
+QPointer<QWidget>& batchForm() {
+    static QPointer<QWidget> form;
+    return form;
+}
+}  // namespace
+
+bool batchRunning() { return g_running; }
+
+QString batchRefusedMessage() {
+    return QStringLiteral("Hay una actualización en curso. Espere a que termine para iniciar otra.");
+}
+
+BatchForm::BatchForm(QWidget* form) : previous_(batchForm()) { batchForm() = form; }
+BatchForm::~BatchForm() { batchForm() = previous_; }
+
+// Drops the input that could start a write anywhere but in the batch's own
+// form: clicks, keys, wheel turns, shortcuts, context menus, drops and
+// requests to close a window.
+class BatchRun::InputGuard : public QObject {
+public:
+    explicit InputGuard(QWidget* form) : form_(form) { qApp->installEventFilter(this); }
+    ~InputGuard() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::Drop:
+        case QEvent::TouchBegin:
+            return !allowed(watched);
+        case QEvent::Close:
+            // The form's own frame (its sub-window) may ask it to close: the
+            // form decides. Any other window stays open.
+            if (allowed(watched) || frameOfForm(watched)) return false;
+            event->ignore();
+            return true;
+        default: return false;
+        }
+    }
+
+private:
+    bool frameOfForm(QObject* watched) const {
+        if (!form_ || !watched->isWidgetType() || static_cast<QWidget*>(watched)->isWindow()) return false;
+        for (QObject* o = form_->parent(); o; o = o->parent())
+            if (o == watched) return true;
+        return false;
+    }
+    bool allowed(QObject* watched) const {
+        if (!form_) return false;
+        for (QObject* o = watched; o; o = o->parent())
+            if (o == form_) return true;
+        return false;
+    }
+    QPointer<QWidget> form_;
+};
+
+BatchRun::BatchRun() {
+    if (!g_running) {
+        g_running = true;
+        acquired_ = true;
+        if (qApp) guard_ = std::make_unique<InputGuard>(batchForm());
+    }
+}
+
+BatchRun::~BatchRun() {
+    guard_.reset();
+    if (acquired_) g_running = false;
+}
+
+bool BatchRun::step() {
+    if (stopped_) return false;
+    int64_t now = ui().tickMs();
+    if (std::llabs(now - lastTurn_) > 10) {
+        lastTurn_ = now;
+        if (progress_) setProgressPanel(progress_());
+        ui().processEvents();
+        if (programEnded() || !mainDb().isOpen()) stopped_ = true;
+    }
+    return !stopped_;
+}
+
+void setProgressPanel(const QString& text) {
+    if (MainForm* main = app().mainForm) main->setPanel(3, text);
+}
+
+void importAndActivate(ZqForm& form, const std::function<void(int16_t&)>& import, const std::function<void()>& activate) {
+    BatchForm owner(&form);
+    form.callForm([&] {
+        int16_t flag = 1;
+        form.runProcedureRedrawing([&] { import(flag); });
+        if (flag == 0) form.runProcedureRedrawing(activate);
+        return 0;
+    });
+}
+
+namespace {
+bool writeOrSkip(TableRecordset& rs, const std::function<void()>& fill) {
+    try {
+        fill();
+        rs.update();
+        return true;
+    } catch (const Error&) {
+        if (rs.editMode() != EditMode::None) rs.cancelUpdate();
+        if (sqlite3_get_autocommit(rs.database().handle())) throw;
+        return false;
+    }
+}
+}  // namespace
+
+bool addRowOrSkip(TableRecordset& rs, const std::function<void()>& fill) {
+    rs.addNew();
+    return writeOrSkip(rs, fill);
+}
+
+bool updateRowOrSkip(TableRecordset& rs, const std::function<void()>& fill) { return writeOrSkip(rs, fill); }
+
+}  // namespace zq

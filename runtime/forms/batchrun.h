@@ -1,0 +1,99 @@
+#pragma once
+// A batch: work that writes inside one transaction and lets the event loop
+// run meanwhile (the imports of the reference files and their activations,
+// the start-up upgrade, the withholding import). While it runs:
+//
+// - only one batch runs at a time: a second one is refused (acquired() is
+//   false) and the caller says so;
+// - no other window takes input that could write: mouse, keys, wheel,
+//   shortcuts and context menus reach only the batch's own form (the one
+//   named with BatchForm, nothing when none is named); the other windows
+//   still repaint and the status bar's progress stays live;
+// - the event loop runs every 10 ms so that windows repaint; when the
+//   program ends or the main connection is closed during a turn, the batch
+//   stops and keeps nothing.
+
+#include "runtime/db/database.h"
+#include "runtime/forms/zqform.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace zq {
+
+// True while a batch runs.
+bool batchRunning();
+
+// Names the form whose own controls stay live during the batches started
+// in its scope.
+class BatchForm {
+public:
+    explicit BatchForm(QWidget* form);
+    ~BatchForm();
+    BatchForm(const BatchForm&) = delete;
+    BatchForm& operator=(const BatchForm&) = delete;
+
+private:
+    QPointer<QWidget> previous_;
+};
+
+// The text of the message with which a second batch is refused.
+QString batchRefusedMessage();
+
+// One batch: marks it as running for its lifetime.
+class BatchRun {
+public:
+    BatchRun();
+    ~BatchRun();
+    BatchRun(const BatchRun&) = delete;
+    BatchRun& operator=(const BatchRun&) = delete;
+
+    // False when another batch was already running: the caller does nothing
+    // but say so (batchRefusedMessage()).
+    bool acquired() const { return acquired_; }
+
+    // Text written to the status bar's third panel before each turn of the event loop.
+    void setProgress(std::function<QString()> progress) { progress_ = std::move(progress); }
+
+    // Called after every row counted, read, deleted or written. When the
+    // millisecond tick differs by more than 10 from the last turn (0 at the
+    // start, so the first row takes one), writes the progress text and lets
+    // the event loop run. Returns false when the program ended or the main
+    // connection was closed meanwhile; the caller then stops and keeps nothing.
+    bool step();
+    bool stopped() const { return stopped_; }
+
+private:
+    class InputGuard;
+    bool acquired_ = false;
+    bool stopped_ = false;
+    int64_t lastTurn_ = 0;
+    std::function<QString()> progress_;
+    std::unique_ptr<InputGuard> guard_;
+};
+
+// Writes the third panel of the main window's status bar (nothing when
+// there is no main window).
+void setProgressPanel(const QString& text);
+
+// Row writes inside a batch's transaction. A row the engine refuses (a
+// duplicate key, a value it does not take) is skipped: the statement alone
+// is undone and false returned. A failure that cost the whole transaction
+// (a full disk) is raised, so that the batch stops.
+// Adds a row with the fields `fill` sets.
+bool addRowOrSkip(TableRecordset& rs, const std::function<void()>& fill);
+// Writes the fields `fill` sets into the row in edit mode.
+bool updateRowOrSkip(TableRecordset& rs, const std::function<void()>& fill);
+
+// A panel's update from a file: `import` stages the file and sets its flag
+// to 0 when it ran; only then does `activate` put the staged rows live. The
+// form counts as calling meanwhile, so it does not close while the batches
+// let the event loop run, and takes the focus back after each step; its
+// own controls are the only ones that take input meanwhile.
+void importAndActivate(ZqForm& form, const std::function<void(int16_t&)>& import, const std::function<void()>& activate);
+
+}  // namespace zq

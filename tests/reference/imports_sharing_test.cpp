@@ -1,0 +1,146 @@
+// The imports and activations against other users and other windows: each
+// workstation stages and publishes its own file, the batch holds every
+// other window's input, a second import is refused with a message, and
+// records an import could not read are neither silent nor published
+// without a question.
+
+#include "reference/activation.h"
+#include "reference/imports.h"
+#include "runtime/db/staging.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/forms/batchrun.h"
+#include "tests/reference/imports_fixture.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace imptest;
+
+namespace {
+
+const QString kLiveAgents = QStringLiteral("SELECT AGAgente, AGNombre FROM AGENTES ORDER BY AGAgente");
+
+QString agentLine(const QString& code, const QString& name) {
+    return QStringLiteral("\"%1\",20111111112,\"RB\",\"20240101\",\"\",\"%2\"").arg(code, name);
+}
+
+// Two workstations (two connections) import two files before either
+// activates: each activation publishes its own file only.
+TEST_F(ImportsTest, EachConnectionActivatesTheFileItImported) {
+    zq::Database first = db();
+    zq::Database second = zq::Database::open(dbPath());
+    QString fileA = writeFile("A.DAT", {agentLine("A1", "DEL PUESTO UNO"), agentLine("A2", "DEL PUESTO UNO")});
+    QString fileB = writeFile("B.DAT", {agentLine("B1", "DEL PUESTO DOS")});
+
+    ASSERT_EQ(reference::importReferenceFile(reference::ReferenceFile::Agents, fileA).outFlag, 0);
+    zq::app().db = second;
+    ASSERT_EQ(reference::importReferenceFile(reference::ReferenceFile::Agents, fileB).outFlag, 0);
+    EXPECT_EQ(rowCount("AGEAUX"), 3) << "both files are staged side by side";
+
+    zq::app().db = first;
+    ASSERT_TRUE(reference::activateAgents().replaced);
+    EXPECT_EQ(rows(kLiveAgents), QStringList({"A1|DEL PUESTO UNO", "A2|DEL PUESTO UNO"}));
+    zq::app().db = second;
+    ASSERT_TRUE(reference::activateAgents().replaced);
+    EXPECT_EQ(rows(kLiveAgents), QStringList({"B1|DEL PUESTO DOS"}));
+
+    // The rows of a workstation that closed go with the next import.
+    second.close();
+    zq::app().db = first;
+    ASSERT_EQ(reference::importReferenceFile(reference::ReferenceFile::Agents, fileA).outFlag, 0);
+    EXPECT_EQ(rowCount("AGEAUX"), 2);
+}
+
+// While an import yields, another window's button that would save is not
+// pressed, the running panel's own button is, and a second import asked
+// for meanwhile is refused with a message.
+TEST_F(ImportsTest, DuringAnImportOnlyTheRunningPanelTakesInput) {
+    QWidget panel, other;
+    auto* own = new QPushButton("propio", &panel);
+    auto* save = new QPushButton("guardar", &other);
+    new QVBoxLayout(&panel);
+    panel.layout()->addWidget(own);
+    new QVBoxLayout(&other);
+    other.layout()->addWidget(save);
+    panel.show();
+    other.show();
+    int ownClicks = 0, saves = 0;
+    QObject::connect(own, &QPushButton::clicked, [&] { ++ownClicks; });
+    QObject::connect(save, &QPushButton::clicked, [&] {
+        ++saves;
+        addAgent("INTRUSO", 20111111112, "RB", "GUARDADO DESDE OTRA VENTANA");
+    });
+    QStringList lines;
+    for (int i = 0; i < 300; ++i) lines << agentLine(QStringLiteral("C%1").arg(i, 4, 10, QChar('0')), "NUEVO");
+    QString path = writeFile("AGENTES.DAT", lines);
+
+    ui.setTickStep(4);
+    bool tried = false;
+    reference::ImportResult second;
+    zqtest::later([&] {
+        QTest::mouseClick(save, Qt::LeftButton);
+        QTest::keyClick(save, Qt::Key_Space);
+        QTest::mouseClick(own, Qt::LeftButton);
+        second = reference::importReferenceFile(reference::ReferenceFile::DueDates, path);
+        tried = true;
+    });
+    reference::ImportResult r;
+    {
+        zq::BatchForm owner(&panel);
+        r = reference::importReferenceFile(reference::ReferenceFile::Agents, path);
+    }
+    ASSERT_TRUE(tried) << "the import let the event loop run";
+    EXPECT_EQ(r.outFlag, 0);
+    EXPECT_EQ(saves, 0) << "the other window took no input";
+    EXPECT_EQ(ownClicks, 1) << "the running panel's own controls stay live";
+    EXPECT_EQ(second.outFlag, 1);
+    EXPECT_EQ(second.message, zq::batchRefusedMessage());
+    EXPECT_EQ(rowCount("AGEAUX"), 300);
+    // Afterwards the other window works again.
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(saves, 1);
+}
+
+// A file whose readable records are few: the import says how many it
+// skipped and where the first was; the activation asks first (default No).
+TEST_F(ImportsTest, SkippedRecordsAreReportedAndTheActivationAsksFirst) {
+    for (int i = 0; i < 5; ++i) addAgent(QStringLiteral("VIEJO%1").arg(i), 20111111112, "RB", "ANTERIOR");
+    QString path = writeFile("AGENTES.DAT", {agentLine("N1", "NUEVO"), "\"N2\",no es un numero,\"RB\"", agentLine("N3", "NUEVO"),
+                                             "\"N4\",20111111112", agentLine("N5", "NUEVO")});
+    auto imported = reference::importReferenceFile(reference::ReferenceFile::Agents, path);
+    EXPECT_EQ(imported.outFlag, 0);
+    EXPECT_EQ(imported.skipped, 2);
+    EXPECT_EQ(imported.firstSkipped, 2);
+    EXPECT_TRUE(imported.message.contains("2 registros")) << imported.message.toStdString();
+    EXPECT_TRUE(imported.message.contains("registro 2 ")) << imported.message.toStdString();
+
+    for (zq::MsgResult answer : {zq::MsgResult::No, zq::MsgResult::Yes}) {
+        size_t before = ui.messages().size();
+        ui.expectMessage("no se pudieron leer", answer);
+        if (answer == zq::MsgResult::Yes) ui.expectMessage("Tabla Actualizada");
+        PACTAGENTE_MOD::Execute();
+        EXPECT_TRUE(ui.allAnswered());
+        ASSERT_GT(ui.messages().size(), before);
+        EXPECT_EQ(ui.messages()[before].defaultButton, 1) << "No is the default";
+        if (answer == zq::MsgResult::No) EXPECT_EQ(rowCount("AGENTES"), 5) << "the live table is kept";
+        else EXPECT_EQ(rows(kLiveAgents), QStringList({"N1|NUEVO", "N3|NUEVO", "N5|NUEVO"}));
+    }
+}
+
+// The grouping of the set-wise activation over more rows than one slice:
+// codes equal but for trailing blanks and letter case make one agent, the
+// code of the first staged row and the values of the last.
+TEST_F(ImportsTest, TheActivationGroupsAcrossSlices) {
+    for (int i = 0; i < 3000; ++i)
+        addStagedAgent(QStringLiteral("G%1").arg(i / 3, 5, 10, QChar('0')) + QString(i % 3, ' '), 20111111112, "RB",
+                       QStringLiteral("2024010%1").arg(i % 3 + 1), "", QStringLiteral("N%1").arg(i));
+    addStagedAgent("g00000   ", 20111111112, "RB", "20250101", "", "ULTIMO");
+    ui.expectMessage("Tabla Actualizada");
+    PACTAGENTE_MOD::Execute();
+    EXPECT_EQ(rowCount("AGENTES"), 1000);
+    EXPECT_EQ(rows("SELECT AGAgente, AGNombre FROM AGENTES WHERE AGAgente IN ('G00000', 'G00001', 'G00999')"),
+              QStringList({"G00000|ULTIMO", "G00001|N5", "G00999|N2999"}));
+}
+
+}  // namespace

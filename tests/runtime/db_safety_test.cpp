@@ -1,0 +1,303 @@
+// What the record layer guarantees to other users and against damaged or
+// foreign files: row locks held to the commit, a commit that fails leaving
+// no transaction behind, files that are not ours left untouched, bounded
+// password hashing, one lock file however the database is reached, copy
+// temporaries, and a connection held to the end of the process.
+
+#include "runtime/db/backup.h"
+#include "runtime/db/database.h"
+#include "runtime/db/staging.h"
+#include "runtime/forms/appcontext.h"
+#include "tests/support/errors.h"
+#include "tests/support/testdb.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace zq;
+using zqtest::errorOf;
+using zqtest::TestDb;
+
+namespace {
+
+TableDef accounts() {
+    TableDef t;
+    t.name = "CUENTAS";
+    t.fields = {{"Id", FieldType::Long, 0}, {"Saldo", FieldType::Long, 0}};
+    t.indexes = {{"PrimaryKey", {"Id"}, true}};
+    return t;
+}
+
+void addAccount(Database& db, int32_t id, int32_t balance) {
+    auto rs = db.openTable(u"CUENTAS");
+    rs.addNew();
+    rs.set("Id", id);
+    rs.set("Saldo", balance);
+    rs.update();
+}
+
+int32_t balanceOf(const Database& db, int32_t id) {
+    auto rs = db.openTable(u"CUENTAS");
+    rs.setIndex(u"PrimaryKey");
+    EXPECT_TRUE(rs.seek(Seek::Eq, {Value(id)}));
+    return rs.longValue("Saldo");
+}
+
+// Two users each add to a balance they read under the row lock: with the
+// lock held to the commit, the second waits and neither update is lost.
+TEST(RowLocks, AWriteInsideATransactionKeepsItsRowLockedUntilTheEnd) {
+    for (bool inTransaction : {true, false}) {
+        for (bool commit : {true, false}) {
+            if (!inTransaction && !commit) continue;
+            SCOPED_TRACE(inTransaction ? (commit ? "committed" : "rolled back") : "no transaction");
+            TestDb t;
+            t.db().createTable(accounts());
+            addAccount(t.db(), 1, 100);
+            Database other = t.openAnother();
+
+            auto mine = t.db().openTable(u"CUENTAS");
+            mine.moveFirst();
+            std::optional<Transaction> tr;
+            if (inTransaction) tr.emplace(t.db());
+            mine.edit();
+            mine.set("Saldo", mine.longValue("Saldo") + 10);
+            mine.update();
+
+            auto theirs = other.openTable(u"CUENTAS");
+            theirs.moveFirst();
+            if (inTransaction) {
+                EXPECT_EQ(errorOf([&] { theirs.edit(); }), err::RowLocked) << "the write is not committed yet";
+                if (commit) tr->commit();
+                else tr->rollback();
+            }
+            // Now free: the other user reads what was committed and adds to it.
+            theirs.edit();
+            theirs.set("Saldo", theirs.longValue("Saldo") + 5);
+            theirs.update();
+            EXPECT_EQ(balanceOf(t.db(), 1), commit ? 115 : 105);
+        }
+    }
+}
+
+TEST(RowLocks, ADeletedRowStaysLockedUntilTheCommitAndANestedLevelDoesNotFreeIt) {
+    TestDb t;
+    t.db().createTable(accounts());
+    addAccount(t.db(), 1, 100);
+    addAccount(t.db(), 2, 200);
+    Database other = t.openAnother();
+    Transaction outer(t.db());
+    {
+        Transaction inner(t.db());
+        auto rs = t.db().openTable(u"CUENTAS");
+        rs.moveFirst();
+        rs.deleteRow();
+        rs.moveNext();
+        rs.edit();
+        rs.set("Saldo", 1);
+        rs.update();
+        inner.commit();
+    }
+    auto theirs = other.openTable(u"CUENTAS");
+    theirs.moveFirst();  // what the other user sees: both rows, row 2 locked
+    theirs.moveNext();
+    EXPECT_EQ(errorOf([&] { theirs.edit(); }), err::RowLocked);
+    outer.rollback();
+    theirs.edit();
+    EXPECT_EQ(theirs.longValue("Saldo"), 200);
+    theirs.cancelUpdate();
+}
+
+// The kernel lets go of a dead process's locks at once.
+TEST(RowLocks, KillingTheHolderFreesTheRow) {
+    TestDb t;
+    t.db().createTable(accounts());
+    addAccount(t.db(), 1, 100);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Database db = Database::open(t.path());
+        auto rs = db.openTable(u"CUENTAS");
+        rs.moveFirst();
+        rs.edit();
+        char c = 1;
+        if (write(ready[1], &c, 1) != 1) _exit(2);
+        for (;;) pause();
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    auto rs = t.db().openTable(u"CUENTAS");
+    rs.moveFirst();
+    EXPECT_EQ(errorOf([&] { rs.edit(); }), err::RowLocked);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_EQ(errorOf([&] { rs.edit(); }), 0);
+    close(ready[0]);
+    close(ready[1]);
+}
+
+TEST(RowLocks, ALinkToTheDatabaseSharesItsLocks) {
+    TestDb t;
+    t.db().createTable(accounts());
+    addAccount(t.db(), 1, 100);
+    QString link = t.folder().file("enlace.db");
+    ASSERT_TRUE(QFile::link(t.path(), link));
+    Database viaLink = Database::open(link);
+    auto mine = t.db().openTable(u"CUENTAS");
+    mine.moveFirst();
+    mine.edit();
+    auto theirs = viaLink.openTable(u"CUENTAS");
+    theirs.moveFirst();
+    EXPECT_EQ(errorOf([&] { theirs.edit(); }), err::RowLocked);
+}
+
+// A commit the engine refuses (here a deferred constraint) leaves neither
+// the layer nor the engine in a transaction; the same when the engine has
+// undone the transaction on its own.
+TEST(Transactions, AFailedCommitLeavesNoTransactionOpen) {
+    TestDb t;
+    Database& db = t.db();
+    db.execute("PRAGMA foreign_keys=ON");
+    db.execute("CREATE TABLE padre (id INTEGER PRIMARY KEY)");
+    db.execute("CREATE TABLE hijo (id INTEGER, p INTEGER REFERENCES padre(id) DEFERRABLE INITIALLY DEFERRED)");
+    db.beginTrans();
+    db.execute("INSERT INTO hijo VALUES (1, 99)");
+    EXPECT_NE(errorOf([&] { db.commitTrans(); }), 0);
+    EXPECT_EQ(db.transactionLevel(), 0);
+    EXPECT_TRUE(sqlite3_get_autocommit(db.handle()));
+    EXPECT_EQ(db.query("SELECT count(*) FROM hijo").value(0).toLong(), 0);
+
+    db.beginTrans();
+    db.beginTrans();
+    db.execute("INSERT INTO padre VALUES (1)");
+    sqlite3_exec(db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);  // as a full disk does
+    EXPECT_NE(errorOf([&] { db.commitTrans(); }), 0);
+    EXPECT_EQ(db.transactionLevel(), 0);
+    Transaction again(db);  // a new one starts as usual
+    db.execute("INSERT INTO padre VALUES (2)");
+    again.commit();
+    EXPECT_EQ(db.query("SELECT count(*) FROM padre").value(0).toLong(), 1);
+}
+
+// A file that is not a database of this system is refused before anything
+// is written to it: no change of journal mode, no side file.
+TEST(DatabaseOpen, AForeignFileIsRefusedUntouched) {
+    zqtest::TempFolder dir;
+    struct Case {
+        const char* what;
+        const char* sql;
+    } cases[] = {
+        {"no system table", "CREATE TABLE otra (x)"},
+        {"a delivered table missing", "CREATE TABLE zq_system (key TEXT PRIMARY KEY, value TEXT); CREATE TABLE AGENTES (x)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString path = dir.file(QString::fromLatin1(c.what).replace(' ', '_') + ".db");
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, c.sql, nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+        QByteArray before;
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            before = f.readAll();
+        }
+        DatabaseOptions o;
+        o.requireSystemTable = true;
+        o.requiredTables = {"AGENTES", "FECVENCI"};
+        EXPECT_EQ(errorOf([&] { Database::open(path, o); }), err::NotADatabase);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before) << "the file is as it was (journal mode included)";
+        for (const char* side : {"-wal", "-shm", ".lck", "-journal"})
+            EXPECT_FALSE(QFileInfo::exists(path + side)) << side;
+    }
+}
+
+// A stored hash that asks for an absurd number of rounds is refused at once.
+TEST(DatabaseOpen, AnAbsurdPasswordRoundCountIsRefusedQuickly) {
+    TestDb t;
+    t.db().setPassword("clave");
+    t.db().execute("UPDATE zq_system SET value = 'sha256$2000000000$00$" + QString(64, '0') + "' WHERE key = 'password'");
+    t.db().close();
+    DatabaseOptions o;
+    o.password = "clave";
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(errorOf([&] { Database::open(t.path(), o); }), err::NotADatabase);
+    EXPECT_LT(timer.elapsed(), 1000);
+    // A missing password says so.
+    TestDb u;
+    u.db().setPassword("clave");
+    u.db().close();
+    try {
+        Database::open(u.path());
+        ADD_FAILURE();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), err::InvalidPassword);
+        EXPECT_TRUE(e.text().contains("no se indicó ninguna")) << e.text().toStdString();
+    }
+}
+
+// Copy temporaries: created new each time; one a killed copy left is
+// removed, one a running copy holds is kept.
+TEST(Copies, LeftoverTemporariesAreRemovedAndLiveOnesKept) {
+    TestDb t;
+    t.db().createTable(accounts());
+    QString dest = t.folder().file("copia.db");
+    auto held = std::make_unique<CopyTemp>(dest);
+    QString live = held->path();
+    QString left;
+    {
+        // What a killed copy leaves: the file, nobody holding it.
+        pid_t child = fork();
+        if (child == 0) {
+            CopyTemp temp(dest);
+            QFile marker(t.folder().file("left.txt"));
+            marker.open(QIODevice::WriteOnly);
+            marker.write(QFile::encodeName(temp.path()));
+            marker.close();
+            _exit(0);  // no destructor runs: as if killed
+        }
+        waitpid(child, nullptr, 0);
+        QFile marker(t.folder().file("left.txt"));
+        ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+        left = QFile::decodeName(marker.readAll());
+    }
+    ASSERT_TRUE(QFileInfo::exists(left));
+    EXPECT_NE(left, live);
+    removeStaleCopies(t.folder().path());
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(live));
+    copyDatabase(t.db(), dest);
+    EXPECT_TRUE(Database::open(dest).hasTable(u"CUENTAS"));
+    EXPECT_TRUE(QFileInfo::exists(live)) << "the copy never takes another's temporary";
+}
+
+// The application's connection held to the very end of a tool: the
+// process ends cleanly (the sanitizers report any double free).
+TEST(DatabaseOpen, AConnectionHeldToTheEndOfTheProcessEndsCleanly) {
+    TestDb t;
+    t.db().createTable(accounts());
+    addAccount(t.db(), 1, 1);
+    QString path = t.path();
+    EXPECT_EXIT(
+        {
+            zq::app().db = Database::open(path);
+            static TableRecordset rs = zq::app().db.openTable(u"CUENTAS");
+            rs.moveFirst();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
