@@ -1,3 +1,4 @@
+#include "runtime/ui/startup.h"
 #include "shell/disp.h"
 #include "shell/registerall.h"
 
@@ -13,6 +14,7 @@
 #endif
 
 int main(int argc, char** argv) {
+    zq::prepareQuietStart();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Norvek"));
     shell::registerAllForms();

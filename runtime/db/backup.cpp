@@ -62,15 +62,19 @@ void createTemp(const QFileInfo& fi, TempFile& t) {
         QString path = fi.dir().filePath(name);
         int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
-            if (errno == EEXIST) continue;
-            copyFailed(fi.filePath(), QString::fromLocal8Bit(std::strerror(errno)));
+            int e = errno;
+            if (e == EEXIST) continue;
+            throw Error(err::CannotOpenFile, (e == EACCES || e == EPERM) ? QStringLiteral("permiso denegado")
+                                             : e == EROFS               ? QStringLiteral("el disco es de sólo lectura")
+                                             : e == ENOSPC              ? QStringLiteral("no queda espacio en el disco")
+                                                                        : QString::fromLocal8Bit(std::strerror(e)));
         }
         lockTemp(fd);
         t.path = path;
         t.fd = fd;
         return;
     }
-    copyFailed(fi.filePath(), QStringLiteral("no se pudo crear un archivo temporal"));
+    throw Error(err::CannotOpenFile, QStringLiteral("no se pudo crear un archivo temporal"));
 }
 
 void backupInto(sqlite3* src, const QString& destination) {
@@ -78,7 +82,11 @@ void backupInto(sqlite3* src, const QString& destination) {
     if (!fi.dir().exists()) copyFailed(destination, QStringLiteral("la carpeta no existe"));
     removeStaleCopies(fi.absolutePath());
     TempFile tf;
-    createTemp(fi, tf);
+    try {
+        createTemp(fi, tf);
+    } catch (const Error& e) {
+        copyFailed(destination, e.text());
+    }
     const QString temp = tf.path;
     sqlite3* dst = nullptr;
     QByteArray native = QFile::encodeName(temp);

@@ -1,5 +1,7 @@
 #include "runtime/db/likefunction.h"
 
+#include "runtime/db/database.h"
+#include "runtime/db/dbimpl.h"
 #include "runtime/format/like.h"
 
 #include <QString>
@@ -55,5 +57,24 @@ void registerLikeFunction(sqlite3* db) {
     sqlite3_create_function_v2(db, "ZQLIKE", 2, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "ZQLIKE", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
 }
+
+#ifndef ZQ_SQLITE_EXTENSION
+// (Not in the loadable extension, which holds the SQL functions alone.)
+long countLike(const Database& db, QAnyStringView table, QAnyStringView field, const QString& pattern,
+               LikeCompare compare) {
+    const TableDef def = db.tableDef(table);  // error 3078 for a missing table
+    const FieldDef* f = def.field(field);
+    if (!f)
+        throw Error(err::ItemNotFoundInCollection,
+                    QStringLiteral("No existe el campo '%1' en '%2'").arg(field.toString(), def.name));
+    detail::Stmt st = db.impl()->prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE ZQLIKE(rtrim(coalesce(%2, '')), ?, ?)")
+                                             .arg(detail::quoteIdent(def.name), detail::quoteIdent(f->name)));
+    const QByteArray p = pattern.toUtf8();
+    sqlite3_bind_text(st, 1, p.constData(), static_cast<int>(p.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 2, compare == LikeCompare::Text ? 1 : 0);
+    st.step();
+    return static_cast<long>(sqlite3_column_int64(st, 0));
+}
+#endif
 
 }  // namespace zq

@@ -254,7 +254,7 @@ int64_t replaceFromStaged(const Database& db, const StagedReplacement& r) {
     checks.prepend(QStringLiteral("zq_next IS NULL"));
     firsts << QStringLiteral("lead(zq_r) OVER w AS zq_next") << key + QStringLiteral(" AS zq_g");
     // The rows of a group are next to each other in the order of the column
-    // (a blank sorts before every other character), so a slice from one
+    // (a blank sorts before every printable character), so a slice from one
     // group's first value to another's holds whole groups.
     const QString slice = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM (SELECT *, %4 FROM (%5 AND %6) "
                                          "WINDOW w AS (PARTITION BY %7 ORDER BY %8)) WHERE %9 ORDER BY zq_g");
@@ -289,6 +289,10 @@ int64_t replaceFromStaged(const Database& db, const StagedReplacement& r) {
             if (after.eof()) return std::nullopt;
             b = after.value(0).toText();
         }
+        // A value with a character that sorts before the blank could fall
+        // between two values of one group: the rest goes as one slice.
+        for (QChar c : b)
+            if (c.unicode() < 0x20) return std::nullopt;
         return b;
     };
     int64_t total = 0;

@@ -32,7 +32,7 @@ BatchForm::BatchForm(QWidget* form) : previous_(batchForm()) { batchForm() = for
 BatchForm::~BatchForm() { batchForm() = previous_; }
 
 // Drops the input that could start a write anywhere but in the batch's own
-// form: clicks, keys, wheel turns, shortcuts, context menus, drops and
+// form (and the dialogs it shows): clicks, keys, wheel turns, shortcuts, context menus, drops and
 // requests to close a window.
 class BatchRun::InputGuard : public QObject {
 public:
@@ -71,11 +71,18 @@ private:
             if (o == watched) return true;
         return false;
     }
-    bool allowed(QObject* watched) const {
-        if (!form_) return false;
+    static bool within(QObject* watched, const QObject* ancestor) {
+        if (!ancestor) return false;
         for (QObject* o = watched; o; o = o->parent())
-            if (o == form_) return true;
+            if (o == ancestor) return true;
         return false;
+    }
+    // The batch's form, and a dialog or popup the batch itself shows (the
+    // file chooser, a question asked before the transaction opens): Qt's
+    // modality already keeps every other window from its input then.
+    bool allowed(QObject* watched) const {
+        return within(watched, form_) || within(watched, QApplication::activeModalWidget()) ||
+               within(watched, QApplication::activePopupWidget());
     }
     QPointer<QWidget> form_;
 };

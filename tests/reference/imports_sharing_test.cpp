@@ -11,6 +11,7 @@
 #include "runtime/forms/batchrun.h"
 #include "tests/reference/imports_fixture.h"
 
+#include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -76,12 +77,20 @@ TEST_F(ImportsTest, DuringAnImportOnlyTheRunningPanelTakesInput) {
     QString path = writeFile("AGENTES.DAT", lines);
 
     ui.setTickStep(4);
-    bool tried = false;
+    bool tried = false, dialogAnswered = false;
     reference::ImportResult second;
     zqtest::later([&] {
         QTest::mouseClick(save, Qt::LeftButton);
         QTest::keyClick(save, Qt::Key_Space);
         QTest::mouseClick(own, Qt::LeftButton);
+        // A dialog the batch itself shows (a chooser, a question) still answers.
+        QDialog asked;
+        auto* answer = new QPushButton("Sí", &asked);
+        QObject::connect(answer, &QPushButton::clicked, &asked, &QDialog::accept);
+        asked.setModal(true);
+        asked.show();
+        QTest::mouseClick(answer, Qt::LeftButton);
+        dialogAnswered = asked.result() == QDialog::Accepted;
         second = reference::importReferenceFile(reference::ReferenceFile::DueDates, path);
         tried = true;
     });
@@ -94,6 +103,7 @@ TEST_F(ImportsTest, DuringAnImportOnlyTheRunningPanelTakesInput) {
     EXPECT_EQ(r.outFlag, 0);
     EXPECT_EQ(saves, 0) << "the other window took no input";
     EXPECT_EQ(ownClicks, 1) << "the running panel's own controls stay live";
+    EXPECT_TRUE(dialogAnswered);
     EXPECT_EQ(second.outFlag, 1);
     EXPECT_EQ(second.message, zq::batchRefusedMessage());
     EXPECT_EQ(rowCount("AGEAUX"), 300);
