@@ -7,7 +7,8 @@
 // written to a temporary folder and removed afterwards. Every reader runs
 // in a child process, so that its wall time includes starting up and its
 // peak memory (ru_maxrss) is its own. Printed: seconds, peak memory, and
-// the ratio of each reader's time to awk's (below 1.0: faster than awk).
+// the ratio of each reader's time to awk's (below 1.0: faster than awk),
+// against the goal: at most 1.0 and under 20 MB.
 
 #include "runtime/delimited/delimitedreader.h"
 #include "runtime/delimited/zqdfapi.h"
@@ -183,13 +184,18 @@ int main(int argc, char** argv) {
 
     std::printf("file: %lld MB, 10 fields a record, sum of field %d (best of %d runs)\n", mb, kSumField, times);
     std::printf("%-36s %8s %10s %8s  %s\n", "", "seconds", "peak MB", "vs awk", "sum");
-    auto row = [&](const char* name, const Run& r) {
-        std::printf("%-36s %8.3f %10.1f %8.2f  %s\n", name, r.seconds, r.maxRssKb / 1024.0, r.seconds / awk.seconds,
-                    r.output.c_str());
+    auto row = [&](const char* name, const Run& r, const char* note) {
+        const double ratio = r.seconds / awk.seconds, mbPeak = r.maxRssKb / 1024.0;
+        std::printf("%-36s %8.3f %10.1f %8.2f  %s", name, r.seconds, mbPeak, ratio, r.output.c_str());
+        if (!note)
+            std::printf("   goal at most 1.0 and under 20 MB: %s", ratio <= 1.0 && mbPeak < 20 ? "meets" : "misses");
+        else if (*note)
+            std::printf("   %s", note);
+        std::printf("\n");
     };
-    row("awk -F,", awk);
-    row("DelimitedReader (skip, number)", reader);
-    row("ZQDFR* + zqdfapi_mod, all 10 fields", module);
+    row("awk -F,", awk, "");
+    row("DelimitedReader (skip, number)", reader, nullptr);
+    row("ZQDFR* + zqdfapi_mod, all 10 fields", module, "(no goal: converts all ten fields, awk one)");
     std::printf("%-36s %8s %10.1f   (this program started, reading nothing)\n", "idle child", "", idle.maxRssKb / 1024.0);
     bool same = reader.output == awk.output && module.output == awk.output;
     if (!same) std::printf("MISMATCH: the sums differ\n");

@@ -1,9 +1,13 @@
 // Grid timings, each against the plain tool doing the same work:
 //  1. opening a paged grid (subfile, view, first page shown) over a listed
 //     table of 100,000 matching rows and of 1,000: the time to the first
-//     page must not grow with the table (ratio at most 1.5);
-//  2. a header re-sort of 10,000 loaded rows against SQLite copying the
-//     same rows in the same order (CREATE TABLE AS SELECT ... ORDER BY).
+//     page must not grow with the table (goal: ratio at most 1.5);
+//  2. a header re-sort of 10,000 and of 100,000 loaded rows against SQLite
+//     copying the same rows in the same order from the table as it stands
+//     (CREATE TABLE AS SELECT ... ORDER BY): the first click on a column,
+//     which finds no index on it, against a copy that has to sort; the
+//     next click against a copy that walks the index the first one made
+//     (goal: ratio at most 3).
 // Run: build/bench/bench_grids
 
 #include "runtime/grid/subfilegrid.h"
@@ -105,6 +109,8 @@ double openFirstPage(const Database& db) {
     return ms;
 }
 
+const char* verdict(double ratio, double goal) { return ratio <= goal ? "meets" : "misses"; }
+
 double timeExec(const Database& db, const QString& sql) {
     QElapsedTimer t;
     t.start();
@@ -133,36 +139,42 @@ int main(int argc, char** argv) {
     const double ms1k = median(s), ms100k = median(l);
     std::printf("first page shown, 1,000 rows:   %8.2f ms\n", ms1k);
     std::printf("first page shown, 100,000 rows: %8.2f ms\n", ms100k);
-    std::printf("ratio 100,000 / 1,000:          %8.2f (limit 1.5)\n\n", ms100k / ms1k);
+    std::printf("ratio 100,000 / 1,000:          %8.2f  goal at most 1.5: %s\n\n", ms100k / ms1k,
+                verdict(ms100k / ms1k, 1.5));
 
-    // 2. Re-sort of 10,000 loaded rows against an ORDER BY copy in SQLite.
-    Database ten = makeList(dir.filePath(QStringLiteral("ten.db")), 10000);
-    std::vector<double> firstSort, laterSort, copy;
-    for (int i = 0; i < 7; ++i) {
-        ListGrid list(ten, false);
-        SubfileModel& model = list.model;
-        model.loadFirstPage();
-        const QString sub = quotedName(model.subfile().name());
-        const Database h = model.subfile().database();
+    // 2. Re-sorts of loaded rows against ORDER BY copies in SQLite.
+    for (int rows : {10000, 100000}) {
+        Database list = makeList(dir.filePath(QStringLiteral("sort%1.db").arg(rows)), rows);
+        std::vector<double> firstSort, laterSort, sortedCopy, indexCopy;
+        for (int i = 0; i < (rows > 10000 ? 3 : 7); ++i) {
+            ListGrid grid(list, false);
+            SubfileModel& model = grid.model;
+            model.loadFirstPage();
+            const QString sub = quotedName(model.subfile().name());
+            const Database h = model.subfile().database();
+            const QString copySql = QStringLiteral("CREATE TABLE cp AS SELECT * FROM %1 ORDER BY \"Nombre\"").arg(sub);
 
-        QElapsedTimer t;
-        t.start();
-        model.reorder(1);  // first sort of the column: adds its index
-        firstSort.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        model.reorder(1);  // the next one reverses it
-        laterSort.push_back(t.nsecsElapsed() / 1e6);
+            sortedCopy.push_back(timeExec(h, copySql));  // no index on Nombre yet: a sort
+            timeExec(h, QStringLiteral("DROP TABLE cp"));
+            QElapsedTimer t;
+            t.start();
+            model.reorder(1);  // first sort of the column: adds its index
+            firstSort.push_back(t.nsecsElapsed() / 1e6);
 
-        copy.push_back(timeExec(h, QStringLiteral("CREATE TABLE cp AS SELECT * FROM %1 ORDER BY \"Nombre\"").arg(sub)));
-        timeExec(h, QStringLiteral("DROP TABLE cp"));
-        if (model.rowCount() != 10000) std::fprintf(stderr, "unexpected %d rows\n", model.rowCount());
+            indexCopy.push_back(timeExec(h, copySql));  // along the index
+            timeExec(h, QStringLiteral("DROP TABLE cp"));
+            t.restart();
+            model.reorder(1);  // the next one reverses it
+            laterSort.push_back(t.nsecsElapsed() / 1e6);
+            if (model.rowCount() != rows) std::fprintf(stderr, "unexpected %d rows\n", model.rowCount());
+        }
+        const double r1 = median(firstSort) / median(sortedCopy), r2 = median(laterSort) / median(indexCopy);
+        std::printf("re-sort of %d rows\n", rows);
+        std::printf("  first click %8.2f ms, SQLite ORDER BY copy (sorting)      %8.2f ms: ratio %.2f  goal at most 3: %s\n",
+                    median(firstSort), median(sortedCopy), r1, verdict(r1, 3));
+        std::printf("  next click  %8.2f ms, SQLite ORDER BY copy (on the index) %8.2f ms: ratio %.2f  goal at most 3: %s\n",
+                    median(laterSort), median(indexCopy), r2, verdict(r2, 3));
     }
-    const double c = median(copy);
-    std::printf("re-sort of 10,000 rows, first click: %8.2f ms\n", median(firstSort));
-    std::printf("re-sort of 10,000 rows, next click:  %8.2f ms\n", median(laterSort));
-    std::printf("SQLite ORDER BY copy of the rows:    %8.2f ms\n", c);
-    std::printf("ratio first click / copy:            %8.2f\n", median(firstSort) / c);
-    std::printf("ratio next click / copy:             %8.2f\n", median(laterSort) / c);
     TempDb::closeAndDelete();
     return 0;
 }

@@ -1,7 +1,9 @@
 // The record layer against plain sqlite3 prepare/step doing the same work:
 // (a) 100,000 inserts in one transaction, (b) a ">=" seek on a key prefix
 // followed by a walk of 100 rows, over random prefixes, (c) a whole walk in
-// index order. Prints the time of each and the ratio (target: at most 1.5).
+// index order. Prints the time of each and the ratio (goal: at most 1.2).
+// The two sides take turns, seven times, and the best time of each counts,
+// so that a busy machine weighs on both alike.
 
 #include "runtime/db/database.h"
 
@@ -36,18 +38,26 @@ TableDef shape(const char* name) {
 struct RowKey { int64_t cuit; int ano, mes, nro; };
 RowKey keyOf(int i) { return {20000000000LL + (i / 100), 2000 + (i % 100) / 12, 1 + (i % 100) % 12, i % 7}; }
 
-double seconds(const std::function<void()>& f, int repeat = 3) {
-    double best = 1e9;
+constexpr double kGoal = 1.2;
+
+// Best times of `ours` and `raw`, run in turns.
+std::pair<double, double> bestOf(const std::function<void()>& ours, const std::function<void()>& raw, int repeat = 7) {
+    double a = 1e9, b = 1e9;
     for (int r = 0; r < repeat; ++r) {
         auto t0 = Clock::now();
-        f();
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+        ours();
+        a = std::min(a, std::chrono::duration<double>(Clock::now() - t0).count());
+        t0 = Clock::now();
+        raw();
+        b = std::min(b, std::chrono::duration<double>(Clock::now() - t0).count());
     }
-    return best;
+    return {a, b};
 }
 
-void report(const char* what, double ours, double raw) {
-    std::printf("%-44s ours %8.1f ms   sqlite3 %8.1f ms   ratio %.2f\n", what, ours * 1e3, raw * 1e3, ours / raw);
+void report(const char* what, std::pair<double, double> t) {
+    const double ratio = t.first / t.second;
+    std::printf("%-44s ours %8.1f ms   sqlite3 %8.1f ms   ratio %.2f  goal at most %.1f: %s\n", what, t.first * 1e3,
+                t.second * 1e3, ratio, kGoal, ratio <= kGoal ? "meets" : "misses");
 }
 
 }  // namespace
@@ -59,8 +69,8 @@ int main(int argc, char** argv) {
     sqlite3* raw = db.handle();
 
     // (a) inserts in one transaction.
-    int round = 0;
-    double insOurs = seconds([&] {
+    int round = 0, rawRound = 0;
+    auto insOurs = [&] {
         QString name = QStringLiteral("A%1").arg(round++);
         db.createTable(shape(name.toLatin1().constData()));
         Transaction t(db);
@@ -81,10 +91,9 @@ int main(int argc, char** argv) {
             rs.update();
         }
         t.commit();
-    });
-    round = 0;
-    double insRaw = seconds([&] {
-        QString name = QStringLiteral("B%1").arg(round++);
+    };
+    auto insRaw = [&] {
+        QString name = QStringLiteral("B%1").arg(rawRound++);
         db.createTable(shape(name.toLatin1().constData()));
         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
@@ -109,15 +118,15 @@ int main(int argc, char** argv) {
         }
         sqlite3_finalize(st);
         sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-    });
-    report("(a) insert 100,000 rows, one transaction", insOurs, insRaw);
+    };
+    report("(a) insert 100,000 rows, one transaction", bestOf(insOurs, insRaw, 5));
 
     // (b) seek ">=" on (cuit, year) and walk 100 rows.
     std::mt19937 rng(7);
     std::vector<std::pair<int64_t, int>> prefixes;
     for (int i = 0; i < kSeeks; ++i) prefixes.emplace_back(20000000000LL + rng() % 1000, 2000 + int(rng() % 8));
     int64_t sink = 0;
-    double seekOurs = seconds([&] {
+    auto seekOurs = [&] {
         auto rs = db.openTable("A0", OpenMode::ReadOnly);
         rs.setIndex("IA0");
         for (auto [cuit, ano] : prefixes) {
@@ -126,8 +135,8 @@ int main(int argc, char** argv) {
                 sink += rs.currency("Imp").raw() + rs.integer("Mes") + rs.text("Agente").size();
             }
         }
-    });
-    double seekRaw = seconds([&] {
+    };
+    auto seekRaw = [&] {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(raw,
                            "SELECT rowid,* FROM A0 WHERE (Cuit,Ano) >= (?,?) ORDER BY Cuit,Ano,Mes,Nro,rowid LIMIT 100",
@@ -143,17 +152,17 @@ int main(int argc, char** argv) {
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-    });
-    report("(b) 2,000 x (seek >= prefix + walk 100 rows)", seekOurs, seekRaw);
+    };
+    report("(b) 2,000 x (seek >= prefix + walk 100 rows)", bestOf(seekOurs, seekRaw));
 
     // (c) the whole table in index order.
-    double walkOurs = seconds([&] {
+    auto walkOurs = [&] {
         auto rs = db.openTable("A0", OpenMode::ReadOnly);
         rs.setIndex("IA0");
         for (rs.moveFirst(); !rs.eof(); rs.moveNext())
             sink += rs.currency("Imp").raw() + rs.integer("Mes") + rs.text("Agente").size();
-    });
-    double walkRaw = seconds([&] {
+    };
+    auto walkRaw = [&] {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(raw, "SELECT rowid,* FROM A0 ORDER BY Cuit,Ano,Mes,Nro,rowid", -1, &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -162,8 +171,8 @@ int main(int argc, char** argv) {
                     QString::fromUtf8(ag, sqlite3_column_bytes(st, 7)).size();
         }
         sqlite3_finalize(st);
-    });
-    report("(c) walk 100,000 rows in index order", walkOurs, walkRaw);
+    };
+    report("(c) walk 100,000 rows in index order", bestOf(walkOurs, walkRaw));
     std::printf("(checksum %lld)\n", static_cast<long long>(sink));
     return 0;
 }

@@ -1,27 +1,26 @@
-// Start-up to the main menu form shown, the start-up upgrade included, on
-// a database holding 100,000 agents and 20,000 nomenclature rows, and on
-// one holding 100,000 taxpayers and 50,000 special-minimum units, each
-// against an empty one. The work of the start must not grow with the data:
-// the ratios of the times are printed (targets: under 1.5 and at most 1.2).
+// Start-up of the whole program, as processes: the program started, its
+// main menu form shown, the program ended (its main window closed at once,
+// so that its own end sequence runs), timed from outside, on a data folder
+// whose database holds 100,000 agents and 20,000 activities and on one
+// whose database is empty. Start-up work that grows with the data shows
+// in the ratio of the two (goal: at most 1.5). A third folder holds
+// 100,000 taxpayers and 50,000 special-minimum units, half of them in a
+// category without a 2017 amount, which the start-up upgrade looks at
+// again at every start (goal: at most 1.2 against the empty one). The empty start is also
+// set against a Qt program that opens one window and ends, started the
+// same way (goal: at most 2, the program's own work no more than Qt's).
+// Run: build/bench/bench_startup (the two programs beside it).
 
-#include "reference/register.h"
 #include "runtime/db/database.h"
-#include "runtime/forms/appcontext.h"
-#include "runtime/forms/mainform.h"
-#include "runtime/forms/zqform.h"
-#include "runtime/ui/uiservices.h"
 #include "schema/maker.h"
-#include "shell/disp.h"
-#include "shell/register.h"
-#include "shell/unorvek.h"
-#include "subrecords/register.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -30,90 +29,93 @@ using namespace zq;
 namespace {
 
 const char* kPassword = "banco-de-pruebas";
+constexpr double kDataGoal = 1.5, kUpgradeGoal = 1.2, kQtGoal = 2.0;
 
-void recordEnd(int) {}
-
-// A data folder with the program's configuration file, the database made
-// by the maker, and `agents` agents, `activities` activities, `taxpayers`
-// taxpayers and `units` special-minimum units in it. Every folder has the
+// A program folder: the program under the name "norvek", its
+// configuration file beside it pointing at the database made there, and
+// `agents` agents, `activities` activities, `taxpayers` taxpayers and
+// `units` special-minimum units in the database. Every folder has the
 // current nomenclature's activity 750000, so that the start warns of nothing.
-void makeFolder(const QString& folder, int agents, int activities, int taxpayers = 0, int units = 0) {
+QString makeFolder(const QString& folder, const QString& program, int agents, int activities, int taxpayers = 0,
+                   int units = 0) {
+    const QString exe = folder + QStringLiteral("/norvek");
+    QFile::copy(program, exe);
+    QFile::setPermissions(exe, QFile::permissions(program));
     schema::makeDatabase(folder + "/ZQ_DATA.MDB", schema::MakeOptions{kPassword});
-    QString ini = folder + "/" + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".INI";
-    QFile f(ini);
-    f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral("[ZQFiles]\r\nDataPath=%1/\r\nDbPassword=%2\r\n").arg(folder, kPassword).toUtf8());
-    f.close();
-    Database db = Database::open(folder + "/ZQ_DATA.MDB", DatabaseOptions{kPassword});
-    Transaction t(db);
+    QFile ini(folder + QStringLiteral("/norvek.INI"));
+    ini.open(QIODevice::WriteOnly);
+    ini.write(QStringLiteral("[ZQFiles]\r\nDataPath=%1/\r\nDbPassword=%2\r\n").arg(folder, kPassword).toUtf8());
+    ini.close();
     {
+        DatabaseOptions options;
+        options.password = kPassword;
+        Database db = Database::open(folder + "/ZQ_DATA.MDB", options);
+        Transaction t(db);
+        auto ag = db.openTable("AGENTES");
+        for (int i = 0; i < agents; ++i) {
+            ag.addNew();
+            ag.set("AGAgente", QString::number(100000 + i));
+            ag.set("AGCuit", Currency::fromInt(30500000000LL + i));
+            ag.set("AGGrupo", i % 3 == 0 ? "RB" : i % 3 == 1 ? "PB" : "AR");
+            ag.set("AGNombre", QStringLiteral("AGENTE DE PRUEBA %1").arg(i));
+            ag.update();
+        }
         auto act = db.openTable("ACTIVIDADES");
         act.addNew();
         act.set("ActCod", int32_t(750000));
         act.set("ActDes", QStringLiteral("SERVICIOS VETERINARIOS"));
         act.update();
+        for (int i = 0; i < activities; ++i) {
+            act.addNew();
+            act.set("ActCod", int32_t(100000 + i * 7));
+            act.set("ActDes", QStringLiteral("ACTIVIDAD DE PRUEBA %1").arg(i));
+            act.set("ActAlic12", Currency::fromInt(3));
+            act.update();
+        }
+        auto mae = db.openTable("IBMAE");
+        for (int i = 0; i < taxpayers; ++i) {
+            mae.addNew();
+            mae.set("IbCuit", Currency::fromInt(20100000000LL + i * 7));
+            mae.set("IbRazon", QStringLiteral("CONTRIBUYENTE DE PRUEBA %1").arg(i));
+            mae.update();
+        }
+        auto uni = db.openTable("IBUNIDAD");
+        for (int i = 0; i < units; ++i) {
+            uni.addNew();
+            uni.set("IbCuit", Currency::fromInt(20100000000LL + (i / 2) * 7));
+            uni.set("IbActivNro", int16_t(1));
+            uni.set("UniNro", int16_t(i % 2 + 1));
+            uni.set("MinNro", int16_t(i % 2 ? 1 : 9999));
+            uni.set("UniCant", int16_t(3));
+            if (i % 2) uni.set("UniMinimo2017", Currency::fromInt(1800));
+            uni.update();
+        }
+        t.commit();
     }
-    auto mae = db.openTable("IBMAE");
-    for (int i = 0; i < taxpayers; ++i) {
-        mae.addNew();
-        mae.set("IbCuit", Currency::fromInt(20100000000LL + i * 7));
-        mae.set("IbRazon", QStringLiteral("CONTRIBUYENTE DE PRUEBA %1").arg(i));
-        mae.update();
-    }
-    // Two units per taxpayer; half of them with a category that has no 2017
-    // amount, so the fill-in looks at them again at every start.
-    auto uni = db.openTable("IBUNIDAD");
-    for (int i = 0; i < units; ++i) {
-        uni.addNew();
-        uni.set("IbCuit", Currency::fromInt(20100000000LL + (i / 2) * 7));
-        uni.set("IbActivNro", int16_t(1));
-        uni.set("UniNro", int16_t(i % 2 + 1));
-        uni.set("MinNro", int16_t(i % 2 ? 1 : 9999));
-        uni.set("UniCant", int16_t(3));
-        if (i % 2) uni.set("UniMinimo2017", Currency::fromInt(1800));
-        uni.update();
-    }
-    auto ag = db.openTable("AGENTES");
-    for (int i = 0; i < agents; ++i) {
-        ag.addNew();
-        ag.set("AGAgente", QString::number(100000 + i));
-        ag.set("AGCuit", Currency::fromInt(30500000000LL + i));
-        ag.set("AGGrupo", i % 3 == 0 ? "RB" : i % 3 == 1 ? "PB" : "AR");
-        ag.set("AGNombre", QStringLiteral("AGENTE DE PRUEBA %1").arg(i));
-        ag.update();
-    }
-    auto act = db.openTable("ACTIVIDADES");
-    for (int i = 0; i < activities; ++i) {
-        act.addNew();
-        act.set("ActCod", int32_t(100000 + i * 7));
-        act.set("ActDes", QStringLiteral("ACTIVIDAD DE PRUEBA %1").arg(i));
-        act.set("ActAlic12", Currency::fromInt(3));
-        act.update();
-    }
-    t.commit();
+    return exe;
 }
 
-// One start: the main window shown with the main menu form running; then
-// everything is closed again for the next round.
-double startOnce(const QString& folder) {
-    auto t0 = std::chrono::steady_clock::now();
-    if (ZQ_DISP_MOD::Main(folder) != 0) {
-        std::fprintf(stderr, "start failed\n");
-        std::exit(1);
+// Milliseconds from starting `program` to its end; -1 when it failed.
+double run(const QString& program, const char* mustSay) {
+    QProcess p;
+    p.setProgram(program);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer t;
+    t.start();
+    p.start();
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        std::fprintf(stderr, "%s did not end\n", qPrintable(program));
+        return -1;
     }
-    UNORVEK* menu = FormSlot<UNORVEK>::current();
-    if (!menu || !menu->isRunning()) {
-        std::fprintf(stderr, "the main menu form is not running\n");
-        std::exit(1);
+    const double ms = t.nsecsElapsed() / 1e6;
+    const QByteArray said = p.readAll();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || (mustSay && !said.contains(mustSay))) {
+        std::fprintf(stderr, "%s failed (exit %d): %s\n", qPrintable(program), p.exitCode(), said.constData());
+        return -1;
     }
-    QApplication::processEvents();
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    menu->unloadForm();
-    delete app().mainForm.data();
-    QApplication::processEvents();
-    app().objCount = 0;
-    resetProgramEnded();
-    return s;
+    return ms;
 }
 
 double median(std::vector<double> v) {
@@ -121,30 +123,42 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+const char* verdict(double ratio, double goal) { return ratio <= goal ? "meets" : "misses"; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString here = QCoreApplication::applicationDirPath();
+    const QString program = here + QStringLiteral("/bench_startup_program");
+    const QString window = here + QStringLiteral("/bench_startup_window");
+    QTemporaryDir temp, emptyDir, bigDir, unitsDir;
+    // The children run on the offscreen platform with their work database
+    // in a folder of their own.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    setTerminator(&recordEnd);
-    shell::registerForms();
-    reference::registerForms();
-    subrecords::registerForms();  // the start-up upgrade
-    QTemporaryDir emptyDir, bigDir, taxDir;
-    makeFolder(emptyDir.path(), 0, 0);
-    makeFolder(bigDir.path(), 100000, 20000);
-    makeFolder(taxDir.path(), 0, 0, 100000, 50000);
-    std::vector<double> small, large, taxpayers;
+    qputenv("TEMP", QFile::encodeName(temp.path()));
+    const QString emptyProgram = makeFolder(emptyDir.path(), program, 0, 0);
+    const QString bigProgram = makeFolder(bigDir.path(), program, 100000, 20000);
+    const QString unitsProgram = makeFolder(unitsDir.path(), program, 0, 0, 100000, 50000);
+
+    std::vector<double> qt, empty, big, units;
     for (int i = 0; i < 15; ++i) {
-        small.push_back(startOnce(emptyDir.path()));
-        large.push_back(startOnce(bigDir.path()));
-        taxpayers.push_back(startOnce(taxDir.path()));
+        qt.push_back(run(window, nullptr));
+        empty.push_back(run(emptyProgram, "main menu form shown"));
+        big.push_back(run(bigProgram, "main menu form shown"));
+        units.push_back(run(unitsProgram, "main menu form shown"));
+        if (qt.back() < 0 || empty.back() < 0 || big.back() < 0 || units.back() < 0) return 1;
     }
-    double a = median(small), b = median(large), c = median(taxpayers);
-    std::printf("start-up, empty database                          %7.1f ms\n", a * 1e3);
-    std::printf("start-up, 100,000 agents and 20,000 activities     %7.1f ms\n", b * 1e3);
-    std::printf("ratio %.2f (target under 1.5)\n", b / a);
-    std::printf("start-up, 100,000 taxpayers and 50,000 units       %7.1f ms\n", c * 1e3);
-    std::printf("ratio %.2f (goal at most 1.2)\n", c / a);
+    const double q = median(qt), e = median(empty), b = median(big), u = median(units);
+    std::printf("whole process: started, main menu form shown, ended (medians of 15)\n");
+    std::printf("  Qt program with one window                          %7.1f ms\n", q);
+    std::printf("  the program, empty database                         %7.1f ms\n", e);
+    std::printf("  the program, 100,000 agents and 20,000 activities   %7.1f ms\n", b);
+    std::printf("  the program, 100,000 taxpayers and 50,000 units    %7.1f ms\n", u);
+    std::printf("ratio large / empty database %.2f  goal at most %.1f: %s\n", b / e, kDataGoal, verdict(b / e, kDataGoal));
+    std::printf("ratio taxpayers and units / empty database (upgrade included) %.2f  goal at most %.1f: %s\n", u / e,
+                kUpgradeGoal, verdict(u / e, kUpgradeGoal));
+    std::printf("ratio empty database / one-window Qt program %.2f  goal at most %.1f: %s\n", e / q, kQtGoal,
+                verdict(e / q, kQtGoal));
     return 0;
 }

@@ -54,6 +54,7 @@ protected:
     void clearRowVariables() override;
     void readGridRow(int g, int row) override;
     void display() override;
+    void showCounters() override { showCount(); }
 
 private:
     // The current activity as a grid line, when its description passes the search.

@@ -268,6 +268,10 @@ void WTABLAAGENTE::display() {
         QSignalBlocker block(chkZQVActivos_);
         chkZQVActivos_->setChecked(active_ != 0);
     }
+    showCounters();
+}
+
+void WTABLAAGENTE::showCounters() {
     edtZQVCantidad_->setText(zq_stdfu_mod::FormatPicture(Value(count_), QStringLiteral("###0;-##0")));
 }
 

@@ -65,6 +65,7 @@ protected:
     void clearRowVariables() override;
     void readGridRow(int g, int row) override;
     void display() override;
+    void showCounters() override;
     bool takeFilters() override;
 
 private:

@@ -142,6 +142,9 @@ struct TableRecordset::Impl : detail::CursorHolder {
     bool registered = false;
     Batch snap;
 
+    // The insert statement, kept prepared between additions (reset after each).
+    std::optional<Stmt> insertStmt;
+
     EditMode mode = EditMode::None;
     std::vector<Value> buf;
     std::vector<bool> dirty;
@@ -150,7 +153,10 @@ struct TableRecordset::Impl : detail::CursorHolder {
     Bookmark lastMod = 0;
     bool hasLastMod = false;
 
-    ~Impl() { dropCursor(); }
+    ~Impl() {
+        dropCursor();
+        insertStmt.reset();
+    }
 
     void build() {
         upperNames.clear();
@@ -184,6 +190,7 @@ struct TableRecordset::Impl : detail::CursorHolder {
         sqlLast = QStringLiteral("%1 ORDER BY %2").arg(selectHead, descOrder).toUtf8();
         sqlByRowid = (selectHead + QStringLiteral(" WHERE rowid = ?")).toUtf8();
         sqlInsert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(def->name), names.join(u','), marks.join(u',')).toUtf8();
+        insertStmt.reset();
         sqlSeek.clear();
         snap.ncols = static_cast<int>(def->fields.size());
     }
@@ -418,6 +425,7 @@ void TableRecordset::close() {
     if (!d_) return;
     if (d_->db && d_->db->db) d_->discardEdit();
     d_->dropCursor();
+    d_->insertStmt.reset();
     d_.reset();
 }
 
@@ -661,9 +669,17 @@ void TableRecordset::update() {
     size_t n = d.def->fields.size();
     d.db->detachCursors();
     if (d.mode == EditMode::Adding) {
-        Stmt st = d.db->prepare(d.sqlInsert);
+        // Rows added one after the other reuse one prepared statement.
+        if (!d.insertStmt) d.insertStmt.emplace(d.db->prepare(d.sqlInsert));
+        sqlite3_stmt* st = *d.insertStmt;
         for (size_t i = 0; i < n; ++i) detail::bindTyped(st, static_cast<int>(i) + 1, d.buf[i], d.def->fields[i].type);
-        st.step();
+        try {
+            d.insertStmt->step();
+        } catch (...) {
+            sqlite3_reset(st);
+            throw;
+        }
+        sqlite3_reset(st);
         d.lastMod = sqlite3_last_insert_rowid(d.db->db);
         d.hasLastMod = true;
         d.discardEdit();

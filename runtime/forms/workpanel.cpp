@@ -25,6 +25,15 @@ WorkPanel::Grid& WorkPanel::addGrid(const QString& name, const QRect& g, std::ve
     grid->model->setColumns(std::move(columns));
     grid->model->setPaged(paged);
     grid->model->setSource(std::move(source));
+    if (!paged) grid->model->setSliceLimits(defaultSlices());
+    // The counters follow the rows that come in slices.
+    SubfileModel* model = grid->model;
+    connect(model, &SubfileModel::rowsLoaded, this, [this, model] {
+        if (model->isLoading() && !refreshing_ && isLoaded()) showCounters();
+    });
+    connect(model, &SubfileModel::loadFinished, this, [this] {
+        if (!refreshing_ && isLoaded()) showCounters();
+    });
     grid->view = new SubfileGrid(this);
     grid->view->setObjectName(name);
     grid->view->setGeometry(twips(g.x()), twips(g.y()), twips(g.width()), twips(g.height()));
@@ -108,6 +117,7 @@ bool WorkPanel::openListed(TableRecordset& rs, const QString& table, const QStri
 }
 
 void WorkPanel::readCurrentRow(int g) {
+    waitForLoad();
     Grid& gr = grid(g);
     QModelIndex cur = gr.view->currentIndex();
     if (cur.isValid() && cur.row() < gr.model->rowCount()) readGridRow(g, cur.row());
@@ -140,7 +150,27 @@ void WorkPanel::startStep() {
     display();
 }
 
+SliceLimits& WorkPanel::defaultSlices() {
+    static SliceLimits slices = [] {
+        SliceLimits s;
+        s.enabled = true;
+        return s;
+    }();
+    return slices;
+}
+
+bool WorkPanel::isLoading() const {
+    for (const auto& g : grids_)
+        if (g->model->isLoading()) return true;
+    return false;
+}
+
+void WorkPanel::waitForLoad() {
+    for (auto& g : grids_) g->model->finishLoad();
+}
+
 void WorkPanel::formUnload() {
+    for (auto& g : grids_) g->model->stopLoad();  // the walk's recordsets close next
     closeRecordsets();
     for (auto& g : grids_) {
         if (g->view) g->view->setModel(nullptr);

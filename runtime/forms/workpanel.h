@@ -6,6 +6,16 @@
 // reloads the grids when a reason is set: the first load, an explicit
 // reload (F5, menu code 4, after a called form returns) or a changed
 // search value.
+//
+// A grid that loads all its rows at once loads them in slices with the
+// event loop running between them (SubfileModel), so that a long list
+// never holds the window up: the first rows show at once, the rest follow,
+// and the counters are shown again as they grow and when the last row is
+// in. The panel's walk over its listed table belongs to the load until it
+// ends. The panel's actions (clicks, menu commands) and whatever reads the
+// current row wait for the load to end, so that they see the whole list as
+// after a load in one pass; a reload starts the load again and closing the
+// panel stops it.
 
 #include "runtime/forms/fieldbox.h"
 #include "runtime/forms/zqform.h"
@@ -49,6 +59,14 @@ public:
     bool isRefreshing() const { return refreshing_; }
     // Runs a call of another form (a transaction) and reloads afterwards.
     void callAndReload(const std::function<void()>& call);
+
+    // The slices the grids of panels made from now on load in when they
+    // load whole (on by default).
+    static SliceLimits& defaultSlices();
+    // A grid still loads rows in slices.
+    bool isLoading() const;
+    // Waits until every grid has loaded all its rows (SubfileModel::finishLoad).
+    void waitForLoad();
 
     // Whether a row's text passes a search value: it matches anywhere ("%"
     // any run, "_" any one character, every other character itself); an
@@ -112,6 +130,10 @@ protected:
     }
     // Shows the filter values and counters (DSV).
     virtual void display() {}
+    // Shows the counters while rows load in slices and when the last one is
+    // in; by default the whole display. A panel whose display would write
+    // into a box the user may be typing in shows only its counters here.
+    virtual void showCounters() { display(); }
     // The row-selected user event.
     virtual void rowSelected(int g) { (void)g; }
     // Panels whose Enter action is their first user event answer true.
@@ -122,6 +144,8 @@ protected:
     void formLoad() override;
     void startStep() override;
     void formUnload() override;
+    // Actions wait for the lists to be loaded whole.
+    void beforeAction() override { waitForLoad(); }
     // Esc closes the panel; F5 reloads; F1 shows a grid column's help;
     // Enter runs the Enter action.
     bool formKeyDown(int key, Qt::KeyboardModifiers modifiers) override;

@@ -43,6 +43,7 @@ void ZqForm::callDspMnu(const QString& id) {
         msgBox(QStringLiteral("Opcion no disponible"));
         return;
     }
+    beforeAction();
     ZQDspMnu(id);
     if (exitRequested_ && !eventBusy_) unloadForm();
 }
@@ -257,6 +258,7 @@ void ZqForm::guarded(const std::function<void()>& action) {
         bool& b;
         ~Reset() { b = false; }
     } reset{eventBusy_};
+    beforeAction();
     action();
     eventBusy_ = false;
     if (exitRequested_ && loaded_) unloadForm();

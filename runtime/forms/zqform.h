@@ -144,6 +144,9 @@ protected:
     virtual void startStep() {}
     // Releases what the form holds (recordsets, grid subfiles); called by the unload.
     virtual void formUnload() {}
+    // Runs before each action of a click or a menu command, under the event
+    // guard (a work panel waits there for its lists to finish loading).
+    virtual void beforeAction() {}
     // Keys after the application shortcuts; true when the key was used.
     virtual bool formKeyDown(int key, Qt::KeyboardModifiers modifiers);
     // Whether Enter in `control` moves on (see setEnterMovesOn).

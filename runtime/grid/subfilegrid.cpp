@@ -61,16 +61,26 @@ SubfileGrid::SubfileGrid(QWidget* parent) : QTableView(parent) {
 
 void SubfileGrid::setModel(QAbstractItemModel* model) {
     QTableView::setModel(model);
-    disconnect(resetConnection_);
+    for (const auto& c : modelConnections_) disconnect(c);
+    modelConnections_.clear();
     model_ = qobject_cast<SubfileModel*>(model);
     lastScrollValue_ = verticalScrollBar()->value();
+    showLoading();
     if (!model_) return;
     model_->sorter().SubControl(this);
     // Rows read afresh (a reload, a sort) are shown from the first one.
-    resetConnection_ = connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    modelConnections_.push_back(connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         lastScrollValue_ = 0;
         verticalScrollBar()->setValue(0);
-    });
+        showLoading();
+    }));
+    modelConnections_.push_back(connect(model_, &SubfileModel::rowsLoaded, this, &SubfileGrid::showLoading));
+    modelConnections_.push_back(connect(model_, &SubfileModel::loadFinished, this, &SubfileGrid::showLoading));
+}
+
+void SubfileGrid::showLoading() {
+    if (model_ && model_->isLoading()) viewport()->setCursor(Qt::BusyCursor);
+    else viewport()->unsetCursor();
 }
 
 void SubfileGrid::checkPaging() {

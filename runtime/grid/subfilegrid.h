@@ -5,13 +5,15 @@
 // the last row in the current column); a click on a
 // column header sorts through the model's ZQSUBOR (the view's own sorting
 // stays off). Editable columns edit in a line box limited to the column's
-// length, or in a drop-down of the column's value list.
+// length, or in a drop-down of the column's value list. While its model
+// still loads rows in slices the pointer over the rows shows busy.
 
 #include "runtime/grid/subfilemodel.h"
 
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <vector>
 
 namespace zq {
 
@@ -57,7 +59,9 @@ private:
     QPointer<SubfileModel> model_;
     bool sortOnHeaderClick_ = true;
     int lastScrollValue_ = 0;
-    QMetaObject::Connection resetConnection_;
+    void showLoading();
+
+    std::vector<QMetaObject::Connection> modelConnections_;
 };
 
 }  // namespace zq

@@ -4,8 +4,11 @@
 #include "runtime/format/format.h"
 #include "runtime/tempdb/tempdb.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <limits>
+#include <optional>
 
 namespace zq {
 
@@ -61,7 +64,11 @@ Value defaultParse(const GridColumn& c, const QString& text) {
 
 }  // namespace
 
-SubfileModel::SubfileModel(QObject* parent) : QAbstractTableModel(parent) {}
+SubfileModel::SubfileModel(QObject* parent) : QAbstractTableModel(parent) {
+    sliceTimer_.setSingleShot(true);
+    sliceTimer_.setInterval(0);
+    connect(&sliceTimer_, &QTimer::timeout, this, &SubfileModel::loadSlice);
+}
 
 SubfileModel::~SubfileModel() = default;
 
@@ -76,6 +83,7 @@ bool SubfileModel::create() {
     std::vector<SubfileField> fields;
     fields.reserve(columns_.size());
     for (const auto& c : columns_) fields.push_back({c.field, c.type, c.size});
+    stopLoad();
     beginResetModel();
     const bool ok = subfile_.create(fields);
     if (ok) {
@@ -92,6 +100,7 @@ bool SubfileModel::create() {
 }
 
 void SubfileModel::drop() {
+    stopLoad();
     beginResetModel();
     subfile_.drop();
     loaded_ = false;
@@ -105,12 +114,35 @@ void SubfileModel::drop() {
 
 void SubfileModel::loadPage(PageLoad action, long askedLine) {
     if (!subfile_.isCreated() || loading_) return;
+    if (action == PageLoad::First) {
+        stopLoad();  // a new load replaces the one whose slices are still coming
+    } else if (slicing_) {
+        // The rest comes in slices; every row means waiting for them.
+        if (action == PageLoad::All) finishLoad();
+        return;
+    }
+    runLoad(action, askedLine, false);
+}
+
+void SubfileModel::loadSlice() {
+    if (!slicing_ || loading_ || !subfile_.isCreated()) return;
+    try {
+        runLoad(PageLoad::Next, 0, true);
+    } catch (const Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+    }
+}
+
+void SubfileModel::runLoad(PageLoad action, long askedLine, bool nextSlice) {
     struct Loading {
         bool& b;
         explicit Loading(bool& f) : b(f) { b = true; }
         ~Loading() { b = false; }
     } loading(loading_);
-    WaitCursor wait;
+    // The hourglass while the load holds the event loop up; the slices that
+    // follow the first are too short for it.
+    std::optional<WaitCursor> wait;
+    if (!nextSlice) wait.emplace();
     const bool first = action == PageLoad::First;
     if (first) {
         beginResetModel();
@@ -120,7 +152,9 @@ void SubfileModel::loadPage(PageLoad action, long askedLine) {
         shownRows_ = 0;
         cellStyles_.clear();
     }
-    clearCache();
+    // A later slice only appends: the rows read for display stay as they are.
+    if (!nextSlice) clearCache();
+    const bool wasSlicing = slicing_;
     auto finish = [&] {
         if (first) {
             shownRows_ = static_cast<int>(subfile_.rowCount());
@@ -129,6 +163,7 @@ void SubfileModel::loadPage(PageLoad action, long askedLine) {
             showNewRows();
         }
         emit rowsLoaded();
+        if (wasSlicing && !slicing_) emit loadFinished();
     };
     try {
         if (first) {
@@ -138,14 +173,26 @@ void SubfileModel::loadPage(PageLoad action, long askedLine) {
         if (!endReached_) {
             const bool limited = paged_ && action != PageLoad::All;
             const int64_t limitLine = static_cast<int64_t>(askedLine) + kPageMargin;
+            const bool sliced = slices_.enabled && !paged_;
+            const long least = nextSlice ? 1 : std::max(1, slices_.firstRows);
+            const qint64 sliceNs = std::chrono::nanoseconds(slices_.time).count();
+            QElapsedTimer clock;
+            clock.start();
             long looked = 0, added = 0;
-            bool stopped = false;
+            bool stopped = false, sliceEnded = false;
             Transaction t(subfile_.database());
             try {
                 for (;;) {
                     if (!source_.atEnd || source_.atEnd()) break;
                     if (limited && subfile_.lastLine() >= limitLine && (looked == 0 || added > kPageMargin)) {
                         stopped = true;
+                        break;
+                    }
+                    // The first slice stops at its least rows: they show at once.
+                    if (sliced && looked >= least &&
+                        (!nextSlice || (slices_.maxRows > 0 && looked >= slices_.maxRows) ||
+                         clock.nsecsElapsed() >= sliceNs)) {
+                        sliceEnded = true;
                         break;
                     }
                     ++looked;
@@ -157,14 +204,33 @@ void SubfileModel::loadPage(PageLoad action, long askedLine) {
                 throw;
             }
             t.commit();
-            if (!stopped) endReached_ = true;
+            if (!stopped && !sliceEnded) endReached_ = true;
+            slicing_ = sliceEnded;
+        } else {
+            slicing_ = false;
         }
         if (subfile_.lastLine() < 0) empty_ = true;
     } catch (...) {
+        slicing_ = false;  // an error ends the load where it stands
         finish();
         throw;
     }
     finish();
+    if (slicing_) sliceTimer_.start();
+}
+
+void SubfileModel::finishLoad() {
+    if (loading_) return;  // asked from within a slice
+    QPointer<SubfileModel> self(this);
+    while (self && slicing_) {
+        loadSlice();
+        if (self && slicing_) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+void SubfileModel::stopLoad() {
+    slicing_ = false;
+    sliceTimer_.stop();
 }
 
 void SubfileModel::showNewRows() {
@@ -181,7 +247,8 @@ void SubfileModel::showNewRows() {
 }
 
 void SubfileModel::loadAll() {
-    if (loaded_ && !endReached_) loadPage(PageLoad::All, std::numeric_limits<int32_t>::max());
+    if (slicing_) finishLoad();
+    else if (loaded_ && !endReached_) loadPage(PageLoad::All, std::numeric_limits<int32_t>::max());
 }
 
 void SubfileModel::rowsShown(int lastShownRow, int shownRows) {
@@ -192,6 +259,7 @@ void SubfileModel::rowsShown(int lastShownRow, int shownRows) {
 
 void SubfileModel::reorder(int column, std::optional<SortOrder> order) {
     if (!subfile_.isCreated() || column < 0 || column >= columnCount()) return;
+    finishLoad();
     beginResetModel();
     clearCache();
     try {
@@ -300,6 +368,7 @@ bool SubfileModel::setCellValue(int row, int column, const Value& value) {
 }
 
 int SubfileModel::appendBlankRow() {
+    finishLoad();
     if (!subfile_.isCreated()) return -1;
     const int32_t line = subfile_.append({});
     clearCache();

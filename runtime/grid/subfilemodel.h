@@ -10,7 +10,12 @@
 // more than 100 rows were added in it; a first page therefore has 101 rows.
 // The grid asks for the next page when it shows a row within 100 lines of
 // the last loaded one, and for everything when it is moved to its end.
-// An unpaged grid loads every matching row at once.
+// An unpaged grid loads every matching row in one load: in one pass, or,
+// with slicing on, in slices between which the event loop runs, so that a
+// long list never keeps the window from answering. The first slice looks
+// at a screenful of rows and shows them; each later slice goes on while its
+// time lasts and the next one starts from the event loop. The rows, their order and
+// the rows looked at are the same as in one pass.
 
 #include "runtime/grid/subfile.h"
 #include "runtime/grid/zqsubor.h"
@@ -19,6 +24,8 @@
 #include <QColor>
 #include <QHash>
 #include <QStringList>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -59,6 +66,17 @@ struct RowSource {
 // The page-load actions.
 enum class PageLoad { First = 1, Next = 2, All = 3 };
 
+// How an unpaged grid loads in slices.
+struct SliceLimits {
+    bool enabled = false;
+    // Rows the first slice looks at.
+    int firstRows = 101;
+    // Rows one slice looks at at most (0: as many as its time allows).
+    int maxRows = 0;
+    // The time a later slice goes on for.
+    std::chrono::milliseconds time{20};
+};
+
 class SubfileModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -88,7 +106,19 @@ public:
     // Each load runs in one transaction of the work database.
     void loadPage(PageLoad action, long askedLine = 0);
     void loadFirstPage() { loadPage(PageLoad::First, 0); }
+    // Loads every remaining row; a load in slices is waited for.
     void loadAll();
+    // Slicing of an unpaged grid's load (off unless set).
+    void setSliceLimits(const SliceLimits& limits) { slices_ = limits; }
+    const SliceLimits& sliceLimits() const { return slices_; }
+    // A load in slices has rows still to come.
+    bool isLoading() const { return slicing_; }
+    // Waits until the load in slices has ended: the slices run one after
+    // the other, the event loop running between them for everything but
+    // the user's input (which waits for the end).
+    void finishLoad();
+    // Stops a load in slices where it stands (the rows loaded stay).
+    void stopLoad();
     // The grid shows rows up to `lastShownRow` (`shownRows` of them): the
     // next page is loaded when that row is within 100 lines of the last
     // loaded one.
@@ -99,7 +129,7 @@ public:
     int32_t lastLoadedLine() const { return subfile_.lastLine(); }
 
     // Sorts by the column through the sorter (alternating per column) and
-    // shows the rows afresh.
+    // shows the rows afresh; a load in slices is waited for first.
     void reorder(int column, std::optional<SortOrder> order = std::nullopt);
     // Shows the subfile afresh after the panel changed it directly.
     void refresh();
@@ -111,8 +141,8 @@ public:
     std::vector<Value> rowValues(int row) const;
     // Writes a cell back into the subfile (never into the database).
     bool setCellValue(int row, int column, const Value& value);
-    // Adds an empty row at the end (the new row of an editable grid);
-    // returns its row.
+    // Adds an empty row at the end (the new row of an editable grid),
+    // after a load in slices has ended; returns its row.
     int appendBlankRow();
 
     // Columns.
@@ -150,8 +180,10 @@ public:
     void fetchMore(const QModelIndex& parent) override;
 
 signals:
-    // After each page load and each sort.
+    // After each page load, each slice and each sort.
     void rowsLoaded();
+    // A load in slices has ended: every row is loaded (or an error stopped it).
+    void loadFinished();
 
 private:
     struct CachedRow {
@@ -162,6 +194,9 @@ private:
     const CachedRow* cached(int row) const;
     void clearCache() const;
     void showNewRows();
+    // The body of a load; `nextSlice`: a slice after the first.
+    void runLoad(PageLoad action, long askedLine, bool nextSlice);
+    void loadSlice();
 
     std::vector<GridColumn> columns_;
     Subfile subfile_;
@@ -172,6 +207,9 @@ private:
     bool endReached_ = false;
     bool empty_ = true;
     bool loading_ = false;  // a load asked for while one runs is ignored
+    SliceLimits slices_;
+    bool slicing_ = false;  // a load in slices has rows still to come
+    QTimer sliceTimer_;
     int shownRows_ = 0;
 
     mutable int cacheFirst_ = 0;

@@ -1,5 +1,6 @@
 #include "runtime/grid/zqsubor.h"
 
+#include "runtime/db/renumber.h"
 #include "runtime/grid/subfile.h"
 
 namespace {
@@ -83,23 +84,18 @@ void ZQSUBOR::Reorder(zq::TableRecordset& rs, int16_t column, std::optional<zq::
         nextDescending_[c] = !descending;
     }
 
-    // One pass in the column's order; ties keep the order the rows were
-    // added in (reversed when descending, as walking the index backwards
-    // does). Every line changes, so "ZQ KEY" is built again afterwards
-    // rather than kept up to date row by row.
-    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    // One pass over the column's index gives the order; ties keep the order
+    // the rows were added in (reversed when descending, as walking the
+    // index backwards does). Every line changes, so "ZQ KEY" is built again
+    // afterwards rather than kept up to date row by row.
     const QString lineField = QString::fromLatin1(zq::kSubfileLineField);
-    const QString line = quotedName(lineField);
     {
         zq::Transaction t(db_);
         zq::IndexDef key;
         key.name = QString::fromLatin1(zq::kSubfileKeyIndex);
         key.fields << lineField;
         db_.dropIndex(table_, key.name);
-        db_.execute(QStringLiteral("UPDATE %1 SET %2 = s.n FROM (SELECT rowid AS id, "
-                                   "row_number() OVER (ORDER BY %3%4, rowid%4) - 1 AS n FROM %1) AS s "
-                                   "WHERE %1.rowid = s.id")
-                        .arg(table, line, quotedName(field.name), dir));
+        zq::renumberRows(db_, table_, lineField, field.name, descending);
         db_.createIndex(table_, key);
         t.commit();
     }

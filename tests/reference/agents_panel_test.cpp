@@ -248,6 +248,8 @@ TEST_F(AgentsPanel, MoreThan32767AgentsAreCounted) {
         many.push_back({QString("M%1").arg(i, 6, 10, QChar('0')), 0, "AGENTE", "RB", ymd(2010, 1, 1), {}});
     addAgents(many);
     withPanel({"", 1, 1}, [](WTABLAAGENTE* p) {
+        p->waitForLoad();  // the rest of a long list comes in slices
+        EXPECT_FALSE(p->isLoading());
         EXPECT_EQ(p->agentsFound(), 33002);
         EXPECT_EQ(counter(p), "33002");
         EXPECT_EQ(grid(p)->model()->rowCount(), 33002) << "with the two active agents of the group without CUIT";

@@ -142,3 +142,27 @@ TEST_F(SubfileTest, ReorderAlternatesPerColumnAndRenumbersTheLines) {
     sorter.Reorder(sf.recordset(), 0);
     EXPECT_EQ(inLineOrder(sf, QStringLiteral("Nombre")), (QStringList{"alfa", "zeta"}));
 }
+
+TEST_F(SubfileTest, ReorderOverScatteredRowsWithNulls) {
+    Subfile sf;
+    ASSERT_TRUE(sf.create({{QStringLiteral("Nombre"), fieldcode::Text, 20}}));
+    ZQSUBOR sorter;
+    sorter.SubBase(sf.database());
+    sorter.SubTName(sf.name());
+    // Rows far apart in the table (most of a long load removed again) and
+    // rows without a value, which come first ascending and last descending.
+    for (int i = 0; i < 3000; ++i) sf.append({i % 2000 == 0 ? Value() : Value(QStringLiteral("n%1").arg(i, 4, 10, QChar('0')))});
+    sf.database().execute(QStringLiteral("DELETE FROM %1 WHERE rowid > 3 AND rowid < 2999").arg(quotedName(sf.name())));
+    sf.resync();
+    const QStringList ascending{"", "n0001", "n0002", "n2998", "n2999"};
+    sorter.Reorder(sf.recordset(), 0);
+    QList<int> lines;
+    EXPECT_EQ(inLineOrder(sf, QStringLiteral("Nombre"), &lines), ascending);
+    EXPECT_EQ(lines, upTo(5));
+    sorter.Reorder(sf.recordset(), 0);
+    lines.clear();
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+    EXPECT_EQ(inLineOrder(sf, QStringLiteral("Nombre"), &lines), descending);
+    EXPECT_EQ(lines, upTo(5));
+}

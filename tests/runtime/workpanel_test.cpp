@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <optional>
 
 using namespace zq;
 using namespace zqtest;
@@ -22,15 +23,20 @@ GridColumn column(const QString& field, int16_t type, int16_t size, const QStrin
     return c;
 }
 
-// A list panel over table T (K, Name): a name search box, a paged grid, a
-// counter, a select button returning the key and a button that opens a
-// "transaction" (a stand-in form) and reloads.
+// A list panel over table T (K, Name): a name search box, a paged grid
+// (or, with `unpaged` set, one that loads whole in those slices), a counter,
+// a select button returning the key, a button that notes the rows and the
+// counter it finds, and a button that opens a "transaction" (a stand-in
+// form) and reloads.
 class WTESTLIST : public WorkPanel {
 public:
+    static inline std::optional<SliceLimits> unpaged;
+
     WTESTLIST() : WorkPanel("WTESTLIST", 9000, 6000) {
         search = addSearchBox("txtNombre", {120, 120, 3000, 300}, &nameFilter);
         auto& g = addGrid("ctrS7gs", {120, 600, 8000, 4000},
-                          {column("K", fieldcode::Long, 0, "Código"), column("Name", fieldcode::Text, 30, "Nombre")}, true,
+                          {column("K", fieldcode::Long, 0, "Código"), column("Name", fieldcode::Text, 30, "Nombre")},
+                          !unpaged,
                           {[this] {
                                rs.moveFirst();
                                return !rs.eof();
@@ -43,6 +49,7 @@ public:
                                return true;
                            },
                            [this] { rs.moveNext(); }});
+        if (unpaged) g.model->setSliceLimits(*unpaged);
         g.helpTopic = "HLP_WTest.htm";
         g.helpColumns = {1};
         select = new QPushButton("Seleccionar", this);
@@ -52,15 +59,22 @@ public:
             result = rowKey;
             requestExit();
         });
+        note = new QPushButton("Contar", this);
+        note->setObjectName("Contar");
+        note->move(twips(8000), twips(600));
+        onClick(note, [this] {
+            rowsSeen = grid().model->rowCount();
+            countSeen = count;
+        });
     }
     static int16_t ZQObjDsp(int32_t& key) {
         return FormSlot<WTESTLIST>::open([&](WTESTLIST* f) { f->result = key; }, [&](WTESTLIST* f) { key = f->result; });
     }
     QLineEdit* search;
-    QPushButton* select;
+    QPushButton *select, *note;
     QString nameFilter;
     int32_t result = 0, rowKey = 0;
-    int count = 0, loads = 0, selections = 0;
+    int count = 0, loads = 0, selections = 0, rowsSeen = -1, countSeen = -1;
     TableRecordset rs;
 
 protected:
@@ -111,6 +125,7 @@ protected:
         FormSlot<WHOST>::open();
     }
     void TearDown() override {
+        WTESTLIST::unpaged.reset();
         FormTest::TearDown();
         app().db = Database();
         TempDb::closeAndDelete();
@@ -247,4 +262,106 @@ TEST_F(WorkPanels, F1OnAHelpColumnOpensItsTopic) {
         EXPECT_EQ(ui.log()[0].text, "HLP_WTest.htm");
         EXPECT_EQ(ui.log()[0].title, "APPHLP.CHM");
     });
+}
+
+namespace {
+
+// Every row of the grid's subfile in line order, as "key name".
+QStringList shownRows(WTESTLIST* p) {
+    QStringList rows;
+    for (int r = 0; r < p->grid().model->rowCount(); ++r)
+        rows << p->grid().model->cellValue(r, 0).toText() + u' ' + p->grid().model->cellValue(r, 1).toText();
+    return rows;
+}
+
+void waitUntilLoaded(WTESTLIST* p) {
+    for (int i = 0; i < 10000 && p->isLoading(); ++i) QCoreApplication::processEvents();
+    ASSERT_FALSE(p->isLoading());
+}
+
+SliceLimits tenRowSlices() {
+    SliceLimits s;
+    s.enabled = true;
+    s.firstRows = 10;
+    s.maxRows = 10;
+    s.time = std::chrono::hours(1);
+    return s;
+}
+
+}  // namespace
+
+TEST_F(WorkPanels, SlicedLoadEndsWithTheRowsAndCounterOfAOnePassLoad) {
+    WTESTLIST::unpaged = tenRowSlices();
+    withPanel([](WTESTLIST* p) {
+        for (const char* search : {"", "5"}) {
+            p->search->setText(QString::fromLatin1(search));
+            p->search->setFocus();
+            p->reload();
+            EXPECT_TRUE(p->isLoading()) << search;
+            // The first slice looks at 10 rows: 1 to 10, of which only 5 has a "5".
+            EXPECT_EQ(p->grid().model->rowCount(), *search ? 1 : 10) << "the first slice shows at once: " << search;
+            EXPECT_EQ(p->rowKey, *search ? 5 : 1) << "and its first row is read";
+            waitUntilLoaded(p);
+            const QStringList sliced = shownRows(p);
+            const int slicedCount = p->count;
+            EXPECT_EQ(p->grid().model->lastLoadedLine(), sliced.size() - 1);
+
+            SliceLimits onePass = tenRowSlices();
+            onePass.enabled = false;
+            p->grid().model->setSliceLimits(onePass);
+            p->reload();
+            EXPECT_FALSE(p->isLoading());
+            EXPECT_EQ(shownRows(p), sliced) << search;
+            EXPECT_EQ(p->count, slicedCount) << search;
+            EXPECT_EQ(slicedCount, sliced.size());
+            p->grid().model->setSliceLimits(tenRowSlices());
+        }
+        EXPECT_EQ(p->count, 44) << "the numbers up to 250 written with a 5";
+    });
+}
+
+TEST_F(WorkPanels, ActionsDuringASlicedLoadWaitForItAndAReloadStartsAgain) {
+    WTESTLIST::unpaged = tenRowSlices();
+    withPanel([](WTESTLIST* p) {
+        SubfileModel* m = p->grid().model;
+        // A button pressed while rows still come runs on the whole list.
+        ASSERT_TRUE(p->isLoading());
+        ASSERT_LT(m->rowCount(), 250);
+        p->note->click();
+        EXPECT_FALSE(p->isLoading());
+        EXPECT_EQ(p->rowsSeen, 250);
+        EXPECT_EQ(p->countSeen, 250);
+
+        // So does a header click: the sort covers every row.
+        QTest::keyClick(p->grid().view, Qt::Key_F5);
+        ASSERT_TRUE(p->isLoading());
+        QHeaderView* h = p->grid().view->horizontalHeader();
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, 5));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, 5));
+        EXPECT_EQ(m->rowCount(), 250);
+        EXPECT_EQ(m->cellValue(0, 0).toLong(), 250) << "descending over all the rows";
+
+        // A search typed during the load starts it again with the new value;
+        // the rows of the first load are gone.
+        QTest::keyClick(p->grid().view, Qt::Key_F5);
+        ASSERT_TRUE(p->isLoading());
+        const int loads = p->loads;
+        p->search->setFocus();
+        QTest::keyClicks(p->search, "nombre 2");
+        QTest::keyClick(p->search, Qt::Key_Return);
+        EXPECT_EQ(p->loads, loads + 1);
+        waitUntilLoaded(p);
+        EXPECT_EQ(m->rowCount(), 51) << "NOMBRE 200 to NOMBRE 250";
+        EXPECT_EQ(p->count, 51);
+        EXPECT_EQ(m->cellValue(50, 0).toLong(), 250);
+        EXPECT_EQ(p->grid().view->viewport()->cursor().shape(), Qt::ArrowCursor) << "no busy pointer once loaded";
+
+        // Closing during a load stops it.
+        p->search->clear();
+        p->search->setFocus();
+        QTest::keyClick(p->search, Qt::Key_F5);
+        ASSERT_TRUE(p->isLoading());
+        EXPECT_EQ(p->grid().view->viewport()->cursor().shape(), Qt::BusyCursor);
+    });
+    pump(20);  // no slice runs on after the panel closed
 }
