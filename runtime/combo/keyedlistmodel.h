@@ -16,7 +16,6 @@
 namespace zq {
 
 class KeyedListModel : public QAbstractListModel {
-    Q_OBJECT
 public:
     using QAbstractListModel::QAbstractListModel;
 
