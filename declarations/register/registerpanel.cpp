@@ -203,6 +203,11 @@ void RegisterPanel::formLoad() {
     reference::setUpList(view, /*wrapWords=*/false);
     QHeaderView* h = view->horizontalHeader();
     h->setMinimumSectionSize(8);
+    // The captions in the panel's small label face, so that none is clipped.
+    QFont hf = taxpayers::labelFont();
+    hf.setBold(false);
+    h->setFont(hf);
+    view->setFont(hf);
     for (int c = 0; c < ColumnCount; ++c) {
         view->setColumnHidden(c, !isShownColumn(c));
         h->resizeSection(c, layout_.widths.value(c, 60));
@@ -276,10 +281,10 @@ void RegisterPanel::startEvent() {
     presentadas_->setToolTip(QStringLiteral("Marcar/Desmarcar como Presentada"));
     refresh_->setToolTip(QStringLiteral("Actualizar Datos"));
     cancel_->setToolTip(QStringLiteral("Cancelar"));
-    if (layout_.single) {
+    if (layout_.single && !exitRequested()) {
         // The taxpayer handed by the caller, shown at once.
         cuitShown_ = cuit_;
-        runProcedureRedrawing([this] { PTRAECONTRIB_MOD::Execute(cuit_, razon_); });
+        zq::showErrors([this] { runProcedureRedrawing([this] { PTRAECONTRIB_MOD::Execute(cuit_, razon_); }); });
         QTimer::singleShot(0, grid().view, [v = grid().view] { v->setFocus(); });
     }
     display();
@@ -382,6 +387,13 @@ void RegisterPanel::readYearBox() {
 void RegisterPanel::ReadFocusedField() {
     if (comboFocused_ && !layout_.single) readCombo();
     if (ano_->hasFocus()) readYearBox();
+}
+
+void RegisterPanel::chooseTaxpayer(const zq::Currency& cuit) {
+    if (layout_.single) return;
+    combo_->setCurrentIndex(names_->rowOfKey(Value(cuit)));
+    readCombo();
+    zq::showErrors([this] { taxpayerConfirmed(); });
 }
 
 void RegisterPanel::taxpayerConfirmed() {

@@ -83,6 +83,9 @@ public:
     void noReload();
     // Reads the focused input: the combo or the year box.
     void ReadFocusedField();
+    // Chooses the taxpayer as the combo does when an item is picked and the
+    // combo is left (WFRM01 only): selected, confirmed and listed.
+    void chooseTaxpayer(const zq::Currency& cuit);
 
     // State, as shown.
     zq::Currency selectedCuit() const { return cuit_; }
