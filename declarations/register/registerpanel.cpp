@@ -50,7 +50,10 @@ QString trimmedRight(QString s) {
     return s;
 }
 
-bool isPresented(const Value& mark) { return !mark.isNull() && trimmedRight(mark.toText()) == kPresentedMark; }
+// "P" (in either case, as the counters compare it) marks a presented line.
+bool isPresented(const Value& mark) {
+    return !mark.isNull() && trimmedRight(mark.toText()).compare(kPresentedMark, Qt::CaseInsensitive) == 0;
+}
 
 // The subfile's fields with the grid's captions and pictures.
 std::vector<zq::GridColumn> columns(const Layout& l) {
