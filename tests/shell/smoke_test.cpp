@@ -3,6 +3,7 @@
 // opened from the main menu form shows rows, and once everything is closed
 // the program ends by itself.
 
+#include "declarations/register/registerpanel.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/registry.h"
@@ -55,9 +56,21 @@ const Panel kPanels[] = {
     {"Datos", "WCONTRIB", {}},
 };
 
+// The declaration register: the first taxpayer with declarations chosen.
+void chooseDeclarant(WorkPanel* p) {
+    auto* reg = qobject_cast<WFRM01*>(p);
+    ASSERT_TRUE(reg);
+    auto rs = app().db.openTable("IBDJMAE", OpenMode::ReadOnly);
+    rs.setIndex("IIBDJMAE");
+    rs.moveFirst();
+    ASSERT_FALSE(rs.eof()) << "the demo has declarations";
+    reg->chooseTaxpayer(rs.currency("IbCuit"));
+}
+
 // Panels that return as soon as they have started.
 const Panel kNonWaiting[] = {
     {"Id_tasas", "WACTUALTASA", {}},
+    {"Determina", "WFRM01", chooseDeclarant},
 };
 
 }  // namespace
@@ -112,6 +125,7 @@ TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
         auto* panel = qobject_cast<WorkPanel*>(app().mainForm->activeForm());
         ASSERT_TRUE(panel) << p.form;
         EXPECT_EQ(panel->formName(), p.form);
+        if (p.prepare) p.prepare(panel);
         EXPECT_GT(panel->gridCount() ? panel->grid(0).model->rowCount() : 0, 0) << p.form << " shows no rows";
         EXPECT_EQ(app().objCount, 2) << p.form << " stays open beside the menu form";
         panel->unloadForm();
