@@ -39,31 +39,12 @@ bool deleteRows(const DeclarationKey& k, size_t first, size_t last, bool* master
             tables.push_back(db.openTable(QString::fromLatin1(t.table)));
             tables.back().setIndex(QString::fromLatin1(t.index));
         }
-        auto walk = [&](auto&& each) {
-            for (zq::TableRecordset& rs : tables)
-                for (rs.seek(zq::Seek::Ge, key); rs.matchesPrefix(key); rs.moveNext()) each(rs);
-        };
-        for (;;) {
-            // Every row's lock first: waiting for a row another user edits
-            // holds no write lock, so the others' saves go on meanwhile.
-            zq::RowLockSet locks(db);
-            bool master = false;
-            walk([&](zq::TableRecordset& rs) {
-                if (rs.tableName().compare(u"IBDJMAE", Qt::CaseInsensitive) == 0) master = true;
-                zq_stdfu_mod::LockHold(locks, rs);
-            });
-            db.idle();
-            try {
-                zq::Transaction tr(db);
-                walk([](zq::TableRecordset& rs) { rs.deleteRow(); });
-                tr.commit();
-                if (masterFound) *masterFound = master;
-                return true;
-            } catch (const zq::Error& e) {
-                // A row added since and held by its user: take the locks again.
-                if (!zq_stdfu_mod::IsLockConflict(e.number())) throw;
-            }
-        }
+        bool master = false;
+        zq::deleteRowsLocked(db, tables, key, [&](const zq::TableRecordset& rs) {
+            if (rs.tableName().compare(u"IBDJMAE", Qt::CaseInsensitive) == 0) master = true;
+        });
+        if (masterFound) *masterFound = master;
+        return true;
     } catch (const zq::Error& e) {
         ZQ_LOCFU_MOD::HandleError(e);
         return false;
