@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +59,15 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const Q
     auto* l = new QLabel(text, parent);
     l->setObjectName(QString::fromLatin1(name));
     l->setGeometry(pixelRect(twipsGeometry));
+    // A caption on one line wider than its place (the faces here are wider than
+    // the ones the layout was drawn with) takes a smaller size, so that it
+    // does not run into the field beside it.
+    if (!text.contains(u'\n') && l->height() < 2 * l->fontMetrics().lineSpacing()) {
+        QFont f = l->font();
+        const int room = l->width() - 4;
+        while (QFontMetrics(f).horizontalAdvance(text) > room && f.pointSizeF() > 6.5) f.setPointSizeF(f.pointSizeF() - 0.25);
+        if (f != l->font()) l->setFont(f);
+    }
     return l;
 }
 

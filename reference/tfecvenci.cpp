@@ -31,6 +31,7 @@ TFECVENCI::TFECVENCI()
     : TransactionForm(QStringLiteral("TFECVENCI"), 5085, 2430, QStringLiteral("FECVENCI"), QStringLiteral("IFECVENCI"),
                       QStringLiteral("FecVenci")) {
     setWindowTitle(QStringLiteral("Fecha de Vencimientos"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
     background_ = reference::addBackground(this, "bmp3");
 
     const int tops[] = {165, 585, 1005, 1425, 1845};

@@ -26,6 +26,7 @@ TLOCALIDAD::TLOCALIDAD()
     : TransactionForm(QStringLiteral("TLOCALIDAD"), 6330, 2460, QStringLiteral("LOCALIDAD"), QStringLiteral("ILOCALIDAD"),
                       QStringLiteral("Localidad")) {
     setWindowTitle(QStringLiteral("Localidad"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = false});
     background_ = reference::addBackground(this);
 
     // Each label stands a little lower than its box.

@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -53,6 +52,7 @@ void setShown(QPlainTextEdit* box, const QString& text) {
 
 WACTIVIDADES::WACTIVIDADES() : WorkPanel(QStringLiteral("WACTIVIDADES"), 11430, 6735) {
     setWindowTitle(QStringLiteral("Consulta de Actividades"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
     background_ = reference::addBackground(this);
 
     addLabel(this, "lblBuscar", QStringLiteral("Buscar"), {120, 165, 720, 285});
@@ -167,11 +167,6 @@ void WACTIVIDADES::ZQDspMnu(const QString& id) {
 }
 
 void WACTIVIDADES::formLoad() {
-    // A fixed border, without minimize and maximize buttons.
-    if (QMdiSubWindow* w = subWindow()) {
-        w->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        w->setFixedSize(w->size());
-    }
     WorkPanel::formLoad();
     zq::SubfileGrid* view = grid().view;
     reference::setUpList(view);

@@ -2,17 +2,15 @@
 
 #include "reference/imports.h"
 #include "runtime/forms/appcontext.h"
-#include "runtime/forms/helpers.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTimer>
 
 using zq::twips;
 
 WACTUALNOMEN::WACTUALNOMEN() : UpdatePanel(QStringLiteral("WACTUALNOMEN"), 5010, 2610) {
     setWindowTitle(QStringLiteral("Actualizar Nomenclador"));
+    setWindowStyle({.border = zq::Border::Sizable});
 
     rubros_ = checkBox("chkZQVXactrub", QStringLiteral("Actualizar Rubro"), 360, &AV5Xactrub_);
     subRubros_ = checkBox("chkZQVXactsub", QStringLiteral("Actualizar SubRubro"), 1020, &AV6Xactsub_);
@@ -27,6 +25,8 @@ QCheckBox* WACTUALNOMEN::checkBox(const char* name, const QString& caption, int 
     box->setGeometry(twips(300), twips(top), twips(3300), twips(375));
     // A click sets the variable to 0 or 1.
     connect(box, &QCheckBox::clicked, this, [variable](bool on) { *variable = on ? 1 : 0; });
+    // Enter in a check box runs the Enter action and moves on, as Tab does.
+    setEnterMovesOn(box);
     return box;
 }
 
@@ -66,12 +66,5 @@ void WACTUALNOMEN::U11V5A2() {
 
 bool WACTUALNOMEN::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_F5) return true;  // nothing to reload
-    bool enter = (key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & Qt::ShiftModifier);
-    if (enter && qobject_cast<QCheckBox*>(QApplication::focusWidget())) {
-        Zq_Enter_exec();
-        // In a check box Enter also moves on, as Tab does (once this key is done).
-        QTimer::singleShot(0, this, [] { ZQ_AXFUN::SendTab(); });
-        return true;
-    }
     return UpdatePanel::formKeyDown(key, modifiers);
 }

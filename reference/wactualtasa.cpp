@@ -10,6 +10,7 @@ using zq::twips;
 
 WACTUALTASA::WACTUALTASA() : UpdatePanel(QStringLiteral("WACTUALTASA"), 8175, 3105) {
     setWindowTitle(QStringLiteral("Actualizar Tasas de Interés"));
+    setWindowStyle({.border = zq::Border::Sizable});
 
     using namespace zq::fieldcode;
     using reference::gridColumn;

@@ -26,6 +26,7 @@ constexpr int kButtonsLeft = 7890;
 
 WLOCALIDAD::WLOCALIDAD() : WorkPanel(QStringLiteral("WLOCALIDAD"), 8685, 5625) {
     setWindowTitle(QStringLiteral("Consulta de Localidades"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .icon = true});
     background_ = reference::addBackground(this);
 
     reference::addLabel(this, "lblLocalidad", QStringLiteral("Localidad"), {120, 165, 900, 285});

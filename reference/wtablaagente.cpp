@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,6 +44,7 @@ constexpr int kButtonsLeft = 9585;
 
 WTABLAAGENTE::WTABLAAGENTE() : WorkPanel(QStringLiteral("WTABLAAGENTE"), 10320, 5670) {
     setWindowTitle(QStringLiteral("Consulta de Agentes"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = false});
     background_ = reference::addBackground(this, "bmp3");
 
     addLabel(this, "lblBuscar", QStringLiteral("Buscar"), {120, 180, 700, 285});
@@ -141,13 +143,22 @@ void WTABLAAGENTE::formLoad() {
     WorkPanel::formLoad();
     zq::SubfileGrid* view = grid().view;
     reference::setUpList(view, /*wrapWords=*/false);
+    // The short columns as wide as their widest content or caption; the name
+    // takes the rest of the grid, so that names show whole (a longer one
+    // shows whole as the tip of its cell).
     QHeaderView* h = view->horizontalHeader();
-    h->resizeSection(ColAgente, 70);
-    h->resizeSection(ColCuit, 100);
-    h->resizeSection(ColNombre, 215);
-    h->resizeSection(ColFecIni, 82);
-    h->resizeSection(ColFecFin, 70);
-    h->resizeSection(ColGrupo, 55);
+    const QFontMetrics cells = view->fontMetrics(), captions = h->fontMetrics();
+    auto fit = [&](int column, const QString& widest) {
+        const QString caption = view->model()->headerData(column, Qt::Horizontal).toString();
+        h->resizeSection(column, std::max(cells.horizontalAdvance(widest), captions.horizontalAdvance(caption)) + 8);
+    };
+    // The office's agent numbers have six digits (a longer one shows whole as its tip).
+    fit(ColAgente, QStringLiteral("999999"));
+    fit(ColCuit, QStringLiteral("00-00000000-0"));
+    fit(ColFecIni, QStringLiteral("00/00/0000"));
+    fit(ColFecFin, QStringLiteral("00/00/0000"));
+    fit(ColGrupo, QStringLiteral("WW"));
+    h->setSectionResizeMode(ColNombre, QHeaderView::Stretch);
 }
 
 void WTABLAAGENTE::loadPictures() {

@@ -35,6 +35,7 @@ constexpr int kButtonsLeft = 6780;
 
 WVENCIMIENTOS::WVENCIMIENTOS() : WorkPanel(QStringLiteral("WVENCIMIENTOS"), 7560, 5520) {
     setWindowTitle(QStringLiteral("Vencimientos"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
     background_ = reference::addBackground(this, "bmp3");
 
     // The filters, each under its label, inside a framing shape.
@@ -53,6 +54,8 @@ WVENCIMIENTOS::WVENCIMIENTOS() : WorkPanel(QStringLiteral("WVENCIMIENTOS"), 7560
     cmbZQVFeccat_->setObjectName(QStringLiteral("cmbZQVFeccat"));
     cmbZQVFeccat_->setGeometry(twips(240), twips(735), twips(1260), twips(315));
     categories_.SourceControl(cmbZQVFeccat_);
+    // Enter in a filter control moves on, as Tab does (the boxes do so by themselves).
+    setEnterMovesOn(cmbZQVFeccat_);
     categories_.AddItem(Value(int16_t(1)), QStringLiteral("S.I.T.I."));
     categories_.AddItem(Value(int16_t(2)), QStringLiteral("S.I.R."));
 
@@ -65,7 +68,11 @@ WVENCIMIENTOS::WVENCIMIENTOS() : WorkPanel(QStringLiteral("WVENCIMIENTOS"), 7560
     edtZQVFecpmes_ = addFilterBox(QStringLiteral("edtZQVFecpmes"), {4290, 735, 450, 315}, BoxKind::Numeric, 2, right);
     edtZQVFecven_ = addFilterBox(QStringLiteral("edtZQVFecven"), {4920, 735, 1350, 315}, BoxKind::Date, 10);
     // Every change of the digit selects it whole, so a typed digit replaces it.
-    connect(edtZQVFecdig_, &QLineEdit::textChanged, edtZQVFecdig_, [this] { edtZQVFecdig_->selectAll(); });
+    // Only while the box has the focus: a selection shown in a box without it
+    // would look like the focus is there (taking the focus selects it anyway).
+    connect(edtZQVFecdig_, &QLineEdit::textChanged, edtZQVFecdig_, [this] {
+        if (edtZQVFecdig_->hasFocus()) edtZQVFecdig_->selectAll();
+    });
     // A category picked by the user counts at once; one set by the panel does not.
     connect(cmbZQVFeccat_, &QComboBox::activated, this, [this] {
         if (categories_.InSet) return;

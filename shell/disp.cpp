@@ -6,6 +6,7 @@
 #include "runtime/core/paths.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
+#include "runtime/ui/startup.h"
 #include "runtime/ui/uiservices.h"
 #include "shell/unorvek.h"
 
@@ -14,6 +15,8 @@ namespace ZQ_DISP_MOD {
 int Main() { return Main(zq::programFolder()); }
 
 int Main(const QString& folder) {
+    // Qt's own dialogs and buttons (file and print dialogs, Yes/No) speak Spanish.
+    zq::installSpanishQtTranslations();
     auto& a = zq::app();
     a.dataPath = zq_stdfu_mod::GetIniPath(folder, QStringLiteral("DataPath"));
     a.graphPath = zq_stdfu_mod::GetIniPath(folder, QStringLiteral("GraphPath"));

@@ -6,6 +6,8 @@
 #include "runtime/ui/uiservices.h"
 #include "shell/links.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFrame>
 #include <QIcon>
@@ -93,6 +95,7 @@ void InfoPanel::ZQDspMnu(const QString& id) {
 
 WACERCA::WACERCA() : InfoPanel(QStringLiteral("WACERCA"), 7575, 5145, QStringLiteral(".\\WIN.JPG")) {
     setWindowTitle(QStringLiteral("Acerca de ..."));
+    setWindowStyle({.border = zq::Border::Sizable, .icon = true});
     label(this, "lbl8", QStringLiteral("No.Rv.Ek."), 0, 120, 7575, 420, QStringLiteral("MS Sans Serif"), 15, true, true);
     label(this, "lbl9", QStringLiteral("Sistema de Declaración Jurada"), 0, 600, 7575, 360, QStringLiteral("MS Sans Serif"), 13.5, true);
     label(this, "lbl6", QStringLiteral("Impuesto Sobre los Ingresos Brutos"), 0, 1000, 7575, 380, QStringLiteral("Arial"), 14.25, true);
@@ -128,6 +131,7 @@ int16_t WACERCA::ZQObjDsp() { return zq::FormSlot<WACERCA>::open(); }
 
 WFRM03::WFRM03() : InfoPanel(QStringLiteral("WFRM03"), 8175, 2325, QStringLiteral(".\\WIN.JPG")) {
     setWindowTitle(QStringLiteral("Enlaces WEB de Interes"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
     const Link row[] = {
         {"Btn1", ".\\logoVestra.jpg", "Sitio del Gobierno de la Pcia de Vestra", links::kGovernment, "Gobierno"},
         {"Btn2", ".\\logo_kvt.jpg", "Sitio de La Dirección Provincial de Kalmeria de Vestra", links::kRevenueOffice, "Kalmeria"},
@@ -153,15 +157,16 @@ std::vector<zq::ZqForm::Action> WFRM03::actions() const {
 
 WLEYES::WLEYES() : InfoPanel(QStringLiteral("WLEYES"), 4230, 3570, QStringLiteral(".\\win.jpg")) {
     setWindowTitle(QStringLiteral("Consulta Legal"));
+    setWindowStyle({.border = zq::Border::FixedDialog, .minButton = false, .maxButton = false, .icon = true});
     const Link column[] = {
-        {"Btn_codigo", ".\\1Codi.jpg", "Código Fiscal", "CODIGO.pdf", "Codigo"},
-        {"Btn_ley", ".\\1Ley Fiscal.jpg", "Ley Fiscal", "LEY.pdf", "Ley"},
+        {"Btn_codigo", ".\\1Codi.jpg", "Código Fiscal", links::kTaxCode.file, "Codigo"},
+        {"Btn_ley", ".\\1Ley Fiscal.jpg", "Ley Fiscal", links::kTaxLaw.file, "Ley"},
         {"Btn_ley1", ".\\2Ley Fiscal.jpg", "", links::kTaxLaw7114, "Ley7114"},
-        {"Btn_decreto", ".\\1DectReg.jpg", "", "DECRETO.pdf", "Decreto Reglamentario"},
-        {"Btn_resolucion", ".\\1ResolGral.jpg", "Resolución Fiscal", "RG 2417 4.0.pdf", "Resolucion General"},
-        {"Btn_estructura1", ".\\Nomenclador.jpg", "", "NOMENCLADOR.pdf", "Nomenclador"},
+        {"Btn_decreto", ".\\1DectReg.jpg", "", links::kDecree.file, "Decreto Reglamentario"},
+        {"Btn_resolucion", ".\\1ResolGral.jpg", "Resolución Fiscal", links::kResolution.file, "Resolucion General"},
+        {"Btn_estructura1", ".\\Nomenclador.jpg", "", links::kNomenclature.file, "Nomenclador"},
         {"Btn_estructura", ".\\1Estruct. Import.jpg",
-         "Diseños de Registros para Importación de datos de Retenciones/Percepciones", "ANEXO.pdf", "Estructuras de Importación"},
+         "Diseños de Registros para Importación de datos de Retenciones/Percepciones", links::kImportLayouts.file, "Estructuras de Importación"},
     };
     int y = 120;
     for (const auto& l : column) {
@@ -220,8 +225,9 @@ WZQABOUT::WZQABOUT() : QDialog(zq::app().mainForm) {
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* sys = new QPushButton(QStringLiteral("&Info. del Sistema..."), this);
     sys->setObjectName(QStringLiteral("cmdSysInfo"));
-    // Wide enough for its caption in the fonts this system has.
-    sys->setGeometry(twips(3840), twips(3075), twips(1665), twips(345));
+    // Wide enough for its caption in the fonts this system has, its right edge where the layout puts it.
+    const int width = std::max(twips(1665), sys->sizeHint().width() + 8);
+    sys->setGeometry(twips(3840 + 1665) - width, twips(3075), width, twips(345));
     connect(sys, &QPushButton::clicked, this, &WZQABOUT::StartSysInfo);
 }
 

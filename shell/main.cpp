@@ -1,9 +1,11 @@
+#include "runtime/ui/startup.h"
 #include "shell/disp.h"
 #include "shell/registerall.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    zq::prepareQuietStart();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Norvek"));
     shell::registerAllForms();

@@ -14,6 +14,7 @@ using zq::Value;
 
 UNORVEK::UNORVEK() : ZqForm(QStringLiteral("UNORVEK"), 13980, 8625) {
     setWindowTitle(QStringLiteral("R.U.D. VESTRA - Impuesto a los Ingresos Brutos -  - Norvek Vs 4.07"));
+    setWindowStyle({.border = zq::Border::None, .minButton = false, .maxButton = false, .icon = false});
     bmp2_ = new QLabel(this);
     bmp2_->setObjectName(QStringLiteral("bmp2"));
     bmp2_->setScaledContents(true);

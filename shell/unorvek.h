@@ -30,7 +30,6 @@ protected:
     void loadPictures() override;
     void startStep() override;
     bool formKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
-    bool framed() const override { return false; }
     bool fillsMainWindow() const override { return true; }
     void resizeEvent(QResizeEvent* e) override;
 

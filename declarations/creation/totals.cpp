@@ -84,15 +84,28 @@ PriorBalance priorBalance(const zq::Currency& cuit, int16_t year, int16_t month,
     return prior;
 }
 
-void applyTotalsRule(zq::TableRecordset& m) {
-    const zq::Currency determined = m.currency("DJMIDet");
-    const zq::Currency prior = m.currency("DJMSAnt");
-    // Every deduction but the prior balance.
-    const zq::Currency others = determined - m.currency("DJMBanca") - m.currency("DJMDesg") - m.currency("DJMPagACta") -
-                                m.currency("DJMPercep") - m.currency("DJMReten") - m.currency("DJMCredFiscal");
-    const zq::Currency total = m.integer("DJMSAntCompe") == 1 ? others : others - prior;
+namespace {
+
+// Every deduction but the prior balance, taken from the determined tax.
+zq::Currency lessOtherDeductions(const zq::TableRecordset& m, const zq::Currency& determined) {
+    return determined - m.currency("DJMBanca") - m.currency("DJMDesg") - m.currency("DJMPagACta") -
+           m.currency("DJMPercep") - m.currency("DJMReten") - m.currency("DJMCredFiscal");
+}
+
+}  // namespace
+
+zq::Currency balanceOf(const zq::TableRecordset& m, const zq::Currency& determined) {
+    const zq::Currency others = lessOtherDeductions(m, determined);
+    return m.integer("DJMSAntCompe") == 1 ? others : others - m.currency("DJMSAnt");
+}
+
+void applyTotalsRule(zq::TableRecordset& m) { applyTotalsRule(m, m.currency("DJMIDet")); }
+
+void applyTotalsRule(zq::TableRecordset& m, const zq::Currency& determined) {
+    const zq::Currency total = balanceOf(m, determined);
     m.set("DJMTotal", total);
-    m.set("DJMDepTotal", total <= zq::Currency() ? others - prior : zq::Currency());
+    m.set("DJMDepTotal", total <= zq::Currency() ? lessOtherDeductions(m, determined) - m.currency("DJMSAnt")
+                                                 : zq::Currency());
 }
 
 }  // namespace declarations::creation

@@ -41,6 +41,12 @@ zq::Currency declarationSum(const char* table, const char* amountField, const zq
 // The totals rule applied to a master row in edit mode (it reads and sets
 // the edit buffer): DJMTotal and DJMDepTotal from the row's other totals.
 void applyTotalsRule(zq::TableRecordset& master);
+// The same rule with the determined tax given instead of the row's DJMIDet
+// (the settlement's store of a new determined tax).
+void applyTotalsRule(zq::TableRecordset& master, const zq::Currency& determined);
+// The balance DJMTotal of the rule alone: the determined tax less the seven
+// deductions, the prior balance left out when its mark DJMSAntCompe is 1.
+zq::Currency balanceOf(const zq::TableRecordset& master, const zq::Currency& determined);
 
 }  // namespace declarations::creation
 

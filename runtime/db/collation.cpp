@@ -2,7 +2,14 @@
 
 #include <QChar>
 #include <QString>
+// Built into the program, it calls SQLite directly; built into the loadable
+// extension (tools/sqliteext), through the routines the loading SQLite hands over.
+#ifdef ZQ_SQLITE_EXTENSION
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
 #include <sqlite3.h>
+#endif
 
 #include <array>
 

@@ -5,7 +5,14 @@
 #include "runtime/format/like.h"
 
 #include <QString>
+// Built into the program, it calls SQLite directly; built into the loadable
+// extension (tools/sqliteext), through the routines the loading SQLite hands over.
+#ifdef ZQ_SQLITE_EXTENSION
+#include <sqlite3ext.h>
+SQLITE_EXTENSION_INIT3
+#else
 #include <sqlite3.h>
+#endif
 
 namespace zq {
 
@@ -51,6 +58,8 @@ void registerLikeFunction(sqlite3* db) {
     sqlite3_create_function_v2(db, "ZQLIKE", 3, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
 }
 
+#ifndef ZQ_SQLITE_EXTENSION
+// (Not in the loadable extension, which holds the SQL functions alone.)
 long countLike(const Database& db, QAnyStringView table, QAnyStringView field, const QString& pattern,
                LikeCompare compare) {
     const TableDef def = db.tableDef(table);  // error 3078 for a missing table
@@ -66,5 +75,6 @@ long countLike(const Database& db, QAnyStringView table, QAnyStringView field, c
     st.step();
     return static_cast<long>(sqlite3_column_int64(st, 0));
 }
+#endif
 
 }  // namespace zq

@@ -17,6 +17,11 @@ namespace zq {
 FieldBox::FieldBox(ZqForm* form, QLineEdit* box, BoxKind kind, std::function<void()> afterDialog)
     : QObject(box), form_(form), box_(box), kind_(kind), afterDialog_(std::move(afterDialog)) {
     box->installEventFilter(this);
+    // The form sees the box's keys first: installing its filter again puts
+    // it before this one. Where the form uses Enter (a work panel's Enter
+    // action) the frame moves on afterwards; otherwise this filter does.
+    ZqForm::setEnterMovesOn(box);
+    if (form) box->installEventFilter(form);
     box->setContextMenuPolicy(Qt::NoContextMenu);
 }
 
@@ -53,7 +58,7 @@ bool FieldBox::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & Qt::ShiftModifier)) {
-            // The form sees the key too (its Enter action); the focus moves on afterwards.
+            // The form did not use the key: the focus moves on, as Tab does.
             QTimer::singleShot(0, box_, [] { ZQ_AXFUN::SendTab(); });
             return false;
         }

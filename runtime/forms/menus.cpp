@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTextEdit>
@@ -129,6 +130,31 @@ QWidget* focusedTextBox() {
     if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w)) return w;
     return nullptr;
 }
+
+// Tiles the child windows horizontally: one band per window, the full width
+// of the area, one under the other, the active window at the top. Windows
+// that are minimised stay as they are; a form that covers the whole area
+// (the main menu form) stays behind the others; a fixed-size window keeps
+// its size at the top left of its band.
+void tileHorizontally(QMdiArea* area) {
+    QList<QMdiSubWindow*> windows;
+    const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        QMdiSubWindow* w = *it;
+        auto* form = qobject_cast<zq::ZqForm*>(w->widget());
+        if (!w->isVisible() || w->isMinimized() || (form && form->fillsMainWindow())) continue;
+        windows << w;
+    }
+    if (windows.isEmpty()) return;
+    const QRect r = area->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows[i];
+        if (w->isMaximized()) w->showNormal();
+        const int top = r.top() + r.height() * i / n, bottom = r.top() + r.height() * (i + 1) / n;
+        w->setGeometry(r.left(), top, r.width(), bottom - top);
+    }
+}
 }  // namespace
 
 namespace zq {
@@ -225,7 +251,10 @@ void DoStdAction(zq::MainForm* frame, ZQMenuBar& mb, const QString& id) {
             if (id == u"Zq_cut") le->cut();
             else if (id == u"Zq_copy") le->copy();
             else if (id == u"Zq_paste") le->paste();
-            else if (id == u"Zq_delete") le->del();
+            else if (id == u"Zq_delete") {
+                // Replaces the selection with ""; without a selection nothing changes.
+                if (le->hasSelectedText()) le->del();
+            }
             else le->selectAll();
         } else if (auto* te = qobject_cast<QTextEdit*>(box)) {
             if (id == u"Zq_cut") te->cut();
@@ -255,7 +284,7 @@ void DoStdAction(zq::MainForm* frame, ZQMenuBar& mb, const QString& id) {
     } else if (id == u"Zq_cascade") {
         frame->mdi()->cascadeSubWindows();
     } else if (id == u"Zq_arrange") {
-        frame->mdi()->tileSubWindows();
+        tileHorizontally(frame->mdi());
     } else if (id == u"Zq_index" || id == u"Zq_search") {
         if (QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : frame) {
             QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <utility>
 
 namespace zq {
 
@@ -170,7 +171,11 @@ void TransactionForm::showOnly(QWidget* control, VarRef var, const QString& pict
 void TransactionForm::setButtons(QAbstractButton* save, QAbstractButton* cancel) {
     save_ = save;
     cancel_ = cancel;
-    if (save) onClick(save, [this] { Zq_Enter_exec(); });
+    if (save) onClick(save, [this] {
+        // A press whose focus check already refused has been answered: its click checks nothing again.
+        if (std::exchange(saveClickAnswered_, false)) return;
+        Zq_Enter_exec();
+    });
     if (cancel) onClick(cancel, [this] { this->cancel(); });
 }
 
@@ -228,9 +233,12 @@ void TransactionForm::setPanel(int n, const QString& text) {
 void TransactionForm::showMode() { setPanel(1, ZQ_AXFUN::ModeText(2, frZq_mode)); }
 
 void TransactionForm::enterLevel(int level) {
-    if (level_ == level) return;
-    level_ = level;
-    if (level == 1) frZq_mode = modeAtStart_;
+    // Entering a level always shows the mode's name: after the form was
+    // activated again panel 1 holds the bare mode code until then.
+    if (level_ != level) {
+        level_ = level;
+        if (level == 1) frZq_mode = modeAtStart_;
+    }
     showMode();
 }
 

@@ -381,7 +381,7 @@ private:
     // Events (transaction_events.cpp).
     void gotFocus(TxField& f);
     void lostFocus(TxField& f);
-    void saveGotFocus();
+    void saveGotFocus(Qt::FocusReason reason);
     bool controlKey(QObject* watched, QKeyEvent* e);
     void runPrompt(TxField& f);
     void listClicked(TxField& f);
@@ -422,6 +422,7 @@ private:
     bool vlRunning_ = false;
     bool focusBusy_ = false;
     bool leaving_ = false;
+    bool saveClickAnswered_ = false;
 };
 
 }  // namespace zq

@@ -61,7 +61,7 @@ bool TransactionForm::eventFilter(QObject* watched, QEvent* event) {
         } else if (f) {
             gotFocus(*f);
         } else if (watched == save_) {
-            saveGotFocus();
+            saveGotFocus(reason);
         } else if (inLines(watched)) {
             enterLines();
         }
@@ -102,10 +102,16 @@ void TransactionForm::lostFocus(TxField& f) {
     if (f.keyCheck_) setPanel(2, QString());
 }
 
-void TransactionForm::saveGotFocus() {
+void TransactionForm::saveGotFocus(Qt::FocusReason reason) {
+    saveClickAnswered_ = false;
     if (inFieldDialog() || focusBusy_ || !open_ || level_ == 2 || !changed_) return;
     QScopedValueRollback busy(focusBusy_, true);
-    validatePending(fieldCount() + 1);
+    // A press of the mouse gives the focus and then clicks: when this check
+    // refuses, the person has seen the message, and the click that follows
+    // must not run the same checks (and show it) again.
+    // (A refusal always moves the focus off the button, so the next press
+    // comes through here again.)
+    saveClickAnswered_ = !validatePending(fieldCount() + 1) && reason == Qt::MouseFocusReason;
 }
 
 bool TransactionForm::controlKey(QObject* watched, QKeyEvent* e) {

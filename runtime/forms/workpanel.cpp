@@ -277,11 +277,17 @@ bool WorkPanel::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     }
     if (key == Qt::Key_F1) return showHelp();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & Qt::ShiftModifier)) {
-        // (In a search box the box then moves on, as Tab does.)
+        // (In a search box or a grid the focus then moves on, as Tab does.)
         Zq_Enter_exec();
         return true;
     }
     return false;
+}
+
+bool WorkPanel::enterMovesOn(QObject* control) const {
+    for (const auto& g : grids_)
+        if (control == g->view) return g->view->currentIndex().isValid();
+    return ZqForm::enterMovesOn(control);
 }
 
 }  // namespace zq

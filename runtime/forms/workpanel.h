@@ -125,6 +125,8 @@ protected:
     // Esc closes the panel; F5 reloads; F1 shows a grid column's help;
     // Enter runs the Enter action.
     bool formKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    // Enter in a grid with a current cell moves on to the next control.
+    bool enterMovesOn(QObject* control) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/forms/helpers.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/menus.h"
 #include "runtime/ui/uiservices.h"
@@ -11,10 +12,13 @@
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QTimer>
 
 namespace zq {
 
@@ -71,32 +75,9 @@ int16_t ZqForm::openWith(const std::function<void()>& copyIn, const std::functio
     inFieldDialog_ = false;
     zq_Init_all();
 
-    // Load: icon, placement, the counter.
+    // Load: window, icon, placement, the counter.
     loaded_ = true;
-    if (QString icon = zq_stdfu_mod::FindPicture(QStringLiteral("kalmeria.ico")); !icon.isEmpty())
-        setWindowIcon(QIcon(icon));
-    if (main) {
-        Qt::WindowFlags flags = framed() ? Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                                         : Qt::SubWindow | Qt::FramelessWindowHint;
-        sub_ = main->mdi()->addSubWindow(this, flags);
-        sub_->setObjectName(formName() + QStringLiteral("Window"));
-        sub_->setAttribute(Qt::WA_DeleteOnClose, false);
-        // The design size is the client area; the window adds its frame around it.
-        QSize client(twips(widthTwips_), twips(heightTwips_));
-        setMinimumSize(client);
-        resize(client);
-        sub_->adjustSize();
-        QSize area = main->mdi()->viewport()->size();
-        sub_->move(std::max(0, (area.width() - sub_->width()) / 2), std::max(0, (area.height() - sub_->height()) / 2));
-        if (fillsMainWindow()) {
-            setMinimumSize(0, 0);
-            sub_->setGeometry(main->mdi()->viewport()->rect());
-            main->mdi()->viewport()->installEventFilter(this);
-        }
-    } else {
-        resize(twips(widthTwips_), twips(heightTwips_));
-    }
+    showInWindow(main);
     ZQ_DISP_MOD::ObjCount(1);
 
     formLoad();
@@ -118,6 +99,60 @@ int16_t ZqForm::openWith(const std::function<void()>& copyIn, const std::functio
     zq_stdfu_mod::WaitForHandle(done_);
     if (copyOut) copyOut();
     return 0;
+}
+
+void ZqForm::showInWindow(MainForm* main) {
+    const WindowStyle& style = windowStyle_;
+    QIcon icon;
+    if (style.icon) {
+        if (QString file = zq_stdfu_mod::FindPicture(QStringLiteral("kalmeria.ico")); !file.isEmpty()) icon = QIcon(file);
+    } else {
+        // No icon of its own: a blank one, rather than the main window's.
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        icon = QIcon(blank);
+    }
+    if (!icon.isNull()) setWindowIcon(icon);
+    const QSize client(twips(widthTwips_), twips(heightTwips_));
+    if (!main) {
+        resize(client);
+        return;
+    }
+    Qt::WindowFlags flags = Qt::SubWindow;
+    if (style.border == Border::None) {
+        flags |= Qt::FramelessWindowHint;
+    } else {
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (style.minButton) flags |= Qt::WindowMinimizeButtonHint;
+        if (style.maxButton && !style.fixed()) flags |= Qt::WindowMaximizeButtonHint;
+    }
+    sub_ = main->mdi()->addSubWindow(this, flags);
+    sub_->setObjectName(formName() + QStringLiteral("Window"));
+    sub_->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!icon.isNull()) sub_->setWindowIcon(icon);
+    // The design size is the client area; the window adds its frame around it.
+    setMinimumSize(client);
+    resize(client);
+    sub_->adjustSize();
+    if (style.fixed()) {
+        sub_->setFixedSize(sub_->size());
+        // Its system menu offers no "Size" either.
+        QMenu* menu = sub_->systemMenu();
+        if (menu) {
+            const QString size = QCoreApplication::translate("QMdiSubWindow", "&Size");
+            connect(menu, &QMenu::aboutToShow, sub_, [menu, size] {
+                for (QAction* a : menu->actions())
+                    if (a->text() == size || a->text() == u"&Size") a->setVisible(false);
+            });
+        }
+    }
+    QSize area = main->mdi()->viewport()->size();
+    sub_->move(std::max(0, (area.width() - sub_->width()) / 2), std::max(0, (area.height() - sub_->height()) / 2));
+    if (fillsMainWindow()) {
+        setMinimumSize(0, 0);
+        sub_->setGeometry(main->mdi()->viewport()->rect());
+        main->mdi()->viewport()->installEventFilter(this);
+    }
 }
 
 void ZqForm::rebuildMenus(bool restoreStates) {
@@ -153,7 +188,12 @@ void ZqForm::formActivate() {
         main->setPanel(2, QString());
         main->setPanel(3, QString());
     }
-    if (exitRequested_) unloadForm();
+    if (exitRequested_) {
+        unloadForm();
+        return;
+    }
+    // The pointer goes back to the normal one (an hourglass left by another form ends here).
+    restoreNormalPointer();
 }
 
 void ZqForm::formDeactivate() {
@@ -268,10 +308,29 @@ bool ZqForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && loaded_) {
         // Keys reach the form before its controls; a key that arrives while
         // another is being handled is swallowed.
-        if (handleKey(static_cast<QKeyEvent*>(event))) return true;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool busy = eventBusy_;
+        if (handleKey(key)) {
+            // The form used the key. Enter in a control that moves on with it
+            // still moves on, as Tab does, once the form's action has run.
+            const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                               !(key->modifiers() & Qt::ShiftModifier);
+            if (!busy && enter && enterMovesOn(watched)) QTimer::singleShot(0, this, [] { ZQ_AXFUN::SendTab(); });
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
+
+namespace {
+constexpr const char* kEnterMovesOn = "zqEnterMovesOn";
+}
+
+void ZqForm::setEnterMovesOn(QWidget* control, bool on) {
+    if (control) control->setProperty(kEnterMovesOn, on);
+}
+
+bool ZqForm::enterMovesOn(QObject* control) const { return control && control->property(kEnterMovesOn).toBool(); }
 
 bool ZqForm::handleKey(QKeyEvent* e) {
     if (eventBusy_) return true;

@@ -25,6 +25,20 @@ class MainForm;
 
 enum class MenuKind { Application, Default };
 
+// The window of a form as its description gives it: the border (a fixed
+// border cannot be resized, so it offers no maximise button whatever the
+// description says; no border means no title bar either), the minimise and
+// maximise buttons, and whether the form sets its icon from "kalmeria.ico"
+// (a form without one shows no icon of its own).
+enum class Border { None, FixedSingle, Sizable, FixedDialog };
+struct WindowStyle {
+    Border border = Border::Sizable;
+    bool minButton = true;
+    bool maxButton = true;
+    bool icon = false;
+    bool fixed() const { return border == Border::FixedSingle || border == Border::FixedDialog; }
+};
+
 class ZqForm : public QWidget {
     Q_OBJECT
 public:
@@ -59,9 +73,9 @@ public:
     virtual std::vector<Action> actions() const { return {}; }
     // A transaction's mode code ("INS", "UPD", "DLT", "DSP"), shown when it activates.
     virtual QString modeCode() const { return {}; }
-    // A form without border and title bar answers false; one that covers the
-    // main window's whole client area (and follows its size) true.
-    virtual bool framed() const { return true; }
+    // The window as the form describes it (set once, in the form's constructor).
+    const WindowStyle& windowStyle() const { return windowStyle_; }
+    // A form that covers the main window's whole client area (and follows its size) answers true.
     virtual bool fillsMainWindow() const { return false; }
 
     // The members every form has.
@@ -106,6 +120,11 @@ public:
     void formDeactivate();
     QMdiSubWindow* subWindow() const { return sub_; }
 
+    // Marks a control whose Enter moves the focus on, as Tab does (the entry
+    // boxes are marked by FieldBox). Where the form uses Enter itself (a work
+    // panel's Enter action) the focus moves on after that action.
+    static void setEnterMovesOn(QWidget* control, bool on = true);
+
     // Loads a picture (through FindPicture) into a button or label; a
     // missing file leaves it empty. Returns whether it loaded.
     static bool setPicture(QWidget* target, const QString& fileName);
@@ -116,6 +135,9 @@ public:
     int16_t openWith(const std::function<void()>& copyIn, const std::function<void()>& copyOut);
 
 protected:
+    // The form's window: border, buttons and icon (see WindowStyle).
+    void setWindowStyle(const WindowStyle& style) { windowStyle_ = style; }
+
     // Steps a form adds: set-up after loading (grids, combos), pictures, the start step.
     virtual void formLoad() {}
     virtual void loadPictures() {}
@@ -124,6 +146,8 @@ protected:
     virtual void formUnload() {}
     // Keys after the application shortcuts; true when the key was used.
     virtual bool formKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Whether Enter in `control` moves on (see setEnterMovesOn).
+    virtual bool enterMovesOn(QObject* control) const;
     // Whether the widget is a control whose keys the form sees first.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* e) override;
@@ -138,8 +162,10 @@ private:
     void rebuildMenus(bool restoreStates);
     void watchKeys(QObject* o);
     bool handleKey(QKeyEvent* e);
+    void showInWindow(MainForm* main);
 
     int widthTwips_, heightTwips_;
+    WindowStyle windowStyle_;
     bool loaded_ = false, running_ = false, exitRequested_ = false, starting_ = false;
     bool eventBusy_ = false, inFieldDialog_ = false, unloading_ = false;
     int calling_ = 0;

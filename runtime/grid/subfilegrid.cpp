@@ -4,6 +4,8 @@
 #include "runtime/tempdb/tempdb.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -84,6 +86,21 @@ void SubfileGrid::checkPaging() {
     } catch (const Error& e) {
         ZQ_LOCFU_MOD::HandleError(e);
     }
+}
+
+bool SubfileGrid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+        // The cell's own margins take a few pixels of its width.
+        if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) + 8 > columnWidth(index.column()))
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }
 
 QModelIndex SubfileGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {

@@ -48,6 +48,8 @@ signals:
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    // A cell whose text does not fit its column shows the whole text as its tip.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void onHeaderClicked(int column);

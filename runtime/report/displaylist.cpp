@@ -1,8 +1,15 @@
 #include "runtime/report/displaylist.h"
 
+#include <algorithm>
+
 #include <QFontDatabase>
 
 namespace zq::report {
+
+QString ReportDocument::title() const {
+    const qsizetype cut = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    return cut >= 0 ? name.mid(cut + 1) : name;
+}
 
 namespace {
 // The paper in inches, from the exact size it is defined by (the inch

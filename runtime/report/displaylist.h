@@ -73,6 +73,9 @@ struct ReportDocument {
     double sheetHeight() const;
     double usableWidth() const { return sheetWidth() - margins.left() - margins.right(); }
     double usableHeight() const { return sheetHeight() - margins.top() - margins.bottom(); }
+    // The title a document carries: its name without the folders of a file
+    // report's path ("C:\\Datos\\IB...W" is titled "IB...W").
+    QString title() const;
 };
 
 using DocumentPtr = std::shared_ptr<const ReportDocument>;

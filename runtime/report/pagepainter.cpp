@@ -120,7 +120,7 @@ bool paintAll(const ReportDocument& doc, Device& device) {
 }  // namespace
 
 void preparePrinter(QPrinter& printer, const ReportDocument& doc) {
-    printer.setDocName(doc.name);
+    printer.setDocName(doc.title());
     printer.setFullPage(true);
     printer.setPageLayout(layoutOf(doc));
 }
@@ -144,7 +144,7 @@ bool writePdf(const ReportDocument& doc, const QString& path, QString* error) {
         QPdfWriter writer(&file);
         writer.setResolution(kPdfResolution);
         writer.setPageLayout(layoutOf(doc));
-        writer.setTitle(doc.name);
+        writer.setTitle(doc.title());
         writer.setCreator(QStringLiteral("ZQRView"));
         painted = paintAll(doc, writer);
     }

@@ -53,20 +53,33 @@ QByteArray fontEntry(int index, const QString& name) {
     return out + ";}";
 }
 
-// The frame that places a paragraph at a box of the sheet.
-QByteArray frame(double x, double y, double w, double h, bool exactHeight) {
-    QByteArray out = "\\pard\\plain\\pvpg\\phpg\\posx" + QByteArray::number(twips(x)) + "\\posy" +
-                     QByteArray::number(twips(y)) + "\\absw" + QByteArray::number(std::max(1, twips(w)));
-    if (exactHeight && h > 0) out += "\\absh-" + QByteArray::number(twips(h));
-    return out + "\\nowrap\\dxfrtext0\\dfrmtxtx0\\dfrmtxty0\\sb0\\sa0";
+// A drawing shape at a box of the sheet (twips from the sheet's corner), in
+// front of the text layer or behind it, `z` its place in drawing order.
+QByteArray shapeStart(double x1, double y1, double x2, double y2, bool front, int z) {
+    return "{\\shp{\\*\\shpinst\\shpleft" + QByteArray::number(twips(x1)) + "\\shptop" + QByteArray::number(twips(y1)) +
+           "\\shpright" + QByteArray::number(twips(x2)) + "\\shpbottom" + QByteArray::number(twips(y2)) +
+           "\\shpfhdr0\\shpbxpage\\shpbypage\\shpwr3\\shpwrk0\\shpfblwtxt" + QByteArray(front ? "0" : "1") + "\\shpz" +
+           QByteArray::number(z) + "\\shplid" + QByteArray::number(1025 + z) + prop("posrelh", 1) + prop("posrelv", 1);
 }
 
-QByteArray textFrame(const ReportDocument& doc, const DisplayItem& i, Tables& t) {
+// A text box without fill, border or inner margins holding `content` (one
+// paragraph). Text boxes rather than positioned paragraphs: word processors
+// give a positioned paragraph an opaque frame that hides the boxes and
+// pictures under it, and may cut its first line at an exact height.
+QByteArray textBox(double x, double y, double w, double h, int z, const QByteArray& paragraphFormat, const QByteArray& content) {
+    QByteArray out = shapeStart(x, y, x + std::max(w, 1.0 / kTwipsPerUnit), y + std::max(h, 1.0 / kTwipsPerUnit), true, z);
+    out += prop("shapeType", 202) + prop("fFilled", 0) + prop("fLine", 0);
+    for (const char* inset : {"dxTextLeft", "dyTextTop", "dxTextRight", "dyTextBottom"}) out += prop(inset, 0);
+    out += prop("WrapText", 2);  // no wrapping: the text stays on its line
+    return out + "{\\shptxt \\pard\\plain\\sb0\\sa0" + paragraphFormat + " " + content + "\\par}}}\n";
+}
+
+QByteArray textFrame(const ReportDocument& doc, const DisplayItem& i, Tables& t, int z) {
     QRectF box = QRectF(QPointF(i.left, i.top), QPointF(i.right, i.bottom)).normalized();
     double x = box.left(), w = box.width();
     if (!i.clipped()) {
         // Not clipped: the text may run past its box on the side away from
-        // its alignment, so the frame is widened to the printable area.
+        // its alignment, so the box is widened to the printable area.
         double usable = doc.usableWidth();
         switch (i.horizontal()) {
         case kAlignRight: w = box.right(); x = 0; break;
@@ -79,44 +92,39 @@ QByteArray textFrame(const ReportDocument& doc, const DisplayItem& i, Tables& t)
         default: w = std::max(box.width(), usable - box.left()); break;
         }
     }
-    QByteArray out = frame(doc.margins.left() + x, doc.margins.top() + box.top(), w, box.height(), i.clipped());
-    out += i.horizontal() == kAlignCenter ? "\\qc" : i.horizontal() == kAlignRight ? "\\qr" : "\\ql";
-    if (i.filled) out += "\\cbpat" + QByteArray::number(t.color(i.background));
-    out += " {\\f" + QByteArray::number(t.font(i.style.font));
-    out += "\\fs" + QByteArray::number((i.style.size > 0 ? i.style.size : 10) * 2);
-    if (i.style.bold) out += "\\b";
-    if (i.style.italic) out += "\\i";
-    if (i.style.underline) out += "\\ul";
-    if (i.style.strike) out += "\\strike";
-    out += "\\cf" + QByteArray::number(t.color(i.color)) + " " + rtfText(i.text) + "}\\par\n";
-    return out;
+    QByteArray format = i.horizontal() == kAlignCenter ? "\\qc" : i.horizontal() == kAlignRight ? "\\qr" : "\\ql";
+    if (i.filled) format += "\\cbpat" + QByteArray::number(t.color(i.background));
+    QByteArray run = "{\\f" + QByteArray::number(t.font(i.style.font));
+    run += "\\fs" + QByteArray::number((i.style.size > 0 ? i.style.size : 10) * 2);
+    if (i.style.bold) run += "\\b";
+    if (i.style.italic) run += "\\i";
+    if (i.style.underline) run += "\\ul";
+    if (i.style.strike) run += "\\strike";
+    run += "\\cf" + QByteArray::number(t.color(i.color)) + " " + rtfText(i.text) + "}";
+    return textBox(doc.margins.left() + x, doc.margins.top() + box.top(), w, box.height(), z, format, run);
 }
 
-QByteArray pictureFrame(const ReportDocument& doc, const DisplayItem& i) {
+QByteArray pictureFrame(const ReportDocument& doc, const DisplayItem& i, int z) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!i.image.save(&buffer, "PNG")) return {};
     QRectF box = QRectF(QPointF(i.left, i.top), QPointF(i.right, i.bottom)).normalized();
-    QByteArray out = frame(doc.margins.left() + box.left(), doc.margins.top() + box.top(), box.width(), box.height(), true);
-    out += " {\\pict\\pngblip\\picw" + QByteArray::number(i.image.width()) + "\\pich" +
-           QByteArray::number(i.image.height()) + "\\picwgoal" + QByteArray::number(twips(box.width())) +
-           "\\pichgoal" + QByteArray::number(twips(box.height())) + "\n";
+    QByteArray pict = "{\\pict\\pngblip\\picw" + QByteArray::number(i.image.width()) + "\\pich" +
+                      QByteArray::number(i.image.height()) + "\\picwgoal" + QByteArray::number(twips(box.width())) +
+                      "\\pichgoal" + QByteArray::number(twips(box.height())) + "\n";
     QByteArray hex = png.toHex();
-    for (qsizetype p = 0; p < hex.size(); p += 128) out += hex.mid(p, 128) + "\n";
-    return out + "}\\par\n";
+    for (qsizetype p = 0; p < hex.size(); p += 128) pict += hex.mid(p, 128) + "\n";
+    pict += "}";
+    return textBox(doc.margins.left() + box.left(), doc.margins.top() + box.top(), box.width(), box.height(), z, "\\ql", pict);
 }
 
 QByteArray shape(const ReportDocument& doc, const DisplayItem& i, int z) {
     double x1 = doc.margins.left() + std::min(i.left, i.right), x2 = doc.margins.left() + std::max(i.left, i.right);
     double y1 = doc.margins.top() + std::min(i.top, i.bottom), y2 = doc.margins.top() + std::max(i.top, i.bottom);
-    QByteArray out = "{\\shp{\\*\\shpinst\\shpleft" + QByteArray::number(twips(x1)) + "\\shptop" +
-                     QByteArray::number(twips(y1)) + "\\shpright" + QByteArray::number(twips(x2)) + "\\shpbottom" +
-                     QByteArray::number(twips(y2)) + "\\shpfhdr0\\shpbxpage\\shpbypage\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz" +
-                     QByteArray::number(z) + "\\shplid" + QByteArray::number(1025 + z);
+    QByteArray out = shapeStart(x1, y1, x2, y2, false, z);
     bool line = i.kind == DisplayItem::Kind::Line;
     out += prop("shapeType", line ? 20 : 1);
-    out += prop("posrelh", 1) + prop("posrelv", 1);
     // A line rising to the right is the box's other diagonal.
     if (line && (i.right - i.left) * (i.bottom - i.top) < 0) out += prop("fFlipV", 1);
     out += prop("fLine", 1) + prop("lineColor", shapeColor(i.color)) + prop("lineWidth", std::max(1, i.pen) * 9525LL);
@@ -157,17 +165,17 @@ QByteArray rtfDocument(const ReportDocument& doc) {
     QByteArray body;
     int z = 0;
     for (size_t p = 0; p < doc.pages.size(); ++p) {
+        // Every element is a shape, in drawing order; the page's own
+        // paragraph anchors them and, but on the last page, ends it.
         QByteArray shapes;
         for (const auto& i : doc.pages[p].items) {
             switch (i.kind) {
-            case DisplayItem::Kind::Text: body += textFrame(doc, i, tables); break;
-            case DisplayItem::Kind::Bitmap: body += pictureFrame(doc, i); break;
+            case DisplayItem::Kind::Text: shapes += textFrame(doc, i, tables, ++z); break;
+            case DisplayItem::Kind::Bitmap: shapes += pictureFrame(doc, i, ++z); break;
             case DisplayItem::Kind::Line:
             case DisplayItem::Kind::Rect: shapes += shape(doc, i, ++z); break;
             }
         }
-        // The page's own paragraph anchors its shapes and frames and, but on
-        // the last page, ends it.
         body += "\\pard\\plain\\fs2 " + shapes;
         if (p + 1 < doc.pages.size()) body += "\\page";
         body += "\\par\n";
@@ -180,7 +188,7 @@ QByteArray rtfDocument(const ReportDocument& doc) {
     for (const auto& c : tables.colors)
         out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
                QByteArray::number(c.blue()) + ";";
-    out += "}\n{\\info{\\title " + rtfText(doc.name) + "}}\n";
+    out += "}\n{\\info{\\title " + rtfText(doc.title()) + "}}\n";
     QByteArray w = QByteArray::number(twips(doc.sheetWidth())), h = QByteArray::number(twips(doc.sheetHeight()));
     QByteArray ml = QByteArray::number(twips(doc.margins.left())), mr = QByteArray::number(twips(doc.margins.right()));
     QByteArray mt = QByteArray::number(twips(doc.margins.top())), mb = QByteArray::number(twips(doc.margins.bottom()));

@@ -3,14 +3,17 @@
 #include "runtime/forms/registry.h"
 #include "tests/reference/duedates_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 using namespace zq;
 using namespace zqtest;
@@ -270,3 +273,24 @@ TEST_F(AgentsPanel, UpdateReplacesTheAgentsAndReloads) {
 }
 
 }  // namespace
+
+TEST_F(AgentsPanel, NamesShowWholeAndALongerOneAsItsTip) {
+    const QString typical = QStringLiteral("INDUSTRIAS SANTA INÉS Y CÍA. S.A.");
+    const QString longest = QString(44, u'W');
+    addAgents({{"LG-001", 0, typical, "LG", ymd(2010, 1, 1), {}}, {"LG-002", 0, longest, "LG", ymd(2010, 1, 1), {}}});
+    withPanel({"", 0, 0}, [&](WTABLAAGENTE* p) {
+        QTableView* g = grid(p);
+        const int nameColumn = 2;
+        EXPECT_GE(g->columnWidth(nameColumn), g->fontMetrics().horizontalAdvance(typical) + 8)
+            << "a name of the usual length shows whole";
+        int total = 0;
+        for (int c = 0; c < g->model()->columnCount(); ++c) total += g->columnWidth(c);
+        EXPECT_LE(total, g->viewport()->width()) << "every column within the grid";
+        const int row = static_cast<int>(codes(p).indexOf("LG-002"));
+        ASSERT_GE(row, 0);
+        const QRect cell = g->visualRect(g->model()->index(row, nameColumn));
+        QHelpEvent tip(QEvent::ToolTip, cell.center(), g->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(g->viewport(), &tip);
+        EXPECT_EQ(QToolTip::text(), longest) << "the name too long for its column shows whole as its tip";
+    });
+}

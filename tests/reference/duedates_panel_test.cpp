@@ -4,8 +4,10 @@
 #include "runtime/forms/registry.h"
 #include "tests/reference/duedates_fixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -73,6 +75,13 @@ protected:
 TEST_F(DueDatesPanel, OpensOnSitiWithEveryDueDateOfCategoryOne) {
     withPanel([](WVENCIMIENTOS* p) {
         EXPECT_EQ(p->windowTitle(), "Vencimientos");
+        // A fixed single border without minimise and maximise buttons: the window cannot be resized.
+        QMdiSubWindow* w = p->subWindow();
+        EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(w->minimumSize(), w->maximumSize());
+        // The focus is shown where it is: in the category list, no other box showing a selection.
+        EXPECT_EQ(QApplication::focusWidget(), categoryList(p));
+        for (QLineEdit* box : p->findChildren<QLineEdit*>()) EXPECT_FALSE(box->hasSelectedText()) << box->objectName().toStdString();
         EXPECT_EQ(categoryList(p)->currentText(), "S.I.T.I.");
         EXPECT_EQ(categoryList(p)->count(), 2) << "the list offers S.I.T.I. and S.I.R. only";
         EXPECT_EQ(keys(p), (QStringList{"SITI/0/2016/5", "SITI/6/2015/12", "SITI/6/2016/4", "SITI/6/2016/5",

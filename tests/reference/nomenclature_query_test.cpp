@@ -182,6 +182,10 @@ TEST_F(ActivityQuery, ReloadsOnEnterButtonF5OrGridFocusNotOnLeavingTheBox) {
                 trigger(p);
                 pump();
                 EXPECT_EQ(p->grid().model->rowCount(), *typed ? 1 : 4) << name << " after \"" << typed << "\"";
+                if (QByteArray(name) == "Enter") {
+                    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(p, "Btn_bactividad"))
+                        << "after reloading, Enter moves on to the next control, as Tab does";
+                }
             }
         }
         // F5 reloads without a change: a row added meanwhile appears.

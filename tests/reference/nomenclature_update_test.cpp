@@ -3,6 +3,7 @@
 #include "runtime/forms/mainform.h"
 #include "tests/reference/nomenclature_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
 #include <QPushButton>
@@ -118,4 +119,17 @@ TEST_F(NomenclatureUpdate, CancelAndEscCloseWithoutImporting) {
         EXPECT_FALSE(u->isLoaded());
     }
     EXPECT_TRUE(ui.log().empty()) << "no file offered, no message";
+}
+
+TEST_F(NomenclatureUpdate, EnterInACheckBoxMovesOnWithoutImporting) {
+    WACTUALNOMEN* u = open();
+    ASSERT_TRUE(u);
+    auto* first = child<QCheckBox>(u, "chkZQVXactrub");
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Return);
+    pump();
+    EXPECT_EQ(QApplication::focusWidget(), child<QCheckBox>(u, "chkZQVXactsub")) << "moved on, as Tab does";
+    EXPECT_FALSE(first->isChecked());
+    EXPECT_TRUE(u->isLoaded()) << "Enter is not \"Actualizar\"";
+    u->unloadForm();
 }

@@ -109,3 +109,21 @@ TEST_F(Localities, OpenedByNameWithTheMainMenusArguments) {
     EXPECT_EQ(a[3].toText(), "SAN JUAN");
     EXPECT_EQ(a[4].toInteger(), 2);
 }
+
+TEST_F(Localities, EnterInTheSearchBoxReloadsThenMovesOnAsTabDoes) {
+    withPanel({}, [](WLOCALIDAD* p) {
+        QLineEdit* box = search(p);
+        box->setFocus();
+        QTest::keyClicks(box, "san");
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(names(p), QStringList({"SAN JUAN", "SAN PEDRO"})) << "Enter reloads";
+        pump();
+        EXPECT_EQ(QApplication::focusWidget(), p->grid().view) << "then the focus moves on to the grid";
+        // Enter on a row of the grid moves on to the next control too.
+        QTest::keyClick(p->grid().view, Qt::Key_Return);
+        pump();
+        QWidget* next = QApplication::focusWidget();
+        EXPECT_TRUE(next && next != p->grid().view && p->isAncestorOf(next));
+        EXPECT_EQ(names(p), QStringList({"SAN JUAN", "SAN PEDRO"}));
+    });
+}

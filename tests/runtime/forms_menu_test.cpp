@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
@@ -165,4 +166,46 @@ TEST_F(Menus, NoCommandWithoutAForm) {
     QApplication::setActiveWindow(main.get());
     main->dispatch("Zq_cut");
     EXPECT_EQ(box->text(), "");
+}
+
+TEST_F(Menus, SuprimirReplacesOnlyTheSelection) {
+    FormSlot<WAPPFORM>::open();
+    auto* box = FormSlot<WAPPFORM>::current()->findChild<QLineEdit*>("txtValor");
+    box->setFocus();
+    QApplication::setActiveWindow(main.get());
+    struct Case {
+        int selStart, selLength;  // no selection: the cursor at selStart
+        const char* after;
+    };
+    const Case cases[] = {{2, 0, "abcdef"}, {6, 0, "abcdef"}, {1, 2, "adef"}, {0, 6, ""}};
+    for (const auto& c : cases) {
+        box->setText("abcdef");
+        if (c.selLength) box->setSelection(c.selStart, c.selLength);
+        else box->setCursorPosition(c.selStart);
+        main->dispatch("Zq_delete");
+        EXPECT_EQ(box->text(), c.after) << c.selStart << "+" << c.selLength;
+    }
+}
+
+TEST_F(Menus, OrdenarIconosTilesTheWindowsOneUnderTheOther) {
+    struct WOTHER : WAPPFORM {
+        WOTHER() : WAPPFORM("WOTHER") {}
+    };
+    FormSlot<WAPPFORM>::open();
+    FormSlot<WOTHER>::open();
+    pump();
+    QMdiSubWindow* top = FormSlot<WOTHER>::current()->subWindow();  // the active one
+    QMdiSubWindow* below = FormSlot<WAPPFORM>::current()->subWindow();
+    main->dispatch("Zq_arrange");
+    const QRect area = main->mdi()->viewport()->rect();
+    EXPECT_EQ(top->geometry(), QRect(0, 0, area.width(), area.height() / 2));
+    EXPECT_EQ(below->geometry(), QRect(0, area.height() / 2, area.width(), area.height() - area.height() / 2));
+}
+
+TEST_F(Menus, ActivatingAFormRestoresTheNormalPointer) {
+    FormSlot<WAPPFORM>::open();
+    showBusyPointer();
+    showBusyPointer();
+    FormSlot<WAPPFORM>::current()->formActivate();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

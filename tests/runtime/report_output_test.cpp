@@ -43,8 +43,10 @@ QStringList rtfPages(const QByteArray& rtf) {
         char c = rtf[i];
         if (c == '{') {
             bool skipped = skip.back();
-            for (const char* d : {"{\\*", "{\\fonttbl", "{\\colortbl", "{\\info", "{\\pict", "{\\shp"})
-                if (rtf.mid(i, qsizetype(strlen(d))) == d) skipped = true;
+            // Shapes are read for the text of their text boxes; their properties are skipped.
+            const bool shape = rtf.mid(i, 11) == "{\\*\\shpinst";
+            for (const char* d : {"{\\*", "{\\fonttbl", "{\\colortbl", "{\\info", "{\\pict", "{\\sp{"})
+                if (!shape && rtf.mid(i, qsizetype(strlen(d))) == d) skipped = true;
             skip.push_back(skipped);
         } else if (c == '}') {
             if (skip.size() > 1) skip.pop_back();
@@ -99,6 +101,11 @@ TEST(ReportOutput, PdfFileHasEachTextOnItsPage) {
     QString pdf = dir.file(QStringLiteral("Listado.pdf"));
     ASSERT_TRUE(QFileInfo(pdf).isFile());
     expectSamplePages(pdf);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Title: +Listado\n")))
+        << "titled by the document's name, not its path";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Listado.pdf")})
         << "no temporary file is left beside it";
 }
@@ -170,7 +177,9 @@ TEST(ReportOutput, RtfDocumentReadsBackWithItsWordsEscapedAndPlaced) {
     EXPECT_TRUE(rtf.contains("\\paperw12240\\paperh15840"));
     // The heading at 260, 4 from the corner of the printable area, a
     // quarter inch (360 twips) in from the sheet's edges.
-    EXPECT_TRUE(rtf.contains("\\posx4260\\posy420")) << "positions in twips";
+    EXPECT_TRUE(rtf.contains("\\shpleft4260\\shptop420")) << "positions in twips";
+    EXPECT_TRUE(rtf.contains("{\\sn shapeType}{\\sv 202}")) << "texts in text boxes";
+    EXPECT_TRUE(rtf.contains("{\\info{\\title IB20123456789201630W}}")) << "titled by the document's name, not its path";
     EXPECT_TRUE(rtf.contains("\\pngblip"));
     EXPECT_TRUE(rtf.contains("{\\sv 20}")) << "lines as line shapes";
     EXPECT_TRUE(rtf.contains("{\\sn fillColor}{\\sv 14737632}")) << "the grey fill (224, 224, 224)";

@@ -311,3 +311,38 @@ TEST_F(TransactionTest, ActivatedAgainThePanelShowsTheStoredModeCode) {
         EXPECT_EQ(panel(1), "UPD");
     });
 }
+
+TEST_F(TransactionTest, OneClickOnGrabarShowsARefusalOnce) {
+    addRow(stored(5));
+    run("UPD", 5, [&](TPRUEBA& f) {
+        type(f.edtDes, "otra");  // a change, checked on leaving the box
+        click(f.edtDes);         // then the description emptied (it is required), the focus staying in its box
+        f.edtDes->selectAll();
+        QTest::keyClick(f.edtDes, Qt::Key_Backspace);
+        // The button taking the focus checks the fields and refuses; the
+        // click of the same press does not check (and refuse) again.
+        ui.expectMessage("Ingrese Descripción");
+        click(f.btnEnter);
+        EXPECT_TRUE(ui.allAnswered());
+        EXPECT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(QApplication::focusWidget(), f.edtDes) << "the focus is back on the field";
+        EXPECT_TRUE(f.isLoaded());
+        // Mended, the next click writes.
+        QTest::keyClicks(f.edtDes, "nueva");
+        click(f.btnEnter);
+        EXPECT_FALSE(f.isLoaded());
+    });
+    EXPECT_EQ(row(5)->des, "NUEVA");
+}
+
+TEST_F(TransactionTest, EnteringAFieldAfterReactivationShowsTheModesNameAgain) {
+    addRow(stored(5));
+    run("UPD", 5, [&](TPRUEBA& f) {
+        EXPECT_EQ(panel(1), "Actualiza");
+        f.formDeactivate();
+        f.formActivate();  // another form was active meanwhile
+        EXPECT_EQ(panel(1), "UPD") << "activation shows the stored mode code";
+        click(f.edtImp);
+        EXPECT_EQ(panel(1), "Actualiza");
+    });
+}

@@ -1,7 +1,8 @@
-// The program as a newcomer meets it: started on a demo folder made from
+// The program as a newcomer meets it: started in a demo folder made from
 // the sample files through the program's own imports, every built panel
-// opened from the main menu form shows rows, and once everything is closed
-// the program ends by itself.
+// opened from the main menu form shows rows, the legal documents open, the
+// import dialog opens where the sample files are, and once everything is
+// closed the program ends by itself.
 
 #include "declarations/register/registerpanel.h"
 #include "runtime/forms/appcontext.h"
@@ -9,6 +10,8 @@
 #include "runtime/forms/registry.h"
 #include "runtime/forms/workpanel.h"
 #include "shell/disp.h"
+#include "shell/infopanels.h"
+#include "shell/links.h"
 #include "shell/registerall.h"
 #include "shell/unorvek.h"
 #include "taxpayers/checks/cuitchecks.h"
@@ -21,6 +24,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -79,10 +83,30 @@ TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
     ScriptedUi ui;
     Watchdog watchdog(120);
     TempFolder dir;
+    // A home folder of its own: the import dialogs open in its "Norvek" folder.
+    struct Restore {
+        QByteArray home = qgetenv("HOME");
+        QString cwd = QDir::currentPath();
+        ~Restore() {
+            qputenv("HOME", home);
+            QDir::setCurrent(cwd);
+        }
+    } restore;
+    qputenv("HOME", QFile::encodeName(dir.file("home")));
+    const QString importFolder = demo::defaultImportFolder();
     QString ini = dir.file(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".INI");
     QString error;
-    ASSERT_TRUE(demo::build({dir.file("Datos"), ini, NORVEK_PICTURES_DIR, QString(NORVEK_SOURCE_DIR) + "/assets/samples"}, &error))
+    const QString samples = QString(NORVEK_SOURCE_DIR) + "/assets/samples";
+    ASSERT_TRUE(demo::build({dir.file("Datos"), ini, NORVEK_PICTURES_DIR, samples, dir.file("Datos"), importFolder}, &error))
         << error.toStdString();
+    EXPECT_EQ(importFolder, dir.file("home/Norvek"));
+    for (const QString& name : QDir(samples).entryList(QDir::Files)) {
+        QFile original(QDir(samples).filePath(name)), copy(QDir(importFolder).filePath(name));
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(copy.readAll(), original.readAll()) << name.toStdString();
+    }
+    // The program runs in its data folder, where documents named by their bare names are found.
+    QDir::setCurrent(dir.file("Datos"));
     shell::registerAllForms();
 
     ASSERT_EQ(ZQ_DISP_MOD::Main(dir.path()), 0);
@@ -128,9 +152,38 @@ TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
         if (p.prepare) p.prepare(panel);
         EXPECT_GT(panel->gridCount() ? panel->grid(0).model->rowCount() : 0, 0) << p.form << " shows no rows";
         EXPECT_EQ(app().objCount, 2) << p.form << " stays open beside the menu form";
+        // The import dialog opens where the sample files are; the one chosen there loads.
+        ui.expectFile(QDir(importFolder).filePath("TASAS.TXT")).expectMessage("Actualizado!");
+        panel->findChild<QPushButton*>("Btn_actualizar")->click();
+        ASSERT_TRUE(ui.allAnswered());
+        ASSERT_EQ(ui.log().back().kind, Shown::Message);
+        const Shown& chooser = ui.log()[ui.log().size() - 2];
+        ASSERT_EQ(chooser.kind, Shown::File);
+        EXPECT_EQ(QDir(chooser.arguments.value(0)).canonicalPath(), QDir(importFolder).canonicalPath());
         panel->unloadForm();
         EXPECT_EQ(app().objCount, 1);
     }
+    // Each legal document button opens its demo document; none is missing.
+    const size_t shownBefore = ui.log().size();
+    later([&] {
+        auto* panel = FormSlot<WLEYES>::current();
+        ASSERT_TRUE(panel);
+        for (const char* button : {"Btn_codigo", "Btn_ley", "Btn_decreto", "Btn_resolucion", "Btn_estructura1", "Btn_estructura"})
+            QTest::mouseClick(panel->findChild<QPushButton*>(button), Qt::LeftButton);
+        panel->findChild<QPushButton*>("Btn_cancel")->click();
+    });
+    menu->ZQDspMnu("Id_normativa");
+    QStringList opened;
+    for (size_t i = shownBefore; i < ui.log().size(); ++i) {
+        EXPECT_EQ(ui.log()[i].kind, Shown::Document);
+        opened << QFileInfo(ui.log()[i].text).fileName();
+        QFile pdf(ui.log()[i].text);
+        EXPECT_TRUE(pdf.open(QIODevice::ReadOnly) && pdf.read(5) == "%PDF-") << ui.log()[i].text.toStdString();
+    }
+    QStringList expected;
+    for (const auto& d : links::kLegalDocuments) expected << QString::fromUtf8(d.file);
+    EXPECT_EQ(opened, expected);
+
     app().mainForm->mdi()->setActiveSubWindow(menu->subWindow());
     QTest::keyClick(menu, Qt::Key_Escape);
     EXPECT_TRUE(ui.programEnded()) << "with the last form closed the program ends";

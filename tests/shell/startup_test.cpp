@@ -1,14 +1,21 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
+#include "runtime/ui/qtui.h"
+#include "runtime/ui/startup.h"
 #include "shell/disp.h"
 #include "shell/unorvek.h"
 #include "tests/support/formtest.h"
 #include "tests/support/testdb.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace zq;
 using namespace zqtest;
@@ -108,4 +115,37 @@ TEST_F(Startup, OpensTheDatabaseShowsTheMainWindowAndEscEnds) {
     QTest::keyClick(menu, Qt::Key_Escape);
     EXPECT_TRUE(ui.programEnded()) << "Esc on the main menu form with no other form open ends the program";
     EXPECT_FALSE(app().db.isOpen());
+}
+
+TEST_F(Startup, QtsOwnDialogsSpeakSpanish) {
+    if (!QFile::exists(qtTranslationsFolder() + "/qt_es.qm"))
+        GTEST_SKIP() << "Qt's translations are not installed in " << qtTranslationsFolder().toStdString()
+                     << " (scripts/setup installs qt6-translations-l10n)";
+    TempFolder dir;
+    Database::create(dir.file("ZQ_DATA.MDB"), DatabaseOptions{});
+    writeIni(dir.path(), "[ZQFiles]\r\nDataPath=" + dir.path() + "/\r\n");
+    ASSERT_EQ(ZQ_DISP_MOD::Main(dir.path()), 0);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar") << "Qt's Spanish translator is loaded";
+
+    // The program's own file chooser, as the import dialogs open it: read what it shows, then close it.
+    QStringList buttons, labels;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!d) return;
+        poll.stop();
+        for (auto* b : d->findChildren<QPushButton*>())
+            if (b->isVisible()) buttons << b->text();
+        for (auto* l : d->findChildren<QLabel*>())
+            if (l->isVisible()) labels << l->text();
+        d->reject();
+    });
+    poll.start(20);
+    QtUi qt;
+    EXPECT_FALSE(qt.chooseFile({dir.path(), "TXT", "ACTUALIZACION DE TABLAS DE INTERESES"}).has_value());
+    EXPECT_TRUE(buttons.contains("&Abrir") && buttons.contains("Cancelar")) << buttons.join(" | ").toStdString();
+    EXPECT_TRUE(labels.contains("Ver en:")) << labels.join(" | ").toStdString();
+
+    QTest::keyClick(FormSlot<UNORVEK>::current(), Qt::Key_Escape);
+    EXPECT_TRUE(ui.programEnded());
 }

@@ -2,23 +2,15 @@
 // platform (unless the environment chose another), then the tests. Run as
 // "--zq-helper <name>" it plays a registered helper process instead.
 
+#include "runtime/ui/startup.h"
 #include "tests/support/helpers.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
-namespace {
-// The offscreen platform warns about window hints it cannot pass on; that
-// noise hides what matters in the test log.
-QtMessageHandler g_standard = nullptr;
-void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
-    if (msg.contains(QStringLiteral("does not support propagateSizeHints"))) return;
-    if (g_standard) g_standard(type, context, msg);
-}
-}  // namespace
-
 int main(int argc, char** argv) {
-    g_standard = qInstallMessageHandler(quietHandler);
+    // The offscreen platform's notices about window hints would hide what matters in the test log.
+    zq::prepareQuietStart();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     int code = 0;

@@ -1,6 +1,7 @@
 // The screenshot tool opens the program's windows over a data folder and
 // saves a picture of each.
 
+#include "runtime/db/database.h"
 #include "schema/maker.h"
 #include "tests/support/testdb.h"
 
@@ -37,6 +38,19 @@ Outcome screens(const QStringList& args) {
 TEST(Screens, SavesEveryWindowOverAPasswordProtectedDatabase) {
     TempFolder data, shots;
     schema::makeDatabase(data.file("ZQ_DATA.MDB"), {QStringLiteral("clave-de-prueba"), schema::Shape::Current});
+    {
+        // The new-declaration panel closes at its start without nomenclature code 930990.
+        zq::DatabaseOptions o;
+        o.password = QStringLiteral("clave-de-prueba");
+        zq::Database db = zq::Database::open(data.file("ZQ_DATA.MDB"), o);
+        zq::TableRecordset rs = db.openTable(QStringLiteral("ACTIVIDADES"));
+        rs.addNew();
+        rs.set("ActCod", int32_t(930990));
+        rs.set("ACTALIC17", 3.0);
+        rs.update();
+        rs.close();
+        db.close();
+    }
     QFile ini(data.file("norvek.INI"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("[ZQFiles]\r\nDbPassword=clave-de-prueba\r\n");

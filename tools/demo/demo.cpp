@@ -8,12 +8,18 @@
 #include "runtime/core/error.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/core/paths.h"
 #include "schema/maker.h"
+#include "shell/links.h"
 #include "tools/demo/taxpayers_demo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 
 namespace demo {
 
@@ -43,6 +49,70 @@ bool writeIni(const Options& o, QString* error) {
                        .arg(QDir(o.dataFolder).absolutePath() + u'/', QDir(o.pictureFolder).absolutePath() + u'/',
                             QString::fromLatin1(kShippedPassword));
     f.write(text.toUtf8());
+    return true;
+}
+
+// A one-page stand-in for a legal document: its title and a note that the
+// text is made up for the demonstration.
+bool writeDocument(const QString& path, const QString& title, QString* error) {
+    QPdfWriter pdf(path);
+    pdf.setTitle(title);
+    pdf.setCreator(QStringLiteral("Norvek"));
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(300);
+    QPainter p;
+    if (!p.begin(&pdf)) {
+        *error = QStringLiteral("No se puede escribir %1").arg(path);
+        return false;
+    }
+    const int w = pdf.width();
+    QFont heading(QStringLiteral("DejaVu Sans"), 20, QFont::Bold);
+    p.setFont(heading);
+    p.drawText(QRect(0, 0, w, 300), Qt::AlignCenter, title);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+    const QString body = QStringLiteral(
+        "Documento de demostración.\n\n"
+        "Este archivo ocupa el lugar del texto legal que el programa abre desde "
+        "\"Consulta Legal\". Su contenido es ficticio y no tiene valor normativo.\n\n"
+        "Artículo 1. Los contribuyentes de la Provincia de Vestra presentan su "
+        "declaración jurada mensual ante la Dirección Provincial de Kalmeria.\n"
+        "Artículo 2. Este texto es sólo un ejemplo.");
+    p.drawText(QRect(0, 400, w, pdf.height() - 400), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, body);
+    return p.end();
+}
+
+bool writeDocuments(const Options& o, QString* error, QString* log) {
+    if (o.documentsFolder.isEmpty()) return true;
+    if (!QDir().mkpath(o.documentsFolder)) {
+        *error = QStringLiteral("No se puede crear la carpeta %1").arg(o.documentsFolder);
+        return false;
+    }
+    for (const auto& d : links::kLegalDocuments) {
+        QString path = QDir(o.documentsFolder).filePath(QString::fromUtf8(d.file));
+        if (QFileInfo::exists(path)) continue;
+        if (!writeDocument(path, QString::fromUtf8(d.title), error)) return false;
+        if (log) *log += QStringLiteral("Documento de muestra %1\n").arg(path);
+    }
+    return true;
+}
+
+// The sample files where the import dialogs open, so that a newcomer finds them there.
+bool copySamples(const Options& o, QString* error, QString* log) {
+    if (o.importFolder.isEmpty()) return true;
+    if (!QDir().mkpath(o.importFolder)) {
+        *error = QStringLiteral("No se puede crear la carpeta %1").arg(o.importFolder);
+        return false;
+    }
+    const QDir samples(o.samplesFolder);
+    for (const QString& name : samples.entryList(QDir::Files, QDir::Name)) {
+        QString target = QDir(o.importFolder).filePath(name);
+        if (QFileInfo::exists(target)) continue;
+        if (!QFile::copy(samples.filePath(name), target)) {
+            *error = QStringLiteral("No se puede copiar %1 a %2").arg(samples.filePath(name), o.importFolder);
+            return false;
+        }
+        if (log) *log += QStringLiteral("Archivo de muestra %1\n").arg(target);
+    }
     return true;
 }
 
@@ -95,8 +165,11 @@ bool load(const Options& o, QString* error, QString* log) {
 
 }  // namespace
 
+QString defaultImportFolder() { return zq::nativePath(QStringLiteral("C:\\Norvek")); }
+
 bool build(const Options& o, QString* error, QString* log) {
     if (!writeIni(o, error)) return false;
+    if (!writeDocuments(o, error, log) || !copySamples(o, error, log)) return false;
     QString db = QDir(o.dataFolder).filePath(QStringLiteral("ZQ_DATA.MDB"));
     if (QFileInfo::exists(db)) {
         if (log) *log += QStringLiteral("Se conserva la base de datos existente %1\n").arg(db);

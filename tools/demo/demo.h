@@ -4,7 +4,9 @@
 // imports and activations, a few localities entered the way the localities
 // entry writes them, twenty fictional taxpayers written the way the
 // new-taxpayer panel writes them, and the configuration file that points
-// the program at it all.
+// the program at it all. Beside it: small made-up PDF documents under the
+// names the legal documents panel opens, and a copy of the sample files in
+// the folder the import dialogs open in.
 
 #include <QString>
 
@@ -18,11 +20,16 @@ struct Options {
     QString iniFile;        // the program's configuration file to write
     QString pictureFolder;  // GraphPath
     QString samplesFolder;  // the sample reference files
+    QString documentsFolder;  // where the program runs (documents are opened from there); empty: none written
+    QString importFolder;     // the folder the import dialogs open in; empty: no copy
 };
 
-// Writes the configuration file when it is missing and makes the database
-// when it is missing; an existing database is kept as it is (the user's
-// data). Returns false with `error` set when something failed; a database
+// The folder the import dialogs open in ("C:\Norvek", a "Norvek" folder in the home folder).
+QString defaultImportFolder();
+
+// Writes the configuration file, the documents and the copies of the
+// sample files that are missing, and makes the database when it is
+// missing; what exists is kept as it is (the user's data). Returns false with `error` set when something failed; a database
 // half made is removed again.
 bool build(const Options& options, QString* error, QString* log = nullptr);
 

@@ -1,35 +1,81 @@
-// make_demo --data DIR --ini FILE --pictures DIR --samples DIR
-// Makes the demo data folder once (an existing database is kept) and the
-// program's configuration file pointing at it.
+// make_demo: prepares a demo data folder (see kUsage). An existing database,
+// configuration file, document or sample copy is kept as it is.
 
+#include "runtime/ui/startup.h"
 #include "tools/demo/demo.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <cstdio>
+#include <QTextStream>
+
+namespace {
+
+const char16_t* const kUsage = uR"(Uso: make_demo --data CARPETA --ini ARCHIVO --pictures CARPETA --samples CARPETA [opciones]
+
+Prepara la carpeta de datos de demostración: la base de datos ZQ_DATA.MDB
+cargada con los archivos de muestra por las importaciones del programa, el
+archivo de configuración que apunta a ella, documentos legales de muestra
+(ficticios) y una copia de los archivos de muestra en la carpeta donde abren
+los diálogos de importación. Lo que ya existe se conserva.
+
+Opciones:
+  --data CARPETA       carpeta de datos (ZQ_DATA.MDB)
+  --ini ARCHIVO        archivo de configuración a escribir (DataPath,
+                       GraphPath, DbPassword)
+  --pictures CARPETA   carpeta de los dibujos (GraphPath)
+  --samples CARPETA    carpeta de los archivos de muestra
+  --documents CARPETA  dónde escribir los documentos legales (por omisión, la
+                       carpeta de datos, donde corre el programa)
+  --imports CARPETA    dónde copiar los archivos de muestra (por omisión,
+                       %1)
+  -h, --help           muestra esta ayuda
+)";
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    zq::prepareQuietStart();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Prepara la carpeta de datos de demostración."));
-    p.addHelpOption();
-    QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Carpeta de datos."), QStringLiteral("carpeta"));
-    QCommandLineOption ini(QStringLiteral("ini"), QStringLiteral("Archivo de configuración a escribir."), QStringLiteral("archivo"));
-    QCommandLineOption pictures(QStringLiteral("pictures"), QStringLiteral("Carpeta de imágenes."), QStringLiteral("carpeta"));
-    QCommandLineOption samples(QStringLiteral("samples"), QStringLiteral("Carpeta de archivos de muestra."), QStringLiteral("carpeta"));
-    p.addOptions({data, ini, pictures, samples});
-    p.process(app);
-    for (const auto& o : {data, ini, pictures, samples})
-        if (!p.isSet(o)) {
-            std::fprintf(stderr, "make_demo: falta --%s\n", qPrintable(o.names().first()));
+    QTextStream out(stdout), err(stderr);
+    const QStringList args = QApplication::arguments();
+    QString data, ini, pictures, samples, documents, imports = demo::defaultImportFolder();
+    struct Option {
+        const char* name;
+        QString* value;
+    };
+    const Option options[] = {{"--data", &data},           {"--ini", &ini},           {"--pictures", &pictures},
+                              {"--samples", &samples},     {"--documents", &documents}, {"--imports", &imports}};
+    for (int i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (arg == u"-h" || arg == u"--help") {
+            out << QString::fromUtf16(kUsage).arg(demo::defaultImportFolder());
+            return 0;
+        }
+        const Option* o = nullptr;
+        for (const auto& candidate : options)
+            if (arg == QLatin1String(candidate.name)) o = &candidate;
+        if (!o) {
+            err << "make_demo: opción desconocida: " << arg << "\nPruebe 'make_demo --help'.\n";
             return 1;
         }
+        if (++i >= args.size()) {
+            err << "make_demo: falta el valor de " << arg << "\n";
+            return 1;
+        }
+        *o->value = args[i];
+    }
+    for (const auto& o : options)
+        if (o.value->isEmpty() && o.value != &documents) {
+            err << "make_demo: falta " << o.name << "\nPruebe 'make_demo --help'.\n";
+            return 1;
+        }
+    if (documents.isEmpty()) documents = data;
     QString error, log;
-    bool ok = demo::build({p.value(data), p.value(ini), p.value(pictures), p.value(samples)}, &error, &log);
-    std::fputs(qPrintable(log), stdout);
+    bool ok = demo::build({data, ini, pictures, samples, documents, imports}, &error, &log);
+    out << log;
+    out.flush();
     if (!ok) {
-        std::fprintf(stderr, "make_demo: %s\n", qPrintable(error));
+        err << "make_demo: " << error << "\n";
         return 1;
     }
     return 0;

@@ -12,6 +12,7 @@
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/registry.h"
 #include "runtime/ui/qtui.h"
+#include "runtime/ui/startup.h"
 #include "shell/infopanels.h"
 #include "shell/registerall.h"
 #include "shell/unorvek.h"
@@ -23,6 +24,7 @@
 #include <QPixmap>
 #include <QTextStream>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -239,6 +241,8 @@ const std::vector<Shot>& shots() {
         {"WFRM01", "DDJJ Mensual", declarationRegister},
         {"WFRM01P", "DDJJ Mensual Gravadas", singleRegister()},
         {"TIBDJACT", "Determinación por Actividad", form(QStringLiteral("TIBDJACT"), {zq::Currency(), int16_t(2016), int16_t(3), int16_t(0), int16_t(1), int16_t(1), int16_t(2)})},
+        {"WFRM022", "Nueva DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM022"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")})},
+        {"WFRM02", "Modifica DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM02"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(0), QStringLiteral("N")})},
     };
     return all;
 }
@@ -304,7 +308,10 @@ int run(const Args& a) {
         return 0;
     }
     if (a.list) {
-        for (const auto& s : shots()) out << QString::fromLatin1(s.name).leftJustified(12) << QString::fromUtf8(s.what) << "\n";
+        qsizetype width = 0;
+        for (const auto& s : shots()) width = std::max(width, qsizetype(qstrlen(s.name)));
+        for (const auto& s : shots())
+            out << QString::fromLatin1(s.name).leftJustified(width + 2) << QString::fromUtf8(s.what) << "\n";
         return 0;
     }
     std::vector<const Shot*> wanted;
@@ -359,9 +366,11 @@ int run(const Args& a) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    zq::prepareQuietStart();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Norvek"));
+    zq::installSpanishQtTranslations();
     UnattendedUi ui;
     zq::setUi(&ui);
     const auto args = parse(QApplication::arguments());

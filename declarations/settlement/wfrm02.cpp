@@ -1,0 +1,316 @@
+#include "declarations/settlement/wfrm02.h"
+
+#include "declarations/creation/tibdjact.h"
+#include "declarations/settlement/interest.h"
+#include "declarations/settlement/lookups.h"
+#include "declarations/settlement/minimum.h"
+#include "declarations/settlement/steps.h"
+#include "reference/duedates.h"
+#include "reference/panelparts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "runtime/ui/uiservices.h"
+
+using declarations::settlement::Step;
+
+namespace {
+
+void info(const QString& text) { zq::msgBox(text, zq::MsgButtons::Ok, zq::MsgIcon::Information); }
+
+}  // namespace
+
+WFRM02::WFRM02()
+    : SettlementPanel(QStringLiteral("WFRM02"), 11220, 7845, QStringLiteral("Modifica DDJJ Mensual - Hecho Imponible"),
+                      {QStringLiteral("ctrS18gs"), false, false, "Btn_cancelx", QStringLiteral("Más"),
+                       QStringLiteral("Click para Detalle de Recaudaciçon Bancaria")}) {
+    btnRefresh_ = reference::addSideButton(this, "Btn_refresh", 10035, 7395, QStringLiteral("Actualiza valores en pantalla"));
+    connect(edtMinimo_, &QLineEdit::editingFinished, this, [this] {
+        if (isLoaded() && !isStarting() && settling_) guarded([this] { minimoLeft(); });
+    });
+    onClick(btnModifica_, [this] { modificar(); });
+    onClick(btnContinua_, [this] { continuar(); });
+    onClick(btnCancel1_, [this] { requestExit(); });
+    onClick(btnCancel_, [this] { requestExit(); });
+    onClick(btnRefresh1_, [this] { confirm(); });
+    onClick(btnRefresh_, [this] { reload(); });
+}
+
+int16_t WFRM02::ZQObjDsp(zq::Currency& IbCuit, QString& IbRazon, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec,
+                         QString& Nueva) {
+    // The arguments are only read: they come back as passed.
+    return zq::FormSlot<WFRM02>::open(
+        [&](WFRM02* f) {
+            f->IbCuit = IbCuit;
+            f->IbRazon = IbRazon;
+            f->DJMAno = DJMAno;
+            f->DJMMes = DJMMes;
+            f->DJMSec = DJMSec;
+            f->Nueva = Nueva;
+        },
+        [](WFRM02*) {});
+}
+
+std::vector<zq::ZqForm::Action> WFRM02::actions() const {
+    return {{QStringLiteral("&Modificar"), QStringLiteral("Modifica")},
+            {QStringLiteral("Contin&uar"), QStringLiteral("Continua")},
+            {QStringLiteral("btn_Cancelx"), QStringLiteral("btn_Cancelx")}};
+}
+
+void WFRM02::ZQDspMnu(const QString& id) {
+    if (id == u"Modifica") modificar();
+    else if (id == u"Continua") continuar();
+    else if (id == u"btn_Cancelx") requestExit();
+    else SettlementPanel::ZQDspMnu(id);
+}
+
+void WFRM02::ZQMoveMnu(int16_t code) {
+    if (code == 7) confirm();
+    else SettlementPanel::ZQMoveMnu(code);
+}
+
+void WFRM02::formLoad() {
+    SettlementPanel::formLoad();
+    // A sizable border without close box, minimise or maximise.
+    if (QMdiSubWindow* w = subWindow()) w->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint);
+}
+
+void WFRM02::startEvent() {
+    starting_ = true;
+    btnModifica_->setToolTip(QStringLiteral("Cargar o Modificar Base Imponible"));
+    btnContinua_->setToolTip(QStringLiteral("Continuar con el proceso de determinación del Impuesto"));
+    btnRefresh1_->setToolTip(QStringLiteral("Confirma y graba DDJJ"));
+    btnCancel_->setToolTip(QStringLiteral("Cancela grabación de DDJJ"));
+    for (QLineEdit* b : {edtAno_, edtMes_, edtSec_}) b->hide();
+    for (QLineEdit* b : {edtAnoX_, edtMesX_, edtSecX_}) b->show();
+    year = DJMAno;
+    month = DJMMes;
+    sequence = DJMSec;
+    setSettlementEnabled(false);
+    setInnerSize(width(), 226);
+    PPRC33_MOD::Execute(IbCuit, year, month, sequence, payDate, payMode);
+    PPRC32_MOD::Execute(IbCuit, year, month, sequence, baseAtStart);
+    // The determined tax as stored, so that no step can store 0 in its place.
+    PPRC23N_MOD::Execute(IbCuit, year, month, sequence, minimo);
+    labelsStep();
+    starting_ = false;
+}
+
+void WFRM02::beforeLoad() {
+    SettlementPanel::beforeLoad();
+    dueLooked_ = false;
+}
+
+void WFRM02::perLine() {
+    // The due date once per reload: its message, when the period has none, is shown once.
+    if (!dueLooked_) {
+        dueLooked_ = true;
+        PPRC09_MOD::Execute(IbCuit, category);
+        PPRC08_MOD::Execute(IbCuit, category, year, month, dueDate);
+    }
+    PPRC33_MOD::Execute(IbCuit, year, month, sequence, payDate, payMode);
+}
+
+void WFRM02::addToTotals(const QString& status, int16_t, const zq::Currency& base) {
+    if (status == u"E") exempt += base;
+    else subject += base;
+}
+
+bool WFRM02::redRow(int16_t exemption, int16_t, int16_t) const { return exemption > 0; }
+
+void WFRM02::modificar() {
+    readCurrentRow();
+    Line l = line;
+    callForm([&] { return TIBDJACT::ZQObjDsp(l.cuit, l.year, l.month, l.sequence, l.activity, l.number, l.exemption); });
+    grid().view->setFocus();
+    reload();
+}
+
+void WFRM02::showDays(bool on) {
+    lblDias_->setVisible(on);
+    edtDias_->setVisible(on);
+}
+
+void WFRM02::labelsByBalance() {
+    const bool favour = balance < zq::Currency();
+    lblAFavor_->setVisible(favour);
+    lblSaldoContrib_->setVisible(favour);
+    lblFavorKal_->setVisible(!favour);
+    lblSaldoKal_->setVisible(!favour);
+}
+
+void WFRM02::continuar() {
+    readScreen();
+    readCurrentRow();
+    setInnerSize(753, 560);
+    btnModifica_->setEnabled(false);
+    btnContinua_->setEnabled(false);
+    btnCancel1_->setEnabled(false);
+    setSettlementEnabled(true);
+    settling_ = true;
+    cuitDigit = reference::cuitDigit(IbCuit);
+    zq::Currency cuit = line.cuit;
+    if (PPRC23_MOD::Execute(IbCuit, year, month, sequence, minimo) == Step::Failed) return;
+    if (PPRC35_MOD::Execute(cuit, year, month, sequence, exempt) == Step::Failed) return;
+    PPRC23N_MOD::Execute(IbCuit, year, month, sequence, minimo);
+    if (subject != baseAtStart) {
+        if (year >= 2016) generalMinimum = zq::Currency();
+        else PPRC06_MOD::Execute(IbCuit, year, generalMinimum);
+        PPRC07_MOD::Execute(IbCuit, year, unitsMinimum);
+        minimo = unitsMinimum < generalMinimum ? generalMinimum : unitsMinimum;
+        const zq::Currency floor = zq::Currency::fromInt(year < 2013 ? 23 : year <= 2015 ? 50 : 75);
+        if (minimo < floor) minimo = floor;
+        flooredMinimum = minimo;
+        if (determined < flooredMinimum) {
+            determined = flooredMinimum;
+        } else {
+            minimo = determined;
+            minimoLocked_ = true;
+            edtMinimo_->setReadOnly(true);
+        }
+        PPRC13_MOD::Execute(category, cuitDigit, year, month, payDate, pastDue);
+        if (determined > flooredMinimum) {
+            minimoLocked_ = true;
+            edtMinimo_->setReadOnly(true);
+            if (PPRC03_MOD::Execute(cuit, year, month, sequence, exempt, subject, determined) == Step::Failed) return;
+            if (PPRC23_MOD::Execute(IbCuit, year, month, sequence, minimo) == Step::Failed) return;
+        } else {
+            minimoLocked_ = false;
+            edtMinimo_->setReadOnly(false);
+            if (PPRC03_MOD::Execute(IbCuit, year, month, sequence, exempt, subject, minimo) == Step::Failed) return;
+        }
+        QString c = QStringLiteral("C");
+        PPRC24_MOD::Execute(IbCuit, year, month, sequence, c, payMode, payDate);
+    }
+    if (interest > zq::Currency()) showDays(true);
+    labelsByBalance();
+    if (edtMinimo_->isVisible() && edtMinimo_->isEnabled()) edtMinimo_->setFocus();
+    reload();
+}
+
+void WFRM02::minimoLeft() {
+    readScreen();
+    readCurrentRow();
+    zq::Currency cuit = line.cuit;
+    if (PPRC22_MOD::Execute(cuit, year, month, sequence, minimo) == Step::Failed) return;
+    if (PPRC10_MOD::Execute(cuit, year, month, sequence, exempt, subject, minimo) == Step::Failed) return;
+    labelsByBalance();
+    reload();
+}
+
+bool WFRM02::afterDeductions() {
+    zq::Currency cuit = line.cuit;
+    return PPRC03_MOD::Execute(cuit, year, month, sequence, exempt, subject, minimo) != Step::Failed;
+}
+
+bool WFRM02::interestStep() {
+    if (dueDate.isEmpty()) {
+        display();
+        return true;
+    }
+    zq::Currency cuit = line.cuit;
+    if (PPRC11_MOD::Execute(cuit, year, month, sequence, payDate) == Step::Failed) return false;
+    const auto late = [&] { return static_cast<int32_t>(declarations::settlement::daysBetween(dueDate, payDate)); };
+    daysLate = late();
+    if (pastDue == u"S") daysLate = 0;
+    // No interest unless paid after the due date on a balance owed.
+    if (payDate > dueDate && balance > zq::Currency()) {
+        daysLate = late();
+        zq::Currency computed;
+        PPRC14_MOD::Execute(payDate, dueDate, balance, computed);
+        interest = computed;
+        if (PPRC19_MOD::Execute(cuit, year, month, sequence, computed) == Step::Failed) return false;
+    }
+    if (PPRC20_MOD::Execute(cuit, year, month, sequence) == Step::Failed) return false;
+    display();
+    return true;
+}
+
+void WFRM02::paymentModeChosen(const QString& mode) {
+    readCurrentRow();
+    zq::Currency cuit = line.cuit;
+    QString g = QStringLiteral("G");
+    if (mode == u"S") {
+        payMode = mode;
+        showDays(false);
+        zq::Currency zero;
+        if (PPRC19_MOD::Execute(cuit, year, month, sequence, zero) == Step::Failed) return;
+        if (PPRC24_MOD::Execute(cuit, year, month, sequence, g, payMode, payDate) == Step::Failed) return;
+    } else if (balance > zq::Currency()) {
+        payMode = mode;
+        payDate = today();
+        if (PPRC24_MOD::Execute(cuit, year, month, sequence, g, payMode, payDate) == Step::Failed) return;
+        if (!interestStep()) return;
+        showDays(true);
+    } else {
+        // Nothing is stored: the next reload shows the stored mode again.
+        payMode = mode;
+        showDays(false);
+    }
+    labelsStep();
+    if (edtFecpago_->isVisible() && edtFecpago_->isEnabled()) edtFecpago_->setFocus();
+    reload();
+}
+
+void WFRM02::paymentDateLeft() {
+    readCurrentRow();
+    zq::Currency cuit = line.cuit, zero;
+    if (payMode != u"P") {
+        if (PPRC19_MOD::Execute(cuit, year, month, sequence, zero) == Step::Failed) return;
+        if (PPRC11_MOD::Execute(cuit, year, month, sequence, payDate) == Step::Failed) return;
+    } else if (balance > zq::Currency()) {
+        if (PPRC11_MOD::Execute(cuit, year, month, sequence, payDate) == Step::Failed) return;
+        PPRC13_MOD::Execute(category, cuitDigit, year, month, payDate, pastDue);
+        if (pastDue == u"S") {
+            if (!interestStep()) return;
+        } else if (PPRC19_MOD::Execute(IbCuit, year, month, sequence, zero) == Step::Failed) {
+            return;
+        }
+        if (PPRC20_MOD::Execute(cuit, year, month, sequence) == Step::Failed) return;
+    } else {
+        if (PPRC11_MOD::Execute(cuit, year, month, sequence, payDate) == Step::Failed) return;
+    }
+    daysLate = pastDue == u"S" ? static_cast<int32_t>(declarations::settlement::daysBetween(dueDate, payDate)) : 0;
+    if (dueDate.isEmpty()) daysLate = 0;
+    labelsStep();
+    reload();
+}
+
+void WFRM02::confirm() {
+    if (!settling_) return;  // nothing is settled before Continuar
+    refresh();
+    readScreen();
+    readCurrentRow();
+    if (balance != expectedBalance()) {
+        info(QStringLiteral("Por favor chequee. Diferencia en determinacion del Saldo"));
+        display();
+        return;
+    }
+    if (!payDate.isEmpty() && payDate < today()) {
+        info(QStringLiteral("Por favor verifique Fecha de Presentación/Pago"));
+        display();
+        return;
+    }
+    QString credit = QStringLiteral("N");
+    if (balance < zq::Currency()) PPRC26_MOD::Execute(IbCuit, year, month, credit);
+    if (credit != u"N") {
+        // Refused: the panel stays open, as the other variants do.
+        info(QStringLiteral("Ud. esta utilizando CF en una DDJJ que tiene Saldo a Favor del Contribuyente. No se graba "
+                            "DDJJ"));
+        display();
+        return;
+    }
+    zq::Currency cuit = line.cuit;
+    QString g = QStringLiteral("G");
+    if (PPRC24_MOD::Execute(cuit, year, month, sequence, g, payMode, payDate) == Step::Failed) return;
+    if (balance > zq::Currency() && pastDue == u"S" && payMode == u"P") {
+        if (dueDate.isEmpty()) info(QStringLiteral("No determina interes porque falta fecha de Vencimiento!"));
+        else if (!interestStep()) return;
+    }
+    if (payMode == u"P" && PPRC20_MOD::Execute(cuit, year, month, sequence) == Step::Failed) return;
+    requestExit();
+}

@@ -1,0 +1,317 @@
+// The new-declaration settlement panel driven through its widgets.
+
+#include "declarations/creation/totals.h"
+#include "declarations/settlement/register.h"
+#include "declarations/settlement/wfrm022.h"
+#include "runtime/forms/registry.h"
+#include "tests/declarations/creation/decldb.h"
+#include "tests/declarations/settlement/printers.h"
+#include "tests/support/formtest.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace decltest;
+using namespace zqtest;
+
+namespace {
+
+class WHOST : public zq::ZqForm {
+public:
+    WHOST() : ZqForm("WHOST", 2000, 1000) {}
+    bool waits() const override { return false; }
+};
+
+class NewSettlement : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        db = std::make_unique<DeclDb>();
+        zq::FormSlot<WHOST>::open();
+        ui.setNow(QDateTime(QDate(2015, 4, 10), QTime(10, 0)));
+    }
+    void TearDown() override {
+        zq::unregisterForm(QStringLiteral("WNUEVARPB"));
+        FormTest::TearDown();
+        db.reset();
+    }
+    // The nomenclature, the taxpayer with `employees` and two activities, the due date of 2014/3 and 2016/3.
+    void fixture(int16_t employees, bool code930990 = true) {
+        if (code930990) db->insert("ACTIVIDADES", {{"ActCod", int32_t(930990)}, {"ACTALIC17", 3.0}});
+        db->insert("ACTIVIDADES", {{"ActCod", int32_t(750000)}});
+        db->insert("ACTIVIDADES", {{"ActCod", int32_t(111111)}, {"ActDes", QStringLiteral("Comercio")},
+                                   {"ActAlic", money("3")}, {"ActAlic12", money("3")}, {"ACTALIC17", 3.0}});
+        db->insert("IBMAE", {{"IbCuit", kCuit}, {"IbRazon", QStringLiteral("Lopez y Cia")}, {"IbEmp", employees},
+                             {"IbSiti", int16_t(1)}});
+        for (int16_t nr : {int16_t(1), int16_t(2)})
+            db->insert("IBACTIV", {{"IbCuit", kCuit}, {"IbActivNro", nr}, {"ActCod", int32_t(111111)},
+                                   {"IbActivFecIni", ymd(2010, 1, 1)}});
+        for (int16_t y : {int16_t(2012), int16_t(2014), int16_t(2016), int16_t(2017)})
+            db->insert("FECVENCI", {{"FecCat", int16_t(1)}, {"FecDig", int16_t(6)}, {"FecPAno", y},
+                                    {"FecPMes", int16_t(3)}, {"FecVen", ymd(y, 4, 15)}});
+    }
+    static QLineEdit* box(WFRM022* f, const char* name) { return f->findChild<QLineEdit*>(name); }
+    static QPushButton* button(WFRM022* f, const char* name) { return f->findChild<QPushButton*>(name); }
+    static void type(QLineEdit* b, const QString& text) {
+        b->setFocus();
+        b->selectAll();
+        QTest::keyClick(b, Qt::Key_Delete);
+        QTest::keyClicks(b, text);
+        QTest::keyClick(b, Qt::Key_Tab);
+    }
+    static void period(WFRM022* f, const QString& y, const QString& m) {
+        type(box(f, "edtZQVDjmano"), y);
+        type(box(f, "edtZQVDjmmes"), m);
+    }
+    // Opens the panel as the register's "Nuevo" does and runs `test` inside it.
+    void withPanel(const std::function<void(WFRM022*)>& test) {
+        later([&] {
+            WFRM022* f = zq::FormSlot<WFRM022>::current();
+            if (!f || !f->isLoaded()) return;  // closed at its start
+            test(f);
+            if (f->isLoaded()) f->unloadForm();
+        });
+        std::vector<zq::Value> args{kCuit, QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0),
+                                    QStringLiteral("S")};
+        declarations::settlement::registerForms();
+        zq::openForm(QStringLiteral("WFRM022"), args);
+        EXPECT_EQ(args[2].toInteger(), 0) << "the caller's period comes back unchanged";
+        EXPECT_EQ(args[5].toText(), "S");
+    }
+    // Sets the bases and taxes of the two lines of a created declaration.
+    void lineAmounts(int16_t y, const char* base1, const char* tax1, const char* base2, const char* tax2) {
+        const char* amounts[2][2] = {{base1, tax1}, {base2, tax2}};
+        for (int16_t nr : {int16_t(1), int16_t(2)}) {
+            auto rs = db->db().openTable("IBDJACT");
+            rs.setIndex("IIBDJACT");
+            ASSERT_TRUE(rs.seek(zq::Seek::Ge, {kCuit, y, int16_t(3), int16_t(0), nr}));
+            rs.edit();
+            rs.set("DJAImp", money(amounts[nr - 1][0]));
+            rs.set("DJAImpDet", money(amounts[nr - 1][1]));
+            rs.update();
+        }
+    }
+    std::optional<zq::TableRecordset> master(int16_t y) { return db->find("IBDJMAE", {kCuit, y, int16_t(3), int16_t(0)}); }
+    std::unique_ptr<DeclDb> db;
+};
+
+}  // namespace
+
+TEST_F(NewSettlement, MissingCode930990IsToldAndCloses) {
+    fixture(0, false);
+    ui.expectMessage("No existe la actividad 930990 en el Nomenclador. Debe actualizar el Nomenclador de Actividades.");
+    bool ran = false;
+    withPanel([&](WFRM022*) { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(ui.messages().at(0).icon, zq::MsgIcon::Information);
+}
+
+TEST_F(NewSettlement, PeriodChecksThenCreation) {
+    fixture(0);
+    db->insert("IBDJMAE", {{"IbCuit", kCuit}, {"DJMAno", int16_t(2014)}, {"DJMMes", int16_t(5)}, {"DJMSec", int16_t(0)},
+                           {"DJMIDet", money("9")}});
+    ui.expectMessage("Período Erróneo").expectMessage("Período Erróneo");
+    withPanel([&](WFRM022* f) {
+        EXPECT_EQ(box(f, "edtZQVDjmano")->text(), "2015") << "the current year";
+        EXPECT_FALSE(box(f, "edtZQVMinimo")->isEnabled()) << "the settlement waits for Continuar";
+        period(f, "2004", "3");
+        period(f, "2014", "13");
+        EXPECT_EQ(f->periodMark, "S");
+        EXPECT_FALSE(box(f, "edtZQVDjmano")->isReadOnly());
+        period(f, "2014", "3");
+        EXPECT_TRUE(box(f, "edtZQVDjmano")->isReadOnly());
+        EXPECT_TRUE(f->created);
+        EXPECT_EQ(f->grid().model->rowCount(), 2);
+        EXPECT_EQ(box(f, "edtZQVFecven")->text(), "15/04/2014");
+        EXPECT_EQ(box(f, "edtZQVIbrazon")->text(), "LOPEZ Y CIA");
+    });
+    EXPECT_TRUE(master(2014)) << "closing keeps the declaration";
+    EXPECT_EQ(db->count("IBDJACT", {kCuit, int16_t(2014), int16_t(3), int16_t(0)}), 2);
+
+    // An existing period closes the panel and leaves the declaration alone.
+    ui.expectMessage("Este periodo existe, verifique por favor !!");
+    bool closed = false;
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "5");
+        closed = !f->isLoaded() || f->exitRequested();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(db->find("IBDJMAE", {kCuit, int16_t(2014), int16_t(5), int16_t(0)})->currency("DJMIDet"), money("9"));
+}
+
+TEST_F(NewSettlement, ContinuarDeterminesTheMinimumOfTheYear) {
+    struct Case {
+        int16_t year, employees;
+        const char *tax1, *tax2;
+        const char* minimo;
+        bool locked;
+    };
+    const Case cases[] = {
+        {2014, 12, "50", "30", "110", false},   // general minimum 110 above the lines' 80
+        {2014, 12, "100", "50", "150", true},   // the lines' 150 above it: kept, box locked
+        {2012, 0, "4", "6", "23", false},
+        {2014, 0, "4", "6", "50", false},
+        {2016, 0, "4", "6", "10", false},      // no floor from 2016: the lines' tax
+        {2017, 3, "0", "0", "300", false},     // lines without base and tax get 150 each
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.year << " " << c.minimo);
+        for (const char* t : {"IBDJMAE", "IBDJACT", "IBMAE", "IBACTIV", "ACTIVIDADES", "FECVENCI"})
+            db->db().execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        fixture(c.employees);
+        const bool withBase = QString(c.tax1) != "0";
+        if (!withBase)
+            ui.expectMessage("No ha realizado ninguna declaración de Base Imponible. Confirma ?", zq::MsgResult::Yes);
+        withPanel([&](WFRM022* f) {
+            period(f, QString::number(c.year), "3");
+            lineAmounts(c.year, withBase ? "1000" : "0", c.tax1, withBase ? "500" : "0", c.tax2);
+            QTest::keyClick(f->grid().view, Qt::Key_F5);
+            QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+            EXPECT_EQ(f->minimo, money(c.minimo));
+            EXPECT_EQ(box(f, "edtZQVMinimo")->text(), QString::fromLatin1(c.minimo) + ".00");
+            EXPECT_EQ(box(f, "edtZQVMinimo")->isReadOnly(), c.locked);
+            EXPECT_FALSE(button(f, "Btncontinua")->isEnabled());
+            EXPECT_TRUE(box(f, "edtZQVMinimo")->isEnabled());
+        });
+        if (!withBase) EXPECT_EQ(ui.messages().back().defaultButton, 1) << "No is the default";
+        auto m = master(c.year);
+        ASSERT_TRUE(m);
+        EXPECT_EQ(m->currency("DJMIDet"), money(c.minimo));
+        EXPECT_EQ(m->currency("DJMTotal"), money(c.minimo));
+    }
+}
+
+TEST_F(NewSettlement, TypedMinimoMarksAndADeductionRecomputesIt) {
+    fixture(12);
+    // A stand-in deductions panel that records a retention of 30 for the declaration.
+    std::vector<zq::Value> received;
+    zq::registerForm(QStringLiteral("WNUEVARPB"), [&](std::vector<zq::Value>& a) {
+        received = a;
+        db->insert("IBDJRETEN", {{"IbCuit", kCuit}, {"DJMAno", int16_t(2014)}, {"DJMMes", int16_t(3)},
+                                 {"DJMSec", int16_t(0)}, {"DJRETNro", int16_t(1)}, {"DJRETImp", money("30")}});
+        zq::Currency cuit = kCuit;
+        int16_t y = 2014, m = 3, s = 0;
+        PTOTALRETPERBAN_MOD::Execute(cuit, y, m, s);
+        return int16_t(0);
+    });
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        lineAmounts(2014, "1000", "50", "500", "30");
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        ASSERT_EQ(f->minimo, money("110"));
+        type(box(f, "edtZQVMinimo"), "500");
+        EXPECT_EQ(master(2014)->currency("DJMIDet"), money("500"));
+        EXPECT_EQ(master(2014)->text("DJMModifica"), "M");
+        EXPECT_EQ(box(f, "edtZQA43")->text(), "500.00");
+        QLineEdit* retention = box(f, "edtZQVTxtretencion");
+        QTest::mouseClick(retention, Qt::LeftButton);
+        EXPECT_TRUE(f->boxVisited(WFRM022::Retencion));
+        EXPECT_EQ(f->minimo, money("110")) << "recomputed";
+        EXPECT_EQ(box(f, "edtZQA36")->text(), "30.00");
+        EXPECT_EQ(box(f, "edtZQA43")->text(), "80.00");
+    });
+    ASSERT_EQ(received.size(), 9u);
+    EXPECT_EQ(received[0].toInteger(), 1);
+    EXPECT_EQ(received[6].toInteger(), 1) << "the retentions page";
+    EXPECT_EQ(received[7].toDate(), ymd(2014, 4, 15));
+    auto m = master(2014);
+    EXPECT_EQ(m->currency("DJMIDet"), money("110"));
+    EXPECT_EQ(m->currency("DJMTotal"), money("80"));
+    EXPECT_EQ(m->text("DJMModifica"), "M") << "kept after the recomputation";
+}
+
+TEST_F(NewSettlement, LatePaymentOwesInterest) {
+    fixture(12);
+    db->insert("IBTASAS", {{"TaTramo", int16_t(1)}, {"TaFTramoI", ymd(2014, 1, 1)}, {"TaFTramoF", ymd(2015, 12, 31)},
+                           {"TaTasa", money("3")}});
+    ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        lineAmounts(2014, "1000", "50", "500", "30");
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        EXPECT_EQ(box(f, "edtZQVDjmfecpago")->text(), "10/04/2014");
+        QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
+        EXPECT_EQ(f->payMode, "P");
+        EXPECT_EQ(master(2014)->text("DJMPOoP"), "P");
+        type(box(f, "edtZQVDjmfecpago"), "25/04/2014");
+        EXPECT_EQ(box(f, "edtZQVDiasvenidos")->text(), "10");
+        // 3.00 / 30 / 100 x 10 days x 110.00
+        EXPECT_EQ(box(f, "edtZQA44")->text(), "1.10");
+        EXPECT_EQ(box(f, "edtZQA45")->text(), "111.10");
+        EXPECT_TRUE(f->findChild<QLabel*>("lblSaldoKal")->isVisible());
+    });
+    auto m = master(2014);
+    EXPECT_EQ(m->currency("DJMInteres"), money("1.10"));
+    EXPECT_EQ(m->currency("DJMDepTotal"), money("111.10"));
+    EXPECT_EQ(m->date("DJMFecPago"), ymd(2014, 4, 25));
+}
+
+TEST_F(NewSettlement, ConfirmRefusalsAndPass) {
+    fixture(12);
+    ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
+    db->insert("IBBENEF1", {{"IbCuit", kCuit}, {"IbBenefAno", int16_t(2013)}, {"IbBenefMes", int16_t(3)},
+                            {"IbBenefMesAno", int16_t(2014)}, {"IbBenefSubTotal", money("5")}});
+    ui.expectMessage("Por favor verifique Fecha de Presentación")
+        .expectMessage("Ud. esta utilizando CF en una DDJJ que tiene Saldo a Favor del Contribuyente. No se graba DDJJ");
+    bool closedAtPass = false;
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        lineAmounts(2014, "1000", "50", "500", "30");
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        // Yesterday's date.
+        type(box(f, "edtZQVDjmfecpago"), "09/04/2014");
+        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        EXPECT_TRUE(f->isLoaded());
+        type(box(f, "edtZQVDjmfecpago"), "10/04/2014");
+        // A compensated prior balance of 200 counts out of the balance and out of the check.
+        {
+            auto rs = db->db().openTable("IBDJMAE");
+            rs.setIndex("IIBDJMAE");
+            ASSERT_TRUE(rs.seek(zq::Seek::Eq, {kCuit, int16_t(2014), int16_t(3), int16_t(0)}));
+            rs.edit();
+            rs.set("DJMSAnt", money("200"));
+            rs.set("DJMSAntCompe", int16_t(1));
+            rs.set("DJMReten", money("120"));
+            rs.update();
+            zq::Currency cuit = kCuit;
+            int16_t y = 2014, m = 3, s = 0;
+            PACTTOTAL_MOD::Execute(cuit, y, m, s);
+        }
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        EXPECT_EQ(box(f, "edtZQA43")->text(), "-10.00");
+        // A balance in the taxpayer's favour with a credit used in the month.
+        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        EXPECT_TRUE(f->isLoaded());
+        db->db().execute(QStringLiteral("DELETE FROM IBBENEF1"));
+        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        closedAtPass = !f->isLoaded() || f->exitRequested();
+    });
+    EXPECT_TRUE(closedAtPass);
+    EXPECT_EQ(master(2014)->text("DJMPOoP"), "S");
+    EXPECT_EQ(master(2014)->date("DJMFecPago"), ymd(2014, 4, 10));
+}
+
+TEST_F(NewSettlement, DoubleClickInTheGridDoesNotConfirm) {
+    fixture(12);
+    ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        lineAmounts(2014, "1000", "50", "500", "30");
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        QWidget* vp = f->grid().view->viewport();
+        QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, f->grid().view->visualRect(f->grid().model->index(0, 1)).center());
+        EXPECT_TRUE(f->isLoaded() && !f->exitRequested());
+        f->grid().view->setFocus();
+        QTest::keyClick(f->grid().view, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_TRUE(!f->isLoaded() || f->exitRequested()) << "Ctrl+Enter in the grid confirms";
+    });
+    EXPECT_EQ(master(2014)->text("DJMPOoP"), "S");
+}

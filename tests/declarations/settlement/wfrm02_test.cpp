@@ -1,0 +1,247 @@
+// The modified-declaration settlement panel driven through its widgets.
+
+#include "declarations/settlement/register.h"
+#include "declarations/settlement/wfrm02.h"
+#include "runtime/forms/registry.h"
+#include "tests/declarations/creation/decldb.h"
+#include "tests/declarations/settlement/printers.h"
+#include "tests/support/formtest.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace decltest;
+using namespace zqtest;
+
+namespace {
+
+class WHOST2 : public zq::ZqForm {
+public:
+    WHOST2() : ZqForm("WHOST2", 2000, 1000) {}
+    bool waits() const override { return false; }
+};
+
+struct Decl {
+    int16_t year = 2014, seq = 0;
+    const char* storedBase = "1500";    // DJMBImp of the sequence (and of the one before for a later sequence)
+    const char* storedTax = "90";       // DJMIDet
+    const char *base1 = "1000", *tax1 = "50", *base2 = "500", *tax2 = "30";
+    const char* reten = "0";
+    const char* cp01 = "";
+};
+
+class ModifySettlement : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        db = std::make_unique<DeclDb>();
+        zq::FormSlot<WHOST2>::open();
+        ui.setNow(QDateTime(QDate(2014, 4, 20), QTime(10, 0)));
+        declarations::settlement::registerForms();
+    }
+    void TearDown() override {
+        FormTest::TearDown();
+        db.reset();
+    }
+    void fixture(int16_t employees, const Decl& d, bool dueDate = true) {
+        db->insert("ACTIVIDADES", {{"ActCod", int32_t(111111)}, {"ActDes", QStringLiteral("Comercio")}});
+        db->insert("IBMAE", {{"IbCuit", kCuit}, {"IbRazon", QStringLiteral("Lopez y Cia")}, {"IbEmp", employees},
+                             {"IbSiti", int16_t(1)}});
+        for (int16_t nr : {int16_t(1), int16_t(2)})
+            db->insert("IBACTIV", {{"IbCuit", kCuit}, {"IbActivNro", nr}, {"ActCod", int32_t(111111)},
+                                   {"IbActivFecIni", ymd(2010, 1, 1)}});
+        if (dueDate)
+            db->insert("FECVENCI", {{"FecCat", int16_t(1)}, {"FecDig", int16_t(6)}, {"FecPAno", d.year},
+                                    {"FecPMes", int16_t(3)}, {"FecVen", ymd(d.year, 4, 15)}});
+        db->insert("IBTASAS", {{"TaTramo", int16_t(1)}, {"TaFTramoI", ymd(2010, 1, 1)}, {"TaFTramoF", ymd(2030, 12, 31)},
+                               {"TaTasa", money("3")}});
+        for (int16_t s = 0; s <= d.seq; ++s) {
+            const zq::Currency tax = money(d.storedTax), reten = money(d.reten);
+            db->insert("IBDJMAE", {{"IbCuit", kCuit}, {"DJMAno", d.year}, {"DJMMes", int16_t(3)}, {"DJMSec", s},
+                                   {"DJMBImp", s == d.seq && d.seq > 0 ? money("999") : money(d.storedBase)},
+                                   {"DJMIDet", tax}, {"DJMReten", reten}, {"DJMTotal", tax - reten},
+                                   {"DJMCP01", d.cp01}});
+            const char* amounts[2][2] = {{d.base1, d.tax1}, {d.base2, d.tax2}};
+            for (int16_t nr : {int16_t(1), int16_t(2)})
+                db->insert("IBDJACT", {{"IbCuit", kCuit}, {"DJMAno", d.year}, {"DJMMes", int16_t(3)}, {"DJMSec", s},
+                                       {"IbActivNro", nr}, {"DJANro", int16_t(1)}, {"DJAImp", money(amounts[nr - 1][0])},
+                                       {"DJAImpDet", money(amounts[nr - 1][1])}, {"DJAAlic", money("3")}});
+        }
+    }
+    static QLineEdit* box(WFRM02* f, const char* name) { return f->findChild<QLineEdit*>(name); }
+    static QPushButton* button(WFRM02* f, const char* name) { return f->findChild<QPushButton*>(name); }
+    static void type(QLineEdit* b, const QString& text) {
+        b->setFocus();
+        b->selectAll();
+        QTest::keyClick(b, Qt::Key_Delete);
+        QTest::keyClicks(b, text);
+        QTest::keyClick(b, Qt::Key_Tab);
+    }
+    void withPanel(const Decl& d, const std::function<void(WFRM02*)>& test) {
+        later([&] {
+            WFRM02* f = zq::FormSlot<WFRM02>::current();
+            ASSERT_TRUE(f && f->isLoaded());
+            test(f);
+            if (f->isLoaded()) f->unloadForm();
+        });
+        std::vector<zq::Value> args{kCuit, QStringLiteral("Lopez y Cia"), d.year, int16_t(3), d.seq, QStringLiteral("N")};
+        zq::openForm(QStringLiteral("WFRM02"), args);
+        EXPECT_EQ(args[4].toInteger(), d.seq);
+    }
+    std::optional<zq::TableRecordset> master(const Decl& d) {
+        return db->find("IBDJMAE", {kCuit, d.year, int16_t(3), d.seq});
+    }
+    void reset() {
+        for (const char* t : {"IBDJMAE", "IBDJACT", "IBMAE", "IBACTIV", "ACTIVIDADES", "FECVENCI", "IBTASAS", "IBBENEF1"})
+            db->db().execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+    }
+    std::unique_ptr<DeclDb> db;
+};
+
+}  // namespace
+
+TEST_F(ModifySettlement, ContinuarComputesTheMinimumOnlyForAChangedBase) {
+    struct Case {
+        const char* what;
+        int16_t employees;
+        Decl d;
+        const char* minimo;
+        bool locked;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"sequence 0, base as stored: no minimum", 12, {2014, 0, "1500", "90"}, "90", false, "90"},
+        {"sequence 2, base of sequence 1: no minimum", 12, {2014, 2, "1500", "90"}, "90", false, "90"},
+        {"2012 changed: floor 23", 0, {2012, 0, "0", "10", "1000", "4", "500", "6"}, "23", false, "23"},
+        {"2014 changed: general minimum 110", 12, {2014, 0, "0", "80"}, "110", false, "110"},
+        {"2017 changed: 40 raised to 75", 0, {2017, 0, "0", "40", "1000", "30", "500", "10"}, "75", false, "75"},
+        {"2017 changed: 120 kept and locked", 0, {2017, 0, "0", "40", "1000", "100", "500", "20"}, "120", true, "120"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset();
+        fixture(c.employees, c.d);
+        withPanel(c.d, [&](WFRM02* f) {
+            EXPECT_FALSE(box(f, "edtZQVMinimo")->isEnabled()) << "the settlement waits for Continuar";
+            EXPECT_EQ(f->minimo, money(c.d.storedTax)) << "the stored determined tax from the start";
+            EXPECT_TRUE(box(f, "edtZQVDjmanox")->isVisibleTo(f));
+            EXPECT_FALSE(box(f, "edtZQVDjmano")->isVisibleTo(f));
+            QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+            EXPECT_EQ(f->minimo, money(c.minimo));
+            EXPECT_EQ(box(f, "edtZQVMinimo")->isReadOnly(), c.locked);
+            EXPECT_FALSE(button(f, "Btn_cancelx")->isEnabled());
+        });
+        EXPECT_EQ(master(c.d)->currency("DJMIDet"), money(c.stored));
+        EXPECT_TRUE(ui.messages().empty());
+    }
+}
+
+TEST_F(ModifySettlement, PresentaYPagaKeepsThePastDueFlagAndOwesInterest) {
+    Decl d{2014, 0, "0", "80"};
+    fixture(12, d);
+    withPanel(d, [&](WFRM02* f) {
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        ASSERT_EQ(f->minimo, money("110"));
+        EXPECT_EQ(f->pastDue, "N") << "no payment date at Continuar";
+        QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
+        EXPECT_EQ(box(f, "edtZQVDjmfecpago")->text(), "20/04/2014");
+        EXPECT_EQ(box(f, "edtZQVDiasvenidos")->text(), "5");
+        // 3.00 / 30 / 100 x 5 days x 110.00
+        EXPECT_EQ(box(f, "edtZQA44")->text(), "0.55");
+        EXPECT_EQ(box(f, "edtZQA45")->text(), "110.55");
+        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        EXPECT_TRUE(!f->isLoaded() || f->exitRequested());
+    });
+    auto m = master(d);
+    EXPECT_EQ(m->text("DJMPOoP"), "P");
+    EXPECT_EQ(m->date("DJMFecPago"), ymd(2014, 4, 20));
+    EXPECT_EQ(m->currency("DJMInteres"), money("0.55"));
+    EXPECT_EQ(m->currency("DJMDepTotal"), money("110.55"));
+}
+
+TEST_F(ModifySettlement, PresentaYPagaWithoutBalanceStoresNothing) {
+    Decl d{2014, 0, "1500", "80"};
+    d.reten = "80";
+    fixture(12, d);
+    withPanel(d, [&](WFRM02* f) {
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        EXPECT_EQ(box(f, "edtZQA43")->text(), "0.00");
+        QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
+        EXPECT_EQ(f->payMode, "") << "the stored mode shown again";
+    });
+    auto m = master(d);
+    EXPECT_EQ(m->text("DJMPOoP"), "");
+    EXPECT_TRUE(m->date("DJMFecPago").isEmpty());
+    EXPECT_EQ(m->currency("DJMInteres"), zq::Currency());
+}
+
+TEST_F(ModifySettlement, ConfirmRefusalsStayOpen) {
+    Decl d{2014, 0, "1500", "80"};
+    d.reten = "90";
+    fixture(12, d);
+    db->insert("IBBENEF1", {{"IbCuit", kCuit}, {"IbBenefAno", int16_t(2012)}, {"IbBenefMes", int16_t(3)},
+                            {"IbBenefMesAno", int16_t(2014)}, {"IbBenefSubTotal", money("1")}});
+    ui.expectMessage("Por favor verifique Fecha de Presentación/Pago")
+        .expectMessage("Ud. esta utilizando CF en una DDJJ que tiene Saldo a Favor del Contribuyente. No se graba DDJJ")
+        .expectMessage("Por favor chequee. Diferencia en determinacion del Saldo");
+    bool closed = false;
+    withPanel(d, [&](WFRM02* f) {
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        EXPECT_EQ(box(f, "edtZQA43")->text(), "-10.00");
+        type(box(f, "edtZQVDjmfecpago"), "19/04/2014");
+        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        EXPECT_TRUE(f->isLoaded() && !f->exitRequested());
+        type(box(f, "edtZQVDjmfecpago"), "");
+        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        EXPECT_TRUE(f->isLoaded() && !f->exitRequested()) << "the credit refusal keeps the panel open";
+        db->db().execute(QStringLiteral("DELETE FROM IBBENEF1"));
+        // A prior balance stored outside the rule: the check refuses it.
+        db->db().execute(QStringLiteral("UPDATE IBDJMAE SET DJMSAnt = 200000"));
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        EXPECT_TRUE(f->isLoaded() && !f->exitRequested());
+        // Compensated, it is out of the balance and of the check alike.
+        db->db().execute(QStringLiteral("UPDATE IBDJMAE SET DJMSAntCompe = 1"));
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        closed = !f->isLoaded() || f->exitRequested();
+    });
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(ModifySettlement, PeriodWithoutDueDateToldOncePerReload) {
+    Decl d{2014, 0, "0", "80"};
+    fixture(12, d, /*dueDate=*/false);
+    const QString message = QStringLiteral("No existe Fecha de Vencimiento.");
+    for (int i = 0; i < 5; ++i) ui.expectMessage(message);
+    withPanel(d, [&](WFRM02* f) {
+        EXPECT_EQ(ui.messages().size(), 1u) << "two lines, one message";
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        EXPECT_EQ(ui.messages().size(), 2u);
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        EXPECT_EQ(ui.messages().size(), 3u);
+        // Leaving the Minimo box reloads, and so does the mode chosen.
+        QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
+        EXPECT_EQ(ui.messages().size(), 5u);
+        EXPECT_EQ(box(f, "edtZQVDiasvenidos")->text(), "0");
+    });
+    auto m = master(d);
+    EXPECT_EQ(m->text("DJMPOoP"), "P");
+    EXPECT_EQ(m->currency("DJMInteres"), zq::Currency()) << "no interest without a due date";
+}
+
+TEST_F(ModifySettlement, EscAfterContinuarKeepsWhatWasStored) {
+    Decl d{2014, 0, "0", "80"};
+    fixture(12, d);
+    withPanel(d, [&](WFRM02* f) {
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        QTest::keyClick(f->grid().view, Qt::Key_Escape);
+        EXPECT_TRUE(!f->isLoaded() || f->exitRequested());
+    });
+    EXPECT_EQ(master(d)->currency("DJMIDet"), money("110"));
+    EXPECT_EQ(db->count("IBDJACT", {kCuit, int16_t(2014), int16_t(3), int16_t(0)}), 2);
+}
