@@ -152,14 +152,16 @@ TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
         if (p.prepare) p.prepare(panel);
         EXPECT_GT(panel->gridCount() ? panel->grid(0).model->rowCount() : 0, 0) << p.form << " shows no rows";
         EXPECT_EQ(app().objCount, 2) << p.form << " stays open beside the menu form";
-        // The import dialog opens where the sample files are; the one chosen there loads.
-        ui.expectFile(QDir(importFolder).filePath("TASAS.TXT")).expectMessage("Actualizado!");
-        panel->findChild<QPushButton*>("Btn_actualizar")->click();
-        ASSERT_TRUE(ui.allAnswered());
-        ASSERT_EQ(ui.log().back().kind, Shown::Message);
-        const Shown& chooser = ui.log()[ui.log().size() - 2];
-        ASSERT_EQ(chooser.kind, Shown::File);
-        EXPECT_EQ(QDir(chooser.arguments.value(0)).canonicalPath(), QDir(importFolder).canonicalPath());
+        if (QString::fromLatin1(p.form) == u"WACTUALTASA") {
+            // The import dialog opens where the sample files are; the one chosen there loads.
+            ui.expectFile(QDir(importFolder).filePath("TASAS.TXT")).expectMessage("Actualizado!");
+            panel->findChild<QPushButton*>("Btn_actualizar")->click();
+            ASSERT_TRUE(ui.allAnswered());
+            ASSERT_EQ(ui.log().back().kind, Shown::Message);
+            const Shown& chooser = ui.log()[ui.log().size() - 2];
+            ASSERT_EQ(chooser.kind, Shown::File);
+            EXPECT_EQ(QDir(chooser.arguments.value(0)).canonicalPath(), QDir(importFolder).canonicalPath());
+        }
         panel->unloadForm();
         EXPECT_EQ(app().objCount, 1);
     }
