@@ -24,19 +24,6 @@ const std::vector<CascadeStep>& cascadeSteps() {
 
 namespace PBORRACONTRIB_MOD {
 
-namespace {
-
-// Runs `each` on every row of the CUIT in every table, in the cascade's
-// order; `each` moves on itself (deleting, or not, the current row).
-template <typename F>
-void walk(std::vector<zq::TableRecordset>& tables, const zq::Currency& cuit, F&& each) {
-    const std::vector<zq::Value> key{zq::Value(cuit)};
-    for (zq::TableRecordset& rs : tables)
-        for (rs.seek(zq::Seek::Ge, key); rs.matchesPrefix(key); rs.moveNext()) each(rs);
-}
-
-}  // namespace
-
 bool Execute(zq::Currency& IbCuit) {
     zq::ProcedureEnd end;
     zq::Database db = zq::mainDb();
@@ -46,22 +33,8 @@ bool Execute(zq::Currency& IbCuit) {
             tables.push_back(db.openTable(QString::fromLatin1(step.table)));
             tables.back().setIndex(QString::fromLatin1(step.index));
         }
-        for (;;) {
-            // Every row's lock first: waiting for a row another user edits
-            // holds no write lock, so the others' saves go on meanwhile.
-            zq::RowLockSet locks(db);
-            walk(tables, IbCuit, [&](zq::TableRecordset& rs) { zq_stdfu_mod::LockHold(locks, rs); });
-            db.idle();
-            try {
-                zq::Transaction tr(db);
-                walk(tables, IbCuit, [](zq::TableRecordset& rs) { rs.deleteRow(); });
-                tr.commit();
-                return true;
-            } catch (const zq::Error& e) {
-                // A row added since and held by its user: take the locks again.
-                if (!zq_stdfu_mod::IsLockConflict(e.number())) throw;
-            }
-        }
+        zq::deleteRowsLocked(db, tables, {zq::Value(IbCuit)});
+        return true;
     } catch (const zq::Error& e) {
         ZQ_LOCFU_MOD::HandleError(e);
         return false;

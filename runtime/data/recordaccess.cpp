@@ -93,4 +93,31 @@ bool writeEditedRow(TableRecordset& rs, const std::function<void(TableRecordset&
     }
 }
 
+void deleteRowsLocked(Database& db, std::vector<TableRecordset>& tables, const std::vector<Value>& prefix,
+                      const std::function<void(const TableRecordset&)>& each) {
+    auto walk = [&](auto&& f) {
+        for (TableRecordset& rs : tables)
+            for (rs.seek(Seek::Ge, prefix); rs.matchesPrefix(prefix); rs.moveNext()) f(rs);
+    };
+    for (;;) {
+        // Every row's lock first: waiting for a row another user edits
+        // holds no write lock, so the others' saves go on meanwhile.
+        RowLockSet locks(db);
+        walk([&](TableRecordset& rs) {
+            if (each) each(rs);
+            zq_stdfu_mod::LockHold(locks, rs);
+        });
+        db.idle();
+        try {
+            Transaction tr(db);
+            walk([](TableRecordset& rs) { rs.deleteRow(); });
+            tr.commit();
+            return;
+        } catch (const Error& e) {
+            // A row added since and held by its user: take the locks again.
+            if (!zq_stdfu_mod::IsLockConflict(e.number())) throw;
+        }
+    }
+}
+
 }  // namespace zq

@@ -51,4 +51,14 @@ InsertStatus insertRow(TableRecordset& rs, const std::function<void(TableRecords
 // alone (false, no message).
 bool writeEditedRow(TableRecordset& rs, const std::function<void(TableRecordset&)>& fill);
 
+// Deletes every row whose leading index fields equal `prefix` from each of
+// the tables (recordsets of `db` on their indexes), in their order, all or
+// nothing: first every such row's lock is taken (waiting as LockEdit does
+// for rows other users hold, holding no write lock of the database
+// meanwhile), then all of them go in one transaction. A row added since
+// and held by its user makes it take the locks again. `each` sees every
+// row before it is locked. Errors reach the caller, with nothing deleted.
+void deleteRowsLocked(Database& db, std::vector<TableRecordset>& tables, const std::vector<Value>& prefix,
+                      const std::function<void(const TableRecordset&)>& each = {});
+
 }  // namespace zq

@@ -408,6 +408,12 @@ QString SubfileModel::formatValue(int column, const Value& value) const {
     return c.format ? c.format(value) : defaultFormat(c, value);
 }
 
+bool SubfileModel::isChecked(int row, int column) const {
+    if (column < 0 || column >= columnCount()) return false;
+    const GridColumn& c = columns_[static_cast<size_t>(column)];
+    return c.checked && c.checked(cellValue(row, column));
+}
+
 Value SubfileModel::parseText(int column, const QString& text) const {
     if (column < 0 || column >= columnCount()) return Value(text);
     const GridColumn& c = columns_[static_cast<size_t>(column)];
@@ -464,11 +470,17 @@ QVariant SubfileModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
+        if (c < columnCount() && columns_[static_cast<size_t>(c)].checked) return {};
         const CachedRow* r = cached(index.row());
         if (!r || c >= static_cast<int>(r->values.size())) return {};
         return formatValue(c, r->values[static_cast<size_t>(c)]);
     }
+    case Qt::CheckStateRole:
+        if (c >= columnCount() || !columns_[static_cast<size_t>(c)].checked) return {};
+        return isChecked(index.row(), c) ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole:
+        if (c < columnCount() && columns_[static_cast<size_t>(c)].checked)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
         if (c < columnCount() && isNumericType(columns_[static_cast<size_t>(c)].type) &&
             !columns_[static_cast<size_t>(c)].shownAsText)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));

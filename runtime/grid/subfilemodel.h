@@ -50,6 +50,9 @@ struct GridColumn {
     std::function<Value(const QString&)> parse;
     // The column shows names (a coded number's text): aligned as text.
     bool shownAsText = false;
+    // Set: the column is a check box (display only), ticked when this
+    // answers true for the value; the cell shows no text.
+    std::function<bool(const Value&)> checked;
 };
 
 // Where the rows come from: the walk over the listed table of a panel.
@@ -152,6 +155,8 @@ public:
     void setColumnParse(int column, std::function<Value(const QString&)> parse);
     void setColumnShownAsText(int column, bool asText);
     QString formatValue(int column, const Value& value) const;
+    // A check-box column's tick for the row (false for any other column).
+    bool isChecked(int row, int column) const;
     Value parseText(int column, const QString& text) const;
     // A column's value list: the choices of its drop-down editor (a column
     // has one, possibly empty, once it was cleared or given an entry).

@@ -212,3 +212,29 @@ TEST_F(GridTest, BookmarksFollowTheRowThroughASort) {
     EXPECT_EQ(grid.currentIndex().row(), 20);
     EXPECT_EQ(grid.rowViewportPosition(20), 2 * h);
 }
+
+TEST_F(GridTest, ACheckBoxColumnShowsItsTickOnlyAndCannotBeTicked) {
+    open(4, false, [](int i) {
+        static const std::vector<Value> names{Value("P"), Value("N"), Value(""), Value()};
+        return std::vector<Value>{Value(int32_t(i)), names[static_cast<size_t>(i - 1)], Value(), Value()};
+    });
+    std::vector<GridColumn> columns = zqtest::listColumns();
+    columns[1].checked = [](const Value& v) { return v.toText() == u"P"; };
+    model.setColumns(columns);
+    model.loadFirstPage();
+    const std::vector<Qt::CheckState> expected{Qt::Checked, Qt::Unchecked, Qt::Unchecked, Qt::Unchecked};
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(model.index(r, 1).data(Qt::CheckStateRole).value<Qt::CheckState>(), expected[static_cast<size_t>(r)]);
+        EXPECT_EQ(model.isChecked(r, 1), r == 0);
+        EXPECT_EQ(cell(r, 1), QString());  // no text beside the box
+        EXPECT_FALSE(model.flags(model.index(r, 1)).testFlag(Qt::ItemIsUserCheckable));
+        EXPECT_FALSE(model.index(r, 0).data(Qt::CheckStateRole).isValid());  // other columns have none
+    }
+    EXPECT_EQ(model.cellValue(0, 1), Value("P"));  // the stored value is kept
+    // A click on the box changes nothing.
+    grid.setFocus();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model.index(1, 1)).center());
+    EXPECT_FALSE(model.isChecked(1, 1));
+    EXPECT_EQ(model.cellValue(1, 1), Value("N"));
+}

@@ -4,6 +4,7 @@
 // import dialog opens where the sample files are, and once everything is
 // closed the program ends by itself.
 
+#include "declarations/register/registerpanel.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/registry.h"
@@ -59,9 +60,21 @@ const Panel kPanels[] = {
     {"Datos", "WCONTRIB", {}},
 };
 
+// The declaration register: the first taxpayer with declarations chosen.
+void chooseDeclarant(WorkPanel* p) {
+    auto* reg = qobject_cast<WFRM01*>(p);
+    ASSERT_TRUE(reg);
+    auto rs = app().db.openTable("IBDJMAE", OpenMode::ReadOnly);
+    rs.setIndex("IIBDJMAE");
+    rs.moveFirst();
+    ASSERT_FALSE(rs.eof()) << "the demo has declarations";
+    reg->chooseTaxpayer(rs.currency("IbCuit"));
+}
+
 // Panels that return as soon as they have started.
 const Panel kNonWaiting[] = {
     {"Id_tasas", "WACTUALTASA", {}},
+    {"Determina", "WFRM01", chooseDeclarant},
 };
 
 }  // namespace
@@ -136,16 +149,19 @@ TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
         auto* panel = qobject_cast<WorkPanel*>(app().mainForm->activeForm());
         ASSERT_TRUE(panel) << p.form;
         EXPECT_EQ(panel->formName(), p.form);
+        if (p.prepare) p.prepare(panel);
         EXPECT_GT(panel->gridCount() ? panel->grid(0).model->rowCount() : 0, 0) << p.form << " shows no rows";
         EXPECT_EQ(app().objCount, 2) << p.form << " stays open beside the menu form";
-        // The import dialog opens where the sample files are; the one chosen there loads.
-        ui.expectFile(QDir(importFolder).filePath("TASAS.TXT")).expectMessage("Actualizado!");
-        panel->findChild<QPushButton*>("Btn_actualizar")->click();
-        ASSERT_TRUE(ui.allAnswered());
-        ASSERT_EQ(ui.log().back().kind, Shown::Message);
-        const Shown& chooser = ui.log()[ui.log().size() - 2];
-        ASSERT_EQ(chooser.kind, Shown::File);
-        EXPECT_EQ(QDir(chooser.arguments.value(0)).canonicalPath(), QDir(importFolder).canonicalPath());
+        if (QString::fromLatin1(p.form) == u"WACTUALTASA") {
+            // The import dialog opens where the sample files are; the one chosen there loads.
+            ui.expectFile(QDir(importFolder).filePath("TASAS.TXT")).expectMessage("Actualizado!");
+            panel->findChild<QPushButton*>("Btn_actualizar")->click();
+            ASSERT_TRUE(ui.allAnswered());
+            ASSERT_EQ(ui.log().back().kind, Shown::Message);
+            const Shown& chooser = ui.log()[ui.log().size() - 2];
+            ASSERT_EQ(chooser.kind, Shown::File);
+            EXPECT_EQ(QDir(chooser.arguments.value(0)).canonicalPath(), QDir(importFolder).canonicalPath());
+        }
         panel->unloadForm();
         EXPECT_EQ(app().objCount, 1);
     }

@@ -3,6 +3,7 @@
 #include "declarations/creation/creation.h"
 #include "declarations/creation/newsequence.h"
 #include "declarations/creation/totals.h"
+#include "declarations/register/procedures.h"
 #include "runtime/core/error.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/forms/appcontext.h"
@@ -145,6 +146,12 @@ bool addDeclarations(QString* error, QString* log) {
             int16_t none = 0, import = 1, reten = 1, other = 0, xstop = 1;
             PNUEVASEC_MOD::Execute(cuit, y, m, prev, none, import, reten, other, other, other, other, xstop);
             ++made;
+            // The first half of the year was presented, June's first sequence too.
+            for (int16_t month = 1; month <= 6; ++month) {
+                int16_t py = kYear, pm = month, ps = 0;
+                QString mark = QStringLiteral("P");
+                PPRC31_MOD::Execute(cuit, py, pm, ps, mark);
+            }
         }
         if (log) *log += QStringLiteral("Declaraciones de demostración: %1\n").arg(made);
         return true;

@@ -3,6 +3,7 @@
 // then each asked form, and saves what each shows as a PNG file. See
 // kUsage for the command line; a form is added to kShots with one line.
 
+#include "declarations/register/registerpanel.h"
 #include "reference/tfecvenci.h"
 #include "runtime/core/error.h"
 #include "runtime/core/paths.h"
@@ -170,6 +171,41 @@ Take form(const QString& name, std::vector<zq::Value> args = {}) {
     });
 }
 
+// The first taxpayer with declarations (0 when there is none).
+zq::Currency firstDeclarant() {
+    try {
+        auto rs = zq::mainDb().openTable(QStringLiteral("IBDJMAE"), zq::OpenMode::ReadOnly);
+        rs.setIndex(QStringLiteral("IIBDJMAE"));
+        rs.moveFirst();
+        return rs.eof() ? zq::Currency() : rs.currency("IbCuit");
+    } catch (const zq::Error&) {
+        return zq::Currency();  // no database
+    }
+}
+
+// The declaration register with the first taxpayer that has declarations chosen.
+bool declarationRegister(zq::MainForm*, const QString& file) {
+    zq::openForm(QStringLiteral("WFRM01"));
+    WFRM01* f = zq::FormSlot<WFRM01>::current();
+    if (!f || !f->isRunning()) {
+        err() << "screens: WFRM01 no llegó a mostrarse\n";
+        return false;
+    }
+    f->chooseTaxpayer(firstDeclarant());
+    bool ok = save(f->subWindow() ? static_cast<QWidget*>(f->subWindow()) : f, file);
+    f->unloadForm();
+    return ok;
+}
+
+// The register of one taxpayer, opened for the first that has declarations.
+Take singleRegister() {
+    return opened(QStringLiteral("WFRM01P"), [] {
+        std::vector<zq::Value> a{zq::Value(firstDeclarant())};
+        zq::openForm(QStringLiteral("WFRM01P"), a);
+        return true;
+    });
+}
+
 struct Shot {
     const char* name;
     const char* what;
@@ -211,6 +247,8 @@ const std::vector<Shot>& shots() {
         {"WMUESTRADATOS", "Eliminar Datos del Contribuyente",
          form(QStringLiteral("WMUESTRADATOS"), {zq::Currency::fromInt(30712345612LL)})},
         {"WNUESEC", "Nueva Secuencia", form(QStringLiteral("WNUESEC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(12), int16_t(1)})},
+        {"WFRM01", "DDJJ Mensual", declarationRegister},
+        {"WFRM01P", "DDJJ Mensual Gravadas", singleRegister()},
         {"TIBDJACT", "Determinación por Actividad", form(QStringLiteral("TIBDJACT"), {zq::Currency(), int16_t(2016), int16_t(3), int16_t(0), int16_t(1), int16_t(1), int16_t(2)})},
         {"WFRM022", "Nueva DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM022"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")})},
         {"WFRM02", "Modifica DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM02"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(0), QStringLiteral("N")})},

@@ -1,0 +1,19 @@
+#pragma once
+// Counting rows by the engine instead of walking them: how many rows of a
+// table hold the given values in the given fields (values bound, fields
+// checked against the table's definition).
+
+#include "runtime/db/database.h"
+
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace zq {
+
+// Rows of `table` whose fields equal the values (texts compared as the
+// table's key order compares them: case-insensitive). Error 3078 for a
+// missing table, 3265 for a missing field.
+long countEqual(const Database& db, QAnyStringView table, const std::vector<std::pair<QString, Value>>& equal);
+
+}  // namespace zq
