@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -69,6 +70,14 @@ void chooseDeclarant(WorkPanel* p) {
     rs.moveFirst();
     ASSERT_FALSE(rs.eof()) << "the demo has declarations";
     reg->chooseTaxpayer(rs.currency("IbCuit"));
+}
+
+// Esc, as a person presses it again when a panel still busy with its
+// start or its load does not close at the first press.
+void escapeUntilClosed(QPointer<WorkPanel> panel) {
+    if (!panel || !panel->isVisible()) return;
+    QTest::keyClick(panel, Qt::Key_Escape);
+    if (panel && panel->isVisible()) later([panel] { escapeUntilClosed(panel); }, 50);
 }
 
 // Panels that return as soon as they have started.
@@ -135,8 +144,9 @@ TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
             ASSERT_TRUE(panel);
             opened = panel->formName();
             if (p.prepare) p.prepare(panel);
+            panel->waitForLoad();
             rows = panel->gridCount() ? panel->grid(0).model->rowCount() : 0;
-            QTest::keyClick(panel, Qt::Key_Escape);
+            escapeUntilClosed(panel);
         });
         menu->ZQDspMnu(p.command);
         EXPECT_EQ(opened, p.form);
