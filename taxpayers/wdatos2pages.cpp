@@ -138,12 +138,9 @@ void WDATOS2::buildActivitiesPage(QWidget* frame) {
     textoley_->setFocusPolicy(Qt::NoFocus);
     textoley_->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: #FF0000; }"));
 
-    pageButton(frame, "Btn_agregar1", 435, 4095);
-    pageButton(frame, "Btn_modificar1", 1170, 4095);
-    pageButton(frame, "Btn_borrar1", 1905, 4095);
-    onClick(findChild<QPushButton*>(QStringLiteral("Btn_agregar1")), [this] { U12V0I2(); });
-    onClick(findChild<QPushButton*>(QStringLiteral("Btn_modificar1")), [this] { U13V0I2(); });
-    onClick(findChild<QPushButton*>(QStringLiteral("Btn_borrar1")), [this] { U14V0I2(); });
+    onClick(pageButton(frame, "Btn_agregar1", 435, 4095), [this] { U12V0I2(); });
+    onClick(pageButton(frame, "Btn_modificar1", 1170, 4095), [this] { U13V0I2(); });
+    onClick(pageButton(frame, "Btn_borrar1", 1905, 4095), [this] { U14V0I2(); });
 }
 
 void WDATOS2::buildUnitsPage(QWidget* frame) {
@@ -175,8 +172,7 @@ void WDATOS2::buildUnitsPage(QWidget* frame) {
     // F1 on the four monthly minimums shows the panel's help.
     g.helpTopic = QStringLiteral("HLP_WDatos2.htm");
     g.helpColumns = {9, 11, 13, 15};
-    pageButton(frame, "Btn_modificar2", 1455, 3720, 615);
-    onClick(findChild<QPushButton*>(QStringLiteral("Btn_modificar2")), [this] { U15V0I2(); });
+    onClick(pageButton(frame, "Btn_modificar2", 1455, 3720, 615), [this] { U15V0I2(); });
 }
 
 void WDATOS2::buildPartnersPage(QWidget* frame) {
@@ -201,12 +197,9 @@ void WDATOS2::buildPartnersPage(QWidget* frame) {
     g.view->setParent(frame);
     g.view->setGeometry(reference::pixelRect({120, 120, 9100, 3480}));
     g.view->show();
-    pageButton(frame, "Btn_agregar3", 675, 3705);
-    pageButton(frame, "Btn_modificar3", 1440, 3705);
-    pageButton(frame, "Btn_borrar3", 2205, 3705);
-    onClick(findChild<QPushButton*>(QStringLiteral("Btn_agregar3")), [this] { U16V0I2(); });
-    onClick(findChild<QPushButton*>(QStringLiteral("Btn_modificar3")), [this] { U17V0I2(); });
-    onClick(findChild<QPushButton*>(QStringLiteral("Btn_borrar3")), [this] { U18V0I2(); });
+    onClick(pageButton(frame, "Btn_agregar3", 675, 3705), [this] { U16V0I2(); });
+    onClick(pageButton(frame, "Btn_modificar3", 1440, 3705), [this] { U17V0I2(); });
+    onClick(pageButton(frame, "Btn_borrar3", 2205, 3705), [this] { U18V0I2(); });
 }
 
 void WDATOS2::buildBankAccountsPage(QWidget* frame) {
@@ -231,12 +224,9 @@ void WDATOS2::buildBankAccountsPage(QWidget* frame) {
     g.view->setParent(frame);
     g.view->setGeometry(reference::pixelRect({120, 120, 9100, 3480}));
     g.view->show();
-    pageButton(frame, "Btn_agregar4", 660, 3705);
-    pageButton(frame, "Btn_modificar4", 1440, 3705);
-    pageButton(frame, "Btn_borrar4", 2235, 3705);
-    onClick(findChild<QPushButton*>(QStringLiteral("Btn_agregar4")), [this] { U19V0I2(); });
-    onClick(findChild<QPushButton*>(QStringLiteral("Btn_modificar4")), [this] { U20V0I2(); });
-    onClick(findChild<QPushButton*>(QStringLiteral("Btn_borrar4")), [this] { U21V0I2(); });
+    onClick(pageButton(frame, "Btn_agregar4", 660, 3705), [this] { U19V0I2(); });
+    onClick(pageButton(frame, "Btn_modificar4", 1440, 3705), [this] { U20V0I2(); });
+    onClick(pageButton(frame, "Btn_borrar4", 2235, 3705), [this] { U21V0I2(); });
 }
 
 void WDATOS2::setUpPartnerAndAccountGrids() {
