@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
     std::printf("(a) WFRM01, taxpayer of 5,000 declarations: %.1f ms (Total Generadas %s)\n", big, qPrintable(total));
     const double small = best([&] { return choose(kSmall, &total); });
     std::printf("    WFRM01, taxpayer of 20 declarations:    %.1f ms (Total Generadas %s)\n", small, qPrintable(total));
-    std::printf("    ratio %.2f (target at most 1.5)\n", big / small);
+    std::printf("    ratio %.2f  goal at most 1.5: %s\n", big / small, (big / small) <= 1.5 ? "meets" : "misses");
 
     QByteArray shellCount;
     const double shell = best([&] { return sqliteCount(path, kBig, &shellCount); });

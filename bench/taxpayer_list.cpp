@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
         return openList([&](WCONTRIB* p) { counted = p->findChild<QLineEdit*>("edtZQVCantidad")->text(); });
     });
     std::printf("    open over 1,000 taxpayers:   %.1f ms (Contribuyentes %s)\n", openSmall, qPrintable(counted));
-    std::printf("    ratio %.2f (target at most 1.5)\n", openBig / openSmall);
+    std::printf("    ratio %.2f  goal at most 1.5: %s\n", openBig / openSmall, (openBig / openSmall) <= 1.5 ? "meets" : "misses");
 
     // (b) A filter matching 1%: Enter in the filter box reloads the first page and counts.
     double filterMs = best(bigPath, [&] {
@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < kRounds; ++r) shellMs = std::min(shellMs, sqliteCount(bigPath, "%ZARATE%", &shellCount));
     std::printf("(b) filter \"ZARATE\" over 100,000: %.1f ms (Contribuyentes %s)\n", filterMs, qPrintable(counted));
     std::printf("    sqlite3 shell count with LIKE: %.1f ms (%s rows)\n", shellMs, shellCount.constData());
-    std::printf("    ratio %.2f (target at most 2)\n", filterMs / shellMs);
+    std::printf("    ratio %.2f  goal at most 2: %s\n", filterMs / shellMs, (filterMs / shellMs) <= 2 ? "meets" : "misses");
     TempDb::closeAndDelete();
     return 0;
 }

@@ -46,6 +46,9 @@ MainForm::MainForm() {
 }
 
 MainForm::~MainForm() {
+    // The area's children go after this body has run: their last activation
+    // signals must not reach a main window that is already half destroyed.
+    disconnect(mdi_, nullptr, this, nullptr);
     if (app().mainForm == this) app().mainForm = nullptr;
     resetMenuModules();
 }
