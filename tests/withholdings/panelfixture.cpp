@@ -1,0 +1,72 @@
+#include "tests/withholdings/panelfixture.h"
+
+#include "runtime/forms/appcontext.h"
+#include "runtime/tempdb/tempdb.h"
+#include "schema/maker.h"
+
+namespace whpanel {
+
+Currency cuit(long long digits) { return Currency::fromInt(digits); }
+Date ymd(int year, int month, int day) { return *Date::fromYmd(year, month, day); }
+
+void PanelTest::SetUp() {
+    FormTest::SetUp();
+    const QString path = folder_.file(QStringLiteral("ZQ_DATA.MDB"));
+    schema::makeDatabase(path);
+    db_ = Database::open(path);
+    app().db = db_;
+    app().dataPath = folder_.path() + u'/';
+    FormSlot<WHOST>::open();
+}
+
+void PanelTest::TearDown() {
+    FormTest::TearDown();
+    app().db = Database();
+    db_.close();
+    TempDb::closeAndDelete();
+}
+
+void PanelTest::addAgent(const QString& code, const QString& group, const QString& name, std::optional<Date> from,
+                         std::optional<Date> to, long long agentCuit) {
+    auto rs = db_.openTable("AGENTES");
+    rs.addNew();
+    rs.set("AGAgente", code);
+    rs.set("AGGrupo", group);
+    rs.set("AGNombre", name);
+    rs.set("AGCuit", cuit(agentCuit));
+    if (from) rs.set("AGFecIni", *from);
+    if (to) rs.set("AGFecFin", *to);
+    rs.update();
+}
+
+void PanelTest::addAccount(const Account& a) {
+    auto rs = db_.openTable("IBCBU");
+    rs.addNew();
+    rs.set("IbCuit", cuit(a.cuit));
+    rs.set("CBUNro", a.cbu);
+    rs.set("CBUEst", a.est);
+    rs.set("CBUCuenta", Currency::fromInt(a.number));
+    rs.set("AGAgente", a.agent);
+    rs.set("TipoCuenta", a.type);
+    rs.set("CBUCP01", a.mark);
+    rs.set("CBUCP02", a.cp02);
+    rs.update();
+}
+
+void PanelTest::addTaxpayer(long long c, std::optional<Date> start) {
+    auto rs = db_.openTable("IBMAE");
+    rs.addNew();
+    rs.set("IbCuit", cuit(c));
+    rs.set("IbRazon", QStringLiteral("CONTRIBUYENTE %1").arg(c));
+    if (start) rs.set("IbFecInicio", *start);
+    rs.update();
+}
+
+QStringList PanelTest::column(QTableView* grid, int c) {
+    QStringList l;
+    auto* m = grid->model();
+    for (int r = 0; r < m->rowCount(); ++r) l << m->data(m->index(r, c)).toString();
+    return l;
+}
+
+}  // namespace whpanel

@@ -1,0 +1,255 @@
+#include "withholdings/wbancos.h"
+
+#include "reference/panelparts.h"
+#include "runtime/errors/handleerror.h"
+#include "runtime/format/format.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/tempdb/tempdb.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+
+using reference::addLabel;
+using reference::addSideButton;
+using reference::gridColumn;
+using zq::Value;
+
+namespace {
+
+enum Column { ColAgente, ColGrupo, ColNombre, ColCuenta, ColTipoDesc, ColCbu, ColCuit, ColTipo, ColEst };
+
+const QString kCountPicture = QStringLiteral("###0;-##0");
+const QString kAccountPicture = QStringLiteral("############0;-###########0");
+const QString kCuitPicture = QStringLiteral("00-00000000-0;-0-00000000-0");
+constexpr int kButtonsLeft = 8580;
+
+QString rtrim(QString s) {
+    while (s.endsWith(u' ')) s.chop(1);
+    return s;
+}
+
+}  // namespace
+
+WBANCOS::WBANCOS() : WorkPanel(QStringLiteral("WBANCOS"), 9300, 4065) {
+    setWindowTitle(QStringLiteral("Consulta de Entidades Bancarias"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
+    background_ = reference::addBackground(this);
+
+    addLabel(this, "lblBuscar", QStringLiteral("Buscar"), {120, 165, 700, 285});
+    edtZQVAgnombre2_ = addSearchBox(QStringLiteral("edtZQVAgnombre2"), {840, 120, 4560, 330}, &search_, zq::BoxKind::Upper, 44);
+    chkZQVCbuest_ = new QCheckBox(QStringLiteral("Cuentas Activas"), this);
+    chkZQVCbuest_->setObjectName(QStringLiteral("chkZQVCbuest"));
+    chkZQVCbuest_->setGeometry(zq::twips(5640), zq::twips(135), zq::twips(2040), zq::twips(285));
+    connect(chkZQVCbuest_, &QCheckBox::clicked, this, [this] { takeFilterControls(); });
+
+    // The check-box column shows a tick for an active account.
+    zq::GridColumn est = gridColumn("CBUEst", zq::fieldcode::Integer, 0, QStringLiteral(" "));
+    est.checked = [](const Value& v) { return v.toInteger() == 1; };
+    addGrid(QStringLiteral("ctrS7gs"), {120, 570, 8340, 2880},
+            {gridColumn("AGAgente", zq::fieldcode::Text, 10, QStringLiteral("Agente")),
+             gridColumn("AGGrupo", zq::fieldcode::Text, 2, QStringLiteral("Grupo")),
+             gridColumn("AGNombre", zq::fieldcode::Text, 44, QStringLiteral("Nombre Banco")),
+             gridColumn("CBUCuenta", zq::fieldcode::Currency, 0, QStringLiteral("NroCuenta"), kAccountPicture),
+             gridColumn("TipoDesc", zq::fieldcode::Text, 30, QStringLiteral("Tipo Desc")),
+             gridColumn("CBUNro", zq::fieldcode::Text, 22, QStringLiteral("CBU Nro")),
+             gridColumn("IbCuit", zq::fieldcode::Currency, 0, QStringLiteral("Ib Cuit"), kCuitPicture),
+             gridColumn("TipoCuenta", zq::fieldcode::Integer, 0, QStringLiteral("Tipo Cuenta"), QStringLiteral("#0;-0")),
+             est},
+            true, {[this] { return moveFirst(); }, [this] { return atEnd(); }, [this] { return loadRow(); },
+                   [this] { rs_.moveNext(); }});
+
+    addLabel(this, "lblCantidad", QStringLiteral("Cantidad encontradas"), {120, 3630, 1980, 285});
+    edtZQVXcontt_ = addFilterBox(QStringLiteral("edtZQVXcontt"), {2160, 3585, 780, 330}, zq::BoxKind::Numeric, 4,
+                                 Qt::AlignRight | Qt::AlignVCenter);
+
+    btnSeleccionar_ = addSideButton(this, "Btn_seleccionar", kButtonsLeft, 120, QStringLiteral("Seleccionar"));
+    btnRefresh_ = addSideButton(this, "Btn_refresh", kButtonsLeft, 780, QStringLiteral("Actualizar Datos"));
+    btnCancel_ = addSideButton(this, "Btn_cancel", kButtonsLeft, 3420, QStringLiteral("Cancelar"));
+    onClick(btnSeleccionar_, [this] { U11V102(); });
+    onClick(btnRefresh_, [this] { zq::showErrors([this] { reload(); }); });
+    onClick(btnCancel_, [this] { requestExit(); });
+}
+
+int16_t WBANCOS::ZQObjDsp(zq::Currency& frAV10Ibcuit, QString& frAV9Cbunro, int16_t& frAV8Xaviso2) {
+    return zq::FormSlot<WBANCOS>::open(
+        [&](WBANCOS* f) {
+            f->cuit_ = frAV10Ibcuit;
+            f->passed_ = f->result_ = frAV9Cbunro;
+            f->mode_ = frAV8Xaviso2;
+        },
+        [&](WBANCOS* f) { frAV9Cbunro = f->result_; });
+}
+
+std::vector<zq::ZqForm::Action> WBANCOS::actions() const {
+    return {{QStringLiteral("&Seleccionar"), QStringLiteral("Seleccionar")}};
+}
+
+void WBANCOS::ZQDspMnu(const QString& id) {
+    if (id == u"Seleccionar") U11V102();
+    else WorkPanel::ZQDspMnu(id);
+}
+
+void WBANCOS::formLoad() {
+    WorkPanel::formLoad();
+    zq::SubfileGrid* view = grid().view;
+    reference::setUpList(view, /*wrapWords=*/false);
+    for (int c : {ColAgente, ColGrupo, ColCuit, ColTipo, ColEst}) view->setColumnHidden(c, true);
+    QHeaderView* h = view->horizontalHeader();
+    const QFontMetrics cells = view->fontMetrics();
+    h->resizeSection(ColCuenta, cells.horizontalAdvance(QStringLiteral("00000000000")) + 10);
+    h->resizeSection(ColTipoDesc, cells.horizontalAdvance(QStringLiteral("Caja de Ahorro en Dólares")) + 10);
+    h->resizeSection(ColCbu, cells.horizontalAdvance(QStringLiteral("0000000000000000000000")) + 10);
+    h->setSectionResizeMode(ColNombre, QHeaderView::Stretch);
+}
+
+void WBANCOS::loadPictures() {
+    setPicture(btnSeleccionar_, QStringLiteral(".\\Seleccionar.jpg"));
+    setPicture(btnRefresh_, QStringLiteral(".\\Refrescar1.jpg"));
+    setPicture(btnCancel_, QStringLiteral(".\\Cancelar2.bmp"));
+    reference::loadBackground(background_, this);
+}
+
+void WBANCOS::openRecordsets() {
+    if (!openListed(rs_, QStringLiteral("IBCBU"), QStringLiteral("IIBCBU"))) return;
+    if (!openListed(agents_, QStringLiteral("AGENTES"), QStringLiteral("IAGENTES"))) return;
+    openListed(types_, QStringLiteral("TIPOCUENTA"), QStringLiteral("ITIPOCUENTA"));
+}
+
+void WBANCOS::closeRecordsets() {
+    rs_.close();
+    agents_.close();
+    types_.close();
+}
+
+void WBANCOS::startEvent() {
+    edtZQVAgnombre2_->setEnabled(true);
+    edtZQVXcontt_->setEnabled(true);
+    chkZQVCbuest_->setEnabled(true);
+    cbuest_ = 1;
+    display();
+}
+
+bool WBANCOS::moveFirst() {
+    if (!rs_.isOpen()) return false;
+    // Mode 0 reads only the taxpayer's accounts, from the first of them.
+    if (mode_ == 0) return rs_.seek(zq::Seek::Ge, {Value(cuit_)}) && !atEnd();
+    if (mode_ != 1) return false;
+    rs_.moveFirst();
+    return !rs_.eof();
+}
+
+bool WBANCOS::atEnd() const {
+    if (!rs_.isOpen() || rs_.eof() || (mode_ != 0 && mode_ != 1)) return true;
+    return mode_ == 0 && !rs_.matchesPrefix({Value(cuit_)});
+}
+
+WBANCOS::Bank WBANCOS::bankOf(const QString& agent) {
+    auto it = banks_.constFind(agent);
+    if (it != banks_.constEnd()) return *it;
+    Bank b;
+    if (agents_.isOpen() && agents_.seek(zq::Seek::Eq, {Value(agent)}) && agents_.text("AGAgente") == agent) {
+        b.name = agents_.text("AGNombre");
+        b.group = agents_.text("AGGrupo");
+    }
+    banks_.insert(agent, b);
+    return b;
+}
+
+QString WBANCOS::typeOf(int16_t type) {
+    auto it = typeNames_.constFind(type);
+    if (it != typeNames_.constEnd()) return *it;
+    QString d;
+    if (types_.isOpen() && types_.seek(zq::Seek::Eq, {Value(type)})) d = types_.text("TipoDesc");
+    typeNames_.insert(type, d);
+    return d;
+}
+
+bool WBANCOS::listed(Bank& bank, QString& typeDesc) {
+    if (cbuest_ == 1 && rs_.integer("CBUEst") != 1) return false;
+    if (mode_ == 0 && !(rs_.currency("IbCuit") == cuit_)) return false;
+    bank = bankOf(rs_.text("AGAgente"));
+    if (mode_ == 1 && rtrim(bank.group) != u"AR") return false;
+    // The search box types capitals; names are compared whatever their case.
+    if (!passesSearch(bank.name.toUpper(), search_)) return false;
+    typeDesc = typeOf(rs_.integer("TipoCuenta"));
+    return true;
+}
+
+void WBANCOS::beforeLoad() {
+    // The lookups are read afresh at each reload; the count is of every
+    // listed account, not only of the lines a page has loaded.
+    banks_.clear();
+    typeNames_.clear();
+    int32_t n = 0;
+    Bank bank;
+    QString typeDesc;
+    for (bool more = moveFirst(); more && !atEnd(); rs_.moveNext())
+        if (listed(bank, typeDesc)) ++n;
+    zq::app().db.idle();
+    count_ = n;
+    display();
+}
+
+bool WBANCOS::loadRow() {
+    Bank bank;
+    QString typeDesc;
+    if (!listed(bank, typeDesc)) return false;
+    grid().model->subfile().append({Value(rs_.text("AGAgente")), Value(bank.group), Value(bank.name),
+                                    Value(rs_.currency("CBUCuenta")), Value(typeDesc), Value(rs_.text("CBUNro")),
+                                    Value(rs_.currency("IbCuit")), Value(rs_.integer("TipoCuenta")),
+                                    Value(rs_.integer("CBUEst"))});
+    return true;
+}
+
+void WBANCOS::clearRowVariables() {
+    rowAgente_.clear();
+    rowGrupo_.clear();
+    rowNombre_.clear();
+    rowTipoDesc_.clear();
+    rowCbu_.clear();
+    rowCuenta_ = rowCuit_ = zq::Currency();
+    rowTipo_ = rowEst_ = 0;
+}
+
+void WBANCOS::readGridRow(int, int row) {
+    zq::SubfileModel* m = grid().model;
+    rowAgente_ = m->cellValue(row, ColAgente).toText();
+    rowGrupo_ = m->cellValue(row, ColGrupo).toText();
+    rowNombre_ = m->cellValue(row, ColNombre).toText();
+    rowCuenta_ = m->cellValue(row, ColCuenta).toCurrency();
+    rowTipoDesc_ = m->cellValue(row, ColTipoDesc).toText();
+    rowCbu_ = m->cellValue(row, ColCbu).toText();
+    rowCuit_ = m->cellValue(row, ColCuit).toCurrency();
+    rowTipo_ = m->cellValue(row, ColTipo).toInteger();
+    rowEst_ = m->isChecked(row, ColEst) ? 1 : 0;
+}
+
+void WBANCOS::display() {
+    if (edtZQVAgnombre2_->text() != search_) edtZQVAgnombre2_->setText(search_);
+    if (chkZQVCbuest_->isChecked() != (cbuest_ == 1)) chkZQVCbuest_->setChecked(cbuest_ == 1);
+    QString count = zq_stdfu_mod::FormatPicture(Value(count_), kCountPicture);
+    if (edtZQVXcontt_->text() != count) edtZQVXcontt_->setText(count);
+}
+
+bool WBANCOS::takeFilters() {
+    if (!isLoaded()) return false;
+    // The count box may be typed into; every reload sets it anew.
+    count_ = ZQ_AXFUN::TextToInt(Value(edtZQVXcontt_->text()), 4);
+    QString shown = zq_stdfu_mod::FormatPicture(Value(count_), kCountPicture);
+    if (edtZQVXcontt_->text() != shown) edtZQVXcontt_->setText(shown);
+    int16_t est = chkZQVCbuest_->isChecked() ? 1 : 0;
+    bool changed = est != cbuest_;
+    cbuest_ = est;
+    return changed;
+}
+
+void WBANCOS::U11V102() {
+    takeFilterControls();
+    readCurrentRow();
+    result_ = rtrim(rowCbu_);
+    requestExit();
+}
