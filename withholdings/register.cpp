@@ -2,6 +2,7 @@
 
 #include "runtime/forms/registry.h"
 #include "withholdings/wbancos.h"
+#include "withholdings/wretenciones.h"
 #include "withholdings/wzq00z1.h"
 
 namespace withholdings {
@@ -30,8 +31,25 @@ void registerPrompts() {
     });
 }
 
+void registerQuickEntries() {
+    // Taxpayer, year, month, sequence, leave flag, number, due date.
+    zq::registerForm(QStringLiteral("WRETENCIONES"), [](std::vector<zq::Value>& a) {
+        if (a.size() < 7) a.resize(7);
+        zq::Currency cuit = a[0].toCurrency();
+        int16_t year = a[1].toInteger(), month = a[2].toInteger(), sequence = a[3].toInteger();
+        int16_t leave = a[4].toInteger(), number = a[5].toInteger();
+        zq::Date due = a[6].toDate();
+        int16_t r = WRETENCIONES::ZQObjDsp(cuit, year, month, sequence, leave, number, due);
+        a = {cuit, year, month, sequence, leave, number, due};
+        return r;
+    });
+}
+
 }  // namespace
 
-void registerForms() { registerPrompts(); }
+void registerForms() {
+    registerPrompts();
+    registerQuickEntries();
+}
 
 }  // namespace withholdings

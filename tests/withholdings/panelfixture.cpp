@@ -2,7 +2,6 @@
 
 #include "runtime/forms/appcontext.h"
 #include "runtime/tempdb/tempdb.h"
-#include "schema/maker.h"
 
 namespace whpanel {
 
@@ -11,24 +10,19 @@ Date ymd(int year, int month, int day) { return *Date::fromYmd(year, month, day)
 
 void PanelTest::SetUp() {
     FormTest::SetUp();
-    const QString path = folder_.file(QStringLiteral("ZQ_DATA.MDB"));
-    schema::makeDatabase(path);
-    db_ = Database::open(path);
-    app().db = db_;
-    app().dataPath = folder_.path() + u'/';
+    d = std::make_unique<decltest::DeclDb>();
     FormSlot<WHOST>::open();
 }
 
 void PanelTest::TearDown() {
     FormTest::TearDown();
-    app().db = Database();
-    db_.close();
+    d.reset();
     TempDb::closeAndDelete();
 }
 
 void PanelTest::addAgent(const QString& code, const QString& group, const QString& name, std::optional<Date> from,
                          std::optional<Date> to, long long agentCuit) {
-    auto rs = db_.openTable("AGENTES");
+    auto rs = db().openTable("AGENTES");
     rs.addNew();
     rs.set("AGAgente", code);
     rs.set("AGGrupo", group);
@@ -40,7 +34,7 @@ void PanelTest::addAgent(const QString& code, const QString& group, const QStrin
 }
 
 void PanelTest::addAccount(const Account& a) {
-    auto rs = db_.openTable("IBCBU");
+    auto rs = db().openTable("IBCBU");
     rs.addNew();
     rs.set("IbCuit", cuit(a.cuit));
     rs.set("CBUNro", a.cbu);
@@ -54,7 +48,7 @@ void PanelTest::addAccount(const Account& a) {
 }
 
 void PanelTest::addTaxpayer(long long c, std::optional<Date> start) {
-    auto rs = db_.openTable("IBMAE");
+    auto rs = db().openTable("IBMAE");
     rs.addNew();
     rs.set("IbCuit", cuit(c));
     rs.set("IbRazon", QStringLiteral("CONTRIBUYENTE %1").arg(c));

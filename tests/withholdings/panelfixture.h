@@ -9,13 +9,15 @@
 #include "runtime/db/database.h"
 #include "runtime/forms/zqform.h"
 #include "tests/support/formtest.h"
-#include "tests/support/testdb.h"
+#include "tests/declarations/creation/decldb.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
 #include <QTableView>
+#include <QApplication>
 #include <QTest>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -42,7 +44,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    Database& db() { return db_; }
+    Database& db() { return d->db(); }
+    // The database, with its generic row helpers and forced failures.
+    std::unique_ptr<decltest::DeclDb> d;
+    // Starts again on a new, empty database.
+    void freshDb() {
+        d.reset();
+        d = std::make_unique<decltest::DeclDb>();
+    }
 
     void addAgent(const QString& code, const QString& group, const QString& name, std::optional<Date> from = {},
                   std::optional<Date> to = {}, long long agentCuit = 0);
@@ -76,10 +85,6 @@ protected:
     }
     // The texts of a grid's column, row by row, of the rows loaded.
     static QStringList column(QTableView* grid, int c);
-
-private:
-    TempFolder folder_;
-    Database db_;
 };
 
 }  // namespace whpanel
