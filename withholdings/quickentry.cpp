@@ -263,6 +263,7 @@ void QuickEntry::readFocused() {
         e.read();
         e.show();
     }
+    readOwnFocused();
 }
 
 void QuickEntry::openRecordsets() { openListed(agents_, QStringLiteral("AGENTES"), QStringLiteral("IAGENTES")); }
@@ -401,6 +402,7 @@ void QuickEntry::save() {
             amount_ = zq::Currency();
             date_ = zq::Date();
             dateError_ = false;
+            display();
             askAgentLoad();
             afterSave();
         }

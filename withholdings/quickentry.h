@@ -107,8 +107,10 @@ protected:
     virtual void afterSave() = 0;
     // After an agent passed the test.
     virtual void agentPassed() = 0;
-    // The kind's own boxes shown (besides the common ones).
+    // The kind's own controls shown, and read when one has the focus
+    // (besides the entry boxes).
     virtual void displayOwn() {}
+    virtual void readOwnFocused() {}
 
     // A failing check: the screen shown, its message, the error flag set.
     void fail(const QString& message);
@@ -117,6 +119,8 @@ protected:
     // Whether the date lies in the 12 months that end on the reference date, both ends included.
     bool withinTwelveMonths(const zq::Date& date) const;
     void askAgentLoad() { loadAsked_ = true; }
+    // The agent load: the agent of the code in the box, when one is due.
+    void loadAgent();
     void focusBox(const char* name);
 
     void openRecordsets() override;
@@ -158,7 +162,6 @@ private:
     void agentLeft();
     void dateLeft();
     void agentTest();
-    void loadAgent();
     void setReferenceToMonthEnd();
 
     std::vector<Entry> entries_;

@@ -2,6 +2,7 @@
 
 #include "runtime/forms/registry.h"
 #include "withholdings/wbancos.h"
+#include "withholdings/wpercepciones.h"
 #include "withholdings/wretenciones.h"
 #include "withholdings/wzq00z1.h"
 
@@ -41,6 +42,17 @@ void registerQuickEntries() {
         zq::Date due = a[6].toDate();
         int16_t r = WRETENCIONES::ZQObjDsp(cuit, year, month, sequence, leave, number, due);
         a = {cuit, year, month, sequence, leave, number, due};
+        return r;
+    });
+    // The same, and the taxpayer's situation.
+    zq::registerForm(QStringLiteral("WPERCEPCIONES"), [](std::vector<zq::Value>& a) {
+        if (a.size() < 8) a.resize(8);
+        zq::Currency cuit = a[0].toCurrency();
+        int16_t year = a[1].toInteger(), month = a[2].toInteger(), sequence = a[3].toInteger();
+        int16_t leave = a[4].toInteger(), number = a[5].toInteger(), situation = a[7].toInteger();
+        zq::Date due = a[6].toDate();
+        int16_t r = WPERCEPCIONES::ZQObjDsp(cuit, year, month, sequence, leave, number, due, situation);
+        a = {cuit, year, month, sequence, leave, number, due, situation};
         return r;
     });
 }
