@@ -37,10 +37,10 @@ WPERCEPCIONES::WPERCEPCIONES()
     label("lblTitulo", QStringLiteral("Datos de la Percepción"), {120, 120, 2520, 300}, true);
     addCommonParts({3840, 60, 1320, 420}, 570);
 
-    label("lblTipo", QStringLiteral("Tipo Comprobante"), {120, 1815, 1680, 285});
+    label("lblTipo", QStringLiteral("Tipo Comprobante"), {120, 1815, 1800, 285});
     cmbTipo_ = new QComboBox(this);
     cmbTipo_->setObjectName(QStringLiteral("cmbZQVDjpertipo"));
-    cmbTipo_->setGeometry(zq::twips(1800), zq::twips(1770), zq::twips(2100), zq::twips(330));
+    cmbTipo_->setGeometry(zq::twips(1980), zq::twips(1770), zq::twips(2100), zq::twips(330));
     cmbTipo_->setEnabled(false);
     setEnterMovesOn(cmbTipo_);
     types_.SourceControl(cmbTipo_);
@@ -57,8 +57,8 @@ WPERCEPCIONES::WPERCEPCIONES()
         });
     });
 
-    label("lblFecha", QStringLiteral("Fecha"), {120, 2235, 1680, 285});
-    dateEntry({1800, 2190, 1200, 330});
+    label("lblFecha", QStringLiteral("Fecha"), {120, 2235, 1800, 285});
+    dateEntry({1980, 2190, 1200, 330});
 
     label("lblConstancia", QStringLiteral("Constancia"), {120, 2610, 1260, 330}, true);
     label("lblNcons", QStringLiteral("Número"), {1500, 2655, 780, 285});
@@ -76,8 +76,8 @@ WPERCEPCIONES::WPERCEPCIONES()
     label("lblNserv", QStringLiteral("Número"), {1500, 3495, 780, 285});
     currencyEntry(kNserv, {2280, 3450, 1380, 330}, &nserv_, 12, 0, QStringLiteral("###########0;-##########0"));
 
-    label("lblImp", QStringLiteral("Importe Percibido"), {120, 3915, 1680, 285});
-    amountEntry({1800, 3870, 1020, 330});
+    label("lblImp", QStringLiteral("Importe Percibido"), {120, 3915, 1800, 285});
+    amountEntry({1980, 3870, 1020, 330});
     addButtons(5400, 570);
     // The type list sits between the agent and the date in tab order.
     setTabOrder(box(policy_.agentBox), cmbTipo_);
