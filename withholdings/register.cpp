@@ -1,6 +1,7 @@
 #include "withholdings/register.h"
 
 #include "runtime/forms/registry.h"
+#include "withholdings/tibdjpercep.h"
 #include "withholdings/tibdjreten.h"
 
 namespace withholdings {
@@ -27,6 +28,19 @@ void registerEntry(const char* name) {
 
 void registerForms() {
     registerEntry<TIBDJRETEN>("TIBDJRETEN");
+    // The same and the period's due date, handed back without its time.
+    zq::registerForm(QStringLiteral("TIBDJPERCEP"), [](std::vector<zq::Value>& a) {
+        if (a.size() < 7) a.resize(7);
+        QString mode = a[0].toText();
+        zq::Currency cuit = a[1].toCurrency();
+        int16_t year = a[2].toInteger(), month = a[3].toInteger(), seq = a[4].toInteger(), nro = a[5].toInteger();
+        zq::Date due = a[6].toDate();
+        int16_t r = TIBDJPERCEP::ZQObjDsp(mode, cuit, year, month, seq, nro, due);
+        a[0] = mode;
+        a[5] = nro;
+        a[6] = due;
+        return r;
+    });
 }
 
 }  // namespace withholdings
