@@ -7,6 +7,7 @@
 #include "runtime/forms/helpers.h"
 #include "runtime/forms/registry.h"
 #include "runtime/ui/uiservices.h"
+#include "withholdings/entryparts.h"
 #include "withholdings/procedures.h"
 
 #include <QFocusEvent>
@@ -26,8 +27,6 @@ const QString kDatePicture = QStringLiteral("dd/mm/yyyy");
 const QString kCuitPicture = QStringLiteral("00-00000000-0;-0-00000000-0");
 const QString kNumberPicture = QStringLiteral("###0;-##0");
 const QString kAmountPicture = QStringLiteral("######0.00;-#####0.00");
-
-QRect pixels(const QRect& t) { return {twips(t.x()), twips(t.y()), twips(t.width()), twips(t.height())}; }
 
 void setText(QLineEdit* box, const QString& text) {
     if (box->text() != text) box->setText(text);
@@ -54,13 +53,7 @@ void QuickEntry::takeArguments(const zq::Currency& cuit, int16_t year, int16_t m
 }
 
 QLabel* QuickEntry::label(const char* name, const QString& text, const QRect& t, bool framed) {
-    auto* l = new QLabel(text, this);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(pixels(t));
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    l->setFont(f);
+    QLabel* l = fieldLabel(this, name, text, t);
     if (framed) {
         l->setFrameShape(QFrame::Box);
         l->setAlignment(Qt::AlignCenter);
@@ -70,12 +63,7 @@ QLabel* QuickEntry::label(const char* name, const QString& text, const QRect& t,
 
 QLineEdit* QuickEntry::entry(const char* name, const QRect& t, zq::BoxKind kind, int length, bool rightAligned,
                              std::function<void()> read, std::function<void()> show, std::function<void()> leave) {
-    auto* b = new QLineEdit(this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(pixels(t));
-    b->setFont(QFont(QStringLiteral("Courier New"), 9));
-    if (length > 0) b->setMaxLength(length);
-    if (rightAligned) b->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLineEdit* b = entryBox(this, name, t, length, rightAligned);
     b->setEnabled(false);  // until the start step
     // A calendar's or calculator's result is read back and the box takes the focus.
     zq::FieldBox::attach(this, b, kind, [b, read, show] {
@@ -129,7 +117,7 @@ void QuickEntry::addCommonParts(const QRect& numberFrame, int agentTop) {
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("fraNro"));
     frame->setFrameShape(QFrame::Box);
-    frame->setGeometry(pixels(numberFrame));
+    frame->setGeometry(reference::pixelRect(numberFrame));
     const int x = numberFrame.x(), y = numberFrame.y();
     label("lblNro", QStringLiteral("Nro"), {x + 90, y + 90, 450, 255});
     QLineEdit* nro = entry(policy_.numberBox, {x + 600, y + 45, numberFrame.width() - 690, numberFrame.height() - 90},
@@ -142,18 +130,12 @@ void QuickEntry::addCommonParts(const QRect& numberFrame, int agentTop) {
     entry(
         policy_.agentBox, {1080, agentTop, 1260, 330}, zq::BoxKind::Upper, 10, false,
         [this] {
-            QString code = box(policy_.agentBox)->text();
-            while (code.endsWith(u' ')) code.chop(1);
-            code = code.toUpper();
+            const QString code = trimTrailing(box(policy_.agentBox)->text()).toUpper();
             if (code != agentCode_) agentMarked_ = true;
             agentCode_ = code;
         },
         [this] { setText(box(policy_.agentBox), agentCode_); }, [this] { agentLeft(); });
-    btnPrompt_ = new QPushButton(this);
-    btnPrompt_->setObjectName(QStringLiteral("Consulta01"));
-    btnPrompt_->setGeometry(pixels({2400, agentTop, 360, 330}));
-    btnPrompt_->setToolTip(QStringLiteral("Buscar Agente"));
-    btnPrompt_->setFocusPolicy(Qt::NoFocus);
+    btnPrompt_ = searchButton(this, {2400, agentTop, 360, 330});
     onClick(btnPrompt_, [this] { prompt(); });
 
     label("lblCuit", QStringLiteral("Cuit"), {120, agentTop + 435, 900, 285});
@@ -188,11 +170,11 @@ QLineEdit* QuickEntry::amountEntry(const QRect& t) {
 void QuickEntry::addButtons(int left, int top) {
     btnEnter_ = new QPushButton(this);
     btnEnter_->setObjectName(QStringLiteral("Btn_enter"));
-    btnEnter_->setGeometry(pixels({left, top, 615, 555}));
+    btnEnter_->setGeometry(reference::pixelRect({left, top, 615, 555}));
     btnEnter_->setToolTip(QStringLiteral("Grabar"));
     btnLeave_ = new QPushButton(this);
     btnLeave_->setObjectName(QString::fromLatin1(policy_.leaveButton));
-    btnLeave_->setGeometry(pixels({left, top + 660, 615, 555}));
+    btnLeave_->setGeometry(reference::pixelRect({left, top + 660, 615, 555}));
     btnLeave_->setToolTip(QStringLiteral("Salir"));
     onClick(btnEnter_, [this] { save(); });
     onClick(btnLeave_, [this] { leave(); });
@@ -291,8 +273,7 @@ void QuickEntry::agentLeft() {
 
 void QuickEntry::agentTest() {
     readFocused();
-    QString code = agentCode_;
-    while (code.endsWith(u' ')) code.chop(1);
+    const QString code = trimTrailing(agentCode_);
     if (code.isEmpty()) return;
     notAgent_ = 0;
     runProcedureRedrawing([&] { PCONTROLARETPERBAN_MOD::Execute(policy_.kind, notAgent_, code); });
@@ -326,12 +307,9 @@ void QuickEntry::loadAgent() {
         return;
     }
     agentMarked_ = loadAsked_ = false;
-    QString code = agentCode_;
-    while (code.endsWith(u' ')) code.chop(1);
+    const QString code = trimTrailing(agentCode_);
     if (agents_.isOpen() && !code.isEmpty() && agents_.seek(zq::Seek::Ge, {Value(code)})) {
-        QString found = agents_.text("AGAgente");
-        while (found.endsWith(u' ')) found.chop(1);
-        if (found == code) {
+        if (trimTrailing(agents_.text("AGAgente")) == code) {
             agentAgente_ = agents_.text("AGAgente");
             agentStart_ = agents_.date("AGFecIni");
             agentEnd_ = agents_.date("AGFecFin");
@@ -346,15 +324,12 @@ void QuickEntry::loadAgent() {
 
 void QuickEntry::prompt() {
     readFocused();
-    QString code = agentCode_;
-    while (code.endsWith(u' ')) code.chop(1);
+    const QString code = trimTrailing(agentCode_);
     // The list opens on the code in the box; closed without a choice it
     // hands that code back, so the box stays as it was.
     std::vector<Value> args{Value(code), Value(int16_t(1)), Value(policy_.kind)};
     callForm([&] { return zq::openForm(QStringLiteral("WTABLAAGENTE"), args); });
-    QString chosen = args.empty() ? code : args[0].toText();
-    while (chosen.endsWith(u' ')) chosen.chop(1);
-    chosen = chosen.toUpper();
+    const QString chosen = trimTrailing(args.empty() ? code : args[0].toText()).toUpper();
     if (chosen != agentCode_) agentMarked_ = true;
     agentCode_ = chosen;
     display();
@@ -374,8 +349,6 @@ void QuickEntry::fail(const QString& message) {
     zq::msgBox(message, zq::MsgButtons::Ok, zq::MsgIcon::Information);
     error_ = true;
 }
-
-int16_t QuickEntry::currentYear() { return static_cast<int16_t>(zq::ui().now().date().year()); }
 
 bool QuickEntry::withinTwelveMonths(const zq::Date& date) const {
     const zq::Date start = reference_.isEmpty() ? zq::Date() : zqdtfun_mod::DateAdd(QStringLiteral("m"), -12, Value(reference_));

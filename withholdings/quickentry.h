@@ -114,8 +114,6 @@ protected:
 
     // A failing check: the screen shown, its message, the error flag set.
     void fail(const QString& message);
-    // Today's year, by the clock.
-    static int16_t currentYear();
     // Whether the date lies in the 12 months that end on the reference date, both ends included.
     bool withinTwelveMonths(const zq::Date& date) const;
     void askAgentLoad() { loadAsked_ = true; }

@@ -5,6 +5,7 @@
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/tempdb/tempdb.h"
+#include "withholdings/procedures.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -26,11 +27,6 @@ const QString kCountPicture = QStringLiteral("###0;-##0");
 const QString kAccountPicture = QStringLiteral("############0;-###########0");
 const QString kCuitPicture = QStringLiteral("00-00000000-0;-0-00000000-0");
 constexpr int kButtonsLeft = 8580;
-
-QString rtrim(QString s) {
-    while (s.endsWith(u' ')) s.chop(1);
-    return s;
-}
 
 }  // namespace
 
@@ -172,7 +168,7 @@ bool WBANCOS::listed(Bank& bank, QString& typeDesc) {
     if (cbuest_ == 1 && rs_.integer("CBUEst") != 1) return false;
     if (mode_ == 0 && !(rs_.currency("IbCuit") == cuit_)) return false;
     bank = bankOf(rs_.text("AGAgente"));
-    if (mode_ == 1 && rtrim(bank.group) != u"AR") return false;
+    if (mode_ == 1 && withholdings::trimTrailing(bank.group) != u"AR") return false;
     // The search box types capitals; names are compared whatever their case.
     if (!passesSearch(bank.name.toUpper(), search_)) return false;
     typeDesc = typeOf(rs_.integer("TipoCuenta"));
@@ -250,6 +246,6 @@ bool WBANCOS::takeFilters() {
 void WBANCOS::U11V102() {
     takeFilterControls();
     readCurrentRow();
-    result_ = rtrim(rowCbu_);
+    result_ = withholdings::trimTrailing(rowCbu_);
     requestExit();
 }

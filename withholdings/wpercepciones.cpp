@@ -1,6 +1,7 @@
 #include "withholdings/wpercepciones.h"
 
 #include "runtime/forms/appcontext.h"
+#include "withholdings/entryparts.h"
 #include "withholdings/procedures.h"
 
 #include <QComboBox>
@@ -138,8 +139,7 @@ void WPERCEPCIONES::startEvent() {
 }
 
 void WPERCEPCIONES::agentPassed() {
-    QString code = agentCode_;
-    while (code.endsWith(u' ')) code.chop(1);
+    const QString code = withholdings::trimTrailing(agentCode_);
     if (code == u"P-106" || code == u"P-045") {
         // The service agents: always "De Servicio".
         tipo_ = 3;
@@ -159,8 +159,7 @@ void WPERCEPCIONES::agentPassed() {
 }
 
 void WPERCEPCIONES::runChecks() {
-    QString code = agentCode_;
-    while (code.endsWith(u' ')) code.chop(1);
+    const QString code = withholdings::trimTrailing(agentCode_);
     if (code.isEmpty()) fail(policy_.missingAgent);
     if (notAgent_ == 1) fail(policy_.notAgent);
     if (tipo_ == 0) fail(QStringLiteral("Seleccione Tipo Comprobante"));
@@ -174,7 +173,7 @@ void WPERCEPCIONES::runChecks() {
     if (tipo_ > 1 && fact2_ == 0) fail(QStringLiteral("Ingrese Nº de Factura"));
     if (tipo_ == 1 && ncons_ <= zq::Currency()) fail(QStringLiteral("Ingrese Nº de Constancia"));
     if (tipo_ == 1 && acons_ < 1997) fail(QStringLiteral("Ingrese Año de Constancia"));
-    if (acons_ > currentYear()) fail(QStringLiteral("Año de Constancia incorrecto"));
+    if (acons_ > withholdings::currentYear()) fail(QStringLiteral("Año de Constancia incorrecto"));
     if (!agentStart_.isEmpty() && date_ < agentStart_)
         fail(QStringLiteral("Fecha de Comprobante Anterior a Fecha Inicio del Agente"));
     if (!agentEnd_.isEmpty() && date_ > agentEnd_)

@@ -1,6 +1,7 @@
 #include "withholdings/wretenciones.h"
 
 #include "runtime/forms/appcontext.h"
+#include "withholdings/entryparts.h"
 #include "withholdings/procedures.h"
 
 #include <QFrame>
@@ -62,8 +63,7 @@ int16_t WRETENCIONES::ZQObjDsp(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& D
 void WRETENCIONES::agentPassed() { focusBox("edtZQVDjretsuc"); }
 
 void WRETENCIONES::runChecks() {
-    QString code = agentCode_;
-    while (code.endsWith(u' ')) code.chop(1);
+    const QString code = withholdings::trimTrailing(agentCode_);
     if (code.isEmpty()) fail(policy_.missingAgent);
     if (notAgent_ == 1) fail(policy_.notAgent);
     if (ncons_ <= zq::Currency()) fail(QStringLiteral("Ingrese Nº de Constancia!"));
@@ -76,7 +76,7 @@ void WRETENCIONES::runChecks() {
     }
     if (date_.year() < 1997) fail(QStringLiteral("Año de Fecha Constancia incorrecto!"));
     if (amount_ == zq::Currency()) fail(QStringLiteral("Importe incorrecto!"));
-    if (acons_ > currentYear()) fail(QStringLiteral("Año de Constancia incorrecto!"));
+    if (acons_ > withholdings::currentYear()) fail(QStringLiteral("Año de Constancia incorrecto!"));
     if (date_.isEmpty()) fail(QStringLiteral("Ingrese Fecha de Constancia!"));
     if (!agentStart_.isEmpty() && date_ < agentStart_)
         fail(QStringLiteral("Fecha de Constancia Anterior a Fecha Inicio del Agente"));

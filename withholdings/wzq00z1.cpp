@@ -6,6 +6,7 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/helpers.h"
 #include "runtime/tempdb/tempdb.h"
+#include "withholdings/procedures.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -252,8 +253,6 @@ void WZQ00Z1::U11V582() {
     takeSearchBoxes();
     takeFilterControls();
     if (grid().model->rowCount() > 0) readCurrentRow();
-    QString cbu = rowCbu_;
-    while (cbu.endsWith(u' ')) cbu.chop(1);
-    result_ = cbu;
+    result_ = withholdings::trimTrailing(rowCbu_);
     requestExit();
 }

@@ -38,7 +38,7 @@ const char* const kNserv = "edtZQVDjpernserv";
 
 using Boxes = std::vector<std::pair<const char*, QString>>;
 
-class Perceptions : public QuickEntryTest {
+class QuickPerceptions : public QuickEntryTest {
 protected:
     void SetUp() override {
         QuickEntryTest::SetUp();
@@ -105,7 +105,7 @@ protected:
     }
 };
 
-TEST_F(Perceptions, ServiceAgentsForceDeServicioUntilAnotherAgentPassesAndATypeIsPicked) {
+TEST_F(QuickPerceptions, ServiceAgentsForceDeServicioUntilAnotherAgentPassesAndATypeIsPicked) {
     for (const char* code : {"P-106", "P-045", "p-106  "}) {
         SCOPED_TRACE(code);
         once([&](WPERCEPCIONES* p) {
@@ -132,7 +132,7 @@ TEST_F(Perceptions, ServiceAgentsForceDeServicioUntilAnotherAgentPassesAndATypeI
     }
 }
 
-TEST_F(Perceptions, PickingATypeClearsAndLocksTheNumbersItDoesNotUse) {
+TEST_F(QuickPerceptions, PickingATypeClearsAndLocksTheNumbersItDoesNotUse) {
     struct Case {
         const char* type;
         std::vector<const char*> open, closed;
@@ -159,7 +159,7 @@ TEST_F(Perceptions, PickingATypeClearsAndLocksTheNumbersItDoesNotUse) {
     }
 }
 
-TEST_F(Perceptions, NoTypeChosenIsRefusedAndClearsTheNumbersWithoutADuplicateSearch) {
+TEST_F(QuickPerceptions, NoTypeChosenIsRefusedAndClearsTheNumbersWithoutADuplicateSearch) {
     // An identical row stored in another month would be a duplicate of any type.
     d->insert("IBDJPERCEP", {{"IbCuit", cuitArg}, {"DJMAno", int16_t(2015)}, {"DJMMes", int16_t(2)}, {"DJMSec", int16_t(0)},
                              {"DJPERNro", int16_t(1)}, {"DJPERAgente", QStringLiteral("P-001")}});
@@ -177,7 +177,7 @@ TEST_F(Perceptions, NoTypeChosenIsRefusedAndClearsTheNumbersWithoutADuplicateSea
     EXPECT_EQ(shown(before), (QStringList{kNoType, kCertYear, kNoSave}));
 }
 
-TEST_F(Perceptions, ChecksInTheirOrder) {
+TEST_F(QuickPerceptions, ChecksInTheirOrder) {
     addTaxpayer(20123456786LL, ymd(2015, 3, 12));
     struct Case {
         const char* what;
@@ -221,7 +221,7 @@ TEST_F(Perceptions, ChecksInTheirOrder) {
     }
 }
 
-TEST_F(Perceptions, DuplicateInvoiceBySequenceAndMonth) {
+TEST_F(QuickPerceptions, DuplicateInvoiceBySequenceAndMonth) {
     auto storedIn = [&](int16_t m, int16_t seq) {
         d->insert("IBDJPERCEP", {{"IbCuit", cuitArg}, {"DJMAno", int16_t(2015)}, {"DJMMes", m}, {"DJMSec", seq},
                                  {"DJPERNro", int16_t(1)}, {"DJPERAgente", QStringLiteral("P-001")},
@@ -236,7 +236,7 @@ TEST_F(Perceptions, DuplicateInvoiceBySequenceAndMonth) {
     EXPECT_EQ(attempt(Entry{}, {kDuplicate, kNoSave}), (QStringList{kDuplicate, kNoSave})) << "another month";
 }
 
-TEST_F(Perceptions, SaveStoresRecomputesTotalsAndFocusesTheDate) {
+TEST_F(QuickPerceptions, SaveStoresRecomputesTotalsAndFocusesTheDate) {
     addDeclaration(0, "1000");
     registerForm(QStringLiteral("WTABLAAGENTE"), [](std::vector<Value>& a) {
         EXPECT_EQ(a.at(2).toInteger(), 2) << "the perception agents";
@@ -281,7 +281,7 @@ TEST_F(Perceptions, SaveStoresRecomputesTotalsAndFocusesTheDate) {
     EXPECT_EQ(row->currency("DJPERImp"), decltest::money("50"));
 }
 
-TEST_F(Perceptions, FailedInsertKeepsTheEntryAndTheNumber) {
+TEST_F(QuickPerceptions, FailedInsertKeepsTheEntryAndTheNumber) {
     addDeclaration(0, "1000");
     d->failOn("IBDJPERCEP", "INSERT", "1");
     ui.expectMessage("forced failure");
@@ -298,7 +298,7 @@ TEST_F(Perceptions, FailedInsertKeepsTheEntryAndTheNumber) {
     EXPECT_EQ(masterAmount(0, "DJMTotal"), Currency()) << "no totals ran";
 }
 
-TEST_F(Perceptions, NotAnAgentAndAnUnreadableDate) {
+TEST_F(QuickPerceptions, NotAnAgentAndAnUnreadableDate) {
     expectMessages({kNotAgent, "Fecha inválida"});
     once([&](WPERCEPCIONES* p) {
         type(child<QLineEdit>(p, "edtZQVDjperagente"), "R-001");

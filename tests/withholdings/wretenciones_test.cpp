@@ -26,7 +26,7 @@ const QString kNoSave = QStringLiteral("No Graba!");
 
 using Boxes = std::vector<std::pair<const char*, QString>>;
 
-class Retentions : public QuickEntryTest {
+class QuickRetentions : public QuickEntryTest {
 protected:
     void SetUp() override {
         QuickEntryTest::SetUp();
@@ -61,7 +61,7 @@ protected:
     }
 };
 
-TEST_F(Retentions, SavingEmptyShowsEveryFailingCheckInOrder) {
+TEST_F(QuickRetentions, SavingEmptyShowsEveryFailingCheckInOrder) {
     struct Case {
         bool start, due;
     };
@@ -87,7 +87,7 @@ TEST_F(Retentions, SavingEmptyShowsEveryFailingCheckInOrder) {
     }
 }
 
-TEST_F(Retentions, EachCheckFailsAlone) {
+TEST_F(QuickRetentions, EachCheckFailsAlone) {
     addTaxpayer(20123456786LL, ymd(2015, 6, 5));
     struct Case {
         const char* box;
@@ -126,7 +126,7 @@ TEST_F(Retentions, EachCheckFailsAlone) {
               (QStringList{kBeforeAgent, kNoSave}));
 }
 
-TEST_F(Retentions, CertificateYearAgainstTheClockAlsoFrom2040) {
+TEST_F(QuickRetentions, CertificateYearAgainstTheClockAlsoFrom2040) {
     ui.setNow(QDateTime(QDate(2040, 1, 2), QTime(9, 0)));
     EXPECT_EQ(attempt(with(valid(), "edtZQVDjretacons", "2040"), {}), QStringList{});
     EXPECT_EQ(attempt(with(with(valid(), "edtZQVDjretacons", "2041"), "edtZQVDjretncons", "9"), {kCertYear, kNoSave}),
@@ -134,7 +134,7 @@ TEST_F(Retentions, CertificateYearAgainstTheClockAlsoFrom2040) {
     EXPECT_EQ(stored(), 1);
 }
 
-TEST_F(Retentions, TwelveMonthWindowEndsOnTheLastDayOfTheMonth) {
+TEST_F(QuickRetentions, TwelveMonthWindowEndsOnTheLastDayOfTheMonth) {
     struct Case {
         int16_t year, month;
         const char* date;
@@ -156,7 +156,7 @@ TEST_F(Retentions, TwelveMonthWindowEndsOnTheLastDayOfTheMonth) {
     }
 }
 
-TEST_F(Retentions, DuplicateCertificateBySequenceAndMonth) {
+TEST_F(QuickRetentions, DuplicateCertificateBySequenceAndMonth) {
     auto stored = [&](int16_t m, int16_t seq) {
         d->insert("IBDJRETEN", {{"IbCuit", cuitArg}, {"DJMAno", int16_t(2015)}, {"DJMMes", m}, {"DJMSec", seq},
                                 {"DJRETNro", int16_t(1)}, {"DJRETAgente", QStringLiteral("R-001")},
@@ -180,7 +180,7 @@ TEST_F(Retentions, DuplicateCertificateBySequenceAndMonth) {
     EXPECT_EQ(attempt(with(valid(), "edtZQVDjretacons", "1997"), {}), QStringList{});
 }
 
-TEST_F(Retentions, AgentTestOnLeavingTheBoxAndThePrompt) {
+TEST_F(QuickRetentions, AgentTestOnLeavingTheBoxAndThePrompt) {
     int prompts = 0;
     std::vector<Value> promptArgs;
     QString choice;
@@ -221,7 +221,7 @@ TEST_F(Retentions, AgentTestOnLeavingTheBoxAndThePrompt) {
     unregisterForm(QStringLiteral("WTABLAAGENTE"));
 }
 
-TEST_F(Retentions, SaveStoresTheRowRecomputesTotalsAndClearsForTheNext) {
+TEST_F(QuickRetentions, SaveStoresTheRowRecomputesTotalsAndClearsForTheNext) {
     addDeclaration(0, "1000");
     auto backs = loop<WRETENCIONES>(
         QStringLiteral("WRETENCIONES"), false,
@@ -267,7 +267,7 @@ TEST_F(Retentions, SaveStoresTheRowRecomputesTotalsAndClearsForTheNext) {
     EXPECT_EQ(row->currency("DJRETImp"), decltest::money("100.50"));
 }
 
-TEST_F(Retentions, FailedInsertKeepsTheEntryAndTheNumber) {
+TEST_F(QuickRetentions, FailedInsertKeepsTheEntryAndTheNumber) {
     addDeclaration(0, "1000");
     d->failOn("IBDJRETEN", "INSERT", "1");
     ui.expectMessage("forced failure");
@@ -285,7 +285,7 @@ TEST_F(Retentions, FailedInsertKeepsTheEntryAndTheNumber) {
     EXPECT_EQ(masterAmount(0, "DJMTotal"), Currency()) << "no totals ran";
 }
 
-TEST_F(Retentions, UnreadableDateIsRefusedOnLeavingTheBox) {
+TEST_F(QuickRetentions, UnreadableDateIsRefusedOnLeavingTheBox) {
     ui.expectMessage("Fecha inválida");
     once([&](WRETENCIONES* p) {
         type(child<QLineEdit>(p, "edtZQVDjretfec"), "31/02/2015");
