@@ -217,6 +217,15 @@ TEST_F(QuickRetentions, AgentTestOnLeavingTheBoxAndThePrompt) {
         p->ZQDspMnu(QStringLiteral("TraeAge"));
         EXPECT_EQ(agent->text(), "R-002");
         EXPECT_EQ(text(p, "edtZQA117"), "AGENTE DE MAYO");
+        // Enter in the agent box loads the agent and moves on; the agent test runs as the box is left.
+        click(agent);
+        agent->selectAll();
+        QTest::keyClick(agent, Qt::Key_Delete);
+        QTest::keyClicks(agent, "R-001");
+        QTest::keyClick(agent, Qt::Key_Return);
+        EXPECT_EQ(text(p, "edtZQA117"), "AGENTE RETENEDOR");
+        pump();
+        EXPECT_EQ(focused(), "edtZQVDjretsuc");
     });
     unregisterForm(QStringLiteral("WTABLAAGENTE"));
 }
