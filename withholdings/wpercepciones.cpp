@@ -38,10 +38,10 @@ WPERCEPCIONES::WPERCEPCIONES()
     label("lblTitulo", QStringLiteral("Datos de la Percepción"), {120, 120, 2520, 300}, true);
     addCommonParts({3840, 60, 1320, 420}, 570);
 
-    label("lblTipo", QStringLiteral("Tipo Comprobante"), {120, 1815, 1800, 285});
+    label("lblTipo", QStringLiteral("Tipo Comprobante"), {120, 1815, 1920, 285});
     cmbTipo_ = new QComboBox(this);
     cmbTipo_->setObjectName(QStringLiteral("cmbZQVDjpertipo"));
-    cmbTipo_->setGeometry(zq::twips(1980), zq::twips(1770), zq::twips(2100), zq::twips(330));
+    cmbTipo_->setGeometry(zq::twips(2100), zq::twips(1770), zq::twips(2100), zq::twips(330));
     cmbTipo_->setEnabled(false);
     setEnterMovesOn(cmbTipo_);
     types_.SourceControl(cmbTipo_);
@@ -58,27 +58,27 @@ WPERCEPCIONES::WPERCEPCIONES()
         });
     });
 
-    label("lblFecha", QStringLiteral("Fecha"), {120, 2235, 1800, 285});
-    dateEntry({1980, 2190, 1200, 330});
+    label("lblFecha", QStringLiteral("Fecha"), {120, 2235, 1920, 285});
+    dateEntry({2100, 2190, 1200, 330});
 
     label("lblConstancia", QStringLiteral("Constancia"), {120, 2610, 1260, 330}, true);
-    label("lblNcons", QStringLiteral("Número"), {1500, 2655, 780, 285});
-    currencyEntry(kNcons, {2280, 2610, 1200, 330}, &ncons_, 10, 0, QStringLiteral("#########0;-########0"));
-    label("lblAcons", QStringLiteral("Año"), {3600, 2655, 450, 285});
-    integerEntry(kAcons, {4080, 2610, 600, 330}, &acons_, 4, kShortPicture);
+    label("lblNcons", QStringLiteral("Número"), {1440, 2655, 840, 285});
+    currencyEntry(kNcons, {2340, 2610, 1200, 330}, &ncons_, 10, 0, QStringLiteral("#########0;-########0"));
+    label("lblAcons", QStringLiteral("Año"), {3660, 2655, 450, 285});
+    integerEntry(kAcons, {4140, 2610, 600, 330}, &acons_, 4, kShortPicture);
 
     label("lblFactura", QStringLiteral("Factura"), {120, 3030, 1260, 330}, true);
-    label("lblFact", QStringLiteral("Número"), {1500, 3075, 780, 285});
-    integerEntry(kFact1, {2280, 3030, 600, 330}, &fact1_, 4, kShortPicture);
-    label("lblGuion", QStringLiteral("-"), {2940, 3075, 120, 285});
-    longEntry(kFact2, {3120, 3030, 1000, 330}, &fact2_, 8, QStringLiteral("#######0;-######0"));
+    label("lblFact", QStringLiteral("Número"), {1440, 3075, 840, 285});
+    integerEntry(kFact1, {2340, 3030, 600, 330}, &fact1_, 4, kShortPicture);
+    label("lblGuion", QStringLiteral("-"), {3000, 3075, 120, 285});
+    longEntry(kFact2, {3180, 3030, 1000, 330}, &fact2_, 8, QStringLiteral("#######0;-######0"));
 
     label("lblServicio", QStringLiteral("Servicio"), {120, 3450, 1260, 330}, true);
-    label("lblNserv", QStringLiteral("Número"), {1500, 3495, 780, 285});
-    currencyEntry(kNserv, {2280, 3450, 1380, 330}, &nserv_, 12, 0, QStringLiteral("###########0;-##########0"));
+    label("lblNserv", QStringLiteral("Número"), {1440, 3495, 840, 285});
+    currencyEntry(kNserv, {2340, 3450, 1380, 330}, &nserv_, 12, 0, QStringLiteral("###########0;-##########0"));
 
-    label("lblImp", QStringLiteral("Importe Percibido"), {120, 3915, 1800, 285});
-    amountEntry({1980, 3870, 1020, 330});
+    label("lblImp", QStringLiteral("Importe Percibido"), {120, 3915, 1920, 285});
+    amountEntry({2100, 3870, 1020, 330});
     addButtons(5400, 570);
     // The type list sits between the agent and the date in tab order.
     setTabOrder(box(policy_.agentBox), cmbTipo_);

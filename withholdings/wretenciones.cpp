@@ -39,7 +39,7 @@ WRETENCIONES::WRETENCIONES()
     frame->lower();
     label("lblSuc", QStringLiteral("Sucursal"), {240, 1965, 960, 285});
     integerEntry("edtZQVDjretsuc", {1200, 1920, 600, 330}, &suc_, 4, kShortPicture);
-    label("lblNcons", QStringLiteral("Número"), {1920, 1965, 780, 285});
+    label("lblNcons", QStringLiteral("Número"), {1890, 1965, 780, 285});
     currencyEntry("edtZQVDjretncons", {2700, 1920, 1200, 330}, &ncons_, 10, 0, QStringLiteral("#########0;-########0"));
     label("lblAcons", QStringLiteral("Año"), {4020, 1965, 450, 285});
     integerEntry("edtZQVDjretacons", {4440, 1920, 600, 330}, &acons_, 4, kShortPicture);
