@@ -1,6 +1,7 @@
 #include "withholdings/register.h"
 
 #include "runtime/forms/registry.h"
+#include "withholdings/tibdjbanca.h"
 #include "withholdings/tibdjpercep.h"
 #include "withholdings/tibdjreten.h"
 
@@ -28,6 +29,7 @@ void registerEntry(const char* name) {
 
 void registerForms() {
     registerEntry<TIBDJRETEN>("TIBDJRETEN");
+    registerEntry<TIBDJBANCA>("TIBDJBANCA");
     // The same and the period's due date, handed back without its time.
     zq::registerForm(QStringLiteral("TIBDJPERCEP"), [](std::vector<zq::Value>& a) {
         if (a.size() < 7) a.resize(7);
