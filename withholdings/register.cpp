@@ -1,6 +1,7 @@
 #include "withholdings/register.h"
 
 #include "runtime/forms/registry.h"
+#include "withholdings/tibdjbanca.h"
 #include "withholdings/tibdjpercep.h"
 #include "withholdings/tibdjreten.h"
 #include "withholdings/wbancos.h"
@@ -81,6 +82,7 @@ void registerForms() {
     registerPrompts();
     registerQuickEntries();
     registerEntry<TIBDJRETEN>("TIBDJRETEN");
+    registerEntry<TIBDJBANCA>("TIBDJBANCA");
     // The same and the period's due date, handed back without its time.
     zq::registerForm(QStringLiteral("TIBDJPERCEP"), [](std::vector<zq::Value>& a) {
         if (a.size() < 7) a.resize(7);
