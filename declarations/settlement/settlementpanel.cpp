@@ -200,6 +200,7 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
             const QString mode = o == optPaga_ ? QStringLiteral("P") : QStringLiteral("S");
             if (isLoaded() && !isStarting() && !starting_ && mode != payMode) guarded([this, mode] { paymentModeChosen(mode); });
         });
+        o->installEventFilter(this);
     }
 }
 
@@ -342,8 +343,8 @@ void SettlementPanel::readGridRow(int, int row) {
 }
 
 void SettlementPanel::readScreen() {
-    if (!edtAno_->isReadOnly()) year = ZQ_AXFUN::TextToInt(Value(edtAno_->text()), 4);
-    if (!edtMes_->isReadOnly()) month = ZQ_AXFUN::TextToInt(Value(edtMes_->text()), 2);
+    if (layout_.typedPeriod && !edtAno_->isReadOnly()) year = ZQ_AXFUN::TextToInt(Value(edtAno_->text()), 4);
+    if (layout_.typedPeriod && !edtMes_->isReadOnly()) month = ZQ_AXFUN::TextToInt(Value(edtMes_->text()), 2);
     if (!minimoLocked_ && edtMinimo_->isEnabled()) minimo = ZQ_AXFUN::TextToCurrency(Value(edtMinimo_->text()), 11, 2);
 }
 
@@ -459,6 +460,12 @@ bool SettlementPanel::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool SettlementPanel::eventFilter(QObject* watched, QEvent* event) {
+    // Leaving the options: the focus gone to a control other than the other option.
+    if (event->type() == QEvent::FocusOut && (watched == optSolo_ || watched == optPaga_) && isLoaded() &&
+        !isStarting() && !starting_ && settling_) {
+        QWidget* next = QApplication::focusWidget();
+        if (next != optSolo_ && next != optPaga_) guarded([this] { paymentModeLeft(); });
+    }
     if (event->type() == QEvent::MouseButtonRelease && isLoaded() && !isStarting())
         for (int i = 0; i < kBoxes; ++i)
             if (watched == boxes_[static_cast<size_t>(i)] && boxes_[static_cast<size_t>(i)]->isEnabled()) {
