@@ -369,6 +369,10 @@ void SettlementPanel::display() {
     show(edtDepTotal_, zq_stdfu_mod::FormatPicture(Value(due), kDeduction));
     if (!edtFecpago_->hasFocus()) show(edtFecpago_, zqdtfun_mod::FormatDate(Value(payDate), kDate));
     show(edtDias_, zq_stdfu_mod::FormatPicture(Value(daysLate), QStringLiteral("####0;-###0")));
+    // A mode neither "S" nor "P" (none stored) clears both options, which an
+    // exclusive pair does not allow by itself.
+    const bool either = payMode == u"S" || payMode == u"P";
+    for (QRadioButton* o : {optSolo_, optPaga_}) o->setAutoExclusive(either);
     optSolo_->setChecked(payMode == u"S");
     optPaga_->setChecked(payMode == u"P");
 }

@@ -432,7 +432,8 @@ void WFRM02REC::startEvent() {
         payDate = today();
         display();
         QString flag = QStringLiteral("N");
-        runProcedureRedrawing([&] { created = PPRC02_MOD::Execute(IbCuit, year, month, sequence, flag); });
+        // The creation opens the new-sequence dialog.
+        callForm([&] { runProcedureRedrawing([&] { created = PPRC02_MOD::Execute(IbCuit, year, month, sequence, flag); }); });
         PPRC23_MOD::Execute(IbCuit, year, month, sequence, minimo);
     }
     lblFecPres_->setVisible(true);
