@@ -1,17 +1,21 @@
 // The new-declaration settlement panel driven through its widgets.
 
+#include "declarations/creation/tibdjact.h"
 #include "declarations/creation/totals.h"
 #include "declarations/settlement/register.h"
 #include "declarations/settlement/wfrm022.h"
 #include "runtime/forms/registry.h"
 #include "tests/declarations/creation/decldb.h"
 #include "tests/declarations/settlement/printers.h"
+#include "tests/declarations/settlement/waitfor.h"
 #include "tests/support/formtest.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -40,7 +44,7 @@ protected:
         db.reset();
     }
     // The nomenclature, the taxpayer with `employees` and two activities, the due date of 2014/3 and 2016/3.
-    void fixture(int16_t employees, bool code930990 = true) {
+    void fixture(int16_t employees, bool code930990 = true, bool activities = true) {
         if (code930990) db->insert("ACTIVIDADES", {{"ActCod", int32_t(930990)}, {"ACTALIC17", 3.0}});
         db->insert("ACTIVIDADES", {{"ActCod", int32_t(750000)}});
         db->insert("ACTIVIDADES", {{"ActCod", int32_t(111111)}, {"ActDes", QStringLiteral("Comercio")},
@@ -48,8 +52,9 @@ protected:
         db->insert("IBMAE", {{"IbCuit", kCuit}, {"IbRazon", QStringLiteral("Lopez y Cia")}, {"IbEmp", employees},
                              {"IbSiti", int16_t(1)}});
         for (int16_t nr : {int16_t(1), int16_t(2)})
-            db->insert("IBACTIV", {{"IbCuit", kCuit}, {"IbActivNro", nr}, {"ActCod", int32_t(111111)},
-                                   {"IbActivFecIni", ymd(2010, 1, 1)}});
+            if (activities)
+                db->insert("IBACTIV", {{"IbCuit", kCuit}, {"IbActivNro", nr}, {"ActCod", int32_t(111111)},
+                                       {"IbActivFecIni", ymd(2010, 1, 1)}});
         for (int16_t y : {int16_t(2012), int16_t(2014), int16_t(2016), int16_t(2017)})
             db->insert("FECVENCI", {{"FecCat", int16_t(1)}, {"FecDig", int16_t(6)}, {"FecPAno", y},
                                     {"FecPMes", int16_t(3)}, {"FecVen", ymd(y, 4, 15)}});
@@ -177,7 +182,9 @@ TEST_F(NewSettlement, ContinuarDeterminesTheMinimumOfTheYear) {
             EXPECT_FALSE(button(f, "Btncontinua")->isEnabled());
             EXPECT_TRUE(box(f, "edtZQVMinimo")->isEnabled());
         });
-        if (!withBase) EXPECT_EQ(ui.messages().back().defaultButton, 1) << "No is the default";
+        if (!withBase) {
+            EXPECT_EQ(ui.messages().back().defaultButton, 1) << "No is the default";
+        }
         auto m = master(c.year);
         ASSERT_TRUE(m);
         EXPECT_EQ(m->currency("DJMIDet"), money(c.minimo));
@@ -314,4 +321,123 @@ TEST_F(NewSettlement, DoubleClickInTheGridDoesNotConfirm) {
         EXPECT_TRUE(!f->isLoaded() || f->exitRequested()) << "Ctrl+Enter in the grid confirms";
     });
     EXPECT_EQ(master(2014)->text("DJMPOoP"), "S");
+}
+
+TEST_F(NewSettlement, CancelsAndNoDeleteOnlyTheDeclarationThisPanelCreated) {
+    struct Case {
+        const char* what;
+        bool created;     // the month box left, so the period was checked and the declaration created
+        bool activities;  // lines in the grid
+        const char* how;  // a button, or "No" to the bases question
+    };
+    const Case cases[] = {
+        {"Btn_cancel1 after creation", true, true, "Btn_cancel1"},
+        {"Btn_cancel after creation", true, true, "Btn_cancel"},
+        {"No after creation", true, true, "No"},
+        {"Btn_cancel1 without lines", true, false, "Btn_cancel1"},
+        {"Btn_cancel without lines", true, false, "Btn_cancel"},
+        {"No without lines", true, false, "No"},
+        {"Btn_cancel1 before creation", false, true, "Btn_cancel1"},
+        {"Btn_cancel before creation", false, true, "Btn_cancel"},
+        {"No before creation", false, true, "No"},
+    };
+    const std::vector<zq::Value> key{kCuit, int16_t(2014), int16_t(3), int16_t(0)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"IBDJMAE", "IBDJACT", "IBMAE", "IBACTIV", "ACTIVIDADES", "FECVENCI", "IBDJRETEN"})
+            db->db().execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        fixture(0, true, c.activities);
+        // The neighbour's declaration of the same period stays whatever happens.
+        db->insert("IBDJMAE", {{"IbCuit", kNeighbour}, {"DJMAno", int16_t(2014)}, {"DJMMes", int16_t(3)},
+                               {"DJMSec", int16_t(0)}});
+        if (!c.created) {
+            // Made elsewhere while the period was being typed: not this panel's to delete.
+            db->insert("IBDJMAE", {{"IbCuit", kCuit}, {"DJMAno", int16_t(2014)}, {"DJMMes", int16_t(3)},
+                                   {"DJMSec", int16_t(0)}});
+            db->insert("IBDJACT", {{"IbCuit", kCuit}, {"DJMAno", int16_t(2014)}, {"DJMMes", int16_t(3)},
+                                   {"DJMSec", int16_t(0)}, {"IbActivNro", int16_t(1)}, {"DJANro", int16_t(1)}});
+        }
+        if (QString(c.how) == "No")
+            ui.expectMessage("No ha realizado ninguna declaración de Base Imponible. Confirma ?", zq::MsgResult::No);
+        bool closed = false;
+        withPanel([&](WFRM022* f) {
+            if (c.created) {
+                period(f, "2014", "3");
+                ASSERT_TRUE(f->created);
+                db->insert("IBDJRETEN", {{"IbCuit", kCuit}, {"DJMAno", int16_t(2014)}, {"DJMMes", int16_t(3)},
+                                         {"DJMSec", int16_t(0)}, {"DJRETNro", int16_t(1)}, {"DJRETImp", money("30")}});
+            } else {
+                // Typed, the month box not left; the actions come from the menu.
+                type(box(f, "edtZQVDjmano"), "2014");
+                QLineEdit* m = box(f, "edtZQVDjmmes");
+                m->setFocus();
+                QTest::keyClicks(m, "3");
+            }
+            const QString how = QString::fromLatin1(c.how);
+            if (how == "No") f->callDspMnu(QStringLiteral("Continua"));
+            else if (c.created) QTest::mouseClick(button(f, c.how), Qt::LeftButton);
+            else f->callDspMnu(how == "Btn_cancel1" ? QStringLiteral("Cancelx") : QStringLiteral("Cancelar"));
+            closed = !f->isLoaded() || f->exitRequested();
+        });
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(db->find("IBDJMAE", key).has_value(), !c.created);
+        EXPECT_EQ(db->count("IBDJACT", key), c.created ? 0 : 1);
+        EXPECT_EQ(db->count("IBDJRETEN", key), 0);
+        EXPECT_TRUE(db->find("IBDJMAE", {kNeighbour, int16_t(2014), int16_t(3), int16_t(0)}));
+    }
+}
+
+TEST_F(NewSettlement, LeavingThePaymentModeOptionsStoresModeAndDate) {
+    fixture(12);
+    ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        lineAmounts(2014, "1000", "50", "500", "30");
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        const auto options = f->findChildren<QRadioButton*>("radZQVDeposita");
+        options.at(0)->setFocus();
+        options.at(1)->setFocus();  // from one option to the other: not left
+        EXPECT_EQ(master(2014)->text("DJMPOoP"), "");
+        box(f, "edtZQVMinimo")->setFocus();
+        EXPECT_EQ(master(2014)->text("DJMPOoP"), "S");
+        EXPECT_EQ(master(2014)->date("DJMFecPago"), ymd(2014, 4, 10));
+        EXPECT_TRUE(options.at(0)->isChecked());
+    });
+}
+
+TEST_F(NewSettlement, ModificarOpensTheDeterminationFormOnTheCurrentLine) {
+    fixture(0);
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        QTableView* grid = f->grid().view;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->visualRect(f->grid().model->index(1, 1)).center());
+        settletest::whenOpen<TIBDJACT>([](TIBDJACT* t) {
+            EXPECT_EQ(t->IbCuit, kCuit);
+            EXPECT_EQ(t->DJMAno, 2014);
+            EXPECT_EQ(t->DJMMes, 3);
+            EXPECT_EQ(t->DJMSec, 0);
+            EXPECT_EQ(t->IbActivNro, 2) << "the line chosen in the grid";
+            EXPECT_EQ(t->DJANro, 2);
+            QLineEdit* b = t->findChild<QLineEdit*>("edtZQA25");
+            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+            b->selectAll();
+            QTest::keyClick(b, Qt::Key_Delete);
+            QTest::keyClicks(b, "2000");
+            QTest::keyClick(b, Qt::Key_Tab);
+            QTest::mouseClick(t->findChild<QPushButton*>("Btn_enter"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button(f, "Btnmodifica"), Qt::LeftButton);
+        // Back: the grid has the focus and shows the line and totals as stored.
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(f->grid().model->index(1, 2).data().toString(), "2000.00");
+        EXPECT_EQ(f->grid().model->index(1, 4).data().toString(), "60.00");
+        EXPECT_EQ(f->grid().model->index(0, 2).data().toString(), "0.00");
+        EXPECT_EQ(box(f, "edtZQVTbimponible")->text(), "2000.00");
+        EXPECT_EQ(box(f, "edtZQVTideter")->text(), "60.00");
+    });
+    auto line = db->find("IBDJACT", {kCuit, int16_t(2014), int16_t(3), int16_t(0), int16_t(2), int16_t(2)});
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->currency("DJAImp"), money("2000"));
 }

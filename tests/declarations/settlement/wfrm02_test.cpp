@@ -118,6 +118,7 @@ TEST_F(ModifySettlement, ContinuarComputesTheMinimumOnlyForAChangedBase) {
         {"sequence 2, base of sequence 1: no minimum", 12, {2014, 2, "1500", "90"}, "90", false, "90"},
         {"2012 changed: floor 23", 0, {2012, 0, "0", "10", "1000", "4", "500", "6"}, "23", false, "23"},
         {"2014 changed: general minimum 110", 12, {2014, 0, "0", "80"}, "110", false, "110"},
+        {"2016 changed: 40 raised to 75", 0, {2016, 0, "0", "40", "1000", "30", "500", "10"}, "75", false, "75"},
         {"2017 changed: 40 raised to 75", 0, {2017, 0, "0", "40", "1000", "30", "500", "10"}, "75", false, "75"},
         {"2017 changed: 120 kept and locked", 0, {2017, 0, "0", "40", "1000", "100", "500", "20"}, "120", true, "120"},
     };
