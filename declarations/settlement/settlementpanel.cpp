@@ -144,11 +144,11 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
     optPaga_ = new QRadioButton(QStringLiteral("Presenta y Paga"), this);
     optPaga_->setObjectName(QStringLiteral("radZQVDeposita"));
     optPaga_->setGeometry(reference::pixelRect({240, 4110, 3300, 285}));
-    lblFecPres_ = addCaption(this, "lblFechaPresentacion", QStringLiteral("Fecha Presentacion"), {120, 4665, 1800, 255}, bold);
-    lblFecPago_ = addCaption(this, "lblFechaPago", QStringLiteral("Fecha de Pago"), {120, 4665, 1800, 255}, bold);
-    edtFecpago_ = box(this, "edtZQVDjmfecpago", {1950, 4620, 1365, 315}, BoxKind::Date, false);
-    lblDias_ = addCaption(this, "lblDiasMora", QStringLiteral("Dias de Mora"), {120, 5115, 1800, 255}, bold);
-    edtDias_ = box(this, "edtZQVDiasvenidos", {1950, 5070, 900, 315}, BoxKind::Numeric, true);
+    lblFecPres_ = addCaption(this, "lblFechaPresentacion", QStringLiteral("Fecha Presentacion"), {120, 4665, 2280, 255}, bold);
+    lblFecPago_ = addCaption(this, "lblFechaPago", QStringLiteral("Fecha de Pago"), {120, 4665, 2280, 255}, bold);
+    edtFecpago_ = box(this, "edtZQVDjmfecpago", {2430, 4620, 1365, 315}, BoxKind::Date, false);
+    lblDias_ = addCaption(this, "lblDiasMora", QStringLiteral("Dias de Mora"), {120, 5115, 2280, 255}, bold);
+    edtDias_ = box(this, "edtZQVDiasvenidos", {2430, 5070, 900, 315}, BoxKind::Numeric, true);
 
     addCaption(this, "lblImpDet", QStringLiteral("Impuesto Determinado"), {4200, 3465, 2400, 255}, bold);
     edtMinimo_ = box(this, "edtZQVMinimo", {7800, 3420, 1950, 315}, BoxKind::Numeric, false);

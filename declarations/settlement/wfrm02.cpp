@@ -169,6 +169,8 @@ void WFRM02::labelsByBalance() {
     lblSaldoContrib_->setVisible(favour);
     lblFavorKal_->setVisible(!favour);
     lblSaldoKal_->setVisible(!favour);
+    // "Solo Presentación" shares the place of the two balance captions, one at a time.
+    lblSoloPres_->setVisible(false);
 }
 
 void WFRM02::continuar() {
