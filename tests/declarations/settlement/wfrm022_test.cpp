@@ -40,6 +40,7 @@ protected:
     }
     void TearDown() override {
         zq::unregisterForm(QStringLiteral("WNUEVARPB"));
+        zq::unregisterForm(QStringLiteral("WNUEVOPC"));
         FormTest::TearDown();
         db.reset();
     }
@@ -264,7 +265,8 @@ TEST_F(NewSettlement, ConfirmRefusalsAndPass) {
     ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
     db->insert("IBBENEF1", {{"IbCuit", kCuit}, {"IbBenefAno", int16_t(2013)}, {"IbBenefMes", int16_t(3)},
                             {"IbBenefMesAno", int16_t(2014)}, {"IbBenefSubTotal", money("5")}});
-    ui.expectMessage("Por favor verifique Fecha de Presentación")
+    ui.expectMessage("Por favor chequee. Diferencia en determinacion del Saldo")
+        .expectMessage("Por favor verifique Fecha de Presentación")
         .expectMessage("Ud. esta utilizando CF en una DDJJ que tiene Saldo a Favor del Contribuyente. No se graba DDJJ");
     bool closedAtPass = false;
     withPanel([&](WFRM022* f) {
@@ -272,6 +274,20 @@ TEST_F(NewSettlement, ConfirmRefusalsAndPass) {
         lineAmounts(2014, "1000", "50", "500", "30");
         QTest::keyClick(f->grid().view, Qt::Key_F5);
         QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        // A balance stored apart from the determined tax less the deductions (5.00 against 110.00),
+        // the Minimo box left before, so that nothing stores the balance again.
+        f->grid().view->setFocus();
+        db->db().execute(QStringLiteral("UPDATE IBDJMAE SET DJMTotal = 50000"));
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        EXPECT_TRUE(f->isLoaded() && !f->exitRequested());
+        EXPECT_EQ(master(2014)->text("DJMPOoP"), "") << "nothing written";
+        {
+            zq::Currency cuit = kCuit;
+            int16_t y = 2014, m = 3, s = 0;
+            PACTTOTAL_MOD::Execute(cuit, y, m, s);
+        }
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
         // Yesterday's date.
         type(box(f, "edtZQVDjmfecpago"), "09/04/2014");
         QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
@@ -440,4 +456,155 @@ TEST_F(NewSettlement, ModificarOpensTheDeterminationFormOnTheCurrentLine) {
     auto line = db->find("IBDJACT", {kCuit, int16_t(2014), int16_t(3), int16_t(0), int16_t(2), int16_t(2)});
     ASSERT_TRUE(line);
     EXPECT_EQ(line->currency("DJAImp"), money("2000"));
+}
+
+TEST_F(NewSettlement, DeductionBoxesOpenTheirPanelOnTheirPage) {
+    fixture(12);
+    ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
+    std::vector<std::pair<QString, std::vector<zq::Value>>> calls;
+    for (const QString name : {QStringLiteral("WNUEVARPB"), QStringLiteral("WNUEVOPC")})
+        zq::registerForm(name, [&calls, name](std::vector<zq::Value>& a) {
+            calls.push_back({name, a});
+            return int16_t(0);
+        });
+    struct Case {
+        const char* box;
+        const char* panel;
+        int16_t page;
+        bool dateFocus;  // the focus moves on to the payment date
+    };
+    const Case cases[] = {
+        {"edtZQVTxtdesgravaciones", "WNUEVARPB", 5, true}, {"edtZQVTxtpercepcion", "WNUEVARPB", 2, true},
+        {"edtZQVTxtretencion", "WNUEVARPB", 1, true},      {"edtZQVTxtdebancario", "WNUEVARPB", 3, false},
+        {"edtZQVTxtsdoanterior", "WNUEVARPB", 4, true},    {"edtZQVTxtpagcta", "WNUEVOPC", 1, true},
+        {"edtZQVTxtcredfis", "WNUEVOPC", 2, false},
+    };
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        lineAmounts(2014, "1000", "50", "500", "30");
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        // Before Continuar the boxes open nothing.
+        QTest::mouseClick(box(f, "edtZQVTxtretencion"), Qt::LeftButton);
+        EXPECT_TRUE(calls.empty());
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        for (int i = 0; i < 7; ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.box);
+            QTest::mouseClick(box(f, c.box), Qt::LeftButton);
+            ASSERT_EQ(calls.size(), static_cast<size_t>(i + 1));
+            EXPECT_EQ(calls.back().first, c.panel);
+            const std::vector<zq::Value>& a = calls.back().second;
+            if (QString(c.panel) == "WNUEVARPB") {
+                ASSERT_EQ(a.size(), 9u);
+                EXPECT_EQ(a[0].toInteger(), 1) << "the period fixed";
+                EXPECT_EQ(a[1].toCurrency(), kCuit);
+                EXPECT_EQ(a[6].toInteger(), c.page);
+                EXPECT_EQ(a[7].toDate(), ymd(2014, 4, 15));
+                EXPECT_EQ(a[8].toInteger(), 1) << "the category";
+            } else {
+                ASSERT_EQ(a.size(), 6u);
+                EXPECT_EQ(a[0].toCurrency(), kCuit);
+                EXPECT_EQ(a[5].toInteger(), c.page);
+            }
+            const size_t period = QString(c.panel) == "WNUEVARPB" ? 3 : 2;
+            EXPECT_EQ(a[period].toInteger(), 3) << "the month before the year";
+            EXPECT_EQ(a[period + 1].toInteger(), 2014);
+            EXPECT_TRUE(f->boxVisited(i));
+            EXPECT_TRUE(box(f, c.box)->styleSheet().contains(QStringLiteral("color: white")));
+            EXPECT_EQ(QApplication::focusWidget() == box(f, "edtZQVDjmfecpago"), c.dateFocus);
+        }
+    });
+}
+
+TEST_F(NewSettlement, CaptionsFollowTheBalanceAndThePaymentMode) {
+    fixture(12);
+    ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
+    struct Case {
+        const char* reten;  // the retentions: the balance is 150.00 less them
+        const char* mode;
+        const char* saldo;
+        bool aFavor, favorKal, fecPres, fecPago, soloPres, saldoKal;
+    };
+    const Case cases[] = {
+        {"0", "S", "150.00", false, true, true, false, true, false},
+        {"0", "P", "150.00", false, true, false, true, false, true},
+        {"150", "P", "0.00", true, false, true, false, true, false},
+        {"160", "P", "-10.00", true, false, true, false, true, false},
+        {"160", "S", "-10.00", true, false, true, false, true, false},
+        {"150", "S", "0.00", true, false, true, false, true, false},
+    };
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        lineAmounts(2014, "1000", "100", "500", "50");
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        ASSERT_EQ(f->minimo, money("150"));
+        const auto options = f->findChildren<QRadioButton*>("radZQVDeposita");
+        auto shown = [f](const char* name) { return f->findChild<QLabel*>(name)->isVisibleTo(f); };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.reten << " " << c.mode);
+            db->db().execute(QStringLiteral("DELETE FROM IBDJRETEN"));
+            db->insert("IBDJRETEN", {{"IbCuit", kCuit}, {"DJMAno", int16_t(2014)}, {"DJMMes", int16_t(3)},
+                                     {"DJMSec", int16_t(0)}, {"DJRETNro", int16_t(1)}, {"DJRETImp", money(c.reten)}});
+            zq::Currency cuit = kCuit;
+            int16_t y = 2014, m = 3, s = 0;
+            PTOTALRETPERBAN_MOD::Execute(cuit, y, m, s);
+            QTest::keyClick(f->grid().view, Qt::Key_F5);
+            if (f->payMode != c.mode) QTest::mouseClick(options.at(QString(c.mode) == "P" ? 1 : 0), Qt::LeftButton);
+            EXPECT_EQ(box(f, "edtZQA43")->text(), c.saldo);
+            EXPECT_EQ(shown("lblAFavor"), c.aFavor);
+            EXPECT_EQ(shown("lblFavorKal"), c.favorKal);
+            EXPECT_EQ(shown("lblFechaPresentacion"), c.fecPres);
+            EXPECT_EQ(shown("lblFechaPago"), c.fecPago);
+            EXPECT_EQ(shown("lblSoloPresentacion"), c.soloPres);
+            EXPECT_EQ(shown("lblSaldoKal"), c.saldoKal);
+            EXPECT_FALSE(shown("lblSaldoContrib"));
+        }
+    });
+}
+
+TEST_F(NewSettlement, ASingleExemptActivityGetsNoMinimum) {
+    fixture(12, true, /*activities=*/false);
+    db->insert("IBACTIV", {{"IbCuit", kCuit}, {"IbActivNro", int16_t(1)}, {"ActCod", int32_t(111111)},
+                           {"IbActivFecIni", ymd(2010, 1, 1)}, {"IbActivExen", int16_t(2)},
+                           {"IbActivEDesAno", int16_t(2010)}, {"IbActivEDesMes", int16_t(1)},
+                           {"IbActivEHasAno", int16_t(2020)}, {"IbActivEHasMes", int16_t(12)}});
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        ASSERT_EQ(f->grid().model->rowCount(), 1);
+        auto rs = db->db().openTable("IBDJACT");
+        rs.setIndex("IIBDJACT");
+        ASSERT_TRUE(rs.seek(zq::Seek::Ge, {kCuit, int16_t(2014), int16_t(3), int16_t(0)}));
+        rs.edit();
+        rs.set("DJAImp", money("1000"));
+        rs.set("DJAImpDet", money("10"));
+        rs.update();
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        EXPECT_EQ(box(f, "edtZQVTbexenta")->text(), "1000.00");
+        EXPECT_EQ(f->grid().model->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(128, 0, 0))
+            << "exempt in the year: red";
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        EXPECT_EQ(f->kind, 1);
+        EXPECT_EQ(f->minimo, money("10")) << "not the general minimum of 110.00";
+        EXPECT_FALSE(box(f, "edtZQVMinimo")->isReadOnly());
+    });
+    EXPECT_EQ(master(2014)->currency("DJMIDet"), money("10"));
+}
+
+TEST_F(NewSettlement, AnUnreadablePaymentDateIsRefused) {
+    fixture(12);
+    ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
+    ui.expectMessage("Fecha inválida");
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        lineAmounts(2014, "1000", "50", "500", "30");
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        type(box(f, "edtZQVDjmfecpago"), "31/02/2014");
+        EXPECT_EQ(QApplication::focusWidget(), box(f, "edtZQVDjmfecpago")) << "the focus back in the box";
+    });
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].title, "Frm022");
+    EXPECT_EQ(ui.messages()[0].icon, zq::MsgIcon::None);
+    EXPECT_TRUE(master(2014)->date("DJMFecPago").isEmpty()) << "nothing written";
 }
