@@ -397,3 +397,37 @@ TEST_F(RectifySettlement, ConfirmWithoutDateCheckStaysOpenAfterEitherRefusal) {
     EXPECT_TRUE(closed);
     EXPECT_EQ(master(2014, 1)->date("DJMFecPago"), ymd(2014, 1, 1));
 }
+
+TEST_F(RectifySettlement, PaymentDateStoresTheModeAndCountsTheDaysLate) {
+    Period p;
+    fixture(p);
+    ui.setNow(QDateTime(QDate(2014, 4, 20), QTime(10, 0)));
+    ui.expectMessage("Fecha inválida");
+    withPanel(2014, 0, [&](WFRM02REC* f) {
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
+        EXPECT_EQ(box(f, "edtZQVDjmfecpago")->text(), "20/04/2014") << "today";
+        EXPECT_EQ(box(f, "edtZQVDiasvenidos")->text(), "5");
+        // 3.00 / 30 / 100 x 5 days x 800.00
+        EXPECT_EQ(box(f, "edtZQA44")->text(), "4.00");
+        // A later date: past due, counted.
+        type(box(f, "edtZQVDjmfecpago"), "25/04/2014");
+        EXPECT_EQ(box(f, "edtZQVDiasvenidos")->text(), "10");
+        EXPECT_EQ(box(f, "edtZQA44")->text(), "8.00");
+        // An earlier date, past due and before today: the days the interest counted.
+        type(box(f, "edtZQVDjmfecpago"), "18/04/2014");
+        EXPECT_EQ(box(f, "edtZQVDiasvenidos")->text(), "3");
+        EXPECT_EQ(box(f, "edtZQA44")->text(), "2.40");
+        // Within the due date: no days, no interest.
+        type(box(f, "edtZQVDjmfecpago"), "15/04/2014");
+        EXPECT_EQ(box(f, "edtZQVDiasvenidos")->text(), "0");
+        EXPECT_EQ(box(f, "edtZQA44")->text(), "0.00");
+        type(box(f, "edtZQVDjmfecpago"), "31/02/2014");
+    });
+    auto m = master(2014, 1);
+    EXPECT_EQ(m->text("DJMPOoP"), "P");
+    EXPECT_EQ(m->date("DJMFecPago"), ymd(2014, 4, 15));
+    EXPECT_EQ(m->currency("DJMInteres"), zq::Currency());
+    EXPECT_EQ(m->currency("DJMDepTotal"), money("800"));
+    EXPECT_EQ(ui.messages().back().title, "Frm02Rec");
+}
