@@ -131,14 +131,14 @@ void WFRM02::beforeLoad() {
 }
 
 void WFRM02::perLine() {
-    // The rectifying panel compares with the previous sequence's base; the
-    // modify panel reads the stored payment mode and date again.
     // The due date once per reload: its message, when the period has none, is shown once.
     if (!dueLooked_) {
         dueLooked_ = true;
         PPRC09_MOD::Execute(IbCuit, category);
         PPRC08_MOD::Execute(IbCuit, category, year, month, dueDate);
     }
+    // The rectifying panel compares with the previous sequence's base; the
+    // modify panel reads the stored payment mode and date again.
     if (rectifying_) PPRC32_MOD::Execute(IbCuit, year, month, sequence, baseAtStart);
     else PPRC33_MOD::Execute(IbCuit, year, month, sequence, payDate, payMode);
 }
@@ -445,6 +445,8 @@ void WFRM02REC::startEvent() {
 }
 
 void WFRM02REC::cancelUpper() {
+    // Only until Continuar, also from the menu id: then the sequence holds a settlement.
+    if (!btnCancel1_->isEnabled()) return;
     readCurrentRow();
     // Only the sequence this panel created, by the panel key: with no line in
     // the grid the line key is zero and would leave the header.

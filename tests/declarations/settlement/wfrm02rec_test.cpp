@@ -249,6 +249,7 @@ TEST_F(RectifySettlement, UpperCancelDeletesTheNewSequenceOnlyBeforeContinuar) {
         {"Esc before Continuar", false, "Esc", true},
         {"Btn_cancelx after Continuar is disabled", true, "Btn_cancelx", true},
         {"Esc after Continuar", true, "Esc", true},
+        {"menu id btn_Cancelx after Continuar", true, "btn_Cancelx", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,12 +267,14 @@ TEST_F(RectifySettlement, UpperCancelDeletesTheNewSequenceOnlyBeforeContinuar) {
             [&](WFRM02REC* f) {
                 EXPECT_EQ(db->count("IBDJRETEN", {kCuit, int16_t(2014), int16_t(3), int16_t(1)}), 1) << "carried over";
                 if (c.continuar) QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
-                if (QString(c.how) == "Esc") QTest::keyClick(f->grid().view, Qt::Key_Escape);
+                const QString how = QString::fromLatin1(c.how);
+                if (how == "Esc") QTest::keyClick(f->grid().view, Qt::Key_Escape);
+                else if (how == "btn_Cancelx") f->callDspMnu(how);
                 else QTest::mouseClick(button(f, c.how), Qt::LeftButton);
                 closed = !f->isLoaded() || f->exitRequested();
             },
             true, /*retentions=*/true);
-        EXPECT_EQ(closed, !(c.continuar && QString(c.how) == "Btn_cancelx"));
+        EXPECT_EQ(closed, !(c.continuar && QString(c.how).compare("Btn_cancelx", Qt::CaseInsensitive) == 0));
         EXPECT_EQ(master(2014, 1).has_value(), c.kept);
         EXPECT_EQ(db->count("IBDJACT", {kCuit, int16_t(2014), int16_t(3), int16_t(1)}), c.kept ? 2 : 0);
         EXPECT_EQ(db->count("IBDJRETEN", {kCuit, int16_t(2014), int16_t(3), int16_t(1)}), c.kept ? 1 : 0);
