@@ -5,6 +5,7 @@
 #include "runtime/format/dates.h"
 #include "runtime/format/numbers.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/forms/registry.h"
 #include "runtime/report/zqrview.h"
 #include "runtime/ui/uiservices.h"
 
@@ -389,3 +390,18 @@ void Execute(zq::Currency& IbCuit, QString& IbRazon, int16_t& DJMAno, int16_t& D
 }
 
 }  // namespace RPERCEP_MOD
+
+namespace withholdingimport {
+
+void registerDeductionsList() {
+    zq::registerForm(QStringLiteral("RPERCEP_MOD"), [](std::vector<zq::Value>& a) {
+        if (a.size() < 5) a.resize(5);
+        zq::Currency cuit = a[0].toCurrency();
+        QString name = a[1].toText();
+        int16_t year = a[2].toInteger(), month = a[3].toInteger(), sequence = a[4].toInteger();
+        RPERCEP_MOD::Execute(cuit, name, year, month, sequence);
+        return int16_t(0);
+    });
+}
+
+}  // namespace withholdingimport

@@ -20,3 +20,11 @@ namespace RPERCEP_MOD {
 void Execute(zq::Currency& IbCuit, QString& IbRazon, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec);
 
 }  // namespace RPERCEP_MOD
+
+namespace withholdingimport {
+
+// Puts RPERCEP_MOD in the form registry (CUIT, name, year, month,
+// sequence), for the deductions panel and the withholding load panel.
+void registerDeductionsList();
+
+}  // namespace withholdingimport

@@ -1,7 +1,6 @@
 // The list of a declaration's deductions "Listado de Cargas": sections,
 // lines, footers and totals at their places, pages, destinations.
 
-#include "import/register.h"
 #include "import/rpercep.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/registry.h"
@@ -334,7 +333,7 @@ TEST(DeductionsList, RegisteredAndShownOnTheScreen) {
     ListDb db;
     db.retention(1, "A1", ymd(2016, 3, 1), "1");
     zqtest::ScriptedUi ui;
-    withholdingimport::registerForms();
+    withholdingimport::registerDeductionsList();
     ui.expectAsk(QStringList{QStringLiteral("SCR")});
     std::vector<zq::Value> args = {kCuit, QStringLiteral("Almacén"), kYear, kMonth, int16_t(0)};
     zq::openForm(QStringLiteral("RPERCEP_MOD"), args);
