@@ -117,7 +117,12 @@ WDJFORM16::WDJFORM16() : ZqForm(QStringLiteral("WDJFORM16"), 5370, 6750) {
     cancel_ = new QPushButton(QStringLiteral("Cancelar"), this);
     cancel_->setObjectName(QStringLiteral("Btn_cancel"));
     cancel_->setGeometry(px(3930, 6375, 1170, 345));
-    for (QPushButton* b : {nada_, create_, cancelFolder_, enter_, newFolder_, cancel_}) b->setAutoDefault(false);
+    QFont buttonFont = taxpayers::labelFont();
+    buttonFont.setBold(false);
+    for (QPushButton* b : {nada_, create_, cancelFolder_, enter_, newFolder_, cancel_}) {
+        b->setAutoDefault(false);
+        b->setFont(buttonFont);
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{drive_, list_, name_, path_}) setEnterMovesOn(w);
 
     // The name box selects its text on entry and is read when left.
