@@ -4,6 +4,7 @@
 #include "output/file/outputactions.h"
 #include "output/file/wdjform16.h"
 #include "output/file/wfrm04cp.h"
+#include "output/form/register.h"
 #include "runtime/core/version.h"
 #include "runtime/forms/registry.h"
 #include "tests/output/file/outfixture.h"
@@ -335,4 +336,23 @@ TEST_F(Wfrm04cp, Screenshot) {
         }
     });
     zq::app().graphPath.clear();
+}
+
+TEST_F(Wfrm04cp, ImprimirPrintsAndImagenWritesTheDocumentOfTheDeclarationForm) {
+    addDeclaration();
+    output::form::registerForms();
+    const QString pdf = QDir(home()).filePath(QStringLiteral("printed.pdf"));
+    ui.expectPrinter(pdf);
+    ui.expectFolder(workFolder());
+    withPanel(kKey, [&](WFRM04CP* p) {
+        press(p, "Btn_enter");
+        press(p, "Btn_enter1");
+        EXPECT_TRUE(p->isLoaded());
+    });
+    zq::unregisterForm(QStringLiteral("RRPT02_MOD"));
+    zq::unregisterForm(QStringLiteral("RRPT03_MOD"));
+    EXPECT_TRUE(readFile(pdf).startsWith("%PDF"));
+    const QByteArray rtf = readFile(QDir(workFolder()).filePath(QStringLiteral("IB20304050607202371W.rtf")));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1")) << rtf.left(40).toStdString();
+    EXPECT_TRUE(rtf.contains("Documento RTF"));
 }
