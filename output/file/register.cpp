@@ -1,6 +1,7 @@
 #include "output/file/register.h"
 
 #include "output/file/wdjform16.h"
+#include "output/file/wfrm04.h"
 #include "output/file/wfrm04cp.h"
 #include "runtime/forms/registry.h"
 
@@ -23,6 +24,7 @@ void registerForms() {
         a = {zq::Value(cuit), zq::Value(year), zq::Value(month), zq::Value(seq)};
         return r;
     });
+    zq::registerForm(QStringLiteral("WFRM04"), [](std::vector<zq::Value>&) { return WFRM04::ZQObjDsp(); });
 }
 
 }  // namespace output::file
