@@ -78,6 +78,11 @@ public:
     virtual ~Row() = default;
     virtual zq::Value value(const char* field) const = 0;
     QString text(const char* field) const { return value(field).toText(); }
+    // A number field; an empty one reads as 0.
+    zq::Value number(const char* field) const {
+        zq::Value v = value(field);
+        return v.isNull() ? zq::Value(zq::Currency()) : v;
+    }
     zq::Currency currency(const char* field) const { return value(field).toCurrency(); }
 };
 
@@ -273,9 +278,9 @@ private:
             const QString agent = row.text("DJRETAgente");
             value(agent.toUpper(), 40, 109, kLeft);
             value(zq_stdfu_mod::FormatPicture(zq::Value(agentCuit(agent)), kCuitPicture), 114, 204, kRight);
-            value(picture(row.value("DJRETNCons"), "#########0;-########0"), 209, 278, kRight);
+            value(picture(row.number("DJRETNCons"), "#########0;-########0"), 209, 278, kRight);
             separator("/", 280, 286);
-            value(picture(row.value("DJRETACons"), "###0;-##0"), 285, 312, kRight);
+            value(picture(row.number("DJRETACons"), "###0;-##0"), 285, 312, kRight);
             value(date("DJRETFec"), 317, 386, kLeft);
             value(amount("DJRETImp"), 391, 460, kRight);
             break;
@@ -284,14 +289,14 @@ private:
             const QString agent = row.text("DJPERAgente");
             value(agent.toUpper(), 40, 109, kLeft);
             value(zq_stdfu_mod::FormatPicture(zq::Value(agentCuit(agent)), kCuitPicture), 114, 204, kRight);
-            value(picture(row.value("DJPERTipo"), "0"), 213, 219, kRight);
-            value(picture(row.value("DJPERNCons"), "#########0;-########0"), 235, 304, kRight);
+            value(picture(row.number("DJPERTipo"), "0"), 213, 219, kRight);
+            value(picture(row.number("DJPERNCons"), "#########0;-########0"), 235, 304, kRight);
             separator("/", 306, 312);
-            value(picture(row.value("DJPERACons"), "###0;-##0"), 311, 338, kRight);
-            value(picture(row.value("DJPERFact1"), "###0;-##0"), 349, 376, kRight);
+            value(picture(row.number("DJPERACons"), "###0;-##0"), 311, 338, kRight);
+            value(picture(row.number("DJPERFact1"), "###0;-##0"), 349, 376, kRight);
             separator("-", 379, 383);
-            value(picture(row.value("DJPERFact2"), "#######0;-######0"), 386, 441, kRight);
-            value(picture(row.value("DJPERNServ"), "###########0;-##########0"), 453, 536, kRight);
+            value(picture(row.number("DJPERFact2"), "#######0;-######0"), 386, 441, kRight);
+            value(picture(row.number("DJPERNServ"), "###########0;-##########0"), 453, 536, kRight);
             value(date("DJPERFecha"), 545, 614, kLeft);
             value(amount("DJPERImp"), 619, 688, kRight);
             break;
@@ -309,14 +314,14 @@ private:
         case PriorBalances:
             value(row.text("IbSaldoDesc").toUpper(), 40, 459, kLeft);
             value(amount("IbSaldoImp"), 465, 534, kRight);
-            value(picture(row.value("IbSaldoAntMes"), "#0;-0"), 560, 573, kRight);
+            value(picture(row.number("IbSaldoAntMes"), "#0;-0"), 560, 573, kRight);
             separator("/", 575, 581);
-            value(picture(row.value("IbSaldoAntAno"), "###0;-##0"), 583, 610, kRight);
+            value(picture(row.number("IbSaldoAntAno"), "###0;-##0"), 583, 610, kRight);
             separator("-", 615, 619);
-            value(picture(row.value("IbSaldoAntSec"), "0"), 625, 631, kRight);
+            value(picture(row.number("IbSaldoAntSec"), "0"), 625, 631, kRight);
             break;
         case Reliefs:
-            value(picture(row.value("IbDesgraPorc"), "##0.00;-#0.00"), 40, 81, kRight);
+            value(picture(row.number("IbDesgraPorc"), "##0.00;-#0.00"), 40, 81, kRight);
             value(row.text("IbDesgraLey").toUpper(), 115, 254, kLeft);
             value(amount("IbDesgraImp"), 465, 534, kRight);
             break;

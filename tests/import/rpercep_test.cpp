@@ -171,7 +171,8 @@ TEST(DeductionsList, AllSectionsAndWhatTheirRowsLack) {
     db.agent("P1", 30600000012LL);
     db.agent("B1", 30700000018LL);
     db.retention(1, "r1", ymd(2016, 3, 2), "100");
-    db.retention(2, "ZZ", zq::Date::empty(), "5");                      // agent missing, no date
+    // Agent missing, no date, no certificate (empty numbers read as 0).
+    db.row("IBDJRETEN", "DJRETNro", 2, {{"DJRETAgente", QStringLiteral("ZZ")}, {"DJRETImp", money("5")}});
     db.retention(1, "R1", ymd(2016, 3, 2), "999", 1);                   // another sequence
     db.row("IBDJPERCEP", "DJPERNro", 1,
            {{"DJPERAgente", QStringLiteral("p1")}, {"DJPERTipo", int16_t(2)}, {"DJPERNCons", zq::Currency::fromInt(77)},
@@ -197,7 +198,7 @@ TEST(DeductionsList, AllSectionsAndWhatTheirRowsLack) {
     const DisplayPage& p = doc->pages[0];
     int y = 69 + 56;  // retentions
     // The empty date sorts first.
-    EXPECT_EQ(row(p, y), (QStringList{"1", "ZZ", "00-00000000-0", "1002", "2016", "", "5.00"}));
+    EXPECT_EQ(row(p, y), (QStringList{"1", "ZZ", "00-00000000-0", "0", "0", "", "5.00"}));
     EXPECT_EQ(row(p, y + 17), (QStringList{"2", "R1", "30-50000001-7", "1001", "2016", "02/03/2016", "100.00"}));
     EXPECT_EQ(row(p, y + 34 + 5), (QStringList{"2", "105.00"}));
     y += 34 + 26 + 55;  // perceptions
