@@ -338,7 +338,9 @@ TEST(PrintedForm, WordsStandSideBySideBeforeTheSignature) {
             EXPECT_EQ(second->left, 56 + int(std::ceil(w1)));
             EXPECT_LE(second->left + output::form::textWidth(second->text, f), 590.0);
             EXPECT_EQ(second->top, first->top);
-            if (c.smaller) EXPECT_GT(second->text.trimmed().size(), 0);
+            if (c.smaller) {
+                EXPECT_GT(second->text.trimmed().size(), 0);
+            }
         }
     }
 }

@@ -132,7 +132,9 @@ TEST(RtfForm, ActivityLinesAndPages) {
         for (const auto& page : doc->pages)
             for (const auto& i : page.items) EXPECT_LE(i.bottom, 990) << i.text.toStdString();
         // The lower footer of five lines begins at 842 + 75 and ends at 988.
-        if (c.lines == 5) EXPECT_EQ(topOf(doc->pages[0], QStringLiteral("Son Pesos:"), 600), 842 + 75 + 16);
+        if (c.lines == 5) {
+            EXPECT_EQ(topOf(doc->pages[0], QStringLiteral("Son Pesos:"), 600), 842 + 75 + 16);
+        }
     }
 }
 
