@@ -33,9 +33,10 @@ LayoutItem value(Field field, Font f, int l, int t, int r, int b, int align) {
     return {Kind::Text, {l, t, r, b}, f, align, "", field};
 }
 // A value that keeps within its box by a smaller size.
-LayoutItem fitted(Field field, Font f, int l, int t, int r, int b, int align) {
+LayoutItem fitted(Field field, Font f, int l, int t, int r, int b, int align, int width = 0) {
     LayoutItem i = value(field, f, l, t, r, b, align);
     i.fit = true;
+    i.fitWidth = width;
     return i;
 }
 
@@ -43,7 +44,8 @@ LayoutItem fitted(Field field, Font f, int l, int t, int r, int b, int align) {
 // the box's width, down to 6 points.
 Font fittedFont(const LayoutItem& i, const QString& s) {
     Font f = i.font;
-    while (f.size > 6 && textWidth(s, f) > i.box.right - i.box.left + 1) --f.size;
+    const int width = i.fitWidth > 0 ? i.fitWidth : i.box.right - i.box.left;
+    while (f.size > 6 && textWidth(s, f) > width) --f.size;
     return f;
 }
 
@@ -133,12 +135,13 @@ const std::vector<LayoutItem>& headerItems() {
             value(Field::Dpto, courier9, 294, 117, 314, 131, 256),
             value(Field::Barrio, courier9b, 21, 134, 192, 147, 0),
             value(Field::LocPos, courier9b, 199, 134, 240, 148, 0),
-            value(Field::DeclarationType, courier10b, 338, 77, 441, 91, 0),
+            fitted(Field::DeclarationType, courier10b, 338, 77, 441, 91, 0),
             value(Field::Year, courier10b, 464, 78, 495, 93, 258),
             text("-", sans12b, 498, 75, 504, 94, 256),
             fitted(Field::MonthText, courier10b, 505, 78, 518, 92, 0),
             text("/", font(kSans, 11, true), 521, 76, 526, 91, 256),
-            fitted(Field::Sequence, courier10b, 527, 78, 534, 93, 258),
+            // Right-aligned and not clipped: a digit may reach the "/" before it.
+            fitted(Field::Sequence, courier10b, 527, 78, 534, 93, 258, 8),
             text("Vencimiento", times8, 542, 78, 599, 91, 256),
             value(Field::DueDate, courier10b, 609, 78, 688, 93, 256),
             text("Registro", times8, 334, 99, 371, 112, 256),
@@ -344,6 +347,10 @@ QString logoPath(const QString& name) {
 
 namespace {
 
+// Metrics on a device of 9600 dots per inch, so that the glyphs' widths are
+// not rounded to whole report units: its lengths are in hundredths of a unit.
+constexpr double kFine = 100.0;
+
 QFontMetricsF metricsOf(const Font& f) {
     QFont qf(zq::report::installedFace(QString::fromLatin1(f.face)));
     qf.setPointSizeF(f.size);
@@ -351,19 +358,18 @@ QFontMetricsF metricsOf(const Font& f) {
     qf.setUnderline(f.underline);
     qf.setKerning(false);
     qf.setHintingPreference(QFont::PreferNoHinting);
-    // A device of 96 dots per inch: one dot is one report unit.
     QImage device(1, 1, QImage::Format_RGB32);
-    device.setDotsPerMeterX(3780);
-    device.setDotsPerMeterY(3780);
+    device.setDotsPerMeterX(377953);
+    device.setDotsPerMeterY(377953);
     return QFontMetricsF(qf, &device);
 }
 
 }  // namespace
 
-double textWidth(const QString& text, const Font& f) { return metricsOf(f).horizontalAdvance(text); }
+double textWidth(const QString& text, const Font& f) { return metricsOf(f).horizontalAdvance(text) / kFine; }
 
 int baselineDrop(const Font& from, const Font& to) {
-    return int(std::lround(metricsOf(from).ascent() - metricsOf(to).ascent()));
+    return int(std::lround((metricsOf(from).ascent() - metricsOf(to).ascent()) / kFine));
 }
 
 }  // namespace output::form

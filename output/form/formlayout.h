@@ -55,8 +55,10 @@ struct LayoutItem {
     const char* text = "";   // a fixed text, or a picture's file name
     Field field = Field::None;
     Only only = Only::Both;
-    // A value drawn smaller (down to 6 points) when it is wider than its box.
+    // A value drawn smaller (down to 6 points) when it is wider than its box
+    // (or than fitWidth, when given).
     bool fit = false;
+    int fitWidth = 0;
 };
 
 // How a document draws the tables.

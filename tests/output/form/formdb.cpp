@@ -93,6 +93,12 @@ void addDeclaration(FormDb& db, const Key& key, int lines) {
     addDeclarationOnly(db, key, lines);
 }
 
+void expectSameLines(const QStringList& actual, const QStringList& expected) {
+    EXPECT_EQ(actual.size(), expected.size());
+    for (qsizetype n = 0; n < std::min(actual.size(), expected.size()); ++n)
+        EXPECT_EQ(actual[n].toStdString(), expected[n].toStdString()) << "line " << n + 1;
+}
+
 QStringList itemLines(const zq::report::DisplayPage& page) {
     QStringList out;
     for (const auto& i : page.items) {

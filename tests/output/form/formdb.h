@@ -13,8 +13,12 @@
 #include "tests/support/testdb.h"
 
 #include <QString>
+#include <ostream>
 #include <utility>
 #include <vector>
+
+// Texts as test failures show them.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace formtest {
 
@@ -63,6 +67,8 @@ void addDeclarationOnly(FormDb& db, const Key& key, int lines);
 // Both of the above.
 void addDeclaration(FormDb& db, const Key& key, int lines);
 
+// Expects the lines equal, naming each line that differs.
+void expectSameLines(const QStringList& actual, const QStringList& expected);
 // The items of a page as text lines ("text 'ORIGINAL' 338,77,441,91 ...").
 QStringList itemLines(const zq::report::DisplayPage& page);
 // The texts of a page with their boxes, for lookups: text -> boxes.

@@ -85,7 +85,7 @@ TEST(PrintedForm, BothCopiesDrawTheLayoutItemForItem) {
     const QStringList expected = readLines(QStringLiteral("printed_upper_copy.txt"));
     const QStringList all = itemLines(page);
     ASSERT_EQ(all.size(), 2 * expected.size() + 27);
-    EXPECT_EQ(all.mid(0, expected.size()), expected);
+    expectSameLines(all.mid(0, expected.size()), expected);
 
     QStringList dashes = all.mid(expected.size(), 27);
     EXPECT_EQ(dashes.first(), QStringLiteral("line 9,497,28,497"));
@@ -93,7 +93,7 @@ TEST(PrintedForm, BothCopiesDrawTheLayoutItemForItem) {
     EXPECT_EQ(count(page, isDash), 27);
 
     const size_t n = size_t(expected.size());
-    EXPECT_EQ(itemLines(shifted(page, 0, n, kLower)), all.mid(expected.size() + 27));
+    expectSameLines(all.mid(expected.size() + 27), itemLines(shifted(page, 0, n, kLower)));
     EXPECT_TRUE(QFileInfo::exists(db.file(QStringLiteral("form.pdf"))));
 }
 
