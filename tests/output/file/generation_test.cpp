@@ -235,3 +235,24 @@ TEST_F(Generation, TwoUsersAtOnceEachFileHoldsItsOwnDeclaration) {
     ASSERT_EQ(rows.size(), 4);
     for (const QString& row : rows) EXPECT_TRUE(row.startsWith("27111111110 ")) << row.toStdString();
 }
+
+TEST_F(Generation, AStagingFailureIsReportedAndChangesNothing) {
+    addDeclaration();
+    insert("IBARCHIVO", {{"IbCuit", Value(kOther)}, {"DJMAno", Value(int16_t(2020))}, {"DJMMes", Value(int16_t(1))},
+                         {"DJMSec", Value(int16_t(0))}, {"IbArchNro", Value(int32_t(1))},
+                         {"IbArchLinea", Value(int16_t(1))}, {"IbArch", Value(QStringLiteral("OLD"))}});
+    // The program's connection can read but not write.
+    zq::DatabaseOptions options;
+    options.readOnly = true;
+    zq::Database readOnly = zq::Database::open(db().path(), options);
+    zq::app().db = readOnly;
+    ui.expectMessage("Error No.");
+    zq::Currency cuit = kCuit, amount = money("-15");
+    int16_t year = 2023, month = 7, seq = 1;
+    PGENERAARCHIVO_MOD::Execute(cuit, year, month, seq, amount);
+    zq::app().db = db();
+    readOnly.close();
+    EXPECT_EQ(staged(), QStringList{"27111111110 1 1 OLD"});
+    EXPECT_TRUE(filesInWork().isEmpty());
+    for (const auto& m : ui.messages()) EXPECT_FALSE(m.text.contains("Generado"));
+}
