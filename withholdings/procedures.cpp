@@ -44,7 +44,10 @@ bool storeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, 
               int16_t& Number) {
     const KindTable& t = tableOf(kind);
     zq::ProcedureEnd end;
-    for (int attempt = 1;; ++attempt) {
+    constexpr int kBusyRetries = 5;
+    bool retriedDuplicate = false;
+    int busyRetries = 0;
+    for (;;) {
         try {
             zq::Transaction tr(zq::mainDb());
             zq::Currency c = cuit;
@@ -65,7 +68,14 @@ bool storeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, 
             Number = number < std::numeric_limits<int16_t>::max() ? static_cast<int16_t>(number + 1) : number;
             return true;
         } catch (const zq::Error& e) {
-            if (e.number() == zq::err::DuplicateKey && attempt < 2) continue;
+            // A number another user took meanwhile: once more with a fresh one.
+            if (e.number() == zq::err::DuplicateKey && !retriedDuplicate) {
+                retriedDuplicate = true;
+                continue;
+            }
+            // The database held by another user's write beyond the engine's
+            // wait: a few more waits before the failure is reported.
+            if (zq_stdfu_mod::IsLockConflict(e.number()) && ++busyRetries <= kBusyRetries) continue;
             ZQ_LOCFU_MOD::HandleError(e);
             return false;
         }
