@@ -1,9 +1,13 @@
 #include "import/register.h"
 
+#include "import/loadpanel.h"
 #include "runtime/forms/registry.h"
 
 namespace withholdingimport {
 
-void registerForms() {}
+void registerForms() {
+    zq::registerForm(QStringLiteral("WCARGARETPERBAN"),
+                     [](std::vector<zq::Value>&) { return WCARGARETPERBAN::ZQObjDsp(); });
+}
 
 }  // namespace withholdingimport
