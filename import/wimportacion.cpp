@@ -107,10 +107,14 @@ void WIMPORTACION::loadPictures() {
     reference::loadBackground(background_, this);
     for (auto it = shapes_.rbegin(); it != shapes_.rend(); ++it) (*it)->lower();
     background_->lower();
+}
+
+void WIMPORTACION::formLoad() {
     if (QMdiSubWindow* w = subWindow()) {
         w->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         w->setFixedSize(w->size());
     }
+    WorkPanel::formLoad();
 }
 
 void WIMPORTACION::startEvent() {

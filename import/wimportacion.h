@@ -33,6 +33,7 @@ public:
     int16_t perceptionsFlag() const { return AV11Xopcpe_; }
 
 protected:
+    void formLoad() override;
     void loadPictures() override;
     void startEvent() override;
     void display() override;
