@@ -178,29 +178,34 @@ TEST_F(Staging, AMissingDeclarationStopsTheImportBeforeItChangesAnything) {
 }
 
 TEST_F(Staging, ALongFileStreamsWhileTheEventLoopTurns) {
+    // Four CUITs of 25,000 record numbers each; the last record lacks its
+    // amount, so that the whole file is read and staged, then rolled back.
     constexpr int kLines = 100000;
     const QString path = folder().file("big.txt");
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         Ret r;
-        r.cuit = QString::number(kNeighbour);  // every line rejected: staged and validated, nothing incorporated
         for (int i = 0; i < kLines; ++i) {
             r.number = QString::number(i % 25000);
-            r.agentCuit = QString::number(30111111118LL + (i / 25000) * 11);
             r.cuit = QString::number(20000000000LL + (i / 25000));
-            f.write(r.line() + "\r\n");
+            QByteArray line = r.line();
+            if (i == kLines - 1) line.truncate(line.lastIndexOf(','));
+            f.write(line + "\r\n");
         }
     }
     int fired = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++fired; });
     timer.start(0);
+    // A millisecond a record on the fake clock: the loop turns every 11 records.
     ui.setTickPerRead(1);
+    ui.setStepPerEvent(0);
+    ui.expectMessage(QStringLiteral("Error de Importación\nRegistro 100000: falta el campo 9"));
     run(path, std::nullopt);
     ui.setTickPerRead(0);
-    EXPECT_EQ(count("AUXRETEN"), kLines);
-    EXPECT_EQ(count("IMPORTA"), kLines);
+    EXPECT_EQ(main->panel(3), QStringLiteral("RETENCIONES    100000"));
+    EXPECT_EQ(count("AUXRETEN"), 0);
     EXPECT_GT(fired, 1000) << "the event loop turned while the file was read";
-    EXPECT_EQ(errors->calls.size(), 1u);
+    EXPECT_TRUE(errors->calls.empty());
 }
