@@ -12,6 +12,7 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/batchrun.h"
 #include "runtime/forms/registry.h"
+#include "runtime/text/trim.h"
 #include "runtime/ui/uiservices.h"
 
 #include <QDateTime>
@@ -27,17 +28,14 @@ namespace withholdingimport {
 
 namespace {
 
+using zq::trimRight;
+
 const QString kCancelled = QStringLiteral("Cancela");
 const QString kOpenError = QStringLiteral("Error de Apertura");
 const QString kImportError = QStringLiteral("Error de Importación");
 const QString kNoDeclaration = QStringLiteral("No existe la DDJJ seleccionada");
 const QString kDone = QStringLiteral("Incorporado.Sin Errores de Importación");
 constexpr int kMaxItem = 32767;
-
-QString trimRight(QString s) {
-    while (s.endsWith(u' ')) s.chop(1);
-    return s;
-}
 
 // The program ended or the main connection closed while the event loop ran.
 struct Stopped {};
