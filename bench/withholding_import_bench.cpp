@@ -169,7 +169,8 @@ int main(int argc, char** argv) {
         t.start();
         withholdingimport::importFiles(taxpayer, 2020, 12, 0, file, std::nullopt);
         const double elapsed = ms(t);
-        if (!ui.last.startsWith(QString::fromUtf8(expected))) {
+        const QString wanted = QString::fromUtf8(expected);
+        if (wanted.isEmpty() ? !ui.last.isEmpty() : !ui.last.startsWith(wanted)) {
             std::fprintf(stderr, "unexpected outcome: %s\n", qPrintable(ui.last));
             std::exit(2);
         }
@@ -198,6 +199,7 @@ int main(int argc, char** argv) {
     }
     report("clean 30,000-line import (100,000 recorded)", median(cleanRuns), shellMedian(cleanFile), 3);
 
+    // Rejected lines end the import without a message.
     for (int r = 0; r < 3; ++r) errorRuns.push_back(timeImport(whole, ""));
     long errors = db.openTable("IMPORTA", zq::OpenMode::ReadOnly).recordCount();
     report("100,000-line import with its error rows", median(errorRuns), shellMedian(whole), 3);

@@ -99,6 +99,9 @@ void Execute(zq::Currency& IbCuit) {
         detail(importa, y);
         y += 16;
     }
+    // A taxpayer without rows: one empty page, so that the viewer, the file
+    // and the printer each get a document of one page.
+    if (first) rv.ZQNewPage();
     rv.ZQEndPage();
     rv.ZQEndDocument();
     rv.ZQEndPrinter();

@@ -280,9 +280,6 @@ int32_t ZqEndDoc(int32_t handle, int32_t) {
     if (!j || j->refused || j->ended) return 0;
     j->pageOpen = false;
     j->ended = true;
-    // A document that drew no page is one empty page: the viewer shows it,
-    // a file is a valid document and the printer gets one blank sheet.
-    if (j->doc->pages.empty()) j->doc->pages.emplace_back();
     j->delivered = deliver(*j);
     return j->delivered ? 1 : 0;
 }

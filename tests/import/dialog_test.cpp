@@ -102,7 +102,14 @@ TEST_F(Dialog, ContinuarImportsTheKindsTicked) {
                 else click(b);
             }
             if (c.ret && c.per) ui.expectFile(empty);
-            if (!c.choosers.isEmpty()) ui.expectFile(std::nullopt).expectMessage("Cancela");
+            if (!c.choosers.isEmpty()) {
+                // While the import runs the dialog does not close.
+                ui.expectFile(std::nullopt).whenShown([d] {
+                    EXPECT_TRUE(d->isCalling());
+                    EXPECT_FALSE(d->unloadForm());
+                });
+                ui.expectMessage("Cancela");
+            }
             else ui.expectMessage(QStringLiteral("No Selecciono Opción"));
             const size_t from = ui.log().size();
             if (c.fromMenu) d->callDspMnu(QStringLiteral("Continuar"));
