@@ -2,7 +2,7 @@
 
 #include "reference/officedates.h"
 #include "runtime/data/procframe.h"
-#include "reference/updaterun.h"
+#include "runtime/forms/batchrun.h"
 #include "runtime/data/recordaccess.h"
 #include "reference/imports.h"
 #include "runtime/db/staging.h"
@@ -23,7 +23,7 @@ namespace {
 // ending, or a row could not be deleted and the error was already shown).
 struct Abandon {};
 
-void step(UpdateRun& run) {
+void step(zq::BatchRun& run) {
     if (!run.step()) throw Abandon{};
 }
 
@@ -33,7 +33,7 @@ void step(UpdateRun& run) {
 // edit afterwards cannot be written before this transaction ends, and is
 // gone then. Nothing is shown while the transaction is open: another
 // failure leaves through the caller, which rolls back first.
-void deleteAllRows(const zq::Database& db, const char* table, UpdateRun& run) {
+void deleteAllRows(const zq::Database& db, const char* table, zq::BatchRun& run) {
     if (!db.rowLocksHeldElsewhere()) {
         db.deleteAll(QString::fromLatin1(table));
         step(run);
@@ -81,11 +81,11 @@ void registerOfficeConversions(const zq::Database& db) {
 // The staged rows are tested first, outside the transaction (they are
 // this connection's own, and no other batch runs meanwhile): `check`
 // returns the message of a refusal or an empty text.
-ActivationResult activate(ReferenceFile file, const std::function<QString(zq::Database&, UpdateRun&)>& check,
-                          const std::function<void(zq::Database&, UpdateRun&, int64_t&)>& body,
+ActivationResult activate(ReferenceFile file, const std::function<QString(zq::Database&, zq::BatchRun&)>& check,
+                          const std::function<void(zq::Database&, zq::BatchRun&, int64_t&)>& body,
                           const QString& doneMessage, const QString& tableName) {
     ActivationResult r;
-    UpdateRun run;
+    zq::BatchRun run;
     if (!run.acquired()) {
         r.message = zq::batchRefusedMessage();
         return r;
@@ -130,13 +130,13 @@ ActivationResult activate(ReferenceFile file, const std::function<QString(zq::Da
 }
 
 // The rows a set-wise slice added count as written one by one.
-std::function<void(int64_t)> stepPerRow(UpdateRun& run) {
+std::function<void(int64_t)> stepPerRow(zq::BatchRun& run) {
     return [&run](int64_t rows) {
         for (int64_t i = 0; i < rows; ++i) step(run);
     };
 }
 
-QString checkDueDates(zq::Database& db, UpdateRun& run) {
+QString checkDueDates(zq::Database& db, zq::BatchRun& run) {
     // The staged rows in index order.
     {
         zq::SqlRecordset staged = zq::stagedRows(db, QStringLiteral("FECAUX"), {QStringLiteral("FecAuxCateg"), QStringLiteral("FecAuxFecVen")},
@@ -152,7 +152,7 @@ QString checkDueDates(zq::Database& db, UpdateRun& run) {
     return {};
 }
 
-void activateDueDatesIn(zq::Database& db, UpdateRun& run, int64_t& written) {
+void activateDueDatesIn(zq::Database& db, zq::BatchRun& run, int64_t& written) {
     deleteAllRows(db, "FECVENCI", run);
     zq::StagedReplacement rep;
     rep.staging = QStringLiteral("FECAUX");
@@ -167,12 +167,12 @@ void activateDueDatesIn(zq::Database& db, UpdateRun& run, int64_t& written) {
     written = zq::replaceFromStaged(db, rep);
 }
 
-QString checkAgents(zq::Database& db, UpdateRun&) {
+QString checkAgents(zq::Database& db, zq::BatchRun&) {
     if (!zq::hasStaged(db, QStringLiteral("AGEAUX"))) return QStringLiteral("Archivo sin Datos.No se actualiza agentes");
     return {};
 }
 
-void activateAgentsIn(zq::Database& db, UpdateRun& run, int64_t& written) {
+void activateAgentsIn(zq::Database& db, zq::BatchRun& run, int64_t& written) {
     deleteAllRows(db, "AGENTES", run);
     // One row per agent code, trailing blanks ignored: it keeps the code as
     // the first staged row of the agent has it and takes the values of the

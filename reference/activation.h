@@ -6,7 +6,7 @@
 // The live table is replaced in one transaction: it keeps its old rows when
 // the staged rows are refused, when an error occurs, or when the program
 // ends while the activation lets the event loop run (every 10 ms; see
-// updaterun.h). A row that another user holds is waited for before it is
+// runtime/forms/batchrun.h). A row that another user holds is waited for before it is
 // deleted. The staging tables are only read.
 //
 // Due dates: FECAUX without rows, a staged row of category 0, or one whose

@@ -2,7 +2,8 @@
 
 #include "reference/officedates.h"
 #include "runtime/data/procframe.h"
-#include "reference/updaterun.h"
+#include "runtime/forms/batchrun.h"
+#include "runtime/text/trim.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/db/collation.h"
 #include "runtime/db/staging.h"
@@ -170,7 +171,7 @@ bool readRecord(const Member& m, std::vector<zq::Value>& values) {
         case Kind::TrimmedText: {
             QString v;
             complete &= zqdfapi_mod::GetText(v, f.width) >= 0;
-            values[i] = f.kind == Kind::TrimmedText ? trimBlanks(v) : std::move(v);
+            values[i] = f.kind == Kind::TrimmedText ? zq::trimBlanks(v) : std::move(v);
             break;
         }
         }
@@ -183,14 +184,14 @@ bool isNumberKind(Kind k) { return k != Kind::Text && k != Kind::TrimmedText; }
 // A key part that no row may have: a number below 1, a text that is empty
 // once its trailing blanks are removed.
 bool invalidKeyPart(const Field& f, const zq::Value& v) {
-    return isNumberKind(f.kind) ? v.toLong() < 1 : trimRight(v.toText()).isEmpty();
+    return isNumberKind(f.kind) ? v.toLong() < 1 : zq::trimRight(v.toText()).isEmpty();
 }
 
 QString skippedMessage(int64_t count, int64_t first);
 
 class Import {
 public:
-    Import(const Member& m, UpdateRun& run) : m_(m), run_(run), values_(m.fields.size()) {}
+    Import(const Member& m, zq::BatchRun& run) : m_(m), run_(run), values_(m.fields.size()) {}
 
     // Opens the target table.
     void prepare() {
@@ -222,7 +223,7 @@ public:
 
     ImportResult run(const QString& chosenPath) {
         ImportResult r;
-        int16_t opened = ZQDFROpen(trimBlanks(chosenPath), m_.maxRecordLength, QString::fromLatin1(m_.fieldDelimiter),
+        int16_t opened = ZQDFROpen(zq::trimBlanks(chosenPath), m_.maxRecordLength, QString::fromLatin1(m_.fieldDelimiter),
                                    QStringLiteral("\""));
         if (opened < 0) {
             r.message = opened == zq::DelimitedReader::NotFound ? kOpenError : kImportError;
@@ -252,7 +253,7 @@ public:
         }
         r.records = count_;
         r.written = written_;
-        setProgressPanel(progressText());
+        zq::setProgressPanel(progressText());
         if (next < 0) {
             // The file could not be read to its end: nothing of it is kept,
             // and the caller does not take a partial file for the whole one.
@@ -315,7 +316,7 @@ private:
 
     // Adds the record as a new row; a row the engine refuses is skipped.
     void add() {
-        if (addRowOrSkip(rs_, [this] { setFields(true); })) ++written_;
+        if (zq::addRowOrSkip(rs_, [this] { setFields(true); })) ++written_;
     }
 
     // Positions the table on the row of the record's key (text parts
@@ -324,7 +325,7 @@ private:
         std::vector<zq::Value> key;
         for (size_t i : keyFields_) {
             const Field& f = m_.fields[i];
-            key.push_back(isNumberKind(f.kind) ? values_[i] : zq::Value(trimRight(values_[i].toText())));
+            key.push_back(isNumberKind(f.kind) ? values_[i] : zq::Value(zq::trimRight(values_[i].toText())));
         }
         if (!rs_.seek(zq::Seek::Ge, key)) return false;
         for (size_t k = 0; k < keyFields_.size(); ++k) {
@@ -332,7 +333,7 @@ private:
             QString column = QString::fromLatin1(f.column);
             if (isNumberKind(f.kind)) {
                 if (rs_.value(column).toLong() != key[k].toLong()) return false;
-            } else if (!zq::collateEqual(trimRight(rs_.text(column)), key[k].toText())) {
+            } else if (!zq::collateEqual(zq::trimRight(rs_.text(column)), key[k].toText())) {
                 return false;
             }
         }
@@ -343,7 +344,7 @@ private:
     bool merge() {
         if (findKey()) {
             zq_stdfu_mod::LockEdit(rs_);
-            if (rs_.editMode() == zq::EditMode::Editing && updateRowOrSkip(rs_, [this] { setFields(false); }))
+            if (rs_.editMode() == zq::EditMode::Editing && zq::updateRowOrSkip(rs_, [this] { setFields(false); }))
                 ++written_;
             return true;
         }
@@ -354,7 +355,7 @@ private:
     }
 
     const Member& m_;
-    UpdateRun& run_;
+    zq::BatchRun& run_;
     zq::Database db_;
     zq::TableRecordset rs_;
     std::vector<int> cols_;
@@ -390,7 +391,7 @@ std::map<ReferenceFile, Skips>& lastSkips() {
 // The common sequence; `choose` gives the path, or nullopt when the user cancelled.
 ImportResult importWith(ReferenceFile file, const std::function<std::optional<QString>()>& choose) {
     ImportResult r;
-    UpdateRun run;
+    zq::BatchRun run;
     if (!run.acquired()) {
         r.message = zq::batchRefusedMessage();
         return r;

@@ -8,7 +8,7 @@
 //
 // The files are Windows-1252 text, one record per line, fields by position,
 // a text optionally in double quotes. Each import runs in one transaction
-// and lets the event loop run while it reads (see updaterun.h); the third
+// and lets the event loop run while it reads (see runtime/forms/batchrun.h); the third
 // status-bar panel counts the records read ("TASAS" + the count in ten
 // characters).
 //

@@ -2,7 +2,7 @@
 
 #include "reference/localities.h"
 #include "reference/panelparts.h"
-#include "reference/updaterun.h"
+#include "runtime/text/trim.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
 
@@ -83,7 +83,7 @@ bool TLOCALIDAD::checkPostalCode() {
     // A postal code kept as it was stored (blanks aside) is not checked
     // again: the locality itself has it.
     if (frZq_mode != u"INS" &&
-        reference::trimRight(LocPos).trimmed() == firstReadValue(QStringLiteral("LocPos")).toText().trimmed())
+        zq::trimRight(LocPos).trimmed() == firstReadValue(QStringLiteral("LocPos")).toText().trimmed())
         return true;
     int16_t found = 0;
     QString postal = LocPos;

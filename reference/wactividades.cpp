@@ -1,7 +1,7 @@
 #include "reference/wactividades.h"
 
 #include "reference/panelparts.h"
-#include "reference/updaterun.h"
+#include "runtime/text/trim.h"
 #include "reference/wactualnomen.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
@@ -15,7 +15,7 @@
 
 using reference::addButton;
 using reference::addLabel;
-using reference::trimRight;
+using zq::trimRight;
 using zq::twips;
 
 namespace {

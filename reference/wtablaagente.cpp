@@ -3,7 +3,8 @@
 #include "reference/activation.h"
 #include "reference/imports.h"
 #include "reference/panelparts.h"
-#include "reference/updaterun.h"
+#include "runtime/forms/batchrun.h"
+#include "runtime/text/trim.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
@@ -220,7 +221,7 @@ bool WTABLAAGENTE::loadRow() {
     } else if (!passesSearch(rs_.text("AGNombre"), name_)) {
         return false;
     }
-    QString grupo = reference::trimRight(rs_.text("AGGrupo"));
+    QString grupo = zq::trimRight(rs_.text("AGGrupo"));
     switch (group_) {
     case 0: break;
     case 1:
@@ -301,7 +302,7 @@ void WTABLAAGENTE::U11V0S2() {
 void WTABLAAGENTE::U12V0S2() {
     zq::showErrors([this] {
         takeFocusedAndRow();
-        reference::importAndActivate(*this, PIMPORTAAGENTE_MOD::Execute, PACTAGENTE_MOD::Execute);
+        zq::importAndActivate(*this, PIMPORTAAGENTE_MOD::Execute, PACTAGENTE_MOD::Execute);
         reload();
     });
 }

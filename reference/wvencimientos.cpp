@@ -4,7 +4,7 @@
 #include "reference/activation.h"
 #include "reference/imports.h"
 #include "reference/panelparts.h"
-#include "reference/updaterun.h"
+#include "runtime/forms/batchrun.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
@@ -274,7 +274,7 @@ void WVENCIMIENTOS::U12V242() {
 void WVENCIMIENTOS::U13V242() {
     zq::showErrors([this] {
         takeFocusedAndRow();
-        reference::importAndActivate(*this, PIMPORTAVENC_MOD::Execute, PACTVENCIM_MOD::Execute);
+        zq::importAndActivate(*this, PIMPORTAVENC_MOD::Execute, PACTVENCIM_MOD::Execute);
         reload();
     });
 }

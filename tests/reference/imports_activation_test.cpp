@@ -4,7 +4,7 @@
 #include "reference/activation.h"
 #include "reference/imports.h"
 #include "reference/officedates.h"
-#include "reference/updaterun.h"
+#include "runtime/forms/batchrun.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
@@ -156,7 +156,7 @@ TEST_F(ImportsTest, EndingTheProgramDuringTheActivationKeepsTheOldAgents) {
     bool busyMeanwhile = false, secondRefused = false;
     std::function<void()> watch = [&] {
         ++turns;
-        busyMeanwhile = reference::referenceUpdateRunning();
+        busyMeanwhile = zq::batchRunning();
         if (turns == 30) {
             // Another update asked for meanwhile does nothing.
             secondRefused = reference::importReferenceFile(reference::ReferenceFile::Agents, QString()).outFlag == 1;
@@ -171,7 +171,7 @@ TEST_F(ImportsTest, EndingTheProgramDuringTheActivationKeepsTheOldAgents) {
     EXPECT_TRUE(busyMeanwhile);
     EXPECT_TRUE(secondRefused);
     EXPECT_FALSE(r.replaced);
-    EXPECT_FALSE(reference::referenceUpdateRunning());
+    EXPECT_FALSE(zq::batchRunning());
     EXPECT_EQ(rowCount("AGENTES"), 50);
     EXPECT_EQ(rows("SELECT count(*) FROM AGENTES WHERE AGNombre = 'ANTERIOR'"), QStringList({"50"}));
     EXPECT_EQ(rowCount("AGEAUX"), 200);

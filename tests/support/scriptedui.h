@@ -65,6 +65,9 @@ public:
     void advance(qint64 ms) { now_ = now_.addMSecs(ms); tick_ += ms; }
     // How far each processEvents() moves the clock (a wait would otherwise never end).
     void setStepPerEvent(qint64 ms) { step_ = ms; }
+    // How far each reading of the tick moves it (0 by default), so that work
+    // that turns the event loop by the tick does so without events.
+    void setTickPerRead(qint64 ms) { tickPerRead_ = ms; }
     void setEnvironment(const QString& name, const QString& value) { env_[name] = value; }
 
     zq::MsgResult message(const zq::MessageRequest& request) override;
@@ -80,7 +83,7 @@ public:
     bool openDocument(const QString& pathOrUrl) override;
     bool runProgram(const QString& program, const QStringList& arguments, bool wait) override;
     QDateTime now() override { return now_; }
-    qint64 tickMs() override { return tick_; }
+    qint64 tickMs() override { return tick_ += tickPerRead_; }
     void processEvents() override;
     // Moves the fake clock by maxMs and runs pending events without sleeping.
     void waitEvents(int maxMs) override;
@@ -104,6 +107,7 @@ private:
     QDateTime now_;
     qint64 tick_ = 0;
     qint64 step_ = 10;
+    qint64 tickPerRead_ = 0;
     bool runPrograms_ = false;
     bool ended_ = false;
     int endCode_ = 0;

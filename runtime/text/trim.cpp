@@ -1,6 +1,6 @@
-#include "reference/updaterun.h"
+#include "runtime/text/trim.h"
 
-namespace reference {
+namespace zq {
 
 QString trimRight(const QString& text) {
     qsizetype n = text.size();
@@ -14,4 +14,4 @@ QString trimBlanks(const QString& text) {
     return trimRight(text.mid(b));
 }
 
-}  // namespace reference
+}  // namespace zq

@@ -1,0 +1,211 @@
+// The withholding import against the sqlite3 shell's ".import" of the same
+// lines into a table of the staging table's shape, in the same run.
+//
+//   bench_withholding_import [lines]      (default 100000)
+//
+// Three measures, each the median of 3 rounds:
+// - reading: a retentions file of `lines` lines (four CUITs, a quarter of
+//   the record numbers each) read and staged with the progress text on; its
+//   last record lacks a field, so the staged file is rolled back and nothing
+//   is validated. Goal: at most 2x the plain ".import".
+// - a clean file of 30,000 lines imported whole (staged, validated,
+//   incorporated, totals) for a taxpayer holding 100,000 retentions in
+//   other periods. Goal: at most 3x.
+// - the file of the first measure with its last line whole, imported whole:
+//   the three other CUITs' lines are rejected (three quarters of the lines
+//   become error rows) and nothing is incorporated. Goal: at most 3x.
+// The peak memory of the process is printed after each measure.
+
+#include "import/withholdingimport.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/ui/qtui.h"
+#include "schema/maker.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+constexpr long long kTaxpayer = 20000000001LL;
+
+// The Qt services with every message answered at once (and counted).
+class QuietUi : public zq::QtUi {
+public:
+    zq::MsgResult message(const zq::MessageRequest& request) override {
+        last = request.text;
+        return zq::MsgResult::Ok;
+    }
+    QString last;
+};
+
+double ms(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+long peakKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+QByteArray retention(long long cuit, long number, long certificate) {
+    return QByteArray::number(cuit) + ',' + QByteArray::number(qlonglong(number)) + ",\"AG1\",30111111118,1," +
+           QByteArray::number(qlonglong(certificate)) + ",2020,\"20201115\",123.45";
+}
+
+void writeFile(const QString& path, const std::vector<QByteArray>& lines) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) std::exit(2);
+    for (const QByteArray& l : lines) f.write(l + "\r\n");
+}
+
+double shellImport(const QString& dir, const QString& file) {
+    const QString db = dir + "/plain.db";
+    QFile::remove(db);
+    auto run = [](const QStringList& args) {
+        QProcess p;
+        p.start("sqlite3", args);
+        p.waitForFinished(-1);
+        if (p.exitCode() != 0) {
+            std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
+            std::exit(2);
+        }
+    };
+    run({db, "CREATE TABLE AUXRETEN (IbCuit INTEGER, AuxRetNro INTEGER, AuxRetAgente TEXT, AuxRetCuit INTEGER, "
+             "AuxRetSuc INTEGER, AuxRetNCons INTEGER, AuxRetACons INTEGER, AuxRetFecha TEXT, AuxRetImp REAL, "
+             "DJMAno INTEGER, DJMMes INTEGER, DJMSec INTEGER); "
+             "CREATE UNIQUE INDEX IAUXRETEN ON AUXRETEN (IbCuit, DJMAno, DJMMes, DJMSec, AuxRetNro);"});
+    QElapsedTimer t;
+    t.start();
+    run({db, "-cmd", ".mode csv", ".import '" + file + "' AUXRETEN"});
+    return ms(t);
+}
+
+const char* verdict(double ratio, double goal) { return ratio <= goal ? "meets" : "misses"; }
+
+void report(const char* what, double program, double shell, double goal) {
+    std::printf("%-44s program %9.1f ms   sqlite3 .import %8.1f ms   ratio %5.2f   goal at most %.0f: %s   peak %ld kB\n",
+                what, program, shell, program / shell, goal, verdict(program / shell, goal), peakKb());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QuietUi ui;
+    zq::setUi(&ui);
+    const long lines = argc > 1 ? std::atol(argv[1]) : 100000;
+    QTemporaryDir dir;
+    const QString dbPath = dir.filePath("ZQ_DATA.MDB");
+    schema::makeDatabase(dbPath);
+    zq::Database db = zq::Database::open(dbPath);
+    zq::app().db = db;
+    const zq::Currency taxpayer = zq::Currency::fromInt(kTaxpayer);
+    {
+        zq::Transaction t(db);
+        auto mae = db.openTable("IBMAE");
+        mae.addNew();
+        mae.set("IbCuit", taxpayer);
+        mae.set("IbRazon", QStringLiteral("CONTRIBUYENTE DE PRUEBA"));
+        mae.update();
+        auto ag = db.openTable("AGENTES");
+        ag.addNew();
+        ag.set("AGAgente", QStringLiteral("AG1"));
+        ag.set("AGCuit", zq::Currency::fromInt(30111111118LL));
+        ag.set("AGGrupo", QStringLiteral("RB"));
+        ag.update();
+        auto dj = db.openTable("IBDJMAE");
+        dj.addNew();
+        dj.set("IbCuit", taxpayer);
+        dj.set("DJMAno", int16_t(2020));
+        dj.set("DJMMes", int16_t(12));
+        dj.set("DJMSec", int16_t(0));
+        dj.update();
+        // 100,000 retentions in other periods (certificates the files do not use).
+        auto ret = db.openTable("IBDJRETEN");
+        for (int i = 0; i < 100000; ++i) {
+            ret.addNew();
+            ret.set("IbCuit", taxpayer);
+            ret.set("DJMAno", int16_t(2010 + i / 10000));
+            ret.set("DJMMes", int16_t(1 + (i / 1000) % 10));
+            ret.set("DJMSec", int16_t(0));
+            ret.set("DJRETNro", int16_t(1 + i % 1000));
+            ret.set("DJRETAgente", QStringLiteral("AG1"));
+            ret.set("DJRETSuc", int16_t(1));
+            ret.set("DJRETACons", int16_t(2015));
+            ret.set("DJRETNCons", zq::Currency::fromInt(1000000 + i));
+            ret.set("DJRETImp", zq::Currency::fromInt(1));
+            ret.update();
+        }
+        t.commit();
+    }
+
+    // The files.
+    std::vector<QByteArray> big;
+    for (long i = 0; i < lines; ++i) big.push_back(retention(kTaxpayer + i / (lines / 4), i % (lines / 4), i));
+    const QString whole = dir.filePath("RET100K.TXT"), cut = dir.filePath("RET100K_CUT.TXT");
+    writeFile(whole, big);
+    big.back().truncate(big.back().lastIndexOf(','));
+    writeFile(cut, big);
+    std::vector<QByteArray> clean;
+    for (long i = 0; i < 30000; ++i) clean.push_back(retention(kTaxpayer, i, i + 1));
+    const QString cleanFile = dir.filePath("RET30K.TXT");
+    writeFile(cleanFile, clean);
+
+    auto timeImport = [&](const QString& file, const char* expected) {
+        QElapsedTimer t;
+        t.start();
+        withholdingimport::importFiles(taxpayer, 2020, 12, 0, file, std::nullopt);
+        const double elapsed = ms(t);
+        const QString wanted = QString::fromUtf8(expected);
+        if (wanted.isEmpty() ? !ui.last.isEmpty() : !ui.last.startsWith(wanted)) {
+            std::fprintf(stderr, "unexpected outcome: %s\n", qPrintable(ui.last));
+            std::exit(2);
+        }
+        ui.last.clear();
+        return elapsed;
+    };
+    auto shellMedian = [&](const QString& file) {
+        std::vector<double> v;
+        for (int r = 0; r < 3; ++r) v.push_back(shellImport(dir.path(), file));
+        return median(v);
+    };
+
+    std::vector<double> reading, cleanRuns, errorRuns;
+    for (int r = 0; r < 3; ++r) reading.push_back(timeImport(cut, "Error de Importación"));
+    report("reading and staging (rolled back at the end)", median(reading), shellMedian(cut), 2);
+
+    for (int r = 0; r < 3; ++r) {
+        cleanRuns.push_back(timeImport(cleanFile, "Incorporado"));
+        // The declaration emptied again for the next round.
+        zq::Transaction t(db);
+        auto ret = db.openTable("IBDJRETEN");
+        ret.setIndex("IIBDJRETEN");
+        const std::vector<zq::Value> key{taxpayer, int16_t(2020), int16_t(12), int16_t(0)};
+        for (ret.seek(zq::Seek::Ge, key); ret.matchesPrefix(key); ret.seek(zq::Seek::Ge, key)) ret.deleteRow();
+        t.commit();
+    }
+    report("clean 30,000-line import (100,000 recorded)", median(cleanRuns), shellMedian(cleanFile), 3);
+
+    // Rejected lines end the import without a message.
+    for (int r = 0; r < 3; ++r) errorRuns.push_back(timeImport(whole, ""));
+    long errors = db.openTable("IMPORTA", zq::OpenMode::ReadOnly).recordCount();
+    report("100,000-line import with its error rows", median(errorRuns), shellMedian(whole), 3);
+    std::printf("error rows written: %ld\n", errors);
+    zq::app().db = zq::Database();
+    db.close();
+    zq::setUi(nullptr);
+    return 0;
+}
