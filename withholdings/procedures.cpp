@@ -1,0 +1,326 @@
+#include "withholdings/procedures.h"
+
+#include "declarations/creation/creation.h"
+#include "runtime/core/error.h"
+#include "runtime/data/procframe.h"
+#include "runtime/data/recordaccess.h"
+#include "runtime/db/database.h"
+#include "runtime/errors/handleerror.h"
+#include "runtime/forms/appcontext.h"
+
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace withholdings {
+
+namespace {
+
+const KindTable kTables[] = {
+    {"IBDJRETEN", "IIBDJRETEN", "DJRETNro", "DJRETImp"},
+    {"IBDJPERCEP", "IIBDJPERCEP", "DJPERNro", "DJPERImp"},
+    {"IBDJBANCA", "IIBDJBANCA", "DJBANNro", "DJBANImp"},
+};
+
+QString name(const char* text) { return QString::fromLatin1(text); }
+
+std::vector<zq::Value> declarationKey(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
+    return {cuit, year, month, sequence};
+}
+
+using Fill = std::function<void(zq::TableRecordset&)>;
+
+// The row under the declaration's next number, the period added first when
+// missing, in one write transaction; a number another user took meanwhile
+// is tried once more. Number := the stored number + 1 when stored.
+bool storeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence, const Fill& fill,
+              int16_t& Number) {
+    const KindTable& t = tableOf(kind);
+    zq::ProcedureEnd end;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            zq::Transaction tr(zq::mainDb());
+            zq::Currency c = cuit;
+            int16_t y = year, m = month;
+            PAGREGAPERYSEC_MOD::Execute(c, y, m);
+            const int16_t number = nextNumber(kind, cuit, year, month, sequence);
+            zq::TableRecordset rs = zq::mainDb().openTable(name(t.table));
+            rs.setIndex(name(t.index));
+            rs.addNew();
+            rs.set("IbCuit", cuit);
+            rs.set("DJMAno", year);
+            rs.set("DJMMes", month);
+            rs.set("DJMSec", sequence);
+            rs.set(name(t.number), number);
+            fill(rs);
+            rs.update();
+            tr.commit();
+            Number = number < std::numeric_limits<int16_t>::max() ? static_cast<int16_t>(number + 1) : number;
+            return true;
+        } catch (const zq::Error& e) {
+            if (e.number() == zq::err::DuplicateKey && attempt < 2) continue;
+            ZQ_LOCFU_MOD::HandleError(e);
+            return false;
+        }
+    }
+}
+
+// Deletes the row with the full key, waiting while another user holds it.
+bool removeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence, int16_t number) {
+    const KindTable& t = tableOf(kind);
+    zq::ProcedureEnd end;
+    try {
+        zq::TableRecordset rs = zq::mainDb().openTable(name(t.table));
+        rs.setIndex(name(t.index));
+        const std::vector<zq::Value> key{cuit, year, month, sequence, number};
+        if (!rs.seek(zq::Seek::Eq, key)) return false;
+        zq_stdfu_mod::LockEdit(rs);  // a wait reads the row afresh
+        if (rs.editMode() != zq::EditMode::Editing) return false;  // reported by the lock retry
+        if (!rs.matchesPrefix(key)) {
+            rs.cancelUpdate();
+            return false;
+        }
+        rs.deleteRow();
+        return true;
+    } catch (const zq::Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+        return false;
+    }
+}
+
+// Whether a stored row of the taxpayer is a duplicate: `sameKey` tells the
+// comparison key; a row of the same year and month counts only under the
+// same sequence. `exceptNumber` above 0 leaves out that row of the
+// declaration itself.
+int16_t findDuplicate(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
+                      const std::function<bool(const zq::TableRecordset&)>& sameKey, int16_t exceptNumber = 0) {
+    const KindTable& t = tableOf(kind);
+    zq::ProcedureEnd end;
+    try {
+        zq::TableRecordset rs = zq::openForReading(name(t.table), name(t.index));
+        const std::vector<zq::Value> taxpayer{cuit};
+        const QString numberField = name(t.number);
+        for (bool ok = rs.seek(zq::Seek::Ge, taxpayer); ok && rs.matchesPrefix(taxpayer); rs.moveNext()) {
+            const bool samePeriod = rs.integer("DJMAno") == year && rs.integer("DJMMes") == month;
+            if (samePeriod && rs.integer("DJMSec") != sequence) continue;
+            if (samePeriod && exceptNumber > 0 && rs.integer(numberField) == exceptNumber) continue;
+            if (sameKey(rs)) return 1;
+        }
+    } catch (const zq::Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+    }
+    return 0;
+}
+
+void numberInto(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
+                int16_t& Number) {
+    zq::ProcedureEnd end;
+    try {
+        zq::Currency c = cuit;
+        int16_t y = year, m = month;
+        PAGREGAPERYSEC_MOD::Execute(c, y, m);
+        Number = nextNumber(kind, cuit, year, month, sequence);
+    } catch (const zq::Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+    }
+}
+
+}  // namespace
+
+const KindTable& tableOf(Kind kind) { return kTables[static_cast<int>(kind) - 1]; }
+
+QString trimTrailing(const QString& text) {
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == u' ') --n;
+    return text.left(n);
+}
+
+int16_t nextNumber(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
+    const KindTable& t = tableOf(kind);
+    zq::TableRecordset rs = zq::openForReading(name(t.table), name(t.index));
+    const auto key = declarationKey(cuit, year, month, sequence);
+    // The primary index orders the numbers upwards within the declaration:
+    // the last row of the declaration has the highest.
+    int32_t highest = 0;
+    const std::vector<zq::Value> after{cuit, year, month, sequence, std::numeric_limits<int16_t>::max()};
+    if (rs.seek(zq::Seek::Le, after) && rs.matchesPrefix(key)) highest = rs.integer(name(t.number));
+    zq::mainDb().idle();
+    if (highest >= std::numeric_limits<int16_t>::max())
+        throw zq::Error(zq::err::Overflow, QStringLiteral("Desbordamiento"));
+    return static_cast<int16_t>(highest + 1);
+}
+
+}  // namespace withholdings
+
+namespace wh = withholdings;
+
+namespace PCARGARET_MOD {
+void Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& DJMMes, const int16_t& DJMSec,
+             int16_t& Number) {
+    wh::numberInto(wh::Kind::Retention, IbCuit, DJMAno, DJMMes, DJMSec, Number);
+}
+}  // namespace PCARGARET_MOD
+
+namespace PCARGAPER_MOD {
+void Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& DJMMes, const int16_t& DJMSec,
+             int16_t& Number) {
+    wh::numberInto(wh::Kind::Perception, IbCuit, DJMAno, DJMMes, DJMSec, Number);
+}
+}  // namespace PCARGAPER_MOD
+
+namespace PCARGABAN_MOD {
+void Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& DJMMes, const int16_t& DJMSec,
+             int16_t& Number) {
+    wh::numberInto(wh::Kind::Bank, IbCuit, DJMAno, DJMMes, DJMSec, Number);
+}
+}  // namespace PCARGABAN_MOD
+
+namespace PGRABARET_MOD {
+bool Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& DJMMes, const int16_t& DJMSec,
+             const int16_t& DJRETACons, const QString& DJRETAgente, const zq::Date& DJRETFec,
+             const zq::Currency& DJRETImp, const zq::Currency& DJRETNCons, const int16_t& DJRETSuc, int16_t& Number) {
+    return wh::storeRow(
+        wh::Kind::Retention, IbCuit, DJMAno, DJMMes, DJMSec,
+        [&](zq::TableRecordset& rs) {
+            rs.set("DJRETAgente", DJRETAgente);
+            rs.set("DJRETNCons", DJRETNCons);
+            rs.set("DJRETACons", DJRETACons);
+            rs.set("DJRETFec", DJRETFec);
+            rs.set("DJRETImp", DJRETImp);
+            rs.set("DJRETSuc", DJRETSuc);
+        },
+        Number);
+}
+}  // namespace PGRABARET_MOD
+
+namespace PGRABAPER_MOD {
+bool Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& DJMMes, const int16_t& DJMSec,
+             const int16_t& DJPERACons, const QString& DJPERAgente, const int16_t& DJPERFact1,
+             const int32_t& DJPERFact2, const zq::Date& DJPERFecha, const zq::Currency& DJPERImp,
+             const zq::Currency& DJPERNCons, const zq::Currency& DJPERNServ, const int16_t& DJPERTipo,
+             int16_t& Number) {
+    return wh::storeRow(
+        wh::Kind::Perception, IbCuit, DJMAno, DJMMes, DJMSec,
+        [&](zq::TableRecordset& rs) {
+            rs.set("DJPERAgente", DJPERAgente);
+            rs.set("DJPERTipo", DJPERTipo);
+            rs.set("DJPERFecha", DJPERFecha);
+            rs.set("DJPERNCons", DJPERNCons);
+            rs.set("DJPERACons", DJPERACons);
+            rs.set("DJPERFact1", DJPERFact1);
+            rs.set("DJPERFact2", DJPERFact2);
+            rs.set("DJPERImp", DJPERImp);
+            rs.set("DJPERNServ", DJPERNServ);
+        },
+        Number);
+}
+}  // namespace PGRABAPER_MOD
+
+namespace PBORRARET_MOD {
+bool Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& DJMMes, const int16_t& DJMSec,
+             const int16_t& DJRETNro) {
+    return wh::removeRow(wh::Kind::Retention, IbCuit, DJMAno, DJMMes, DJMSec, DJRETNro);
+}
+}  // namespace PBORRARET_MOD
+
+namespace PBORRAPER_MOD {
+bool Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& DJMMes, const int16_t& DJMSec,
+             const int16_t& DJPERNro) {
+    return wh::removeRow(wh::Kind::Perception, IbCuit, DJMAno, DJMMes, DJMSec, DJPERNro);
+}
+}  // namespace PBORRAPER_MOD
+
+namespace PBORRABAN_MOD {
+bool Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& DJMMes, const int16_t& DJMSec,
+             const int16_t& DJBANNro) {
+    return wh::removeRow(wh::Kind::Bank, IbCuit, DJMAno, DJMMes, DJMSec, DJBANNro);
+}
+}  // namespace PBORRABAN_MOD
+
+namespace PBUSCARET_MOD {
+void Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& DJMMes, const int16_t& DJMSec,
+             const QString& Agente, const int16_t& Suc, const int16_t& ACons, const zq::Currency& NCons,
+             int16_t& Found) {
+    Found = 0;
+    const QString agent = wh::trimTrailing(Agente);
+    Found = wh::findDuplicate(wh::Kind::Retention, IbCuit, DJMAno, DJMMes, DJMSec, [&](const zq::TableRecordset& rs) {
+        return rs.integer("DJRETSuc") == Suc && rs.currency("DJRETNCons") == NCons &&
+               rs.integer("DJRETACons") == ACons && wh::trimTrailing(rs.text("DJRETAgente")) == agent;
+    });
+}
+}  // namespace PBUSCARET_MOD
+
+namespace PBUSCAPER_MOD {
+void Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& DJMMes, const int16_t& DJMSec,
+             const QString& Agente, const int16_t& ACons, const zq::Currency& NCons, const int16_t& Fact1,
+             const int32_t& Fact2, const int16_t& Tipo, int16_t& Found) {
+    Found = 0;
+    if (Tipo <= 0) return;
+    const QString agent = wh::trimTrailing(Agente);
+    const bool byCertificate = Tipo == 1;
+    Found = wh::findDuplicate(wh::Kind::Perception, IbCuit, DJMAno, DJMMes, DJMSec, [&](const zq::TableRecordset& rs) {
+        const bool sameDocument = byCertificate
+                                      ? rs.currency("DJPERNCons") == NCons && rs.integer("DJPERACons") == ACons
+                                      : rs.integer("DJPERFact1") == Fact1 && rs.longValue("DJPERFact2") == Fact2;
+        return sameDocument && wh::trimTrailing(rs.text("DJPERAgente")) == agent;
+    });
+}
+}  // namespace PBUSCAPER_MOD
+
+namespace PBUSCABAN_MOD {
+void Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& DJMMes, const int16_t& DJMSec,
+             const QString& CBUNro, const zq::Date& Fecha, const zq::Currency& Importe, int16_t& Found,
+             int16_t ExceptNro) {
+    Found = 0;
+    const QString cbu = wh::trimTrailing(CBUNro);
+    Found = wh::findDuplicate(
+        wh::Kind::Bank, IbCuit, DJMAno, DJMMes, DJMSec,
+        [&](const zq::TableRecordset& rs) {
+            return rs.date("DJBANFec") == Fecha && rs.currency("DJBANImp") == Importe &&
+                   wh::trimTrailing(rs.text("CBUNro")) == cbu;
+        },
+        ExceptNro);
+}
+}  // namespace PBUSCABAN_MOD
+
+namespace PCONTROLARETPERBAN_MOD {
+void Execute(const int16_t& Kind, int16_t& NotAgent, const QString& Agente) {
+    NotAgent = 0;
+    if (Kind < 1 || Kind > 3) return;
+    NotAgent = 1;
+    zq::ProcedureEnd end;
+    try {
+        const QString agent = wh::trimTrailing(Agente);
+        zq::TableRecordset rs = zq::openForReading(QStringLiteral("AGENTES"), QStringLiteral("IAGENTES"));
+        // The index ignores letter case and orders a code followed by blanks
+        // right after the code: walk those rows and compare exactly.
+        for (bool ok = rs.seek(zq::Seek::Ge, {agent}); ok && !rs.eof(); rs.moveNext()) {
+            const QString code = wh::trimTrailing(rs.text("AGAgente"));
+            if (code.compare(agent, Qt::CaseInsensitive) != 0) break;
+            if (code != agent) continue;
+            const QString group = wh::trimTrailing(rs.text("AGGrupo"));
+            const bool inGroup = Kind == 1   ? group == u"RB"
+                                 : Kind == 2 ? group == u"PB"
+                                             : group == u"AR" || group == u"AS";
+            if (inGroup) {
+                NotAgent = 0;
+                return;
+            }
+        }
+    } catch (const zq::Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+    }
+}
+}  // namespace PCONTROLARETPERBAN_MOD
+
+namespace PTRAEFECHAINICIO_MOD {
+void Execute(const zq::Currency& IbCuit, zq::Date& StartDate) {
+    zq::ProcedureEnd end;
+    try {
+        zq::TableRecordset rs = zq::openForReading(QStringLiteral("IBMAE"), QStringLiteral("IIBMAE"));
+        if (rs.seek(zq::Seek::Eq, {IbCuit})) StartDate = rs.date("IbFecInicio");
+    } catch (const zq::Error& e) {
+        ZQ_LOCFU_MOD::HandleError(e);
+    }
+}
+}  // namespace PTRAEFECHAINICIO_MOD
