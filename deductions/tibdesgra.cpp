@@ -60,7 +60,13 @@ TIBDESGRA::TIBDESGRA()
     addField(QStringLiteral("A194IbDesgraLey"), edtZQA194_, &IbDesgraLey)
         .column(QStringLiteral("IbDesgraLey"))
         .upperCase()
-        .picture(QStringLiteral(">"));
+        .picture(QStringLiteral(">"))
+        .check([this] {
+            // The law is kept and shown without trailing blanks.
+            while (IbDesgraLey.endsWith(u' ')) IbDesgraLey.chop(1);
+            showField(3);
+            return true;
+        });
     bindKey(QStringLiteral("IbCuit"), &IbCuit);
     bindKey(QStringLiteral("DJMAno"), &DJMAno);
     bindKey(QStringLiteral("DJMMes"), &DJMMes);

@@ -44,8 +44,6 @@ const char* const kGridNames[] = {"ctrS14gs", "ctrS39gs", "ctrS69gs", "ctrS94gs"
 constexpr int kRunningTotalColumn[] = {12, 16, 11};
 // The item-number column of each page.
 constexpr int kNumberColumn[] = {5, 5, 5, 4, 4};
-// The first key column of each page (IbCuit, then year, month and sequence).
-constexpr int kKeyColumn[] = {1, 1, 1, 0, 0};
 
 struct ButtonSpec {
     const char* name;
@@ -70,11 +68,6 @@ const ButtonSpec kButtons[] = {
     {"Btn_modificar5", 4, ".\\Modificar2.jpg", "Modificar una Desgravación"},
     {"Btn_borrar5", 4, ".\\Borrar2.bmp", "Eliminar una Desgravación"},
 };
-
-zq::GridColumn hidden(zq::GridColumn c) {
-    c.caption = c.caption;
-    return c;
-}
 
 // The four declaration-key columns, hidden in every grid.
 void addKeyColumns(std::vector<zq::GridColumn>& cols) {
