@@ -88,13 +88,28 @@ protected:
         Date due;
         int16_t category = 1;
     };
+    static Opened at(int16_t mode, int16_t month, int16_t year, int16_t sequence, int16_t page) {
+        Opened o;
+        o.mode = mode;
+        o.month = month;
+        o.year = year;
+        o.sequence = sequence;
+        o.page = page;
+        return o;
+    }
     Opened withPanel(Opened o, const std::function<void(WNUEVARPB*)>& body) {
-        later([&] {
+        std::function<void()> run = [&] {
             WNUEVARPB* p = FormSlot<WNUEVARPB>::current();
             if (!p || !p->isLoaded()) return;
+            // The start step lets events run (a page switch): the body waits for its end.
+            if (p->isStarting() || !p->isRunning()) {
+                later(run);
+                return;
+            }
             body(p);
             if (p->isLoaded()) click(child<QPushButton>(p, "Btn_cancel"));
-        });
+        };
+        later(run);
         Currency c = kCuit;
         QString name = QStringLiteral("Razon Social");
         WNUEVARPB::ZQObjDsp(o.mode, c, name, o.month, o.year, o.sequence, o.page, o.due, o.category);
