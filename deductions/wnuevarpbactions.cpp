@@ -307,7 +307,8 @@ void WNUEVARPB::U26V0L6() {
     runAction([this] {
         std::vector<zq::Value> args{a_.Ibcuit, a_.Ibrazon, a_.Djmano, a_.Djmmes, a_.Djmsec};
         if (a_.Xtipo == 0) args = {a_.Ibcuit, a_.Ibrazon, ano_, mes_, sec_};
-        callForm([&] { return zq::runProcedure(QStringLiteral("RPERCEP_MOD"), args) ? 1 : 0; });
+        // The list's module is reached by name, as the other subsystems' forms are.
+        callForm([&] { return zq::openForm(QStringLiteral("RPERCEP_MOD"), args); });
         afterAction({Retentions, Perceptions, Bank, Balance, Relief});
     });
 }

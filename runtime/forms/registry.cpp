@@ -13,10 +13,6 @@ QHash<QString, std::function<void()>>& procedures() {
     static QHash<QString, std::function<void()>> p;
     return p;
 }
-QHash<QString, ProcedureCall>& callables() {
-    static QHash<QString, ProcedureCall> p;
-    return p;
-}
 }  // namespace
 
 void registerForm(const QString& name, FormOpener opener) { forms().insert(name.toUpper(), std::move(opener)); }
@@ -38,22 +34,7 @@ int16_t openForm(const QString& name) {
 void registerProcedure(const QString& name, std::function<void()> procedure) {
     procedures().insert(name.toUpper(), std::move(procedure));
 }
-void unregisterProcedure(const QString& name) {
-    procedures().remove(name.toUpper());
-    callables().remove(name.toUpper());
-}
-
-void registerProcedure(const QString& name, ProcedureCall procedure) {
-    callables().insert(name.toUpper(), std::move(procedure));
-}
-
-bool runProcedure(const QString& name, std::vector<Value>& args) {
-    auto it = callables().find(name.toUpper());
-    if (it == callables().end()) return false;
-    ProcedureCall p = *it;
-    p(args);
-    return true;
-}
+void unregisterProcedure(const QString& name) { procedures().remove(name.toUpper()); }
 
 bool runProcedure(const QString& name) {
     auto it = procedures().find(name.toUpper());

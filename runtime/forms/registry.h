@@ -27,10 +27,4 @@ void unregisterProcedure(const QString& name);
 // Runs the registered procedure; false when none is registered.
 bool runProcedure(const QString& name);
 
-// A procedure of another subsystem with by-reference arguments (copied back
-// on return), run by name: false when none is registered under the name.
-using ProcedureCall = std::function<void(std::vector<Value>& args)>;
-void registerProcedure(const QString& name, ProcedureCall procedure);
-bool runProcedure(const QString& name, std::vector<Value>& args);
-
 }  // namespace zq

@@ -31,13 +31,14 @@ protected:
                 return 0;
             });
         }
-        registerProcedure(QStringLiteral("RPERCEP_MOD"),
-                          [this](std::vector<Value>& a) { calls.push_back({QStringLiteral("RPERCEP_MOD"), a}); });
+        registerForm(QStringLiteral("RPERCEP_MOD"), [this](std::vector<Value>& a) -> int16_t {
+            calls.push_back({QStringLiteral("RPERCEP_MOD"), a});
+            return 0;
+        });
     }
     void TearDown() override {
         for (const char* name : {"WRETENCIONES", "WPERCEPCIONES", "TIBDJRETEN", "TIBDJPERCEP", "TIBDJBANCA", "RPERCEP_MOD"}) {
             unregisterForm(QString::fromLatin1(name));
-            unregisterProcedure(QString::fromLatin1(name));
         }
         DeductionsTest::TearDown();
     }
