@@ -250,6 +250,9 @@ const std::vector<Shot>& shots() {
         {"WFRM01", "DDJJ Mensual", declarationRegister},
         {"WFRM01P", "DDJJ Mensual Gravadas", singleRegister()},
         {"TIBDJACT", "Determinación por Actividad", form(QStringLiteral("TIBDJACT"), {zq::Currency(), int16_t(2016), int16_t(3), int16_t(0), int16_t(1), int16_t(1), int16_t(2)})},
+        {"TIBDJRETEN", "Retenciones (nueva)", form(QStringLiteral("TIBDJRETEN"), {QStringLiteral("INS"), zq::Currency::fromInt(20123456786LL), int16_t(2016), int16_t(3), int16_t(0), int16_t(99)})},
+        {"TIBDJPERCEP", "Carga de Percepciónes (nueva)", form(QStringLiteral("TIBDJPERCEP"), {QStringLiteral("INS"), zq::Currency::fromInt(20123456786LL), int16_t(2016), int16_t(3), int16_t(0), int16_t(99), zq::Date()})},
+        {"TIBDJBANCA", "Carga de Bancarización (nueva)", form(QStringLiteral("TIBDJBANCA"), {QStringLiteral("INS"), zq::Currency::fromInt(20123456786LL), int16_t(2016), int16_t(3), int16_t(0), int16_t(99)})},
         {"WFRM022", "Nueva DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM022"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")})},
         {"WFRM02", "Modifica DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM02"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(0), QStringLiteral("N")})},
     };
