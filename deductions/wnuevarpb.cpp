@@ -12,6 +12,7 @@
 #include "runtime/ui/uiservices.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -715,7 +716,12 @@ bool WNUEVARPB::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool WNUEVARPB::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && isRunning() && !isStarting() && !actionRunning_ && !inFieldDialog()) {
+    // A period box left for another control of the panel (not for a message
+    // box or another window, and not while one of its own events runs).
+    if (event->type() == QEvent::FocusOut && isRunning() && !isStarting() && !actionRunning_ && !inFieldDialog() &&
+        !periodEvent_ && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        QScopedValueRollback running(periodEvent_, true);
         if (watched == edtMes_) monthLeft();
         else if (watched == edtAno_) yearLeft();
         else if (watched == edtSec_) readPeriodBox(edtSec_);

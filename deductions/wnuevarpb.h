@@ -154,7 +154,7 @@ private:
     std::array<bool, kPages> marked_{};
     std::array<bool, kPages> keepPosition_{};
     std::array<int, kPages> loads_{};
-    bool reloading_ = false, suppressRowRead_ = false, actionRunning_ = false;
+    bool reloading_ = false, suppressRowRead_ = false, actionRunning_ = false, periodEvent_ = false;
     int currentPage_ = 0;
     int tabDepth_ = 0;
     // The period last found without a declaration in mode 0 (year, month).

@@ -117,6 +117,23 @@ protected:
         return o;
     }
 
+    // Runs `fn` on form F as soon as it is running (polling from the event loop).
+    template <typename F>
+    static void whenRunning(std::function<void(F*)> fn) {
+        auto poll = std::make_shared<std::function<void()>>();
+        *poll = [poll, fn] {
+            F* f = FormSlot<F>::current();
+            if (f && f->isLoaded() && f->isRunning() && !f->isStarting()) {
+                auto keep = poll;
+                *poll = nullptr;  // ends the cycle; this call runs on a copy
+                fn(f);
+            } else {
+                later(*poll, 5);
+            }
+        };
+        later(*poll, 5);
+    }
+
     static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
     static void type(QLineEdit* box, const QString& text) {
         click(box);
