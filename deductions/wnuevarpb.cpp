@@ -132,6 +132,12 @@ WNUEVARPB::WNUEVARPB() : WorkPanel(QStringLiteral("WNUEVARPB"), 10065, 5865) {
     onClick(refresh_, [this] { runAction([this] { reloadAll(); }); });
     onClick(cancel_, [this] { requestExit(); });
     onClick(print_, [this] { U26V0L6(); });
+    // The page buttons, in the order of their actions U11V0L6 to U25V0L6.
+    void (WNUEVARPB::*const pageActions[])() = {
+        &WNUEVARPB::U11V0L6, &WNUEVARPB::U12V0L6, &WNUEVARPB::U13V0L6, &WNUEVARPB::U14V0L6, &WNUEVARPB::U15V0L6,
+        &WNUEVARPB::U16V0L6, &WNUEVARPB::U17V0L6, &WNUEVARPB::U18V0L6, &WNUEVARPB::U19V0L6, &WNUEVARPB::U20V0L6,
+        &WNUEVARPB::U21V0L6, &WNUEVARPB::U22V0L6, &WNUEVARPB::U23V0L6, &WNUEVARPB::U24V0L6, &WNUEVARPB::U25V0L6};
+    for (size_t i = 0; i < buttons_.size(); ++i) onClick(buttons_[i], [this, a = pageActions[i]] { (this->*a)(); });
     for (int i = 0; i < kPages; ++i) clearRow(i);
 }
 
@@ -338,13 +344,6 @@ void WNUEVARPB::loadPictures() {
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
     setPicture(print_, QStringLiteral(".\\Imprimir1.bmp"));
     reference::loadBackground(background_, this);
-    // The page buttons' actions (connected here, once the panel is loaded).
-    const std::vector<std::function<void()>> actions = {
-        [this] { U11V0L6(); }, [this] { U12V0L6(); }, [this] { U13V0L6(); }, [this] { U14V0L6(); },
-        [this] { U15V0L6(); }, [this] { U16V0L6(); }, [this] { U17V0L6(); }, [this] { U18V0L6(); },
-        [this] { U19V0L6(); }, [this] { U20V0L6(); }, [this] { U21V0L6(); }, [this] { U22V0L6(); },
-        [this] { U23V0L6(); }, [this] { U24V0L6(); }, [this] { U25V0L6(); }};
-    for (size_t i = 0; i < buttons_.size() && i < actions.size(); ++i) onClick(buttons_[i], actions[i]);
 }
 
 void WNUEVARPB::startStep() {
