@@ -24,6 +24,13 @@ const KindTable kTables[] = {
 
 QString name(const char* text) { return QString::fromLatin1(text); }
 
+// A read-only recordset on an index, for a seek (no move to the first row).
+zq::TableRecordset openForSeek(const char* table, const char* index) {
+    zq::TableRecordset rs = zq::mainDb().openTable(name(table), zq::OpenMode::ReadOnly);
+    rs.setIndex(name(index));
+    return rs;
+}
+
 std::vector<zq::Value> declarationKey(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
     return {cuit, year, month, sequence};
 }
@@ -37,7 +44,10 @@ bool storeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, 
               int16_t& Number) {
     const KindTable& t = tableOf(kind);
     zq::ProcedureEnd end;
-    for (int attempt = 1;; ++attempt) {
+    constexpr int kBusyRetries = 5;
+    bool retriedDuplicate = false;
+    int busyRetries = 0;
+    for (;;) {
         try {
             zq::Transaction tr(zq::mainDb());
             zq::Currency c = cuit;
@@ -58,7 +68,14 @@ bool storeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, 
             Number = number < std::numeric_limits<int16_t>::max() ? static_cast<int16_t>(number + 1) : number;
             return true;
         } catch (const zq::Error& e) {
-            if (e.number() == zq::err::DuplicateKey && attempt < 2) continue;
+            // A number another user took meanwhile: once more with a fresh one.
+            if (e.number() == zq::err::DuplicateKey && !retriedDuplicate) {
+                retriedDuplicate = true;
+                continue;
+            }
+            // The database held by another user's write beyond the engine's
+            // wait: a few more waits before the failure is reported.
+            if (zq_stdfu_mod::IsLockConflict(e.number()) && ++busyRetries <= kBusyRetries) continue;
             ZQ_LOCFU_MOD::HandleError(e);
             return false;
         }
@@ -99,11 +116,10 @@ int16_t findDuplicate(Kind kind, const zq::Currency& cuit, int16_t year, int16_t
     try {
         zq::TableRecordset rs = zq::openForReading(name(t.table), name(t.index));
         const std::vector<zq::Value> taxpayer{cuit};
-        const QString numberField = name(t.number);
         for (bool ok = rs.seek(zq::Seek::Ge, taxpayer); ok && rs.matchesPrefix(taxpayer); rs.moveNext()) {
             const bool samePeriod = rs.integer("DJMAno") == year && rs.integer("DJMMes") == month;
             if (samePeriod && rs.integer("DJMSec") != sequence) continue;
-            if (samePeriod && exceptNumber > 0 && rs.integer(numberField) == exceptNumber) continue;
+            if (samePeriod && exceptNumber > 0 && rs.integer(t.number) == exceptNumber) continue;
             if (sameKey(rs)) return 1;
         }
     } catch (const zq::Error& e) {
@@ -112,13 +128,21 @@ int16_t findDuplicate(Kind kind, const zq::Currency& cuit, int16_t year, int16_t
     return 0;
 }
 
+// Whether the taxpayer has a declaration of the period under any sequence.
+bool periodExists(const zq::Currency& cuit, int16_t year, int16_t month) {
+    zq::TableRecordset rs = openForSeek("IBDJMAE", "IIBDJMAE");
+    const std::vector<zq::Value> period{cuit, year, month};
+    return rs.seek(zq::Seek::Ge, period) && rs.matchesPrefix(period);
+}
+
 void numberInto(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
                 int16_t& Number) {
     zq::ProcedureEnd end;
     try {
         zq::Currency c = cuit;
         int16_t y = year, m = month;
-        PAGREGAPERYSEC_MOD::Execute(c, y, m);
+        // The period is added (in a write transaction) only when it is missing.
+        if (!periodExists(cuit, year, month)) PAGREGAPERYSEC_MOD::Execute(c, y, m);
         Number = nextNumber(kind, cuit, year, month, sequence);
     } catch (const zq::Error& e) {
         ZQ_LOCFU_MOD::HandleError(e);
@@ -137,7 +161,7 @@ QString trimTrailing(const QString& text) {
 
 int16_t nextNumber(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
     const KindTable& t = tableOf(kind);
-    zq::TableRecordset rs = zq::openForReading(name(t.table), name(t.index));
+    zq::TableRecordset rs = openForSeek(t.table, t.index);
     const auto key = declarationKey(cuit, year, month, sequence);
     // The primary index orders the numbers upwards within the declaration:
     // the last row of the declaration has the highest.

@@ -76,7 +76,8 @@ namespace PGRABARET_MOD {
 // Stores one retention under the declaration's next number (the Number
 // passed in is not used; the period is added first when missing). In one
 // write transaction the number is found and the row inserted; a number
-// taken meanwhile by another user is tried once more with a fresh one.
+// taken meanwhile by another user is tried once more with a fresh one, and
+// a database held by another user's write is waited for a few times more.
 // Returns true when stored, with Number := the stored number + 1; false
 // after one message through the error handler, nothing stored and Number
 // left as passed.

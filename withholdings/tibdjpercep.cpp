@@ -337,7 +337,7 @@ void TIBDJPERCEP::chooseAgent() {
 }
 
 void TIBDJPERCEP::U110U2() {
-    if (frZq_mode == u"DSP") return;
+    // Also in "DSP", where nothing can be saved.
     readFocusedField();
     callForm([this] { chooseAgent(); });
     if (!isLoaded()) return;

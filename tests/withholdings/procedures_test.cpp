@@ -237,6 +237,15 @@ TEST_F(Withholdings, DeleteWaitsForTheUserHoldingTheRow) {
     EXPECT_EQ(d.count("IBDJBANCA", {cuit}), 0);
 }
 
+TEST_F(Withholdings, FailedDeleteIsReportedOnceAndKeepsTheRow) {
+    addRow(d, Kind::Perception, cuit, kYear, kMonth, int16_t(0), 1);
+    d.failOn("IBDJPERCEP", "DELETE", "1");
+    ui.expectMessage("forced failure");
+    EXPECT_FALSE(PBORRAPER_MOD::Execute(cuit, kYear, kMonth, int16_t(0), int16_t(1)));
+    EXPECT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(d.count("IBDJPERCEP", {cuit}), 1);
+}
+
 TEST_F(Withholdings, RetentionDuplicates) {
     auto stored = [&](int16_t y, int16_t m, int16_t s, const char* ncons) {
         addRow(d, Kind::Retention, cuit, y, m, s, 1,

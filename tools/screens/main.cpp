@@ -257,6 +257,8 @@ const std::vector<Shot>& shots() {
         {"TIBDJBANCA", "Carga de Bancarización (nueva)", form(QStringLiteral("TIBDJBANCA"), {QStringLiteral("INS"), zq::Currency::fromInt(20123456786LL), int16_t(2016), int16_t(3), int16_t(0), int16_t(99)})},
         {"WFRM022", "Nueva DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM022"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")})},
         {"WFRM02", "Modifica DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM02"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(0), QStringLiteral("N")})},
+        // Opened without a declaration (year 0), so that no sequence is created in the data.
+        {"WFRM02REC", "Rectificativa DDJJ Mensual (sin período)", form(QStringLiteral("WFRM02REC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")})},
         {"WNUEVARPB", "Carga de Deducciones", form(QStringLiteral("WNUEVARPB"), {int16_t(1), zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(3), int16_t(2016), int16_t(0), int16_t(1), zq::Date(), int16_t(1)})},
         {"TIBSALDO", "Carga de Saldo Anterior", opened(QStringLiteral("TIBSALDO"), [] {
              QString mode = QStringLiteral("INS");
