@@ -768,6 +768,7 @@ bool TransactionForm::confirm(const QString& mode) {
         linesEntered();
         return true;
     }
+    afterWriteFailed_ = false;
     afterWrite();
     if (!exitRequested()) {
         if (mode == kIns) {
@@ -782,7 +783,7 @@ bool TransactionForm::confirm(const QString& mode) {
             requestExit();
         }
     }
-    setPanel(2, QStringLiteral("Done"));
+    if (!std::exchange(afterWriteFailed_, false)) setPanel(2, QStringLiteral("Done"));
     return true;
 }
 

@@ -260,6 +260,9 @@ protected:
     // The after-write user events (totals, next number, closing). Run only
     // after a write that succeeded.
     virtual void afterWrite() {}
+    // Called by an after-write event whose own work failed (and was
+    // reported): the save shows no "Done".
+    void afterWriteFailed() { afterWriteFailed_ = true; }
     // Second level: the lines start (the row was written and is locked);
     // the lines are being left (false keeps them active); the confirm action
     // at level 2; the lines deleted before the row (false stops the delete).
@@ -423,6 +426,7 @@ private:
     bool focusBusy_ = false;
     bool leaving_ = false;
     bool saveClickAnswered_ = false;
+    bool afterWriteFailed_ = false;
 };
 
 }  // namespace zq

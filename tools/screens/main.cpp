@@ -4,6 +4,8 @@
 // kUsage for the command line; a form is added to kShots with one line.
 
 #include "declarations/register/registerpanel.h"
+#include "deductions/tibdesgra.h"
+#include "deductions/tibsaldo.h"
 #include "reference/tfecvenci.h"
 #include "runtime/core/error.h"
 #include "runtime/core/paths.h"
@@ -266,6 +268,21 @@ const std::vector<Shot>& shots() {
         {"WFRM02", "Modifica DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM02"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(0), QStringLiteral("N")})},
         // Opened without a declaration (year 0), so that no sequence is created in the data.
         {"WFRM02REC", "Rectificativa DDJJ Mensual (sin período)", form(QStringLiteral("WFRM02REC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")})},
+        {"WNUEVARPB", "Carga de Deducciones", form(QStringLiteral("WNUEVARPB"), {int16_t(1), zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(3), int16_t(2016), int16_t(0), int16_t(1), zq::Date(), int16_t(1)})},
+        {"TIBSALDO", "Carga de Saldo Anterior", opened(QStringLiteral("TIBSALDO"), [] {
+             QString mode = QStringLiteral("INS");
+             zq::Currency cuit = zq::Currency::fromInt(20123456786LL);
+             int16_t ano = 2016, mes = 3, sec = 0, nro = 99, avisa = 0, pri = 1;
+             TIBSALDO::ZQObjDsp(mode, cuit, ano, mes, sec, nro, avisa, pri);
+             return true;
+         })},
+        {"TIBDESGRA", "Carga de Desgravacion", opened(QStringLiteral("TIBDESGRA"), [] {
+             QString mode = QStringLiteral("INS");
+             zq::Currency cuit = zq::Currency::fromInt(20123456786LL);
+             int16_t ano = 2016, mes = 3, sec = 0, nro = 99;
+             TIBDESGRA::ZQObjDsp(mode, cuit, ano, mes, sec, nro);
+             return true;
+         })},
     };
     return all;
 }
