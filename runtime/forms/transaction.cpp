@@ -761,6 +761,7 @@ bool TransactionForm::confirm(const QString& mode) {
         linesEntered();
         return true;
     }
+    followUpFailed_ = false;
     afterWrite();
     if (!exitRequested()) {
         if (mode == kIns) {
@@ -775,7 +776,7 @@ bool TransactionForm::confirm(const QString& mode) {
             requestExit();
         }
     }
-    setPanel(2, QStringLiteral("Done"));
+    if (!followUpFailed_) setPanel(2, QStringLiteral("Done"));
     return true;
 }
 

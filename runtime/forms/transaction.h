@@ -327,6 +327,9 @@ protected:
     bool writeLockedRow(const std::function<void(TableRecordset&)>& fill);
     // Status-bar panels.
     void setPanel(int n, const QString& text);
+    // An after-write event whose follow-up (a totals procedure) failed and
+    // was reported: the write is not announced with "Done".
+    void markFollowUpFailed() { followUpFailed_ = true; }
 
     // ---- Frame plumbing ----
     void startStep() override;
@@ -423,6 +426,7 @@ private:
     bool focusBusy_ = false;
     bool leaving_ = false;
     bool saveClickAnswered_ = false;
+    bool followUpFailed_ = false;
 };
 
 }  // namespace zq
