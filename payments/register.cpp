@@ -1,5 +1,6 @@
 #include "payments/register.h"
 
+#include "payments/wcargapagoactacredfis.h"
 #include "payments/wnuevopc.h"
 #include "runtime/forms/registry.h"
 
@@ -16,6 +17,8 @@ void registerForms() {
         a = {cuit, name, month, year, sequence, page};
         return r;
     });
+    zq::registerForm(QStringLiteral("WCARGAPAGOACTACREDFIS"),
+                     [](std::vector<zq::Value>&) { return WCARGAPAGOACTACREDFIS::ZQObjDsp(); });
 }
 
 }  // namespace payments
