@@ -665,8 +665,15 @@ void TransactionForm::startStep() {
     // form's start gave the focus to none of its controls).
     inStart_ = false;
     QWidget* focused = QApplication::focusWidget();
-    if (!focused || !isAncestorOf(focused)) focusFirstField();
-    else if (TxField* f = fieldOf(focused)) gotFocus(*f);
+    if (focused && isAncestorOf(focused)) {
+        if (TxField* f = fieldOf(focused)) gotFocus(*f);
+        return;
+    }
+    focusFirstField();
+    // A window that is not active yet takes the focus only when it is
+    // activated, and that focus-in enters no field: the field is entered now.
+    focused = QApplication::focusWidget();
+    if ((!focused || !isAncestorOf(focused)) && currFld_ > 0) gotFocus(field(currFld_));
 }
 
 void TransactionForm::Zq_Enter_exec() { enterExec(frZq_mode); }

@@ -93,6 +93,17 @@ TEST_F(TransactionTest, UpdateWritesTheFieldsOutsideTheKeyAndCloses) {
     EXPECT_EQ(r->imp, money("10"));
 }
 
+TEST_F(TransactionTest, FormOpenedWhileNoWindowIsActiveStillReadsItsRow) {
+    // Another program has the focus: the form's window takes the focus only
+    // when it is activated later, yet the row must be on the screen at once.
+    addRow(stored(5));
+    QApplication::setActiveWindow(nullptr);
+    run("UPD", 5, [&](TPRUEBA& f) {
+        EXPECT_EQ(f.edtDes->text(), "ORIGINAL");
+        EXPECT_EQ(panel(1), "Actualiza");
+    });
+}
+
 TEST_F(TransactionTest, FieldFocusedByTheStartIsEnteredOnceTheKeyIsSet) {
     addRow(stored(5));
     TPRUEBA::focusAmountAtStart = true;

@@ -63,7 +63,9 @@ protected:
     }
     // Chooses the item with that text in a list.
     static void choose(QComboBox* list, const QString& text) {
-        click(list);
+        // Focus as a click gives it, without the pop-up a click opens: closing a
+        // pop-up on this platform leaves no window active.
+        list->setFocus(Qt::MouseFocusReason);
         int i = list->findText(text);
         ASSERT_GE(i, 0) << text.toStdString();
         list->setCurrentIndex(i);

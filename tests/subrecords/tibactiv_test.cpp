@@ -210,7 +210,7 @@ TEST_F(Activities, Code921912FixesTheEndAndOtherCodesFreeIt) {
 // Disabled: on the merged tree an update of a stored exempt activity shows
 // its months as 0 and writes nothing; the cause is open (see the activity
 // entry's open fault). Run it with --gtest_also_run_disabled_tests.
-TEST_F(Activities, DISABLED_ExemptionChecksAndTheStoredMonthsKept) {
+TEST_F(Activities, ExemptionChecksAndTheStoredMonthsKept) {
     withEntry("INS", 1, [&](TIBACTIV* t) {
         codeAndStart(t, "111111", "01/02/2012");
         choose(list(t, "cmbZQA132"), "Exenta");

@@ -296,6 +296,65 @@ TEST_F(SubPages, PagesOfAHundredLines) {
     });
 }
 
+TEST_F(SubPages, EachPageActionReloadsItsGridsInOrder) {
+    partner(data->db(), kFirm, 1, "SOCIO");
+    code(111111, "COMERCIO");
+    unit(kFirm, 1, 1, 1);
+    account(data->db(), kFirm, "0170000030000000123456", "AR-006");
+    // Counting stand-ins for the four entries: the fan-out is the panel's, not theirs.
+    std::vector<QString> opened;
+    for (const char* name : {"TIBACTIV", "TIBUNIDAD", "TIBSOCIOS", "TIBCBU"})
+        registerForm(QString::fromLatin1(name), [&opened, name](std::vector<Value>& args) {
+            opened.push_back(QString::fromLatin1(name) + " " + args.at(0).toText());
+            return int16_t(0);
+        });
+    const char* const activities = "ctrS79gs";
+    const char* const units = "ctrS98gs";
+    const char* const partners = "ctrS121gs";
+    const char* const accounts = "ctrS136gs";
+    struct Case {
+        const char* action;  // a button, or F5 on the activities grid
+        const char* opens;   // the entry and its mode, or nothing
+        std::vector<const char*> reloads;
+    };
+    const std::vector<Case> cases = {
+        {"Btn_agregar1", "TIBACTIV INS", {units, activities}},
+        {"Btn_modificar1", "TIBACTIV UPD", {activities}},
+        {"Btn_modificar2", "TIBUNIDAD UPD", {activities, units, partners, accounts}},
+        {"Btn_agregar3", "TIBSOCIOS INS", {activities, units, partners, accounts}},
+        {"Btn_modificar3", "TIBSOCIOS UPD", {activities, units, partners, accounts}},
+        {"Btn_borrar3", "TIBSOCIOS DLT", {activities, units, partners, accounts}},
+        {"Btn_agregar4", "TIBCBU INS", {activities, units, partners, accounts}},
+        {"Btn_modificar4", "TIBCBU UPD", {accounts}},
+        {"Btn_borrar4", "TIBCBU DLT", {accounts}},
+        {"F5", nullptr, {activities, units, partners, accounts}},
+        // Last: the activity goes (no entry, no question), its unit stays listed.
+        {"Btn_borrar1", nullptr, {activities}},
+    };
+    std::vector<QString> reloaded;  // outlives the panel, which resets its grids as it closes
+    withPanel(kFirm, [&](WDATOS2* p) {
+        for (const char* g : {activities, units, partners, accounts})
+            QObject::connect(view(p, g)->model(), &QAbstractItemModel::modelReset, p, [&reloaded, g] {
+                if (reloaded.empty() || reloaded.back() != QLatin1String(g)) reloaded.push_back(QString::fromLatin1(g));
+            });
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.action);
+            opened.clear();
+            reloaded.clear();
+            if (QLatin1String(c.action) == QLatin1String("F5")) QTest::keyClick(view(p, activities), Qt::Key_F5);
+            else press(p, c.action);
+            EXPECT_EQ(opened, c.opens ? std::vector<QString>{QString::fromLatin1(c.opens)} : std::vector<QString>{});
+            std::vector<QString> expected;
+            for (const char* g : c.reloads) expected.push_back(QString::fromLatin1(g));
+            EXPECT_EQ(reloaded, expected);
+        }
+        EXPECT_EQ(data->count("IBACTIV"), 1) << "only the other taxpayer's activity is left";
+        EXPECT_EQ(column(p, units, 4).size(), 1) << "the deleted activity's unit stays listed until its grid reloads";
+        ui.expectMessage("Debe cargar actividad del Contribuyente");  // closing without activities
+    });
+    EXPECT_TRUE(ui.allAnswered());
+}
+
 TEST_F(SubPages, ActivitiesListedWithTheirMinimumsNoticeAndExemptRows) {
     partner(data->db(), kFirm, 1, "SOCIO");
     code(111111, "COMERCIO");
@@ -322,6 +381,22 @@ TEST_F(SubPages, ActivitiesListedWithTheirMinimumsNoticeAndExemptRows) {
             EXPECT_FALSE(p->legalNote()->isHidden());
             QTest::keyClick(view(p, "ctrS79gs"), Qt::Key_F5);
         }
+
+        // Cell edits stay in the grid: the code is not editable, the stored rows do not change,
+        // and a reload shows them as stored again.
+        EXPECT_FALSE(m->flags(m->index(0, 2)) & Qt::ItemIsEditable);
+        ASSERT_TRUE(m->flags(m->index(0, 4)) & Qt::ItemIsEditable);
+        EXPECT_TRUE(m->setData(m->index(0, 4), "31/12/2020"));
+        EXPECT_TRUE(m->setData(m->index(0, 11), "OTRA"));
+        EXPECT_EQ(m->data(m->index(0, 4)).toString(), "31/12/2020");
+        EXPECT_EQ(m->data(m->index(0, 11)).toString(), "OTRA");
+        auto stored = data->db().openTable("IBACTIV", OpenMode::ReadOnly);
+        stored.setIndex("IIBACTIV");
+        ASSERT_TRUE(stored.seek(Seek::Eq, {Value(cuit(kFirm)), Value(int16_t(1))}));
+        EXPECT_TRUE(stored.date("IbActivFecFin").isEmpty());
+        QTest::keyClick(view(p, "ctrS79gs"), Qt::Key_F5);
+        EXPECT_EQ(column(p, "ctrS79gs", 4)[0], "");
+        EXPECT_EQ(column(p, "ctrS79gs", 11)[0], "COMERCIO");
     });
 }
 
