@@ -4,6 +4,7 @@
 #include "reference/panelparts.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/errors/handleerror.h"
+#include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/helpers.h"
 #include "runtime/forms/transaction_controls.h"
@@ -17,7 +18,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 
 using reference::addBox;
 using reference::addLabel;
@@ -28,6 +32,18 @@ namespace {
 
 const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 const QString kAmountPicture = QStringLiteral("######0.00;-#####0.00");
+
+// The cells take digits, ".", "," and "-" only.
+class NumericCellDelegate : public zq::SubfileDelegate {
+public:
+    using SubfileDelegate::SubfileDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QWidget* editor = SubfileDelegate::createEditor(parent, option, index);
+        if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,\\-]*")), edit));
+        return editor;
+    }
+};
 
 }  // namespace
 
@@ -61,10 +77,26 @@ TIBBENEF::TIBBENEF()
     grid_->setObjectName(QStringLiteral("ctrS17gs"));
     grid_->setGeometry(reference::pixelRect({180, 330, 4500, 3570}));
     model_ = new zq::SubfileModel(grid_);
-    model_->setColumns({gridColumn("IbBenefMes", fc::Integer, 0, QStringLiteral("Mes"), QStringLiteral("#0;-0"), 2),
-                        gridColumn("IbBenefMesAno", fc::Integer, 0, QStringLiteral("Año"), QStringLiteral("###0;-##0"), 4),
-                        gridColumn("IbBenefSubTotal", fc::Currency, 0, QStringLiteral("Importe a usar"), kAmountPicture, 10)});
+    zq::GridColumn month = gridColumn("IbBenefMes", fc::Integer, 0, QStringLiteral("Mes"), QStringLiteral("#0;-0"), 2);
+    month.locked = false;
+    month.parse = [](const QString& text) { return zq::Value(ZQ_AXFUN::TextToInt(zq::Value(text), 2)); };
+    zq::GridColumn amount = gridColumn("IbBenefSubTotal", fc::Currency, 0, QStringLiteral("Importe a usar"), kAmountPicture, 10);
+    amount.locked = false;
+    amount.parse = [](const QString& text) { return zq::Value(ZQ_AXFUN::TextToCurrency(zq::Value(text), 10, 2)); };
+    model_->setColumns({month, gridColumn("IbBenefMesAno", fc::Integer, 0, QStringLiteral("Año"), QStringLiteral("###0;-##0"), 4),
+                        amount});
     grid_->setModel(model_);
+    grid_->setItemDelegate(new NumericCellDelegate(grid_));
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& c, const QModelIndex& p) { currentCellChanged(c, p); });
+    connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
+        if (settingCells_ || level() != 2) return;
+        editedRow_ = topLeft.row();
+        validated_ = 0;
+    });
+
     grid_->verticalHeader()->hide();
     grid_->setColumnWidth(0, zq::twips(700));
     grid_->setColumnWidth(1, zq::twips(900));
@@ -72,6 +104,8 @@ TIBBENEF::TIBBENEF()
     addLabel(fraDetalle_, "lblAplicar", QStringLiteral("Crédito a aplicar"), {4860, 330, 2300, 285});
     edtZQVIbbenefusado_ = addBox(fraDetalle_, "edtZQVIbbenefusado", {4860, 660, 1500, 330}, kRight, 10);
     btnBorrar_ = reference::addSideButton(fraDetalle_, "Btn_borrar", 4860, 1200);
+    btnBorrar_->setFocusPolicy(Qt::NoFocus);
+    onClick(btnBorrar_, [this] { U11182(); });
 
     btnEnter_ = reference::addSideButton(this, "Btn_enter", 7620, 180);
     btnCancel_ = reference::addSideButton(this, "Btn_cancel", 7620, 1200);
@@ -162,8 +196,23 @@ void TIBBENEF::startEvent() {
     TransactionForm::startEvent();
 }
 
+bool TIBBENEF::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && isLoaded() && (watched == grid_ || watched == grid_->viewport()) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        guarded([this] { deleteCurrentLine(); });
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && isLoaded() && watched == grid_) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool up = key->key() == Qt::Key_Up || key->key() == Qt::Key_Backtab;
+        if (up && leftUpwards()) return true;
+    }
+    return TransactionForm::eventFilter(watched, event);
+}
+
 void TIBBENEF::setStartValues() {
     IbCuit = frAV8Ibcuit;
+    if (modeAtStart() == u"DSP") grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     if (modeAtStart() != u"INS") IbBenefAno = frAV9Ibbenef;
     // The credit of the key received is the one worked on.
     if (modeAtStart() == u"UPD") zq::txctl::setLocked(edtZQA250_, true);
@@ -243,6 +292,7 @@ void TIBBENEF::sumLines() {
 void TIBBENEF::linesEntered() {
     btnBorrar_->setEnabled(true);
     sumLines();
+    showLines(0);
     if (used > IbBenefCredFisImp) msgBox(QStringLiteral("Excede el Crédito"), zq::MsgButtons::Ok, zq::MsgIcon::Exclamation);
 }
 
@@ -251,7 +301,7 @@ bool TIBBENEF::leavingLines() {
     remaining = IbBenefCredFisImp - used;
     display();
     if (used > IbBenefCredFisImp) {
-        loadLines();
+        showLines(0);
         refuse(QStringLiteral("Excede el Crédito"));
         grid_->setFocus(Qt::OtherFocusReason);
         return false;

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <set>
 
 class QGroupBox;
@@ -21,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QComboBox;
+class QModelIndex;
 
 namespace zq {
 class SubfileGrid;
@@ -54,8 +56,23 @@ public:
     // The years and months of use of the lines written or deleted in this opening.
     std::set<payments::UsePeriod> touched;
 
+    // The line being worked on: its mode ("INS" on the grid's new row,
+    // "UPD" on a stored one, "DLT", "DSP") and values, and the stored
+    // values it was read with.
+    QString lineMode;
+    int16_t IbBenefMes = 0, IbBenefMesAno = 0;
+    zq::Currency IbBenefSubTotal;
+    int16_t storedMesAno = 0;
+    zq::Currency storedSubTotal;
+
     zq::SubfileModel* linesModel() const { return model_; }
     zq::SubfileGrid* linesGrid() const { return grid_; }
+    // The grid's delete-row key on the current line (asks first).
+    void deleteCurrentLine();
+    // Btn_borrar and the id "Borrar": the current line's month deleted at once.
+    void U11182();
+    void ZQDspMnu(const QString& id) override;
+    std::vector<Action> actions() const override;
 
 protected:
     void startEvent() override;
@@ -69,6 +86,7 @@ protected:
     bool deleteLines() override;
     void afterWrite() override;
     void formLoad() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void formUnload() override;
     void loadPictures() override;
 
@@ -82,6 +100,29 @@ private:
     void loadLines();
     void sumLines();
 
+    // The line level (the grid's rows).
+    void currentCellChanged(const QModelIndex& current, const QModelIndex& previous);
+    void lineModeFromRow(int row);
+    bool isNewRow(int row) const;
+    // Reads the row's cells into the line.
+    void readRow(int row);
+    // Validates the row's pending fields up to `column` (0 month, 2 amount);
+    // on a failure the cursor goes back to the failing cell.
+    bool validateLine(int row, int upToColumn);
+    bool checkMonth(int row);
+    bool checkAmount(int row);
+    // Writes the edited row; true when it was stored.
+    bool commitRow(int row);
+    // Drops the edit of the row: the stored lines shown again.
+    void discardRow();
+    // Up (or Shift+Tab) on the edited first row: the edit dropped.
+    bool leftUpwards();
+    // The lines shown again with the grid's new row, `row` current.
+    void showLines(int row);
+    void cursorTo(int row, int column);
+    bool writeLineAndCredit(const std::function<void(zq::TableRecordset&)>& line, bool deleting);
+    void confirmLine() override;
+
     ZQDCJET regimes_;
     zq::SubfileGrid* grid_ = nullptr;
     zq::SubfileModel* model_ = nullptr;
@@ -91,4 +132,7 @@ private:
     QComboBox* dynZQA228_ = nullptr;
     QPushButton *btnEnter_ = nullptr, *btnCancel_ = nullptr, *btnBorrar_ = nullptr;
     QLabel* background_ = nullptr;
+    int editedRow_ = -1;
+    int validated_ = 0;  // columns of the edited row validated: 0 none, 1 month, 2 amount
+    bool settingCells_ = false, handlingMove_ = false;
 };

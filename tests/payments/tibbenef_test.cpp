@@ -159,7 +159,7 @@ TEST_F(CreditEntry, UpdateTakesTheCoveringRegimeAndLeavingWritesTheUsedTotal) {
     withEntry("UPD", 2010, [&](TIBBENEF* t) {
         EXPECT_TRUE(txctl::isLocked(box(t, "edtZQA250"))) << "the year of the credit received stays";
         enterLines(t);
-        EXPECT_EQ(t->linesModel()->rowCount(), 1);
+        EXPECT_EQ(t->linesModel()->rowCount(), 2) << "the stored line and the new row";
         EXPECT_EQ(t->linesModel()->cellValue(0, 1).toInteger(), 2011);
         EXPECT_EQ(t->level(), 2);
         EXPECT_EQ(box(t, "edtZQVIbbenefusado")->text(), "70.00");
