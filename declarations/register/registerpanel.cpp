@@ -300,9 +300,11 @@ void RegisterPanel::beforeLoad() {
         const zq::Database db = ibdjmae_.database();
         const QString t = QStringLiteral("IBDJMAE");
         const std::pair<QString, Value> cuit{QStringLiteral("IbCuit"), Value(cuit_)};
-        total_ = static_cast<int32_t>(zq::countEqual(db, t, {cuit}));
-        inYear_ = static_cast<int32_t>(zq::countEqual(db, t, {cuit, {QStringLiteral("DJMAno"), Value(year_)}}));
-        presented_ = static_cast<int32_t>(zq::countEqual(db, t, {cuit, {QStringLiteral("DJMMarc1"), Value(kPresentedMark)}}));
+        const std::vector<long> n = zq::countEach(
+            db, t, {cuit}, {{QStringLiteral("DJMAno"), Value(year_)}, {QStringLiteral("DJMMarc1"), Value(kPresentedMark)}});
+        total_ = static_cast<int32_t>(n[0]);
+        inYear_ = static_cast<int32_t>(n[1]);
+        presented_ = static_cast<int32_t>(n[2]);
         notPresented_ = total_ - presented_;
     }
     display();

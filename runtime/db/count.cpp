@@ -4,22 +4,43 @@
 
 namespace zq {
 
-long countEqual(const Database& db, QAnyStringView table, const std::vector<std::pair<QString, Value>>& equal) {
+namespace {
+
+// The quoted name of `field` in `def`; error 3265 when the table has none.
+QString column(const TableDef& def, const QString& field) {
+    const FieldDef* f = def.field(field);
+    if (!f) throw Error(err::ItemNotFoundInCollection, QStringLiteral("No existe el campo '%1' en '%2'").arg(field, def.name));
+    return detail::quoteIdent(f->name);
+}
+
+}  // namespace
+
+std::vector<long> countEach(const Database& db, QAnyStringView table, const std::vector<std::pair<QString, Value>>& equal,
+                            const std::vector<std::pair<QString, Value>>& each) {
     const TableDef def = db.tableDef(table);  // error 3078 for a missing table
-    QStringList conditions;
     std::vector<Value> params;
-    for (const auto& [field, value] : equal) {
-        const FieldDef* f = def.field(field);
-        if (!f)
-            throw Error(err::ItemNotFoundInCollection,
-                        QStringLiteral("No existe el campo '%1' en '%2'").arg(field, def.name));
-        conditions << detail::quoteIdent(f->name) + QStringLiteral(" = ?");
+    QStringList counts{QStringLiteral("count(*)")};
+    for (const auto& [field, value] : each) {
+        counts << QStringLiteral("coalesce(sum(") + column(def, field) + QStringLiteral(" = ?), 0)");
         params.push_back(value);
     }
-    QString sql = QStringLiteral("SELECT count(*) AS n FROM ") + detail::quoteIdent(def.name);
+    QStringList conditions;
+    for (const auto& [field, value] : equal) {
+        conditions << column(def, field) + QStringLiteral(" = ?");
+        params.push_back(value);
+    }
+    QString sql = QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+                  detail::quoteIdent(def.name);
     if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     SqlRecordset q = db.query(sql, params);
-    return q.eof() ? 0 : static_cast<long>(q.value(0).toLong());
+    std::vector<long> result(each.size() + 1, 0);
+    if (!q.eof())
+        for (size_t i = 0; i < result.size(); ++i) result[i] = static_cast<long>(q.value(static_cast<int>(i)).toLong());
+    return result;
+}
+
+long countEqual(const Database& db, QAnyStringView table, const std::vector<std::pair<QString, Value>>& equal) {
+    return countEach(db, table, equal, {}).front();
 }
 
 }  // namespace zq

@@ -16,4 +16,9 @@ namespace zq {
 // missing table, 3265 for a missing field.
 long countEqual(const Database& db, QAnyStringView table, const std::vector<std::pair<QString, Value>>& equal);
 
+// In one pass over the rows that hold `equal`: how many they are, then how
+// many of them also hold each of `each` (one count per pair, in order).
+std::vector<long> countEach(const Database& db, QAnyStringView table, const std::vector<std::pair<QString, Value>>& equal,
+                            const std::vector<std::pair<QString, Value>>& each);
+
 }  // namespace zq

@@ -3,6 +3,7 @@
 
 #include "runtime/core/error.h"
 #include "runtime/data/recordaccess.h"
+#include "runtime/db/count.h"
 #include "runtime/db/likefunction.h"
 #include "runtime/db/rowlockset.h"
 #include "tests/support/errors.h"
@@ -86,4 +87,19 @@ TEST(CountLike, AgreesWithTheMatcherRowByRow) {
     EXPECT_EQ(countLike(t.db(), u"nombres", u"NOMBRE", "*", LikeCompare::Text), 7) << "names in any case";
     EXPECT_EQ(zqtest::errorOf([&] { countLike(t.db(), u"NADA", u"Nombre", "*"); }), err::TableNotFound);
     EXPECT_EQ(zqtest::errorOf([&] { countLike(t.db(), u"NOMBRES", u"Nada", "*"); }), err::ItemNotFoundInCollection);
+}
+
+TEST(CountEach, CountsTheRowsAndEachConditionInOnePass) {
+    TestDb t;
+    makeNames(t.db(), {QString("PEREZ JUAN"), QString("perez juan"), QString("GOMEZ"), std::nullopt});
+    using Cond = std::vector<std::pair<QString, Value>>;
+    EXPECT_EQ(countEach(t.db(), u"NOMBRES", {}, Cond{{"Nombre", Value(QString("Perez Juan"))}, {"Nombre", Value(QString("NADIE"))}}),
+              (std::vector<long>{4, 2, 0}))
+        << "texts compared in any case; a null is no match";
+    EXPECT_EQ(countEach(t.db(), u"NOMBRES", Cond{{"Nombre", Value(QString("NADIE"))}}, Cond{{"Nombre", Value(QString("NADIE"))}}),
+              (std::vector<long>{0, 0}))
+        << "no rows: zero, not null";
+    EXPECT_EQ(countEqual(t.db(), u"NOMBRES", Cond{{"Nombre", Value(QString("gomez"))}}), 1);
+    EXPECT_EQ(zqtest::errorOf([&] { countEach(t.db(), u"NOMBRES", {}, Cond{{"Nada", Value(1)}}); }),
+              err::ItemNotFoundInCollection);
 }
