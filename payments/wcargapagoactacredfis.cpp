@@ -100,6 +100,8 @@ int16_t WCARGAPAGOACTACREDFIS::ZQObjDsp() { return zq::FormSlot<WCARGAPAGOACTACR
 void WCARGAPAGOACTACREDFIS::formLoad() {
     WorkPanel::formLoad();
     grid().view->setColumnHidden(Cuit, true);
+    const int widths[] = {40, 50, 70, 100, 100, 100};  // pixels: every shown column fits the grid
+    for (int c = 0; c < 6; ++c) grid().view->setColumnWidth(c, widths[c]);
     reference::setUpList(grid().view, false);
     grid().view->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid().view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
