@@ -8,6 +8,7 @@
 #include "declarations/settlement/register.h"
 #include "deductions/register.h"
 #include "import/register.h"
+#include "import/rpercep.h"
 #include "output/file/register.h"
 #include "output/form/register.h"
 #include "payments/register.h"
@@ -33,6 +34,7 @@ inline void registerAllForms() {
     output::form::registerForms();
     output::file::registerForms();
     withholdingimport::registerForms();
+    withholdingimport::registerDeductionsList();
 }
 
 }  // namespace shell

@@ -46,6 +46,7 @@ TIBACTIV::TIBACTIV()
     : TransactionForm(QStringLiteral("TIBACTIV"), 8130, 4305, QStringLiteral("IBACTIV"), QStringLiteral("IIBACTIV"),
                       QStringLiteral("IbActiv")) {
     setWindowTitle(QStringLiteral("Actividades del Contribuyente"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false});
     background_ = reference::addBackground(this);
 
     addLabel(this, "lblTipo", QStringLiteral("Tipo:"), {120, 165, 600, 285});

@@ -31,6 +31,7 @@ TIBCBU::TIBCBU()
     : TransactionForm(QStringLiteral("TIBCBU"), 8760, 2025, QStringLiteral("IBCBU"), QStringLiteral("IIBCBU"),
                       QStringLiteral("IbCbu")) {
     setWindowTitle(QStringLiteral("CBU del Contribuyente"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false});
     background_ = reference::addBackground(this);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 

@@ -36,6 +36,7 @@ TIBUNIDAD::TIBUNIDAD()
     : TransactionForm(QStringLiteral("TIBUNIDAD"), 10665, 4980, QStringLiteral("IBUNIDAD"), QStringLiteral("IIBUNIDAD"),
                       QStringLiteral("IbUnidad")) {
     setWindowTitle(QStringLiteral("Unidades Especiales"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false});
     background_ = reference::addBackground(this);
 
     struct Line {

@@ -32,6 +32,7 @@ QString rtrim(QString s) {
 
 WBANCOS2::WBANCOS2() : WorkPanel(QStringLiteral("WBANCOS2"), 7845, 4140) {
     setWindowTitle(QStringLiteral("Consulta de Entidades Bancarias"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
     background_ = reference::addBackground(this);
 
     addLabel(this, "lblBuscar", QStringLiteral("Buscar"), {120, 165, 700, 285});

@@ -45,6 +45,7 @@ void boldLabel(QLabel* l) { taxpayers::setLabelFont(l); }
 
 WCONTRIB::WCONTRIB() : WorkPanel(QStringLiteral("WCONTRIB"), 10005, 4770) {
     setWindowTitle(QStringLiteral("Padrón de Contribuyentes"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
     background_ = reference::addBackground(this, "imgFondo");
     rect4_ = addShape(this, "Rect4", {135, 525, 8880, 4110}, "#c0c0ff", "#0000ff");
     rect3_ = addShape(this, "Rect3", {9105, 525, 780, 4125}, "#c3c3c3", "#0000ff");
@@ -139,11 +140,6 @@ QString WCONTRIB::filterPattern(const QString& filter) {
 }
 
 void WCONTRIB::formLoad() {
-    // A fixed border, without minimize and maximize buttons.
-    if (QMdiSubWindow* w = subWindow()) {
-        w->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        w->setFixedSize(w->size());
-    }
     WorkPanel::formLoad();
     zq::SubfileGrid* view = grid().view;
     reference::setUpList(view, /*wrapWords=*/false);

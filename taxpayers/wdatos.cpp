@@ -16,6 +16,7 @@ namespace taxpayers {
 
 WDATOS::WDATOS() : TaxpayerPanel(QStringLiteral("WDATOS"), 10380, 6300, DatosPage::Variant::NewTaxpayer) {
     setWindowTitle(QStringLiteral("Datos del Contribuyente"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
     background_ = reference::addBackground(this, "bmp2");
     rect115_ = addShape(this, "Rect115", {3255, 90, 2760, 480}, "#c0c0c0", "#c0c0c0");
     frame_ = new QFrame(this);

@@ -57,6 +57,7 @@ QString WDATOS2::legalNoteBaseText() {
 
 WDATOS2::WDATOS2() : TaxpayerPanel(QStringLiteral("WDATOS2"), 10395, 6315, DatosPage::Variant::DataPanel) {
     setWindowTitle(QStringLiteral("Datos del Contribuyente"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
     background_ = reference::addBackground(this, "bmp2");
     rect145_ = addShape(this, "Rect145", {3255, 90, 2760, 480}, "#c0c0c0", "#c0c0c0");
 

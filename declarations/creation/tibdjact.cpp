@@ -52,6 +52,7 @@ TIBDJACT::TIBDJACT()
     : TransactionForm(QStringLiteral("TIBDJACT"), 11295, 3450, QStringLiteral("IBDJACT"), QStringLiteral("IIBDJACT"),
                       QStringLiteral("IbDjAct")) {
     setWindowTitle(QStringLiteral("Determinación por Actividad"));
+    setWindowStyle({.minButton = false, .maxButton = false, .controlBox = false});
     setAlwaysEdit(true);
     background_ = reference::addBackground(this, "imgFondo");
 

@@ -118,6 +118,7 @@ QString RegisterPanel::periodText(int16_t year, int16_t month, int16_t seq) {
 RegisterPanel::RegisterPanel(const Layout& layout)
     : WorkPanel(QString::fromLatin1(layout.form), 819 * 15, 379 * 15), layout_(layout) {
     setWindowTitle(layout_.caption);
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
     background_ = reference::addBackground(this, "imgFondo");
     shapes_.push_back(taxpayers::addShape(this, "Shape1", twipsOf(layout_.frameTaxpayer), "#00000000", "#000000"));
     shapes_.push_back(taxpayers::addShape(this, "Shape2", twipsOf(layout_.panelGrid), "#c0c0ff", "#0000ff"));

@@ -144,11 +144,11 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
     optPaga_ = new QRadioButton(QStringLiteral("Presenta y Paga"), this);
     optPaga_->setObjectName(QStringLiteral("radZQVDeposita"));
     optPaga_->setGeometry(reference::pixelRect({240, 4110, 3300, 285}));
-    lblFecPres_ = addCaption(this, "lblFechaPresentacion", QStringLiteral("Fecha Presentacion"), {120, 4665, 1800, 255}, bold);
-    lblFecPago_ = addCaption(this, "lblFechaPago", QStringLiteral("Fecha de Pago"), {120, 4665, 1800, 255}, bold);
-    edtFecpago_ = box(this, "edtZQVDjmfecpago", {1950, 4620, 1365, 315}, BoxKind::Date, false);
-    lblDias_ = addCaption(this, "lblDiasMora", QStringLiteral("Dias de Mora"), {120, 5115, 1800, 255}, bold);
-    edtDias_ = box(this, "edtZQVDiasvenidos", {1950, 5070, 900, 315}, BoxKind::Numeric, true);
+    lblFecPres_ = addCaption(this, "lblFechaPresentacion", QStringLiteral("Fecha Presentacion"), {120, 4665, 2280, 255}, bold);
+    lblFecPago_ = addCaption(this, "lblFechaPago", QStringLiteral("Fecha de Pago"), {120, 4665, 2280, 255}, bold);
+    edtFecpago_ = box(this, "edtZQVDjmfecpago", {2430, 4620, 1365, 315}, BoxKind::Date, false);
+    lblDias_ = addCaption(this, "lblDiasMora", QStringLiteral("Dias de Mora"), {120, 5115, 2280, 255}, bold);
+    edtDias_ = box(this, "edtZQVDiasvenidos", {2430, 5070, 900, 315}, BoxKind::Numeric, true);
 
     addCaption(this, "lblImpDet", QStringLiteral("Impuesto Determinado"), {4200, 3465, 2400, 255}, bold);
     edtMinimo_ = box(this, "edtZQVMinimo", {7800, 3420, 1950, 315}, BoxKind::Numeric, false);
@@ -200,6 +200,7 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
             const QString mode = o == optPaga_ ? QStringLiteral("P") : QStringLiteral("S");
             if (isLoaded() && !isStarting() && !starting_ && mode != payMode) guarded([this, mode] { paymentModeChosen(mode); });
         });
+        o->installEventFilter(this);
     }
 }
 
@@ -342,8 +343,8 @@ void SettlementPanel::readGridRow(int, int row) {
 }
 
 void SettlementPanel::readScreen() {
-    if (!edtAno_->isReadOnly()) year = ZQ_AXFUN::TextToInt(Value(edtAno_->text()), 4);
-    if (!edtMes_->isReadOnly()) month = ZQ_AXFUN::TextToInt(Value(edtMes_->text()), 2);
+    if (layout_.typedPeriod && !edtAno_->isReadOnly()) year = ZQ_AXFUN::TextToInt(Value(edtAno_->text()), 4);
+    if (layout_.typedPeriod && !edtMes_->isReadOnly()) month = ZQ_AXFUN::TextToInt(Value(edtMes_->text()), 2);
     if (!minimoLocked_ && edtMinimo_->isEnabled()) minimo = ZQ_AXFUN::TextToCurrency(Value(edtMinimo_->text()), 11, 2);
 }
 
@@ -368,6 +369,10 @@ void SettlementPanel::display() {
     show(edtDepTotal_, zq_stdfu_mod::FormatPicture(Value(due), kDeduction));
     if (!edtFecpago_->hasFocus()) show(edtFecpago_, zqdtfun_mod::FormatDate(Value(payDate), kDate));
     show(edtDias_, zq_stdfu_mod::FormatPicture(Value(daysLate), QStringLiteral("####0;-###0")));
+    // A mode neither "S" nor "P" (none stored) clears both options, which an
+    // exclusive pair does not allow by itself.
+    const bool either = payMode == u"S" || payMode == u"P";
+    for (QRadioButton* o : {optSolo_, optPaga_}) o->setAutoExclusive(either);
     optSolo_->setChecked(payMode == u"S");
     optPaga_->setChecked(payMode == u"P");
 }
@@ -459,6 +464,12 @@ bool SettlementPanel::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool SettlementPanel::eventFilter(QObject* watched, QEvent* event) {
+    // Leaving the options: the focus gone to a control other than the other option.
+    if (event->type() == QEvent::FocusOut && (watched == optSolo_ || watched == optPaga_) && isLoaded() &&
+        !isStarting() && !starting_ && settling_) {
+        QWidget* next = QApplication::focusWidget();
+        if (next != optSolo_ && next != optPaga_) guarded([this] { paymentModeLeft(); });
+    }
     if (event->type() == QEvent::MouseButtonRelease && isLoaded() && !isStarting())
         for (int i = 0; i < kBoxes; ++i)
             if (watched == boxes_[static_cast<size_t>(i)] && boxes_[static_cast<size_t>(i)]->isEnabled()) {

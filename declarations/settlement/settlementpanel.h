@@ -75,6 +75,7 @@ protected:
         const char* upperCancel = "Btn_cancel1";
         QString more;             // "Mas", "Más"
         QString bankTip;          // the bank-collection box's tooltip
+        bool typedPeriod = true;  // the year and month boxes are read as typed
     };
     SettlementPanel(const QString& name, int widthTwips, int heightTwips, const QString& caption, const Layout& layout);
 
@@ -94,6 +95,8 @@ protected:
     // The payment-date and payment-mode actions.
     virtual void paymentDateLeft() = 0;
     virtual void paymentModeChosen(const QString& mode) = 0;
+    // The payment-mode options left for another control.
+    virtual void paymentModeLeft() = 0;
 
     // Shared steps.
     void labelsStep();

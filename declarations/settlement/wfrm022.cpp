@@ -2,6 +2,7 @@
 
 #include "declarations/creation/creation.h"
 #include "declarations/creation/tibdjact.h"
+#include "declarations/register/procedures.h"
 #include "declarations/settlement/interest.h"
 #include "declarations/settlement/lookups.h"
 #include "declarations/settlement/minimum.h"
@@ -220,9 +221,7 @@ void WFRM022::continuar() {
             zq::msgBox(QStringLiteral("No ha realizado ninguna declaración de Base Imponible. Confirma ?"),
                        zq::MsgButtons::YesNo, zq::MsgIcon::Question, 1);
         if (answer != zq::MsgResult::Yes) {
-            // The declaration is deleted with the register's whole-declaration
-            // deletion once that is published; nothing else is touched here.
-            close();
+            if (deleteCreated()) close();
             return;
         }
     }
@@ -361,10 +360,29 @@ void WFRM022::confirm() {
     display();
 }
 
+bool WFRM022::deleteCreated() {
+    // Only the declaration this panel created, by the panel key: with no
+    // line in the grid the line key is zero and would leave the header.
+    if (!created) return true;
+    const declarations::reg::DeletionResult r = declarations::reg::deleteDeclaration({IbCuit, year, month, sequence});
+    if (r == declarations::reg::DeletionResult::Failed) return false;  // reported; the panel stays
+    created = false;
+    return true;
+}
+
 void WFRM022::cancel() {
     readScreen();
     readCurrentRow();
-    // The declaration this panel created is deleted with the register's
-    // whole-declaration deletion once that is published.
-    close();
+    if (deleteCreated()) close();
+}
+
+void WFRM022::paymentModeLeft() {
+    display();
+    readCurrentRow();
+    zq::Currency cuit = line.cuit;
+    QString g = QStringLiteral("G"), r = QStringLiteral("R");
+    if (PPRC24_MOD::Execute(cuit, year, month, sequence, g, payMode, payDate) == Step::Failed) return;
+    PPRC24_MOD::Execute(cuit, year, month, sequence, r, payMode, payDate);
+    labelsStep();
+    reload();
 }

@@ -44,6 +44,7 @@ protected:
     QString dateTitle() const override { return QStringLiteral("Frm022"); }
     void paymentDateLeft() override;
     void paymentModeChosen(const QString& mode) override;
+    void paymentModeLeft() override;
 
 private:
     // The minimum step; false when a write failed.
@@ -52,5 +53,7 @@ private:
     bool interestStep();
     bool zeroInterestStep();
     void close();
+    // Deletes the declaration when this panel created it; false when the deletion failed.
+    bool deleteCreated();
     bool periodAccepted_ = false;
 };

@@ -45,7 +45,19 @@ void FieldBox::openDialog() {
         double start = box_->text().trimmed().toDouble(&ok);
         if (!ok) start = 0.0;  // an empty box counts as 0
         double v = ZQCALC_MOD::Calculator(start);
-        if (v != start) box_->setText(QString::number(v, 'g', 15));  // a cancel leaves the box as it was
+        // The result is written whole, as a program writes a box's text; the
+        // box's own length limit holds again once the form has read it.
+        if (v != start) {
+            const int limit = box_->maxLength();
+            box_->setMaxLength(32767);
+            box_->setText(QString::number(v, 'g', 15));  // a cancel leaves the box as it was
+            box_->setEnabled(true);
+            if (form_) form_->setInFieldDialog(false);
+            box_->setFocus();
+            if (afterDialog_) afterDialog_();
+            box_->setMaxLength(limit);
+            return;
+        }
     }
     box_->setEnabled(true);
     if (form_) form_->setInFieldDialog(false);

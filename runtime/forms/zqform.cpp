@@ -123,7 +123,8 @@ void ZqForm::showInWindow(MainForm* main) {
     if (style.border == Border::None) {
         flags |= Qt::FramelessWindowHint;
     } else {
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (style.controlBox) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (style.minButton) flags |= Qt::WindowMinimizeButtonHint;
         if (style.maxButton && !style.fixed()) flags |= Qt::WindowMaximizeButtonHint;
     }

@@ -36,6 +36,7 @@ struct WindowStyle {
     bool minButton = true;
     bool maxButton = true;
     bool icon = false;
+    bool controlBox = true;  // the title bar's system menu and close button
     bool fixed() const { return border == Border::FixedSingle || border == Border::FixedDialog; }
 };
 

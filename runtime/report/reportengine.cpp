@@ -92,16 +92,27 @@ void notify(const QString& text) { msgBox(text, MsgButtons::Ok, MsgIcon::Exclama
 
 QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-// Whether a file can be made at `path`: its folder exists and takes a new
-// file, and the name is not a folder or a file that cannot be replaced.
-bool canWrite(const QString& path) {
+// Why no file can be made at `path` (its folder is missing or takes no new
+// file, the name is a folder or a file that cannot be replaced); empty
+// when one can.
+QString cannotWrite(const QString& path) {
     QFileInfo info(path);
-    if (info.fileName().isEmpty() || info.isDir()) return false;
-    if (info.exists() && !info.isWritable()) return false;
+    if (info.fileName().isEmpty() || info.isDir()) return QStringLiteral("el nombre es el de una carpeta");
+    if (info.exists() && !info.isWritable()) return QStringLiteral("el archivo existente no se puede reemplazar");
     QFileInfo folder(info.absolutePath());
-    if (!folder.isDir()) return false;
+    if (!folder.isDir()) return QStringLiteral("la carpeta \"%1\" no existe").arg(shown(folder.absoluteFilePath()));
     QTemporaryFile probe(folder.absoluteFilePath() + QStringLiteral("/.zqprobe-XXXXXX"));
-    return probe.open();
+    if (!probe.open()) return QStringLiteral("la carpeta \"%1\" no admite archivos nuevos").arg(shown(folder.absoluteFilePath()));
+    return {};
+}
+
+// Whether the document can be made at `path`; when not, says why, naming
+// the file as `named`.
+bool checkWritable(const QString& path, const QString& named) {
+    const QString why = cannotWrite(path);
+    if (why.isEmpty()) return true;
+    notify(QStringLiteral("No se puede crear el archivo \"%1\": %2.").arg(shown(named), why));
+    return false;
 }
 
 // The path the document is written to: the target, with the format's
@@ -129,11 +140,9 @@ bool nameFile(Job& j, const QString& name) {
         path = zq::nativePath(chosen->trimmed());
     }
     j.target = path;
-    if (!canWrite(finalPath(j))) {
-        notify(QStringLiteral("No se puede crear el archivo \"%1\".").arg(shown(finalPath(j))));
-        return false;
-    }
-    return true;
+    // A name without an extension gets the one of its format, which may
+    // still change: the message names the file as the report named it.
+    return checkWritable(finalPath(j), QFileInfo(path).suffix().isEmpty() ? path : finalPath(j));
 }
 
 bool namePrinter(Job& j) {
@@ -253,10 +262,8 @@ int32_t ZqSetDocFormat(int32_t handle, int32_t format) {
     if (!j || j->ended || j->refused) return 0;
     if (format != int32_t(FileFormat::Rtf)) return refuse(*j);
     j->doc->format = FileFormat::Rtf;
-    if (j->doc->destination == Destination::File && !j->target.isEmpty() && !canWrite(finalPath(*j))) {
-        notify(QStringLiteral("No se puede crear el archivo \"%1\".").arg(shown(finalPath(*j))));
+    if (j->doc->destination == Destination::File && !j->target.isEmpty() && !checkWritable(finalPath(*j), finalPath(*j)))
         return refuse(*j);
-    }
     return 1;
 }
 

@@ -42,14 +42,25 @@ struct Tables {
     }
 };
 
+// The face a document names for a report's font. "MS Sans Serif" is a
+// screen font that word processors do not lay text out in: they put a face
+// of other widths in its place (LibreOffice a wider one, so that texts run
+// out of their boxes). The document names Arial, whose widths are those the
+// report was drawn with, and keeps the report's name as the alternative.
+QString documentFace(const QString& name) {
+    return name.trimmed().compare(QLatin1String("MS Sans Serif"), Qt::CaseInsensitive) == 0 ? QStringLiteral("Arial")
+                                                                                            : name;
+}
+
 QByteArray fontEntry(int index, const QString& name) {
     QString key = name.toLower();
     const char* family = "\\fswiss\\fprq2";
     if (key.startsWith(QLatin1String("courier"))) family = "\\fmodern\\fprq1";
     else if (key.startsWith(QLatin1String("times"))) family = "\\froman\\fprq2";
-    QByteArray out = "{\\f" + QByteArray::number(index) + family + "\\fcharset0 " + rtfText(name);
-    QString alt = standInFace(name);
-    if (alt.compare(name, Qt::CaseInsensitive) != 0) out += "{\\*\\falt " + rtfText(alt) + "}";
+    const QString face = documentFace(name);
+    QByteArray out = "{\\f" + QByteArray::number(index) + family + "\\fcharset0 " + rtfText(face);
+    QString alt = face != name ? name : standInFace(name);
+    if (alt.compare(face, Qt::CaseInsensitive) != 0) out += "{\\*\\falt " + rtfText(alt) + "}";
     return out + ";}";
 }
 

@@ -59,6 +59,7 @@ TEST_F(WindowFrames, BorderButtonsAndIconComeFromTheFormsDescription) {
         const char* what;
         WindowStyle style;
         bool min, max, title, resizable, icon;
+        bool close = true;
     };
     const Case cases[] = {
         {"fixed single, no buttons, icon", {Border::FixedSingle, false, false, true}, false, false, true, false, true},
@@ -66,6 +67,7 @@ TEST_F(WindowFrames, BorderButtonsAndIconComeFromTheFormsDescription) {
         {"fixed with buttons: no maximise", {Border::FixedSingle, true, true, true}, true, false, true, false, true},
         {"sizable with both buttons", {Border::Sizable, true, true, false}, true, true, true, true, false},
         {"no border", {Border::None, false, false, false}, false, false, false, true, false},
+        {"sizable without control box", {Border::Sizable, false, false, false, false}, false, false, true, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -77,6 +79,7 @@ TEST_F(WindowFrames, BorderButtonsAndIconComeFromTheFormsDescription) {
         const Qt::WindowFlags flags = w->windowFlags();
         EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.min);
         EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.max);
+        if (c.title) EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.close);
         EXPECT_EQ(flags.testFlag(Qt::WindowTitleHint) && !flags.testFlag(Qt::FramelessWindowHint), c.title);
         EXPECT_EQ(f->size(), QSize(300, 200)) << "the design size is the client area";
 

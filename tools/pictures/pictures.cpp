@@ -915,6 +915,7 @@ const std::vector<Entry>& entries() {
             // Image boxes.
             {{"form.jpg", QSize(181, 125), Kind::Picture}, drawFormPicture},
             {{"escuacerca.bmp", QSize(120, 100), Kind::Picture}, drawEmblem},
+            {{"Zozu-R.azo", QSize(145, 128), Kind::Picture}, drawEmblem},
             {{"DETERMINACION.jpg", QSize(36, 336), Kind::Picture}, drawDeterminacion},
             // Backgrounds, stretched over their forms.
             {{"WIN.JPG", QSize(800, 600), Kind::Background}, drawFormBackground},
@@ -945,6 +946,8 @@ const std::vector<Picture>& catalogue() {
 QByteArray formatOf(const QString& fileName) {
     QString ext = QFileInfo(fileName).suffix().toLower();
     if (ext == u"jpg" || ext == u"jpeg") return "jpeg";
+    // The logo of the output panels has an extension of its own; it is a PNG inside.
+    if (ext == u"azo") return "png";
     return ext.toLatin1();
 }
 

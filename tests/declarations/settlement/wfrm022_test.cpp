@@ -1,17 +1,21 @@
 // The new-declaration settlement panel driven through its widgets.
 
+#include "declarations/creation/tibdjact.h"
 #include "declarations/creation/totals.h"
 #include "declarations/settlement/register.h"
 #include "declarations/settlement/wfrm022.h"
 #include "runtime/forms/registry.h"
 #include "tests/declarations/creation/decldb.h"
 #include "tests/declarations/settlement/printers.h"
+#include "tests/declarations/settlement/waitfor.h"
 #include "tests/support/formtest.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -36,11 +40,12 @@ protected:
     }
     void TearDown() override {
         zq::unregisterForm(QStringLiteral("WNUEVARPB"));
+        zq::unregisterForm(QStringLiteral("WNUEVOPC"));
         FormTest::TearDown();
         db.reset();
     }
     // The nomenclature, the taxpayer with `employees` and two activities, the due date of 2014/3 and 2016/3.
-    void fixture(int16_t employees, bool code930990 = true) {
+    void fixture(int16_t employees, bool code930990 = true, bool activities = true) {
         if (code930990) db->insert("ACTIVIDADES", {{"ActCod", int32_t(930990)}, {"ACTALIC17", 3.0}});
         db->insert("ACTIVIDADES", {{"ActCod", int32_t(750000)}});
         db->insert("ACTIVIDADES", {{"ActCod", int32_t(111111)}, {"ActDes", QStringLiteral("Comercio")},
@@ -48,8 +53,9 @@ protected:
         db->insert("IBMAE", {{"IbCuit", kCuit}, {"IbRazon", QStringLiteral("Lopez y Cia")}, {"IbEmp", employees},
                              {"IbSiti", int16_t(1)}});
         for (int16_t nr : {int16_t(1), int16_t(2)})
-            db->insert("IBACTIV", {{"IbCuit", kCuit}, {"IbActivNro", nr}, {"ActCod", int32_t(111111)},
-                                   {"IbActivFecIni", ymd(2010, 1, 1)}});
+            if (activities)
+                db->insert("IBACTIV", {{"IbCuit", kCuit}, {"IbActivNro", nr}, {"ActCod", int32_t(111111)},
+                                       {"IbActivFecIni", ymd(2010, 1, 1)}});
         for (int16_t y : {int16_t(2012), int16_t(2014), int16_t(2016), int16_t(2017)})
             db->insert("FECVENCI", {{"FecCat", int16_t(1)}, {"FecDig", int16_t(6)}, {"FecPAno", y},
                                     {"FecPMes", int16_t(3)}, {"FecVen", ymd(y, 4, 15)}});
@@ -177,7 +183,9 @@ TEST_F(NewSettlement, ContinuarDeterminesTheMinimumOfTheYear) {
             EXPECT_FALSE(button(f, "Btncontinua")->isEnabled());
             EXPECT_TRUE(box(f, "edtZQVMinimo")->isEnabled());
         });
-        if (!withBase) EXPECT_EQ(ui.messages().back().defaultButton, 1) << "No is the default";
+        if (!withBase) {
+            EXPECT_EQ(ui.messages().back().defaultButton, 1) << "No is the default";
+        }
         auto m = master(c.year);
         ASSERT_TRUE(m);
         EXPECT_EQ(m->currency("DJMIDet"), money(c.minimo));
@@ -257,7 +265,8 @@ TEST_F(NewSettlement, ConfirmRefusalsAndPass) {
     ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
     db->insert("IBBENEF1", {{"IbCuit", kCuit}, {"IbBenefAno", int16_t(2013)}, {"IbBenefMes", int16_t(3)},
                             {"IbBenefMesAno", int16_t(2014)}, {"IbBenefSubTotal", money("5")}});
-    ui.expectMessage("Por favor verifique Fecha de Presentación")
+    ui.expectMessage("Por favor chequee. Diferencia en determinacion del Saldo")
+        .expectMessage("Por favor verifique Fecha de Presentación")
         .expectMessage("Ud. esta utilizando CF en una DDJJ que tiene Saldo a Favor del Contribuyente. No se graba DDJJ");
     bool closedAtPass = false;
     withPanel([&](WFRM022* f) {
@@ -265,6 +274,20 @@ TEST_F(NewSettlement, ConfirmRefusalsAndPass) {
         lineAmounts(2014, "1000", "50", "500", "30");
         QTest::keyClick(f->grid().view, Qt::Key_F5);
         QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        // A balance stored apart from the determined tax less the deductions (5.00 against 110.00),
+        // the Minimo box left before, so that nothing stores the balance again.
+        f->grid().view->setFocus();
+        db->db().execute(QStringLiteral("UPDATE IBDJMAE SET DJMTotal = 50000"));
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        EXPECT_TRUE(f->isLoaded() && !f->exitRequested());
+        EXPECT_EQ(master(2014)->text("DJMPOoP"), "") << "nothing written";
+        {
+            zq::Currency cuit = kCuit;
+            int16_t y = 2014, m = 3, s = 0;
+            PACTTOTAL_MOD::Execute(cuit, y, m, s);
+        }
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
         // Yesterday's date.
         type(box(f, "edtZQVDjmfecpago"), "09/04/2014");
         QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
@@ -314,4 +337,274 @@ TEST_F(NewSettlement, DoubleClickInTheGridDoesNotConfirm) {
         EXPECT_TRUE(!f->isLoaded() || f->exitRequested()) << "Ctrl+Enter in the grid confirms";
     });
     EXPECT_EQ(master(2014)->text("DJMPOoP"), "S");
+}
+
+TEST_F(NewSettlement, CancelsAndNoDeleteOnlyTheDeclarationThisPanelCreated) {
+    struct Case {
+        const char* what;
+        bool created;     // the month box left, so the period was checked and the declaration created
+        bool activities;  // lines in the grid
+        const char* how;  // a button, or "No" to the bases question
+    };
+    const Case cases[] = {
+        {"Btn_cancel1 after creation", true, true, "Btn_cancel1"},
+        {"Btn_cancel after creation", true, true, "Btn_cancel"},
+        {"No after creation", true, true, "No"},
+        {"Btn_cancel1 without lines", true, false, "Btn_cancel1"},
+        {"Btn_cancel without lines", true, false, "Btn_cancel"},
+        {"No without lines", true, false, "No"},
+        {"Btn_cancel1 before creation", false, true, "Btn_cancel1"},
+        {"Btn_cancel before creation", false, true, "Btn_cancel"},
+        {"No before creation", false, true, "No"},
+    };
+    const std::vector<zq::Value> key{kCuit, int16_t(2014), int16_t(3), int16_t(0)};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* t : {"IBDJMAE", "IBDJACT", "IBMAE", "IBACTIV", "ACTIVIDADES", "FECVENCI", "IBDJRETEN"})
+            db->db().execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
+        fixture(0, true, c.activities);
+        // The neighbour's declaration of the same period stays whatever happens.
+        db->insert("IBDJMAE", {{"IbCuit", kNeighbour}, {"DJMAno", int16_t(2014)}, {"DJMMes", int16_t(3)},
+                               {"DJMSec", int16_t(0)}});
+        if (!c.created) {
+            // Made elsewhere while the period was being typed: not this panel's to delete.
+            db->insert("IBDJMAE", {{"IbCuit", kCuit}, {"DJMAno", int16_t(2014)}, {"DJMMes", int16_t(3)},
+                                   {"DJMSec", int16_t(0)}});
+            db->insert("IBDJACT", {{"IbCuit", kCuit}, {"DJMAno", int16_t(2014)}, {"DJMMes", int16_t(3)},
+                                   {"DJMSec", int16_t(0)}, {"IbActivNro", int16_t(1)}, {"DJANro", int16_t(1)}});
+        }
+        if (QString(c.how) == "No")
+            ui.expectMessage("No ha realizado ninguna declaración de Base Imponible. Confirma ?", zq::MsgResult::No);
+        bool closed = false;
+        withPanel([&](WFRM022* f) {
+            if (c.created) {
+                period(f, "2014", "3");
+                ASSERT_TRUE(f->created);
+                db->insert("IBDJRETEN", {{"IbCuit", kCuit}, {"DJMAno", int16_t(2014)}, {"DJMMes", int16_t(3)},
+                                         {"DJMSec", int16_t(0)}, {"DJRETNro", int16_t(1)}, {"DJRETImp", money("30")}});
+            } else {
+                // Typed, the month box not left; the actions come from the menu.
+                type(box(f, "edtZQVDjmano"), "2014");
+                QLineEdit* m = box(f, "edtZQVDjmmes");
+                m->setFocus();
+                QTest::keyClicks(m, "3");
+            }
+            const QString how = QString::fromLatin1(c.how);
+            if (how == "No") f->callDspMnu(QStringLiteral("Continua"));
+            else if (c.created) QTest::mouseClick(button(f, c.how), Qt::LeftButton);
+            else f->callDspMnu(how == "Btn_cancel1" ? QStringLiteral("Cancelx") : QStringLiteral("Cancelar"));
+            closed = !f->isLoaded() || f->exitRequested();
+        });
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(db->find("IBDJMAE", key).has_value(), !c.created);
+        EXPECT_EQ(db->count("IBDJACT", key), c.created ? 0 : 1);
+        EXPECT_EQ(db->count("IBDJRETEN", key), 0);
+        EXPECT_TRUE(db->find("IBDJMAE", {kNeighbour, int16_t(2014), int16_t(3), int16_t(0)}));
+    }
+}
+
+TEST_F(NewSettlement, LeavingThePaymentModeOptionsStoresModeAndDate) {
+    fixture(12);
+    ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        lineAmounts(2014, "1000", "50", "500", "30");
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        const auto options = f->findChildren<QRadioButton*>("radZQVDeposita");
+        options.at(0)->setFocus();
+        options.at(1)->setFocus();  // from one option to the other: not left
+        EXPECT_EQ(master(2014)->text("DJMPOoP"), "");
+        box(f, "edtZQVMinimo")->setFocus();
+        EXPECT_EQ(master(2014)->text("DJMPOoP"), "S");
+        EXPECT_EQ(master(2014)->date("DJMFecPago"), ymd(2014, 4, 10));
+        EXPECT_TRUE(options.at(0)->isChecked());
+    });
+}
+
+TEST_F(NewSettlement, ModificarOpensTheDeterminationFormOnTheCurrentLine) {
+    fixture(0);
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        QTableView* grid = f->grid().view;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->visualRect(f->grid().model->index(1, 1)).center());
+        settletest::whenOpen<TIBDJACT>([](TIBDJACT* t) {
+            EXPECT_EQ(t->IbCuit, kCuit);
+            EXPECT_EQ(t->DJMAno, 2014);
+            EXPECT_EQ(t->DJMMes, 3);
+            EXPECT_EQ(t->DJMSec, 0);
+            EXPECT_EQ(t->IbActivNro, 2) << "the line chosen in the grid";
+            EXPECT_EQ(t->DJANro, 2);
+            QLineEdit* b = t->findChild<QLineEdit*>("edtZQA25");
+            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+            b->selectAll();
+            QTest::keyClick(b, Qt::Key_Delete);
+            QTest::keyClicks(b, "2000");
+            QTest::keyClick(b, Qt::Key_Tab);
+            QTest::mouseClick(t->findChild<QPushButton*>("Btn_enter"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button(f, "Btnmodifica"), Qt::LeftButton);
+        // Back: the grid has the focus and shows the line and totals as stored.
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(f->grid().model->index(1, 2).data().toString(), "2000.00");
+        EXPECT_EQ(f->grid().model->index(1, 4).data().toString(), "60.00");
+        EXPECT_EQ(f->grid().model->index(0, 2).data().toString(), "0.00");
+        EXPECT_EQ(box(f, "edtZQVTbimponible")->text(), "2000.00");
+        EXPECT_EQ(box(f, "edtZQVTideter")->text(), "60.00");
+    });
+    auto line = db->find("IBDJACT", {kCuit, int16_t(2014), int16_t(3), int16_t(0), int16_t(2), int16_t(2)});
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->currency("DJAImp"), money("2000"));
+}
+
+TEST_F(NewSettlement, DeductionBoxesOpenTheirPanelOnTheirPage) {
+    fixture(12);
+    ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
+    std::vector<std::pair<QString, std::vector<zq::Value>>> calls;
+    for (const QString name : {QStringLiteral("WNUEVARPB"), QStringLiteral("WNUEVOPC")})
+        zq::registerForm(name, [&calls, name](std::vector<zq::Value>& a) {
+            calls.push_back({name, a});
+            return int16_t(0);
+        });
+    struct Case {
+        const char* box;
+        const char* panel;
+        int16_t page;
+        bool dateFocus;  // the focus moves on to the payment date
+    };
+    const Case cases[] = {
+        {"edtZQVTxtdesgravaciones", "WNUEVARPB", 5, true}, {"edtZQVTxtpercepcion", "WNUEVARPB", 2, true},
+        {"edtZQVTxtretencion", "WNUEVARPB", 1, true},      {"edtZQVTxtdebancario", "WNUEVARPB", 3, false},
+        {"edtZQVTxtsdoanterior", "WNUEVARPB", 4, true},    {"edtZQVTxtpagcta", "WNUEVOPC", 1, true},
+        {"edtZQVTxtcredfis", "WNUEVOPC", 2, false},
+    };
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        lineAmounts(2014, "1000", "50", "500", "30");
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        // Before Continuar the boxes open nothing.
+        QTest::mouseClick(box(f, "edtZQVTxtretencion"), Qt::LeftButton);
+        EXPECT_TRUE(calls.empty());
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        for (int i = 0; i < 7; ++i) {
+            const Case& c = cases[i];
+            SCOPED_TRACE(c.box);
+            QTest::mouseClick(box(f, c.box), Qt::LeftButton);
+            ASSERT_EQ(calls.size(), static_cast<size_t>(i + 1));
+            EXPECT_EQ(calls.back().first, c.panel);
+            const std::vector<zq::Value>& a = calls.back().second;
+            if (QString(c.panel) == "WNUEVARPB") {
+                ASSERT_EQ(a.size(), 9u);
+                EXPECT_EQ(a[0].toInteger(), 1) << "the period fixed";
+                EXPECT_EQ(a[1].toCurrency(), kCuit);
+                EXPECT_EQ(a[6].toInteger(), c.page);
+                EXPECT_EQ(a[7].toDate(), ymd(2014, 4, 15));
+                EXPECT_EQ(a[8].toInteger(), 1) << "the category";
+            } else {
+                ASSERT_EQ(a.size(), 6u);
+                EXPECT_EQ(a[0].toCurrency(), kCuit);
+                EXPECT_EQ(a[5].toInteger(), c.page);
+            }
+            const size_t period = QString(c.panel) == "WNUEVARPB" ? 3 : 2;
+            EXPECT_EQ(a[period].toInteger(), 3) << "the month before the year";
+            EXPECT_EQ(a[period + 1].toInteger(), 2014);
+            EXPECT_TRUE(f->boxVisited(i));
+            EXPECT_TRUE(box(f, c.box)->styleSheet().contains(QStringLiteral("color: white")));
+            EXPECT_EQ(QApplication::focusWidget() == box(f, "edtZQVDjmfecpago"), c.dateFocus);
+        }
+    });
+}
+
+TEST_F(NewSettlement, CaptionsFollowTheBalanceAndThePaymentMode) {
+    fixture(12);
+    ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
+    struct Case {
+        const char* reten;  // the retentions: the balance is 150.00 less them
+        const char* mode;
+        const char* saldo;
+        bool aFavor, favorKal, fecPres, fecPago, soloPres, saldoKal;
+    };
+    const Case cases[] = {
+        {"0", "S", "150.00", false, true, true, false, true, false},
+        {"0", "P", "150.00", false, true, false, true, false, true},
+        {"150", "P", "0.00", true, false, true, false, true, false},
+        {"160", "P", "-10.00", true, false, true, false, true, false},
+        {"160", "S", "-10.00", true, false, true, false, true, false},
+        {"150", "S", "0.00", true, false, true, false, true, false},
+    };
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        lineAmounts(2014, "1000", "100", "500", "50");
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        ASSERT_EQ(f->minimo, money("150"));
+        const auto options = f->findChildren<QRadioButton*>("radZQVDeposita");
+        auto shown = [f](const char* name) { return f->findChild<QLabel*>(name)->isVisibleTo(f); };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.reten << " " << c.mode);
+            db->db().execute(QStringLiteral("DELETE FROM IBDJRETEN"));
+            db->insert("IBDJRETEN", {{"IbCuit", kCuit}, {"DJMAno", int16_t(2014)}, {"DJMMes", int16_t(3)},
+                                     {"DJMSec", int16_t(0)}, {"DJRETNro", int16_t(1)}, {"DJRETImp", money(c.reten)}});
+            zq::Currency cuit = kCuit;
+            int16_t y = 2014, m = 3, s = 0;
+            PTOTALRETPERBAN_MOD::Execute(cuit, y, m, s);
+            QTest::keyClick(f->grid().view, Qt::Key_F5);
+            if (f->payMode != c.mode) QTest::mouseClick(options.at(QString(c.mode) == "P" ? 1 : 0), Qt::LeftButton);
+            EXPECT_EQ(box(f, "edtZQA43")->text(), c.saldo);
+            EXPECT_EQ(shown("lblAFavor"), c.aFavor);
+            EXPECT_EQ(shown("lblFavorKal"), c.favorKal);
+            EXPECT_EQ(shown("lblFechaPresentacion"), c.fecPres);
+            EXPECT_EQ(shown("lblFechaPago"), c.fecPago);
+            EXPECT_EQ(shown("lblSoloPresentacion"), c.soloPres);
+            EXPECT_EQ(shown("lblSaldoKal"), c.saldoKal);
+            EXPECT_FALSE(shown("lblSaldoContrib"));
+        }
+    });
+}
+
+TEST_F(NewSettlement, ASingleExemptActivityGetsNoMinimum) {
+    fixture(12, true, /*activities=*/false);
+    db->insert("IBACTIV", {{"IbCuit", kCuit}, {"IbActivNro", int16_t(1)}, {"ActCod", int32_t(111111)},
+                           {"IbActivFecIni", ymd(2010, 1, 1)}, {"IbActivExen", int16_t(2)},
+                           {"IbActivEDesAno", int16_t(2010)}, {"IbActivEDesMes", int16_t(1)},
+                           {"IbActivEHasAno", int16_t(2020)}, {"IbActivEHasMes", int16_t(12)}});
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        ASSERT_EQ(f->grid().model->rowCount(), 1);
+        auto rs = db->db().openTable("IBDJACT");
+        rs.setIndex("IIBDJACT");
+        ASSERT_TRUE(rs.seek(zq::Seek::Ge, {kCuit, int16_t(2014), int16_t(3), int16_t(0)}));
+        rs.edit();
+        rs.set("DJAImp", money("1000"));
+        rs.set("DJAImpDet", money("10"));
+        rs.update();
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        EXPECT_EQ(box(f, "edtZQVTbexenta")->text(), "1000.00");
+        EXPECT_EQ(f->grid().model->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(128, 0, 0))
+            << "exempt in the year: red";
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        EXPECT_EQ(f->kind, 1);
+        EXPECT_EQ(f->minimo, money("10")) << "not the general minimum of 110.00";
+        EXPECT_FALSE(box(f, "edtZQVMinimo")->isReadOnly());
+    });
+    EXPECT_EQ(master(2014)->currency("DJMIDet"), money("10"));
+}
+
+TEST_F(NewSettlement, AnUnreadablePaymentDateIsRefused) {
+    fixture(12);
+    ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
+    ui.expectMessage("Fecha inválida");
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        lineAmounts(2014, "1000", "50", "500", "30");
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        type(box(f, "edtZQVDjmfecpago"), "31/02/2014");
+        EXPECT_EQ(QApplication::focusWidget(), box(f, "edtZQVDjmfecpago")) << "the focus back in the box";
+    });
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].title, "Frm022");
+    EXPECT_EQ(ui.messages()[0].icon, zq::MsgIcon::None);
+    EXPECT_TRUE(master(2014)->date("DJMFecPago").isEmpty()) << "nothing written";
 }

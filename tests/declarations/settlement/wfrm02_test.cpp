@@ -7,6 +7,7 @@
 #include "tests/declarations/settlement/printers.h"
 #include "tests/support/formtest.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -118,6 +119,7 @@ TEST_F(ModifySettlement, ContinuarComputesTheMinimumOnlyForAChangedBase) {
         {"sequence 2, base of sequence 1: no minimum", 12, {2014, 2, "1500", "90"}, "90", false, "90"},
         {"2012 changed: floor 23", 0, {2012, 0, "0", "10", "1000", "4", "500", "6"}, "23", false, "23"},
         {"2014 changed: general minimum 110", 12, {2014, 0, "0", "80"}, "110", false, "110"},
+        {"2016 changed: 40 raised to 75", 0, {2016, 0, "0", "40", "1000", "30", "500", "10"}, "75", false, "75"},
         {"2017 changed: 40 raised to 75", 0, {2017, 0, "0", "40", "1000", "30", "500", "10"}, "75", false, "75"},
         {"2017 changed: 120 kept and locked", 0, {2017, 0, "0", "40", "1000", "100", "500", "20"}, "120", true, "120"},
     };
@@ -244,4 +246,28 @@ TEST_F(ModifySettlement, EscAfterContinuarKeepsWhatWasStored) {
     });
     EXPECT_EQ(master(d)->currency("DJMIDet"), money("110"));
     EXPECT_EQ(db->count("IBDJACT", {kCuit, int16_t(2014), int16_t(3), int16_t(0)}), 2);
+}
+
+TEST_F(ModifySettlement, TheEditedMinimumIsStoredUnmarkedAndABadDateRefused) {
+    Decl d{2014, 0, "1500", "90"};
+    d.reten = "30";
+    fixture(12, d);
+    ui.expectMessage("Fecha inválida");
+    withPanel(d, [&](WFRM02* f) {
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        ASSERT_FALSE(box(f, "edtZQVMinimo")->isReadOnly());
+        type(box(f, "edtZQVMinimo"), "200");
+        EXPECT_EQ(box(f, "edtZQA43")->text(), "170.00") << "the balance from the stored tax";
+        EXPECT_TRUE(f->findChild<QLabel*>("lblFavorKal")->isVisibleTo(f));
+        type(box(f, "edtZQVDjmfecpago"), "31/02/2014");
+        EXPECT_EQ(QApplication::focusWidget(), box(f, "edtZQVDjmfecpago"));
+    });
+    auto m = master(d);
+    EXPECT_EQ(m->currency("DJMIDet"), money("200"));
+    EXPECT_EQ(m->currency("DJMBImp"), money("1500"));
+    EXPECT_EQ(m->currency("DJMTotal"), money("170"));
+    EXPECT_EQ(m->text("DJMModifica"), "") << "not marked";
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].title, "Frm02");
+    EXPECT_TRUE(m->date("DJMFecPago").isEmpty());
 }

@@ -1,0 +1,412 @@
+#include "import/rpercep.h"
+
+#include "runtime/data/procframe.h"
+#include "runtime/dialogs/zqaskm.h"
+#include "runtime/format/dates.h"
+#include "runtime/format/numbers.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/forms/registry.h"
+#include "runtime/report/zqrview.h"
+#include "runtime/ui/uiservices.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kLeft = 256, kRight = 258;
+constexpr int kDetailHeight = 17;
+const char* const kSans = "MS Sans Serif";
+const char* const kCourier = "Courier New";
+const QString kAmount = QStringLiteral("######0.00;-#####0.00");
+const QString kCuitPicture = QStringLiteral("00-00000000-0;-0-00000000-0");
+
+struct Label {
+    const char* text;
+    int left, right;
+};
+
+// A section: its source, its heading and footer, and how a row becomes a detail line.
+struct Section {
+    const char* table;
+    const char* order;       // the columns the rows are listed by
+    const char* amountField;
+    // heading
+    int headingHeight;
+    std::vector<int> rulings;  // y of the heading's ruling lines
+    int labelTop, labelBottom;
+    std::vector<Label> labels;
+    Label title;
+    int titleTop;
+    // footer
+    int footerHeight;
+    Label countLabel, amountLabel;
+};
+
+const std::vector<Section>& sections() {
+    static const std::vector<Section> all = {
+        {"IBDJRETEN", "DJRETFec, DJRETNro", "DJRETImp", 56, {53}, 36, 48,
+         {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", 114, 187}, {"Nro Constancia", 209, 296},
+          {"Fecha", 317, 352}, {"Importe", 391, 433}},
+         {"Retenciones", 321, 422}, 5, 26, {"Cantidad Retenciones:", 2, 131}, {"Importe Retenciones:", 265, 386}},
+        {"IBDJPERCEP", "DJPERFecha, DJPERNro", "DJPERImp", 55, {52}, 36, 48,
+         {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", 114, 187}, {"Tipo", 204, 229},
+          {"Nro Constancia", 235, 322}, {"Nro Factura", 349, 416}, {"Nro Servicio", 459, 529}, {"Fecha", 562, 597},
+          {"Importe", 632, 674}},
+         {"Percepciones", 317, 425}, 4, 26, {"Cantidad Percepciones:", 2, 137}, {"Importe Percepciones:", 265, 392}},
+        {"IBDJBANCA", "DJBANFec, DJBANNro", "DJBANImp", 56, {53}, 37, 49,
+         {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", 114, 187}, {"CBU", 210, 235}, {"Fecha", 382, 417},
+          {"Importe", 457, 499}},
+         {"Bancarizaciones", 305, 437}, 5, 26, {"Cantidad Bancarizaciones:", 2, 153},
+         {"Importe Bancarizaciones:", 249, 392}},
+        {"IBSALDO", "IbSaldoDesc, IbSaldoNro", "IbSaldoImp", 55, {52}, 36, 48,
+         {{"Línea", 0, 33}, {"Descripción", 40, 107}, {"Importe Saldo", 457, 535}},
+         {"Saldo Anterior", 309, 424}, 6, 24, {"Cantidad Saldo Anteriores:", 2, 153},
+         {"Importe Saldo Anteriores:", 249, 392}},
+        {"IBDESGRA", "", "IbDesgraImp", 60, {0, 58}, 42, 54,
+         {{"Línea", 0, 33}, {"Porcentaje", 40, 101}, {"Ley", 115, 135}, {"Importe", 457, 499}},
+         {"Desgravaciones", 302, 430}, 12, 32, {"Cantidad Desgravaciones:", 2, 151},
+         {"Importe Desgravaciones:", 249, 390}},
+    };
+    return all;
+}
+
+enum SectionId { Retentions, Perceptions, BankCollections, PriorBalances, Reliefs };
+
+// A row read for the list: the values of its fields by name.
+class Row {
+public:
+    virtual ~Row() = default;
+    virtual zq::Value value(const char* field) const = 0;
+    QString text(const char* field) const { return value(field).toText(); }
+    // A number field; an empty one reads as 0.
+    zq::Value number(const char* field) const {
+        zq::Value v = value(field);
+        return v.isNull() ? zq::Value(zq::Currency()) : v;
+    }
+    zq::Currency currency(const char* field) const { return value(field).toCurrency(); }
+};
+
+class QueryRow : public Row {
+public:
+    explicit QueryRow(const zq::SqlRecordset& rs) : rs_(rs) {}
+    zq::Value value(const char* field) const override { return rs_.value(QLatin1String(field)); }
+
+private:
+    const zq::SqlRecordset& rs_;
+};
+
+class TableRow : public Row {
+public:
+    explicit TableRow(const zq::TableRecordset& rs) : rs_(rs) {}
+    zq::Value value(const char* field) const override { return rs_.value(QLatin1String(field)); }
+
+private:
+    const zq::TableRecordset& rs_;
+};
+
+class DeductionsList {
+public:
+    DeductionsList(const zq::Currency& cuit, const QString& name, int16_t year, int16_t month, int16_t sequence)
+        : cuit_(cuit), name_(name), year_(year), month_(month), sequence_(sequence) {}
+
+    void run() {
+        // The destination, before anything is opened.
+        QString destination = QStringLiteral("N");
+        QStringList values{destination};
+        bool cancelled = false;
+        zq_askm_mod::AskParameters(1, QStringLiteral("Percepciones"), {2}, {1},
+                                   {QStringLiteral("Seleccione destino|Pantalla|Impresora|Archivo")}, values,
+                                   {QStringLiteral("!")}, {1}, cancelled);
+        if (cancelled) return;
+        destination = values.value(0);
+
+        zq::ProcedureEnd end;
+        zq::showBusyPointer();
+        // Today, from the system date with its four-digit year.
+        const QDate now = zq::ui().now().date();
+        today_ = zqdtfun_mod::FormatDate(zq::Value(zqdtfun_mod::YMDToD(now.year(), now.month(), now.day())),
+                                         QStringLiteral("dd/mm/yy"));
+
+        rv_.ZQAttris(QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        QString language = QStringLiteral("spa");
+        ZQ_RPRIN_MOD::SetLanguage(language);
+        int32_t px = 96, py = 96;
+        rv_.ZQPrintInit(ZQRView::destinationOf(destination), px, py, QStringLiteral("ZQPRN.INI"), QString(), QString(),
+                        2, 1, 5, 20160, 12240, 0, 1, 1, 0, 1, 1);
+        if (rv_.ZQSetDocName(QStringLiteral("Percepciones")) == 0) {
+            rv_.ZQEndPrinter();
+            return;
+        }
+        limit_ = py < 1080 ? py - 45 : 1035;
+        rv_.PageLines = limit_;
+        rv_.LineHeight = 15;
+        rv_.Output = destination;
+        position_ = limit_ + 3;
+        forced_ = true;
+
+        for (int s = Retentions; s <= Reliefs; ++s) section(SectionId(s));
+        totalBlock();
+
+        pageFooter(limit_ + 1);
+        rv_.ZQEndPage();
+        rv_.ZQEndDocument();
+        rv_.ZQEndPrinter();
+    }
+
+private:
+    void attributes(const char* face, int size, bool bold = false, bool italic = false, bool underline = false) {
+        rv_.ZQAttris(QString::fromLatin1(face), size, bold ? 1 : 0, italic ? 1 : 0, underline ? 1 : 0, 0, 1, 0, 0, 0, 0,
+                     255, 255, 255);
+    }
+    void text(const QString& s, int l, int t, int r, int b, int align) { rv_.ZQDrawText(s, l, t, r, b, align); }
+    void line(int l, int t, int r, int b) { rv_.ZqDrawLine(l, t, r, b, 1, 0, 0, 0); }
+    static QString picture(const zq::Value& v, const char* pic) {
+        return zq_stdfu_mod::FormatPicture(v, QString::fromLatin1(pic));
+    }
+
+    void checkPage(int height) {
+        if (!forced_ && position_ + height <= limit_) return;
+        forced_ = false;
+        if (page_ > 0) pageFooter(position_ >= limit_ ? position_ : limit_ + 1);
+        rv_.ZQNewPage();
+        ++page_;
+        rv_.ZQAttris(QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        pageHeader();
+        position_ = 69;
+    }
+
+    void pageHeader() {
+        rv_.ZqDrawRect(0, 33, 734, 68, 1, 0, 0, 0, 0, 255, 255, 255);
+        attributes(kCourier, 9);
+        text(zq_stdfu_mod::FormatPicture(zq::Value(cuit_), kCuitPicture), 104, 43, 194, 57, kRight);
+        text(name_.toUpper(), 199, 43, 548, 57, kLeft);
+        text(picture(month_, "#0;-0"), 612, 43, 625, 57, kRight);
+        text(picture(year_, "###0;-##0"), 637, 43, 664, 57, kRight);
+        text(picture(sequence_, "0"), 710, 43, 716, 57, kRight);
+        attributes(kSans, 8, true);
+        text(QStringLiteral("Contribuyente:"), 18, 44, 100, 56, kLeft);
+        text(QStringLiteral("Periodo:"), 563, 44, 610, 56, kLeft);
+        text(QStringLiteral("/"), 628, 44, 634, 56, kLeft);
+        text(QStringLiteral("Sec.:"), 677, 44, 707, 56, kLeft);
+        attributes(kSans, 12, true, false, true);
+        text(QStringLiteral("Listado de Cargas"), 298, 7, 444, 26, kLeft);
+    }
+
+    void pageFooter(int y) {
+        line(0, y + 1, 734, y + 1);
+        attributes(kCourier, 8);
+        text(today_, 524, y + 5, 579, y + 18, kLeft);
+        text(picture(page_, "#####0;-####0"), 678, y + 5, 719, y + 18, kRight);
+        attributes(kSans, 8, true);
+        text(QStringLiteral("Fecha:"), 480, y + 6, 519, y + 18, kLeft);
+        text(QStringLiteral("Página:"), 623, y + 6, 666, y + 18, kLeft);
+        attributes(kSans, 8, true, true);
+        text(QStringLiteral("Impuesto Ingresos Brutos"), 2, y + 6, 151, y + 18, kLeft);
+    }
+
+    void heading(const Section& s) {
+        const int y = position_;
+        for (int r : s.rulings) line(0, y + r, 734, y + r);
+        attributes(kSans, 8, true);
+        for (const Label& l : s.labels)
+            text(QString::fromUtf8(l.text), l.left, y + s.labelTop, l.right, y + s.labelBottom, kLeft);
+        // The prior balances' previous period stands a little higher.
+        if (&s == &sections()[PriorBalances])
+            text(QStringLiteral("Periodo Anterior"), 560, y + 34, 651, y + 46, kLeft);
+        attributes(kSans, 12, true, false, true);
+        text(QString::fromUtf8(s.title.text), s.title.left, y + s.titleTop, s.title.right, y + s.titleTop + 19, kLeft);
+    }
+
+    void footer(const Section& s, int count, const zq::Currency& amount) {
+        const int y = position_;
+        line(0, y, 734, y);
+        attributes(kCourier, 9);
+        text(picture(count, "####0;-###0"), 158, y + 5, 192, y + 19, kRight);
+        text(zq_stdfu_mod::FormatPicture(zq::Value(amount), kAmount), 391, y + 5, 460, y + 19, kRight);
+        attributes(kSans, 8, true);
+        text(QString::fromUtf8(s.countLabel.text), s.countLabel.left, y + 6, s.countLabel.right, y + 18, kLeft);
+        text(QString::fromUtf8(s.amountLabel.text), s.amountLabel.left, y + 6, s.amountLabel.right, y + 18, kLeft);
+    }
+
+    void totalBlock() {
+        checkPage(27);
+        const int y = position_;
+        line(0, y + 1, 734, y + 1);
+        attributes(kCourier, 9);
+        text(picture(totalCount_, "####0;-###0"), 158, y + 6, 192, y + 20, kRight);
+        text(zq_stdfu_mod::FormatPicture(zq::Value(totalAmount_), kAmount), 391, y + 6, 460, y + 20, kRight);
+        attributes(kSans, 8, true);
+        text(QStringLiteral("Cantidad Total:"), 2, y + 7, 89, y + 19, kLeft);
+        text(QStringLiteral("Importe Total:"), 313, y + 7, 392, y + 19, kLeft);
+        position_ += 27;
+    }
+
+    // The CUIT of an agent of AGENTES, 0 when there is none.
+    zq::Currency agentCuit(const QString& agent) {
+        if (!agents_.isOpen()) agents_ = zq::openForReading(QStringLiteral("AGENTES"), QStringLiteral("IAGENTES"));
+        const bool found = agents_.seek(zq::Seek::Eq, {agent});
+        zq::mainDb().idle();
+        return found ? agents_.currency("AGCuit") : zq::Currency();
+    }
+
+    // The agent of a bank account, empty when the account is missing.
+    QString accountAgent(const zq::Currency& cuit, const QString& account) {
+        if (!accounts_.isOpen()) accounts_ = zq::openForReading(QStringLiteral("IBCBU"), QStringLiteral("IIBCBU"));
+        const bool found = accounts_.seek(zq::Seek::Eq, {cuit, account});
+        zq::mainDb().idle();
+        return found ? accounts_.text("AGAgente") : QString();
+    }
+
+    void detail(SectionId id, const Row& row, int number) {
+        const int y = position_, t = y, b = y + 14;
+        auto value = [&](const QString& s, int l, int r, int align) { text(s, l, t, r, b, align); };
+        auto separator = [&](const char* s, int l, int r) {
+            attributes(kSans, 8, true);
+            text(QString::fromLatin1(s), l, y + 1, r, y + 13, kLeft);
+            attributes(kCourier, 9);
+        };
+        auto date = [&](const char* field) {
+            return zqdtfun_mod::FormatDate(row.value(field), QStringLiteral("dd/mm/yyyy"));
+        };
+        auto amount = [&](const char* field) {
+            return zq_stdfu_mod::FormatPicture(zq::Value(row.currency(field)), kAmount);
+        };
+        attributes(kCourier, 9);
+        value(picture(number, "###0;-##0"), 0, 27, kRight);
+        switch (id) {
+        case Retentions: {
+            const QString agent = row.text("DJRETAgente");
+            value(agent.toUpper(), 40, 109, kLeft);
+            value(zq_stdfu_mod::FormatPicture(zq::Value(agentCuit(agent)), kCuitPicture), 114, 204, kRight);
+            value(picture(row.number("DJRETNCons"), "#########0;-########0"), 209, 278, kRight);
+            separator("/", 280, 286);
+            value(picture(row.number("DJRETACons"), "###0;-##0"), 285, 312, kRight);
+            value(date("DJRETFec"), 317, 386, kLeft);
+            value(amount("DJRETImp"), 391, 460, kRight);
+            break;
+        }
+        case Perceptions: {
+            const QString agent = row.text("DJPERAgente");
+            value(agent.toUpper(), 40, 109, kLeft);
+            value(zq_stdfu_mod::FormatPicture(zq::Value(agentCuit(agent)), kCuitPicture), 114, 204, kRight);
+            value(picture(row.number("DJPERTipo"), "0"), 213, 219, kRight);
+            value(picture(row.number("DJPERNCons"), "#########0;-########0"), 235, 304, kRight);
+            separator("/", 306, 312);
+            value(picture(row.number("DJPERACons"), "###0;-##0"), 311, 338, kRight);
+            value(picture(row.number("DJPERFact1"), "###0;-##0"), 349, 376, kRight);
+            separator("-", 379, 383);
+            value(picture(row.number("DJPERFact2"), "#######0;-######0"), 386, 441, kRight);
+            value(picture(row.number("DJPERNServ"), "###########0;-##########0"), 453, 536, kRight);
+            value(date("DJPERFecha"), 545, 614, kLeft);
+            value(amount("DJPERImp"), 619, 688, kRight);
+            break;
+        }
+        case BankCollections: {
+            const QString agent = accountAgent(row.currency("IbCuit"), row.text("CBUNro"));
+            value(agent.toUpper(), 40, 109, kLeft);
+            const zq::Currency agentNumber = agent.isEmpty() ? zq::Currency() : agentCuit(agent);
+            value(zq_stdfu_mod::FormatPicture(zq::Value(agentNumber), kCuitPicture), 114, 204, kRight);
+            value(row.text("CBUNro"), 210, 363, kLeft);
+            value(date("DJBANFec"), 382, 451, kLeft);
+            value(amount("DJBANImp"), 457, 526, kRight);
+            break;
+        }
+        case PriorBalances:
+            value(row.text("IbSaldoDesc").toUpper(), 40, 459, kLeft);
+            value(amount("IbSaldoImp"), 465, 534, kRight);
+            value(picture(row.number("IbSaldoAntMes"), "#0;-0"), 560, 573, kRight);
+            separator("/", 575, 581);
+            value(picture(row.number("IbSaldoAntAno"), "###0;-##0"), 583, 610, kRight);
+            separator("-", 615, 619);
+            value(picture(row.number("IbSaldoAntSec"), "0"), 625, 631, kRight);
+            break;
+        case Reliefs:
+            value(picture(row.number("IbDesgraPorc"), "##0.00;-#0.00"), 40, 81, kRight);
+            value(row.text("IbDesgraLey").toUpper(), 115, 254, kLeft);
+            value(amount("IbDesgraImp"), 465, 534, kRight);
+            break;
+        }
+    }
+
+    // One row of a section: counted, summed, its heading before the first, drawn.
+    void add(SectionId id, const Row& row) {
+        const Section& s = sections()[size_t(id)];
+        ++number_;
+        ++count_;
+        ++totalCount_;
+        const bool compensated = id == PriorBalances && row.value("IbSaldoCompensa").toInteger() != 0;
+        if (!compensated) {
+            amount_ += row.currency(s.amountField);
+            totalAmount_ += row.currency(s.amountField);
+        }
+        if (count_ == 1) {
+            checkPage(s.headingHeight);
+            heading(s);
+            position_ += s.headingHeight;
+        }
+        checkPage(kDetailHeight);
+        detail(id, row, number_);
+        position_ += kDetailHeight;
+    }
+
+    void section(SectionId id) {
+        const Section& s = sections()[size_t(id)];
+        number_ = 0;
+        count_ = 0;
+        amount_ = zq::Currency();
+        const std::vector<zq::Value> key = {cuit_, year_, month_, sequence_};
+        if (id == Reliefs) {
+            zq::TableRecordset rs = zq::openForReading(QStringLiteral("IBDESGRA"), QStringLiteral("IIBDESGRA"));
+            for (bool ok = rs.seek(zq::Seek::Ge, key); ok && rs.matchesPrefix(key); ok = (rs.moveNext(), !rs.eof()))
+                add(id, TableRow(rs));
+            zq::mainDb().idle();
+        } else {
+            // The declaration's rows by their whole key, in the list's order.
+            const QString sql = QStringLiteral("SELECT * FROM %1 WHERE IbCuit = ? AND DJMAno = ? AND DJMMes = ? AND DJMSec = ? ORDER BY %2")
+                                    .arg(QLatin1String(s.table), QLatin1String(s.order));
+            zq::SqlRecordset rs = zq::mainDb().query(sql, key);
+            for (; !rs.eof(); rs.moveNext()) add(id, QueryRow(rs));
+        }
+        if (count_ > 0) {
+            checkPage(s.footerHeight);
+            footer(s, count_, amount_);
+            position_ += s.footerHeight;
+        }
+    }
+
+    ZQRView& rv_ = ZQRView::shared();
+    const zq::Currency cuit_;
+    const QString name_;
+    const int16_t year_, month_, sequence_;
+    QString today_;
+    zq::TableRecordset agents_, accounts_;
+    int number_ = 0, count_ = 0, totalCount_ = 0, page_ = 0;
+    zq::Currency amount_, totalAmount_;
+    int position_ = 0, limit_ = 0;
+    bool forced_ = false;
+};
+
+}  // namespace
+
+namespace RPERCEP_MOD {
+
+void Execute(zq::Currency& IbCuit, QString& IbRazon, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec) {
+    DeductionsList(IbCuit, IbRazon, DJMAno, DJMMes, DJMSec).run();
+}
+
+}  // namespace RPERCEP_MOD
+
+namespace withholdingimport {
+
+void registerDeductionsList() {
+    zq::registerForm(QStringLiteral("RPERCEP_MOD"), [](std::vector<zq::Value>& a) {
+        if (a.size() < 5) a.resize(5);
+        zq::Currency cuit = a[0].toCurrency();
+        QString name = a[1].toText();
+        int16_t year = a[2].toInteger(), month = a[3].toInteger(), sequence = a[4].toInteger();
+        RPERCEP_MOD::Execute(cuit, name, year, month, sequence);
+        return int16_t(0);
+    });
+}
+
+}  // namespace withholdingimport
