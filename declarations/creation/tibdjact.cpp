@@ -1,6 +1,7 @@
 #include "declarations/creation/tibdjact.h"
 
 #include "declarations/creation/minimums.h"
+#include "declarations/creation/totals.h"
 #include "reference/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/helpers.h"
@@ -238,7 +239,7 @@ int16_t TIBDJACT::ruleCode() const { return IbActivExen == 2 && status == u"S" ?
 
 void TIBDJACT::computeTax() {
     if (DJAImp >= zq::Currency() && status == u"S")
-        DJAImpDet = zq::Currency::divide(DJAImp * DJAAlic, zq::Currency::fromInt(100));
+        DJAImpDet = declarations::creation::percentOf(DJAImp, DJAAlic);
 }
 
 void TIBDJACT::rateStep() {

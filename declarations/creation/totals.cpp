@@ -17,9 +17,8 @@ std::vector<zq::Value> declarationKey(const zq::Currency& cuit, int16_t year, in
     return {cuit, year, month, sequence};
 }
 
-// Locks the master row of the declaration, then in one transaction lets
-// `setSums` set its totals and applies the rule. True when written or when
-// there is no master row; false when the write failed (reported).
+}  // namespace
+
 bool recompute(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
                const std::function<void(zq::TableRecordset&)>& setSums) {
     zq::ProcedureEnd end;
@@ -45,6 +44,12 @@ bool recompute(const zq::Currency& cuit, int16_t year, int16_t month, int16_t se
         return false;
     }
 }
+
+zq::Currency percentOf(const zq::Currency& amount, const zq::Currency& rate) {
+    return zq::Currency::divide(amount * rate, zq::Currency::fromInt(100));
+}
+
+namespace {
 
 void setAllSums(zq::TableRecordset& m) {
     const zq::Currency cuit = m.currency("IbCuit");

@@ -18,6 +18,7 @@
 #include "runtime/core/currency.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace zq { class TableRecordset; }
 
@@ -47,6 +48,17 @@ void applyTotalsRule(zq::TableRecordset& master, const zq::Currency& determined)
 // The balance DJMTotal of the rule alone: the determined tax less the seven
 // deductions, the prior balance left out when its mark DJMSAntCompe is 1.
 zq::Currency balanceOf(const zq::TableRecordset& master, const zq::Currency& determined);
+
+// The shape every totals entry shares: locks the master row of the
+// declaration, then in one transaction lets `setSums` set the totals it
+// keeps (it may be empty) and applies the totals rule. True when written
+// or when there is no master row; false when the write failed (reported).
+bool recompute(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
+               const std::function<void(zq::TableRecordset&)>& setSums);
+
+// A percentage of an amount: rate x amount / 100, the exact quotient at 4
+// decimals (half to even), as every percentage of the declarations is taken.
+zq::Currency percentOf(const zq::Currency& amount, const zq::Currency& rate);
 
 }  // namespace declarations::creation
 

@@ -5,6 +5,7 @@
 // closed the program ends by itself.
 
 #include "declarations/register/registerpanel.h"
+#include "payments/wcargapagoactacredfis.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/registry.h"
@@ -72,6 +73,21 @@ void chooseDeclarant(WorkPanel* p) {
     reg->chooseTaxpayer(rs.currency("IbCuit"));
 }
 
+// The payments load panel: the first taxpayer with declarations chosen.
+void choosePayer(WorkPanel* p) {
+    auto* panel = qobject_cast<WCARGAPAGOACTACREDFIS*>(p);
+    ASSERT_TRUE(panel);
+    auto rs = app().db.openTable("IBDJMAE", OpenMode::ReadOnly);
+    rs.setIndex("IIBDJMAE");
+    rs.moveFirst();
+    ASSERT_FALSE(rs.eof());
+    panel->chooseTaxpayer(rs.currency("IbCuit"));
+}
+
+const Panel kDeclarationPanels[] = {
+    {"Id_pagocta", "WCARGAPAGOACTACREDFIS", choosePayer},
+};
+
 // Esc, as a person presses it again when a panel still busy with its
 // start or its load does not close at the first press.
 void escapeUntilClosed(QPointer<WorkPanel> panel) {
@@ -135,7 +151,9 @@ TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
         EXPECT_GT(legal, 0);
     }
 
-    for (const auto& p : kPanels) {
+    std::vector<Panel> waiting(std::begin(kPanels), std::end(kPanels));
+    waiting.insert(waiting.end(), std::begin(kDeclarationPanels), std::end(kDeclarationPanels));
+    for (const auto& p : waiting) {
         ASSERT_TRUE(isFormRegistered(p.form)) << p.form;
         int rows = -1;
         QString opened;

@@ -283,6 +283,8 @@ const std::vector<Shot>& shots() {
              TIBDESGRA::ZQObjDsp(mode, cuit, ano, mes, sec, nro);
              return true;
          })},
+        {"WCARGAPAGOACTACREDFIS", "Carga Pago a Cuenta y Crédito Fiscal", form(QStringLiteral("WCARGAPAGOACTACREDFIS"))},
+        {"WNUEVOPC", "Carga Pago a Cuenta y Crédito Fiscal (de una DDJJ)", form(QStringLiteral("WNUEVOPC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(3), int16_t(2016), int16_t(0), int16_t(1)})},
     };
     return all;
 }
