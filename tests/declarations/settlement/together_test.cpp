@@ -242,6 +242,7 @@ TEST_F(Together, CreditUsedBeyondTheBalanceIsRefusedOnConfirming) {
         ui.expectMessage(
             "Ud. esta utilizando CF en una DDJJ que tiene Saldo a Favor del Contribuyente. No se graba DDJJ");
         click(button(f, "Btn_refresh1"));
+        EXPECT_TRUE(ui.allAnswered()) << "the refusal was shown";
         EXPECT_TRUE(f->isLoaded() && !f->exitRequested()) << "the declaration is not confirmed";
     });
     EXPECT_TRUE(lines);
