@@ -1,0 +1,254 @@
+// The new-declaration panel with the real payments and deductions panels
+// behind its boxes: what is entered there, through their entry forms, comes
+// back to the settlement's boxes and balance.
+
+#include "declarations/settlement/register.h"
+#include "declarations/settlement/wfrm022.h"
+#include "deductions/register.h"
+#include "deductions/tibsaldo.h"
+#include "deductions/wnuevarpb.h"
+#include "payments/register.h"
+#include "payments/tibbenef.h"
+#include "payments/tibpagacue.h"
+#include "payments/wnuevopc.h"
+#include "runtime/forms/registry.h"
+#include "runtime/grid/subfilegrid.h"
+#include "runtime/grid/subfilemodel.h"
+#include "tests/declarations/creation/decldb.h"
+#include "tests/declarations/settlement/waitfor.h"
+#include "tests/support/formtest.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace decltest;
+using namespace zqtest;
+using settletest::whenOpen;
+using deductions::WNUEVARPB;
+
+namespace {
+
+class HOSTFORM : public zq::ZqForm {
+public:
+    HOSTFORM() : ZqForm("HOSTFORM", 2000, 1000) {}
+    bool waits() const override { return false; }
+};
+
+class Together : public FormTest {
+protected:
+    void SetUp() override {
+        FormTest::SetUp();
+        db = std::make_unique<DeclDb>();
+        zq::FormSlot<HOSTFORM>::open();
+        ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
+        declarations::settlement::registerForms();
+        payments::registerForms();
+        deductions::registerForms();
+        // A taxpayer with 12 employees (minimum 110.00 in 2014), two activities, the due date of 2014/3.
+        db->insert("ACTIVIDADES", {{"ActCod", int32_t(930990)}, {"ACTALIC17", 3.0}});
+        db->insert("ACTIVIDADES", {{"ActCod", int32_t(750000)}});
+        db->insert("ACTIVIDADES", {{"ActCod", int32_t(111111)}, {"ActDes", QStringLiteral("Comercio")},
+                                   {"ActAlic", money("3")}, {"ActAlic12", money("3")}, {"ACTALIC17", 3.0}});
+        db->insert("IBMAE", {{"IbCuit", kCuit}, {"IbRazon", QStringLiteral("Lopez y Cia")}, {"IbEmp", int16_t(12)},
+                             {"IbSiti", int16_t(1)}});
+        for (int16_t nr : {int16_t(1), int16_t(2)})
+            db->insert("IBACTIV", {{"IbCuit", kCuit}, {"IbActivNro", nr}, {"ActCod", int32_t(111111)},
+                                   {"IbActivFecIni", ymd(2010, 1, 1)}});
+        db->insert("FECVENCI", {{"FecCat", int16_t(1)}, {"FecDig", int16_t(6)}, {"FecPAno", int16_t(2014)},
+                                {"FecPMes", int16_t(3)}, {"FecVen", ymd(2014, 4, 15)}});
+    }
+    void TearDown() override {
+        FormTest::TearDown();
+        db.reset();
+    }
+    static QLineEdit* box(QWidget* f, const char* name) {
+        auto* b = f->findChild<QLineEdit*>(name);
+        EXPECT_TRUE(b) << name;
+        return b;
+    }
+    static QPushButton* button(QWidget* f, const char* name) {
+        auto* b = f->findChild<QPushButton*>(name);
+        EXPECT_TRUE(b) << name;
+        return b;
+    }
+    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
+    static void type(QLineEdit* b, const QString& text) {
+        b->setFocus();
+        b->selectAll();
+        QTest::keyClick(b, Qt::Key_Delete);
+        QTest::keyClicks(b, text);
+        QTest::keyClick(b, Qt::Key_Tab);
+    }
+    // Opens the panel as the register's "Nuevo" does, settles 2014/03 with
+    // taxes 50.00 and 30.00 up to Continuar (minimum 110.00) and runs `test`.
+    void withSettlement(const std::function<void(WFRM022*)>& test) {
+        bool ran = false;
+        later([&] {
+            WFRM022* f = zq::FormSlot<WFRM022>::current();
+            if (!f || !f->isLoaded()) return;
+            type(box(f, "edtZQVDjmano"), "2014");
+            type(box(f, "edtZQVDjmmes"), "3");
+            for (int16_t nr : {int16_t(1), int16_t(2)}) {
+                auto rs = db->db().openTable("IBDJACT");
+                rs.setIndex("IIBDJACT");
+                ASSERT_TRUE(rs.seek(zq::Seek::Ge, {kCuit, int16_t(2014), int16_t(3), int16_t(0), nr}));
+                rs.edit();
+                rs.set("DJAImp", money(nr == 1 ? "1000" : "500"));
+                rs.set("DJAImpDet", money(nr == 1 ? "50" : "30"));
+                rs.update();
+            }
+            QTest::keyClick(f->grid().view, Qt::Key_F5);
+            click(button(f, "Btncontinua"));
+            EXPECT_EQ(f->minimo, money("110"));
+            EXPECT_EQ(box(f, "edtZQA43")->text(), "110.00");
+            ran = true;
+            test(f);
+            if (f->isLoaded()) f->unloadForm();
+        });
+        std::vector<zq::Value> args{kCuit, QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0),
+                                    QStringLiteral("S")};
+        zq::openForm(QStringLiteral("WFRM022"), args);
+        EXPECT_TRUE(ran);
+    }
+    std::optional<zq::TableRecordset> master() { return db->find("IBDJMAE", {kCuit, int16_t(2014), int16_t(3), int16_t(0)}); }
+    std::unique_ptr<DeclDb> db;
+};
+
+}  // namespace
+
+TEST_F(Together, PaymentOnAccountEnteredThroughThePaymentsPanelComesBack) {
+    bool entered = false;
+    withSettlement([&](WFRM022* f) {
+        whenOpen<WNUEVOPC>([&](WNUEVOPC* p) {
+            EXPECT_EQ(p->currentPage(), 1);
+            EXPECT_EQ(box(p, "edtZQVDjmmes2")->text(), "3");
+            EXPECT_EQ(box(p, "edtZQVDjmano2")->text(), "2014");
+            whenOpen<TIBPAGACUE>([&](TIBPAGACUE* t) {
+                EXPECT_EQ(t->frZq_mode, "INS");
+                EXPECT_EQ(box(t, "edtZQA233")->text(), "1");
+                // Settlement 12 of 2014 from the head office, 30.00.
+                auto* office = t->findChild<QComboBox*>("cmbZQA255");
+                ASSERT_TRUE(office);
+                office->setFocus(Qt::MouseFocusReason);
+                office->setCurrentIndex(office->findText(QStringLiteral("Casa Central")));
+                emit office->activated(office->currentIndex());
+                QTest::keyClick(office, Qt::Key_Tab);
+                type(box(t, "edtZQA235"), "12");
+                type(box(t, "edtZQA234"), "2014");
+                type(box(t, "edtZQA238"), "30");
+                click(button(t, "Btn_enter"));
+                entered = !t->isLoaded();
+            });
+            click(button(p, "Btn_agregar1"));
+            auto* g = p->findChild<zq::SubfileGrid*>("ctrS21gs");
+            ASSERT_TRUE(g);
+            ASSERT_EQ(g->model()->rowCount(), 1);
+            EXPECT_EQ(g->model()->index(0, 6).data().toString(), "30.00");
+            click(button(p, "Btn_cancel"));
+        });
+        click(box(f, "edtZQVTxtpagcta"));
+        EXPECT_TRUE(f->isLoaded());
+        EXPECT_FALSE(f->isCalling());
+        EXPECT_EQ(box(f, "edtZQA39")->text(), "30.00") << "the payments box";
+        EXPECT_EQ(box(f, "edtZQA43")->text(), "80.00") << "the balance";
+        // The settlement is then confirmed with the payment in it.
+        click(button(f, "Btn_refresh1"));
+        EXPECT_TRUE(!f->isLoaded() || f->exitRequested());
+    });
+    EXPECT_TRUE(entered);
+    auto m = master();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->currency("DJMPagACta"), money("30"));
+    EXPECT_EQ(m->currency("DJMTotal"), money("80"));
+}
+
+TEST_F(Together, PriorBalanceEnteredThroughTheDeductionsPanelComesBack) {
+    bool entered = false;
+    withSettlement([&](WFRM022* f) {
+        whenOpen<WNUEVARPB>([&](WNUEVARPB* p) {
+            EXPECT_EQ(p->currentPage(), WNUEVARPB::Balance) << "opened on the prior balances";
+            whenOpen<TIBSALDO>([&](TIBSALDO* t) {
+                EXPECT_EQ(box(t, "edtZQA158")->text(), "1");
+                type(box(t, "edtZQA159"), "20");
+                click(button(t, "Btn_enter"));
+                entered = !t->isLoaded();
+            });
+            click(button(p, "Btn_agregar4"));
+            click(button(p, "Btn_cancel"));
+        });
+        click(box(f, "edtZQVTxtsdoanterior"));
+        EXPECT_TRUE(f->isLoaded());
+        EXPECT_FALSE(f->isCalling());
+        EXPECT_EQ(box(f, "edtZQA38")->text(), "20.00") << "the prior balance box";
+        EXPECT_EQ(box(f, "edtZQA43")->text(), "90.00") << "the balance";
+    });
+    EXPECT_TRUE(entered);
+    auto m = master();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->currency("DJMSAnt"), money("20"));
+}
+
+TEST_F(Together, CreditUsedBeyondTheBalanceIsRefusedOnConfirming) {
+    // A credit of 2013 under a regime of 10 %: 6000.00 of credit, at most 500.00 a month.
+    db->insert("IBCREDFIS", {{"IbCredFisNro", int16_t(3)}, {"IbCredFisDesc", QStringLiteral("R.G. 2958/2013")},
+                             {"IbCredFisDesde", int16_t(2013)}, {"IbCredFisHasta", int16_t(0)},
+                             {"IbCredFisPorc", int16_t(10)}});
+    db->insert("IBBENEF", {{"IbCuit", kCuit}, {"IbBenefAno", int16_t(2013)}, {"IbBenefImpu", money("60000")},
+                           {"IbCredFisNro", int16_t(3)}, {"IbBenefCredFisImp", money("6000")},
+                           {"IbBenefUsado", money("0")}});
+    bool lines = false;
+    withSettlement([&](WFRM022* f) {
+        whenOpen<WNUEVOPC>([&](WNUEVOPC* p) {
+            EXPECT_EQ(p->currentPage(), 2) << "opened on the credits";
+            auto* g = p->findChild<zq::SubfileGrid*>("ctrS41gs");
+            ASSERT_TRUE(g);
+            ASSERT_EQ(g->model()->rowCount(), 1);
+            g->setCurrentIndex(g->model()->index(0, 0));
+            whenOpen<TIBBENEF>([&](TIBBENEF* t) {
+                click(button(t, "Btn_enter"));
+                QCoreApplication::processEvents();
+                ASSERT_EQ(t->level(), 2) << "the lines were not entered";
+                auto* lg = t->linesGrid();
+                const int row = t->linesModel()->rowCount() - 1;
+                ui.expectMessage("Limite Mensual:    500.00");
+                for (const auto& [column, text] : {std::pair{0, QStringLiteral("3")}, std::pair{2, QStringLiteral("500")}}) {
+                    lg->setFocus();
+                    lg->setCurrentIndex(lg->model()->index(row, column));
+                    lg->edit(lg->currentIndex());
+                    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                    ASSERT_TRUE(editor) << column;
+                    editor->clear();
+                    QTest::keyClicks(editor, text);
+                    QTest::keyClick(editor, Qt::Key_Tab);
+                    QCoreApplication::processEvents();
+                }
+                lines = true;
+                click(button(t, "Btn_cancel"));
+            });
+            click(button(p, "Btn_modificar2"));
+            click(button(p, "Btn_cancel"));
+        });
+        click(box(f, "edtZQVTxtcredfis"));
+        EXPECT_FALSE(f->isCalling());
+        EXPECT_EQ(box(f, "edtZQA252")->text(), "500.00") << "the credit box";
+        EXPECT_EQ(box(f, "edtZQA43")->text(), "-390.00") << "the balance";
+        ui.expectMessage(
+            "Ud. esta utilizando CF en una DDJJ que tiene Saldo a Favor del Contribuyente. No se graba DDJJ");
+        click(button(f, "Btn_refresh1"));
+        EXPECT_TRUE(ui.allAnswered()) << "the refusal was shown";
+        EXPECT_TRUE(f->isLoaded() && !f->exitRequested()) << "the declaration is not confirmed";
+    });
+    EXPECT_TRUE(lines);
+    auto line = db->db().openTable("IBBENEF1", zq::OpenMode::ReadOnly);
+    line.setIndex("IIBBENEF11");
+    ASSERT_TRUE(line.seek(zq::Seek::Eq, {kCuit, int16_t(2013), int16_t(3)})) << "the credit line is stored";
+    EXPECT_EQ(line.currency("IbBenefSubTotal"), money("500"));
+    EXPECT_EQ(master()->currency("DJMCredFiscal"), money("500"));
+}
