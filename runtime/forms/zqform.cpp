@@ -7,6 +7,7 @@
 #include "runtime/forms/menus.h"
 #include "runtime/ui/uiservices.h"
 
+#include <utility>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QChildEvent>
@@ -97,8 +98,11 @@ int16_t ZqForm::openWith(const std::function<void()>& copyIn, const std::functio
     if (exitRequested_) unloadForm();
 
     if (!waits()) return 0;
+    waiting_ = true;
     zq_stdfu_mod::WaitForHandle(done_);
+    waiting_ = false;
     if (copyOut) copyOut();
+    if (std::exchange(deleteAfterWait_, false)) deleteWindow();
     return 0;
 }
 
@@ -242,14 +246,16 @@ void ZqForm::doUnload() {
         caller_->setFocus();
     }
     caller_ = nullptr;
-    if (sub_) {
-        sub_->hide();
-        sub_->deleteLater();
-    } else {
-        deleteLater();
-    }
+    if (sub_) sub_->hide();
+    if (waiting_) deleteAfterWait_ = true;
+    else deleteWindow();
     done_.signal();
     ZQ_DISP_MOD::ObjCount(-1);
+}
+
+void ZqForm::deleteWindow() {
+    if (sub_) sub_->deleteLater();
+    else deleteLater();
 }
 
 void ZqForm::guarded(const std::function<void()>& action) {

@@ -176,6 +176,10 @@ private:
     QPointer<ZqForm> caller_;
     QPointer<QMdiSubWindow> sub_;
     WaitEvent done_;
+    // A waiting form is deleted only once its wait has returned: events run
+    // by its caller's code after it closed must not free it under the wait.
+    bool waiting_ = false, deleteAfterWait_ = false;
+    void deleteWindow();
     QString helpControl_;
 };
 

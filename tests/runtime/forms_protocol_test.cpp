@@ -107,6 +107,24 @@ TEST_F(Protocol, WaitingFormBlocksItsCallerAndReturnsItsValues) {
     EXPECT_EQ(FormSlot<TWAIT>::current() == nullptr || !FormSlot<TWAIT>::current()->isLoaded(), true);
 }
 
+TEST_F(Protocol, FormClosedWhileItsCallerLetsEventsRunLivesUntilItsWaitReturns) {
+    WTESTPANEL::ZQObjDsp();  // keeps the count above 0
+    int v = 1;
+    QPointer<TWAIT> form;
+    later([&] {
+        form = FormSlot<TWAIT>::current();
+        ASSERT_TRUE(form && form->isRunning());
+        QTest::mouseClick(form->ok, Qt::LeftButton);
+        // The code that closed it lets events run before its wait has returned.
+        for (int i = 0; i < 5; ++i) pump(1);
+        EXPECT_TRUE(form) << "not freed under its own wait";
+    });
+    TWAIT::ZQObjDsp(v);
+    EXPECT_EQ(v, 2) << "its values are copied back from the live form";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(form) << "deleted once the wait returned";
+}
+
 TEST_F(Protocol, StartStepThatRefusesClosesAndTheCallReturnsAtOnce) {
     int v = 1;
     // The form asks to close in its start step: unloaded before it ever runs.
