@@ -27,11 +27,6 @@ namespace taxpayers {
 
 namespace {
 
-// A grid that lists nothing yet: its page fills in its columns and rows.
-zq::RowSource noRows() {
-    return {[] { return false; }, [] { return true; }, [] { return false; }, [] {}};
-}
-
 const QString kCuitPicture = QStringLiteral("00-00000000-0;-0-00000000-0");
 
 // The rows of the panel's taxpayer in `rs`, from the first one on.
