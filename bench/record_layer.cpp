@@ -3,7 +3,9 @@
 // followed by a walk of 100 rows, over random prefixes, (c) a whole walk in
 // index order. Prints the time of each and the ratio (goal: at most 1.2).
 // The two sides take turns, seven times, and the best time of each counts,
-// so that a busy machine weighs on both alike.
+// so that a busy machine weighs on both alike. An argument of part letters
+// ("bc") times only those parts (for a profile of one of them); the table
+// the reads walk is then filled once, untimed.
 
 #include "runtime/db/database.h"
 
@@ -119,7 +121,9 @@ int main(int argc, char** argv) {
         sqlite3_finalize(st);
         sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
     };
-    report("(a) insert 100,000 rows, one transaction", bestOf(insOurs, insRaw, 5));
+    const QString parts = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("abc");
+    if (parts.contains(u'a')) report("(a) insert 100,000 rows, one transaction", bestOf(insOurs, insRaw, 5));
+    else insOurs();
 
     // (b) seek ">=" on (cuit, year) and walk 100 rows.
     std::mt19937 rng(7);
@@ -153,7 +157,7 @@ int main(int argc, char** argv) {
         }
         sqlite3_finalize(st);
     };
-    report("(b) 2,000 x (seek >= prefix + walk 100 rows)", bestOf(seekOurs, seekRaw));
+    if (parts.contains(u'b')) report("(b) 2,000 x (seek >= prefix + walk 100 rows)", bestOf(seekOurs, seekRaw));
 
     // (c) the whole table in index order.
     auto walkOurs = [&] {
@@ -172,7 +176,7 @@ int main(int argc, char** argv) {
         }
         sqlite3_finalize(st);
     };
-    report("(c) walk 100,000 rows in index order", bestOf(walkOurs, walkRaw));
+    if (parts.contains(u'c')) report("(c) walk 100,000 rows in index order", bestOf(walkOurs, walkRaw));
     std::printf("(checksum %lld)\n", static_cast<long long>(sink));
     return 0;
 }

@@ -239,6 +239,7 @@ void DbImpl::closeConnection() {
         for (auto* st : list) sqlite3_finalize(st);
     cache.clear();
     catalog.clear();
+    recordsetTexts.clear();
     if (db) {
         sqlite3_close_v2(db);
         db = nullptr;
@@ -333,6 +334,7 @@ std::shared_ptr<const TableDef> DbImpl::table(QAnyStringView name) {
     int64_t sv = schemaVersion();
     if (sv != catalogSchemaVersion) {
         catalog.clear();
+        recordsetTexts.clear();
         catalogSchemaVersion = sv;
     }
     QString key = name.toString().toUpper();

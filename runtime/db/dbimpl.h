@@ -37,6 +37,18 @@ int compareField(const Value& a, const Value& b, FieldType t);
 
 struct DbImpl;
 
+// The statement texts a table-type recordset reads through, for one table
+// and one of its indexes (or none), built once per connection and shared
+// by every recordset opened the same way.
+struct RecordsetTexts {
+    std::shared_ptr<const TableDef> def;  // the table as they were built for
+    std::vector<QByteArray> upperNames;   // field names in ASCII capitals
+    QString selectHead;                   // SELECT rowid, cols FROM t
+    QString ascOrder, descOrder, keyTuple;
+    QByteArray sqlAfter, sqlBefore, sqlFirst, sqlLast, sqlByRowid, sqlInsert;
+    QHash<int, QByteArray> sqlSeek;  // by operator and number of key values
+};
+
 // Something that keeps a statement open between calls (a recordset's
 // cursor); it lets go of it before the connection writes or ends a transaction.
 class CursorHolder {
@@ -92,7 +104,7 @@ struct DbImpl {
 
     // Counts the writes made through any connection of this process to the
     // same file. (Other processes' commits are seen by every new query; an
-    // open cursor is never kept longer than a millisecond.)
+    // open cursor is kept no longer than a tick of the coarse clock, a few ms.)
     std::shared_ptr<std::atomic<uint64_t>> sharedWrites;
 
     QHash<QByteArray, std::vector<sqlite3_stmt*>> cache;
@@ -107,6 +119,9 @@ struct DbImpl {
     }
     QHash<QString, std::shared_ptr<const TableDef>> catalog;  // by upper-case name
     int64_t catalogSchemaVersion = -1;
+    // By table name and index name; an entry made for another definition
+    // of the table is built afresh.
+    QHash<QString, std::shared_ptr<RecordsetTexts>> recordsetTexts;
 
     DbImpl();
     ~DbImpl();
@@ -124,7 +139,11 @@ struct DbImpl {
     void noteWrite() { sharedWrites->fetch_add(1, std::memory_order_relaxed); }
 
     std::shared_ptr<const TableDef> table(QAnyStringView name);
-    void invalidateCatalog() { catalog.clear(); catalogSchemaVersion = -1; }
+    void invalidateCatalog() {
+        catalog.clear();
+        recordsetTexts.clear();
+        catalogSchemaVersion = -1;
+    }
     int64_t schemaVersion();
     void closeConnection();
 };

@@ -5,8 +5,11 @@
 
 #include <QHash>
 #include <chrono>
+#include <ctime>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace zq {
@@ -111,8 +114,21 @@ Value decodeColumn(sqlite3_stmt* st, int col, FieldType t) {
 }
 
 // How long an open cursor may serve moves before it is read afresh, so
-// that commits of other processes show within that time.
-constexpr auto kCursorLife = std::chrono::milliseconds(1);
+// that commits of other processes show within that time. The age is read
+// on the system's coarse monotonic clock, which costs a memory read rather
+// than a clock query on every move; it advances in ticks of a few
+// milliseconds, so a cursor lives at most one tick past this.
+constexpr int64_t kCursorLifeNs = 1'000'000;
+
+int64_t coarseNowNs() {
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+#else
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+#endif
+}
 
 }  // namespace
 
@@ -120,14 +136,9 @@ struct TableRecordset::Impl : detail::CursorHolder {
     std::shared_ptr<DbImpl> db;
     std::shared_ptr<const TableDef> def;
     bool readOnly = false;
-    std::vector<QByteArray> upperNames;  // field names in ASCII capitals, for fast lookups
-
     QString indexName;
     std::vector<int> keyCols;
-    QString selectHead;  // SELECT rowid, cols FROM t
-    QString ascOrder, descOrder, keyTuple;
-    QByteArray sqlAfter, sqlBefore, sqlFirst, sqlLast, sqlByRowid, sqlInsert;
-    QHash<int, QByteArray> sqlSeek;
+    std::shared_ptr<detail::RecordsetTexts> sql;
 
     enum class Pos { None, AtRow, Bof, Eof } pos = Pos::None;
     bool deleted = false;
@@ -138,7 +149,7 @@ struct TableRecordset::Impl : detail::CursorHolder {
     std::optional<Stmt> cursor;
     int cursorDir = 0;
     uint64_t cursorGen = 0;
-    std::chrono::steady_clock::time_point cursorStart;
+    int64_t cursorStart = 0;
     bool registered = false;
     Batch snap;
 
@@ -158,9 +169,22 @@ struct TableRecordset::Impl : detail::CursorHolder {
         insertStmt.reset();
     }
 
+    // Takes the statement texts for the table and the current index from
+    // the connection, where the first recordset opened that way left them.
     void build() {
-        upperNames.clear();
-        for (const auto& f : def->fields) upperNames.push_back(f.name.toUpper().toUtf8());
+        hintsUsed = nextHint = 0;
+        insertStmt.reset();
+        snap.ncols = static_cast<int>(def->fields.size());
+        const QString key = def->name + u'\n' + indexName;
+        auto& kept = db->recordsetTexts[key];
+        if (!kept || kept->def != def) kept = makeTexts();
+        sql = kept;
+    }
+
+    std::shared_ptr<detail::RecordsetTexts> makeTexts() const {
+        auto t = std::make_shared<detail::RecordsetTexts>();
+        t->def = def;
+        for (const auto& f : def->fields) t->upperNames.push_back(f.name.toUpper().toUtf8());
         QStringList cols{QStringLiteral("rowid")};
         QStringList names, marks;
         for (const auto& f : def->fields) {
@@ -168,7 +192,7 @@ struct TableRecordset::Impl : detail::CursorHolder {
             names << quoteIdent(f.name);
             marks << QStringLiteral("?");
         }
-        selectHead = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(u','), quoteIdent(def->name));
+        t->selectHead = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(u','), quoteIdent(def->name));
         QStringList asc, desc, tuple, q;
         for (int c : keyCols) {
             QString n = quoteIdent(def->fields[static_cast<size_t>(c)].name);
@@ -181,34 +205,84 @@ struct TableRecordset::Impl : detail::CursorHolder {
         desc << QStringLiteral("rowid DESC");
         tuple << QStringLiteral("rowid");
         q << QStringLiteral("?");
-        ascOrder = asc.join(u',');
-        descOrder = desc.join(u',');
-        keyTuple = tuple.join(u',');
-        sqlAfter = QStringLiteral("%1 WHERE (%2) > (%3) ORDER BY %4").arg(selectHead, keyTuple, q.join(u','), ascOrder).toUtf8();
-        sqlBefore = QStringLiteral("%1 WHERE (%2) < (%3) ORDER BY %4").arg(selectHead, keyTuple, q.join(u','), descOrder).toUtf8();
-        sqlFirst = QStringLiteral("%1 ORDER BY %2").arg(selectHead, ascOrder).toUtf8();
-        sqlLast = QStringLiteral("%1 ORDER BY %2").arg(selectHead, descOrder).toUtf8();
-        sqlByRowid = (selectHead + QStringLiteral(" WHERE rowid = ?")).toUtf8();
-        sqlInsert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(def->name), names.join(u','), marks.join(u',')).toUtf8();
-        insertStmt.reset();
-        sqlSeek.clear();
-        snap.ncols = static_cast<int>(def->fields.size());
+        t->ascOrder = asc.join(u',');
+        t->descOrder = desc.join(u',');
+        t->keyTuple = tuple.join(u',');
+        t->sqlAfter = QStringLiteral("%1 WHERE (%2) > (%3) ORDER BY %4").arg(t->selectHead, t->keyTuple, q.join(u','), t->ascOrder).toUtf8();
+        t->sqlBefore = QStringLiteral("%1 WHERE (%2) < (%3) ORDER BY %4").arg(t->selectHead, t->keyTuple, q.join(u','), t->descOrder).toUtf8();
+        t->sqlFirst = QStringLiteral("%1 ORDER BY %2").arg(t->selectHead, t->ascOrder).toUtf8();
+        t->sqlLast = QStringLiteral("%1 ORDER BY %2").arg(t->selectHead, t->descOrder).toUtf8();
+        t->sqlByRowid = (t->selectHead + QStringLiteral(" WHERE rowid = ?")).toUtf8();
+        t->sqlInsert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoteIdent(def->name), names.join(u','), marks.join(u',')).toUtf8();
+        return t;
+    }
+
+    // Whether `name` spells field `i`, its ASCII letters in any case (a
+    // name with other letters in another case is left to the table
+    // definition's own lookup).
+    bool spells(QAnyStringView name, size_t i) const {
+        const QByteArray& upper = sql->upperNames[i];
+        return name.visit([&](auto s) {
+            using S = decltype(s);
+            if constexpr (std::is_same_v<S, QStringView>) {
+                if (s.size() != upper.size()) return false;
+                for (qsizetype k = 0; k < s.size(); ++k) {
+                    char16_t c = s[k].unicode();
+                    if (c >= 'a' && c <= 'z') c = static_cast<char16_t>(c - 32);
+                    if (c >= 0x80 || c != static_cast<unsigned char>(upper[k])) return false;
+                }
+                return true;
+            } else {
+                return asciiEqualUpper(s.data(), s.size(), upper);
+            }
+        });
+    }
+
+    // Callers name fields with the same few literals row after row: a
+    // spelling met before at the same address is known by its bytes. The
+    // last sixteen spellings are kept, the oldest replaced first.
+    struct NameHint {
+        const void* data = nullptr;
+        qsizetype bytes = -1;
+        int encoding = -1;
+        int index = -1;
+        char spelling[32];
+    };
+    mutable std::array<NameHint, 16> hints;
+    mutable size_t hintsUsed = 0, nextHint = 0;
+
+    static int encodingOf(QAnyStringView name) {
+        return name.visit([](auto s) {
+            using S = decltype(s);
+            return std::is_same_v<S, QStringView> ? 2 : std::is_same_v<S, QLatin1StringView> ? 1 : 0;
+        });
     }
 
     int lookup(QAnyStringView name) const {
+        const void* data = name.data();
+        const qsizetype n = name.size_bytes();
+        for (size_t i = 0; i < hintsUsed; ++i) {
+            const NameHint& h = hints[i];
+            if (h.data != data || h.bytes != n || h.encoding != encodingOf(name)) continue;
+            const char* p = static_cast<const char*>(data);
+            qsizetype k = 0;
+            while (k < n && h.spelling[k] == p[k]) ++k;
+            if (k == n) return h.index;
+        }
         int found = -1;
-        name.visit([&](auto s) {
-            using S = decltype(s);
-            if constexpr (std::is_same_v<S, QStringView>) {
-                QByteArray a = s.toString().toUtf8();
-                for (size_t i = 0; i < upperNames.size() && found < 0; ++i)
-                    if (asciiEqualUpper(a.constData(), a.size(), upperNames[i])) found = static_cast<int>(i);
-            } else {
-                for (size_t i = 0; i < upperNames.size() && found < 0; ++i)
-                    if (asciiEqualUpper(s.data(), s.size(), upperNames[i])) found = static_cast<int>(i);
-            }
-        });
-        if (found < 0) found = def->fieldIndex(name);  // names beyond ASCII
+        for (size_t i = 0; i < sql->upperNames.size() && found < 0; ++i)
+            if (spells(name, i)) found = static_cast<int>(i);
+        if (found < 0) found = def->fieldIndex(name);  // names beyond ASCII, in another case
+        if (found >= 0 && n <= static_cast<qsizetype>(sizeof(NameHint::spelling))) {
+            NameHint& h = hints[nextHint];
+            nextHint = (nextHint + 1) % hints.size();
+            hintsUsed = std::max(hintsUsed, nextHint == 0 ? hints.size() : nextHint);
+            h.data = data;
+            h.bytes = n;
+            h.encoding = encodingOf(name);
+            h.index = found;
+            std::memcpy(h.spelling, data, static_cast<size_t>(n));
+        }
         return found;
     }
 
@@ -255,7 +329,7 @@ struct TableRecordset::Impl : detail::CursorHolder {
         cursor.emplace(std::move(st));
         cursorDir = dir;
         cursorGen = db->generation();
-        cursorStart = std::chrono::steady_clock::now();
+        cursorStart = coarseNowNs();
         db->addCursor(this);
         registered = true;
         pos = Pos::AtRow;
@@ -309,13 +383,13 @@ struct TableRecordset::Impl : detail::CursorHolder {
             p.push_back(Value(static_cast<double>(curRowid())));  // exact far beyond any table's size
             std::vector<std::pair<Value, FieldType>> binds;
             QString where = nullSafe(p, keyCols.size(), true, dir > 0, false, binds);
-            Stmt st = db->prepare(QStringLiteral("%1 WHERE %2 ORDER BY %3").arg(selectHead, where, dir > 0 ? ascOrder : descOrder));
+            Stmt st = db->prepare(QStringLiteral("%1 WHERE %2 ORDER BY %3").arg(sql->selectHead, where, dir > 0 ? sql->ascOrder : sql->descOrder));
             int i = 1;
             for (auto& [v, t] : binds) detail::bindTyped(st, i++, v, t);
             detachCursor();
             return start(std::move(st), dir);
         }
-        Stmt st = db->prepare(dir > 0 ? sqlAfter : sqlBefore);
+        Stmt st = db->prepare(dir > 0 ? sql->sqlAfter : sql->sqlBefore);
         int k = 1;
         bindPosition(st, k);
         return start(std::move(st), dir);
@@ -327,8 +401,7 @@ struct TableRecordset::Impl : detail::CursorHolder {
         if (pos == Pos::Bof && dir > 0) { moveEnd(1); return; }
         if (pos == Pos::Eof && dir < 0) { moveEnd(-1); return; }
         if (pos != Pos::AtRow) noCurrent();
-        if (cursor && cursorDir == dir && cursorGen == db->generation() &&
-            std::chrono::steady_clock::now() - cursorStart < kCursorLife) {
+        if (cursor && cursorDir == dir && cursorGen == db->generation() && coarseNowNs() - cursorStart < kCursorLifeNs) {
             if (cursor->step()) {
                 deleted = false;
                 return;
@@ -348,7 +421,7 @@ struct TableRecordset::Impl : detail::CursorHolder {
     void moveEnd(int dir) {
         if (mode != EditMode::None) discardEdit();
         noMatch = false;
-        if (!start(db->prepare(dir > 0 ? sqlFirst : sqlLast), dir)) {
+        if (!start(db->prepare(dir > 0 ? sql->sqlFirst : sql->sqlLast), dir)) {
             pos = Pos::None;  // an empty table is at both ends
             deleted = false;
         }
@@ -367,7 +440,7 @@ struct TableRecordset::Impl : detail::CursorHolder {
 
     // Reads one row by its rowid as the current row; false when it is gone.
     bool reread(int64_t rowid) {
-        Stmt st = db->prepare(sqlByRowid);
+        Stmt st = db->prepare(sql->sqlByRowid);
         sqlite3_bind_int64(st, 1, rowid);
         if (!st.step()) return false;
         dropCursor();
@@ -380,12 +453,14 @@ struct TableRecordset::Impl : detail::CursorHolder {
         return true;
     }
 
-    // The open statement, when field `col` of type `t` can be read from it
-    // directly (stored with the storage class `storage`).
-    sqlite3_stmt* directRead(int col, FieldType t, int storage) const {
+    // The stored value of field `col` of type `t` on the open statement,
+    // when it can be read from there directly (stored with the storage
+    // class `storage`). The value stays valid until the statement moves;
+    // one lookup of the column serves both the check and the read.
+    sqlite3_value* directRead(int col, FieldType t, int storage) const {
         if (mode != EditMode::None || !cursor || pos != Pos::AtRow || deleted || fieldType(col) != t) return nullptr;
-        sqlite3_stmt* st = *cursor;
-        return sqlite3_column_type(st, col + 1) == storage ? st : nullptr;
+        sqlite3_value* v = sqlite3_column_value(*cursor, col + 1);
+        return sqlite3_value_type(v) == storage ? v : nullptr;
     }
 
     int checkedIndex(int index) const {
@@ -472,21 +547,21 @@ bool TableRecordset::seek(Seek op, const std::vector<Value>& key) {
     if (anyNull) {
         QString where = d.nullSafe(vals, m, false, !descending, sqlOp == Seek::Ge || sqlOp == Seek::Le, binds);
         st.emplace(d.db->prepare(QStringLiteral("%1 WHERE %2 ORDER BY %3")
-                                     .arg(d.selectHead, where, descending ? d.descOrder : d.ascOrder)));
+                                     .arg(d.sql->selectHead, where, descending ? d.sql->descOrder : d.sql->ascOrder)));
     } else {
         int cacheKey = static_cast<int>(sqlOp) * 64 + static_cast<int>(m);
-        auto it = d.sqlSeek.find(cacheKey);
-        if (it == d.sqlSeek.end()) {
+        auto it = d.sql->sqlSeek.find(cacheKey);
+        if (it == d.sql->sqlSeek.end()) {
             QStringList cols, q;
             for (size_t i = 0; i < m; ++i) {
                 cols << quoteIdent(d.def->fields[static_cast<size_t>(d.keyCols[i])].name);
                 q << QStringLiteral("?");
             }
             static const char* ops[] = {"=", ">=", ">", "<=", "<"};
-            it = d.sqlSeek.insert(cacheKey, QStringLiteral("%1 WHERE (%2) %3 (%4) ORDER BY %5")
-                                                .arg(d.selectHead, cols.join(u','),
+            it = d.sql->sqlSeek.insert(cacheKey, QStringLiteral("%1 WHERE (%2) %3 (%4) ORDER BY %5")
+                                                .arg(d.sql->selectHead, cols.join(u','),
                                                      QString::fromLatin1(ops[static_cast<int>(sqlOp)]), q.join(u','),
-                                                     descending ? d.descOrder : d.ascOrder)
+                                                     descending ? d.sql->descOrder : d.sql->ascOrder)
                                                 .toUtf8());
         }
         st.emplace(d.db->prepare(*it));
@@ -535,6 +610,19 @@ bool TableRecordset::matchesPrefix(const std::vector<Value>& key) const {
     if (d.pos != Impl::Pos::AtRow || d.deleted || key.size() > d.keyCols.size()) return false;
     for (size_t i = 0; i < key.size(); ++i) {
         FieldType t = d.keyType(i);
+        // Whole numbers stored as such compare without building values.
+        if (t == FieldType::Integer || t == FieldType::Long || t == FieldType::Currency) {
+            if (auto* v = d.directRead(d.keyCols[i], t, SQLITE_INTEGER)) {
+                const int64_t stored = sqlite3_value_int64(v);
+                const int64_t have = t == FieldType::Integer ? static_cast<int16_t>(stored)
+                                     : t == FieldType::Long  ? static_cast<int32_t>(stored)
+                                                             : stored;
+                const Value& k = key[i];
+                const int64_t want = k.isNull() ? 0 : t == FieldType::Currency ? k.toCurrency().raw() : k.toLong();
+                if (have != want) return false;
+                continue;
+            }
+        }
         Value have = d.curValue(d.keyCols[i]);
         if (detail::compareField(detail::nullAsDefault(have, t), detail::nullAsDefault(key[i], t), t) != 0) return false;
     }
@@ -586,33 +674,33 @@ bool TableRecordset::isNull(QAnyStringView field) const { return value(field).is
 // through Value's conversions.
 int16_t TableRecordset::integer(QAnyStringView field) const {
     int i = fieldIndex(field);
-    if (auto* st = d_->directRead(i, FieldType::Integer, SQLITE_INTEGER)) return static_cast<int16_t>(sqlite3_column_int64(st, i + 1));
+    if (auto* v = d_->directRead(i, FieldType::Integer, SQLITE_INTEGER)) return static_cast<int16_t>(sqlite3_value_int64(v));
     return value(i).toInteger();
 }
 int32_t TableRecordset::longValue(QAnyStringView field) const {
     int i = fieldIndex(field);
-    if (auto* st = d_->directRead(i, FieldType::Long, SQLITE_INTEGER)) return static_cast<int32_t>(sqlite3_column_int64(st, i + 1));
+    if (auto* v = d_->directRead(i, FieldType::Long, SQLITE_INTEGER)) return static_cast<int32_t>(sqlite3_value_int64(v));
     return value(i).toLong();
 }
 Currency TableRecordset::currency(QAnyStringView field) const {
     int i = fieldIndex(field);
-    if (auto* st = d_->directRead(i, FieldType::Currency, SQLITE_INTEGER)) return Currency::fromRaw(sqlite3_column_int64(st, i + 1));
+    if (auto* v = d_->directRead(i, FieldType::Currency, SQLITE_INTEGER)) return Currency::fromRaw(sqlite3_value_int64(v));
     return value(i).toCurrency();
 }
 double TableRecordset::doubleValue(QAnyStringView field) const {
     int i = fieldIndex(field);
-    if (auto* st = d_->directRead(i, FieldType::Double, SQLITE_FLOAT)) return sqlite3_column_double(st, i + 1);
+    if (auto* v = d_->directRead(i, FieldType::Double, SQLITE_FLOAT)) return sqlite3_value_double(v);
     return value(i).toDouble();
 }
 Date TableRecordset::date(QAnyStringView field) const {
     int i = fieldIndex(field);
-    if (auto* st = d_->directRead(i, FieldType::Date, SQLITE_FLOAT)) return Date(sqlite3_column_double(st, i + 1));
+    if (auto* v = d_->directRead(i, FieldType::Date, SQLITE_FLOAT)) return Date(sqlite3_value_double(v));
     return value(i).toDate();
 }
 QString TableRecordset::text(QAnyStringView field) const {
     int i = fieldIndex(field);
-    if (auto* st = d_->directRead(i, FieldType::Text, SQLITE_TEXT))
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i + 1)), sqlite3_column_bytes(st, i + 1));
+    if (auto* v = d_->directRead(i, FieldType::Text, SQLITE_TEXT))
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
     return value(i).toText();
 }
 
@@ -670,7 +758,7 @@ void TableRecordset::update() {
     d.db->detachCursors();
     if (d.mode == EditMode::Adding) {
         // Rows added one after the other reuse one prepared statement.
-        if (!d.insertStmt) d.insertStmt.emplace(d.db->prepare(d.sqlInsert));
+        if (!d.insertStmt) d.insertStmt.emplace(d.db->prepare(d.sql->sqlInsert));
         sqlite3_stmt* st = *d.insertStmt;
         for (size_t i = 0; i < n; ++i) detail::bindTyped(st, static_cast<int>(i) + 1, d.buf[i], d.def->fields[i].type);
         try {

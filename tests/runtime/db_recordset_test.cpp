@@ -7,6 +7,8 @@
 #include <QFile>
 #include <sqlite3.h>
 #include <QThread>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "tests/support/errors.h"
@@ -119,6 +121,135 @@ TEST_F(RecordLayer, WalkOverOneDeclarationStopsAtItsPrefix) {
     order.clear();
     for (rs.moveLast(); !rs.bof(); rs.movePrevious()) order << rs.currency("DJRETImp").toString();
     EXPECT_EQ(order, (QStringList{"400", "30.5", "20", "10", "8000"}));
+}
+
+TEST_F(RecordLayer, PrefixMatchesReadKeysAsTheirFieldsTypesWhateverTheStorage) {
+    addRetention(t.db(), 2024, 5, 0, 1, "10");
+    {
+        auto rs = t.db().openTable("IBDJRETEN");
+        rs.addNew();
+        rs.set("IbCuit", kCuit);
+        rs.set("DJMAno", int16_t(2024));
+        rs.set("DJMMes", int16_t(6));
+        rs.set("DJRETNro", int16_t(1));
+        rs.update();  // DJMSec left Null
+    }
+    // A row written by another program, its amount stored as a real (the
+    // fraction of a ten-thousandth keeps it one).
+    ASSERT_EQ(sqlite3_exec(t.db().handle(),
+                           "INSERT INTO IBDJRETEN (IbCuit, DJMAno, DJMMes, DJMSec, DJRETNro) "
+                           "VALUES (201234567860000.25, 2024, 7, 0, 1)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    auto rs = t.db().openTable("IBDJRETEN", OpenMode::ReadOnly);
+    rs.setIndex("IIBDJRETEN");
+    const Currency other = *Currency::parse(u"20123456787");
+    struct Case {
+        int month;
+        std::vector<Value> key;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {5, {kCuit, int16_t(2024), int16_t(5), int16_t(0)}, true},
+        {5, {kCuit, int32_t(2024), 5.0}, true},  // other kinds, converted as the field's type
+        {5, {other}, false},
+        {5, {kCuit, int16_t(2023)}, false},
+        {5, {kCuit, Value()}, false},                                  // a Null key reads as 0
+        {6, {kCuit, int16_t(2024), int16_t(6), Value()}, true},         // Null against Null
+        {6, {kCuit, int16_t(2024), int16_t(6), int16_t(0)}, true},      // a stored Null reads as 0
+        {6, {kCuit, int16_t(2024), int16_t(6), int16_t(1)}, false},
+        {7, {kCuit, int16_t(2024), int16_t(7), int16_t(0)}, true},      // stored as a real
+        {7, {other, int16_t(2024)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "month " << c.month << ", " << c.key.size() << " values");
+        ASSERT_TRUE(rs.seek(Seek::Eq, {kCuit, int16_t(2024), int16_t(c.month)}));
+        EXPECT_EQ(rs.matchesPrefix(c.key), c.matches);
+        // The same row copied out of the open cursor, and during an edit.
+        auto copy = t.db().openTable("IBDJRETEN");
+        copy.setIndex("IIBDJRETEN");
+        ASSERT_TRUE(copy.seek(Seek::Eq, {kCuit, int16_t(2024), int16_t(c.month)}));
+        copy.edit();
+        EXPECT_EQ(copy.matchesPrefix(c.key), c.matches);
+        copy.cancelUpdate();
+        EXPECT_EQ(rs.matchesPrefix(c.key), c.matches);
+    }
+}
+
+TEST_F(RecordLayer, FieldNamesAreKnownByTheirSpellingNotByWhereTheyAreHeld) {
+    addRetention(t.db(), 2024, 5, 1, 3, "10");
+    auto rs = t.db().openTable("IBDJRETEN");
+    rs.setIndex("IIBDJRETEN");
+    rs.moveFirst();
+    // One buffer spelling one field after another.
+    char name[16];
+    const std::vector<std::pair<const char*, int>> spellings = {
+        {"DJMAno", 2024}, {"DJMMes", 5}, {"djmsec", 1}, {"DJRETNro", 3}, {"DjmAno", 2024}, {"DJMMes", 5}};
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [spelling, value] : spellings) {
+            std::strcpy(name, spelling);
+            EXPECT_EQ(rs.integer(name), value) << spelling;
+        }
+    std::strcpy(name, "DJMAnoX");
+    EXPECT_EQ(errorOf([&] { rs.integer(name); }), err::ItemNotFoundInCollection);
+    // The same through UTF-16 text, and through QStrings built on the spot.
+    char16_t wide[] = u"DJMMes";
+    EXPECT_EQ(rs.integer(QStringView(wide)), 5);
+    std::copy_n(u"DJMAno", 6, wide);
+    EXPECT_EQ(rs.integer(QStringView(wide)), 2024);
+    for (const QString& n : {QStringLiteral("DJMSec"), QStringLiteral("DJRETNro"), QStringLiteral("DJMMES")})
+        EXPECT_EQ(rs.integer(QString(n)), n == u"DJMSec" ? 1 : n == u"DJRETNro" ? 3 : 5) << n.toStdString();
+}
+
+TEST_F(RecordLayer, RecordsetsOpenedAfterATableChangesShapeUseTheNewShape) {
+    addRetention(t.db(), 2024, 5, 0, 1, "10");
+    {
+        auto rs = t.db().openTable("IBDJRETEN");
+        rs.setIndex("IIBDJRETEN");
+        ASSERT_TRUE(rs.seek(Seek::Ge, {kCuit}));
+        EXPECT_EQ(rs.currency("DJRETImp").toString(), "10");
+    }
+    // A new field: the next recordset reads and writes it.
+    t.db().addField("IBDJRETEN", {"DJRETObs", FieldType::Text, 20});
+    {
+        auto rs = t.db().openTable("IBDJRETEN");
+        rs.setIndex("IIBDJRETEN");
+        ASSERT_TRUE(rs.seek(Seek::Ge, {kCuit}));
+        EXPECT_EQ(rs.text("DJRETObs"), QString());
+        rs.addNew();
+        rs.set("IbCuit", kCuit);
+        rs.set("DJMAno", int16_t(2024));
+        rs.set("DJMMes", int16_t(5));
+        rs.set("DJMSec", int16_t(0));
+        rs.set("DJRETNro", int16_t(2));
+        rs.set("DJRETObs", QStringLiteral("nueva"));
+        rs.update();
+        ASSERT_TRUE(rs.seek(Seek::Eq, {kCuit, int16_t(2024), int16_t(5), int16_t(0), int16_t(2)}));
+        EXPECT_EQ(rs.text("DJRETObs"), QStringLiteral("nueva"));
+    }
+    // The table made again with its fields in another order and another key.
+    t.db().dropTable("IBDJRETEN");
+    TableDef again;
+    again.name = "IBDJRETEN";
+    again.fields = {{"DJRETNro", FieldType::Integer, 0}, {"IbCuit", FieldType::Currency, 0}, {"DJRETImp", FieldType::Currency, 0}};
+    again.indexes = {{"IIBDJRETEN", {"DJRETNro"}, true}};
+    t.db().createTable(again);
+    for (int16_t n : {int16_t(7), int16_t(4)}) {
+        auto rs = t.db().openTable("IBDJRETEN");
+        rs.addNew();
+        rs.set("DJRETNro", n);
+        rs.set("IbCuit", kCuit);
+        rs.set("DJRETImp", Currency::fromInt(n * 10));
+        rs.update();
+    }
+    auto rs = t.db().openTable("IBDJRETEN");
+    rs.setIndex("IIBDJRETEN");
+    QStringList seen;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) seen << QString("%1:%2").arg(rs.integer("DJRETNro")).arg(rs.currency("DJRETImp").toString());
+    EXPECT_EQ(seen, (QStringList{"4:40", "7:70"}));
+    ASSERT_TRUE(rs.seek(Seek::Eq, {int16_t(7)}));
+    EXPECT_EQ(rs.currency("IbCuit"), kCuit);
+    EXPECT_EQ(errorOf([&] { rs.integer("DJMAno"); }), err::ItemNotFoundInCollection);
 }
 
 TEST_F(RecordLayer, NonUniqueIndexWalksDuplicatesAndNullKeys) {
