@@ -155,6 +155,7 @@ struct TableRecordset::Impl : detail::CursorHolder {
 
     // The insert statement, kept prepared between additions (reset after each).
     std::optional<Stmt> insertStmt;
+    std::vector<QByteArray> insertText;  // the bound texts of the last addition
 
     EditMode mode = EditMode::None;
     std::vector<Value> buf;
@@ -760,7 +761,19 @@ void TableRecordset::update() {
         // Rows added one after the other reuse one prepared statement.
         if (!d.insertStmt) d.insertStmt.emplace(d.db->prepare(d.sql->sqlInsert));
         sqlite3_stmt* st = *d.insertStmt;
-        for (size_t i = 0; i < n; ++i) detail::bindTyped(st, static_cast<int>(i) + 1, d.buf[i], d.def->fields[i].type);
+        // Texts are bound from bytes kept here until the next addition, so
+        // the engine reads them in place instead of copying each one.
+        d.insertText.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const FieldType t = d.def->fields[i].type;
+            if (t == FieldType::Text && !d.buf[i].isNull()) {
+                d.insertText[i] = d.buf[i].toText().toUtf8();
+                sqlite3_bind_text(st, static_cast<int>(i) + 1, d.insertText[i].constData(),
+                                  static_cast<int>(d.insertText[i].size()), SQLITE_STATIC);
+            } else {
+                detail::bindTyped(st, static_cast<int>(i) + 1, d.buf[i], t);
+            }
+        }
         try {
             d.insertStmt->step();
         } catch (...) {
