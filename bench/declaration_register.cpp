@@ -9,37 +9,19 @@
 //      the first page against WFRM01's.
 // Run: build/bench/bench_declaration_register
 
+#include "bench/formbench.h"
 #include "declarations/register/register.h"
 #include "declarations/register/registerpanel.h"
-#include "runtime/forms/appcontext.h"
-#include "runtime/forms/mainform.h"
 #include "runtime/forms/registry.h"
-#include "runtime/forms/zqform.h"
-#include "runtime/tempdb/tempdb.h"
 #include "schema/maker.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 
 using namespace zq;
+using bench::ms;
 
 namespace {
-
-class WHOST : public ZqForm {
-public:
-    WHOST() : ZqForm(QStringLiteral("WHOST"), 2000, 1000) {}
-    bool waits() const override { return false; }
-};
-
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 constexpr long long kFirst = 20000000000LL;
 Currency cuitOf(int i) { return Currency::fromInt(kFirst + i * 10LL); }
@@ -84,11 +66,7 @@ QString makeDatabase(const QString& dir) {
 // page and counters shown.
 double choose(const Currency& cuit, QString* total) {
     openForm(QStringLiteral("WFRM01"));
-    WFRM01* p = FormSlot<WFRM01>::current();
-    if (!p || !p->isRunning()) {
-        std::fprintf(stderr, "WFRM01 did not open\n");
-        std::exit(2);
-    }
+    WFRM01* p = bench::shownOrExit<WFRM01>("WFRM01 did not open");
     QElapsedTimer t;
     t.start();
     p->chooseTaxpayer(cuit);
@@ -100,62 +78,31 @@ double choose(const Currency& cuit, QString* total) {
 
 // WFRM01P opened on the taxpayer: the time to its first page shown.
 double openSingle(const Currency& cuit, QString* total) {
-    double elapsed = 0;
-    QElapsedTimer t;
-    QTimer::singleShot(0, [&] {
-        WFRM01P* p = FormSlot<WFRM01P>::current();
-        if (!p || !p->isRunning()) {
-            std::fprintf(stderr, "WFRM01P did not open\n");
-            std::exit(2);
-        }
-        elapsed = ms(t);
-        *total = p->findChild<QLineEdit*>("edtZQVCantidad")->text().trimmed();
-        p->unloadForm();
-    });
     std::vector<Value> args{Value(cuit)};
-    t.start();
-    openForm(QStringLiteral("WFRM01P"), args);
-    return elapsed;
+    return bench::timeOpening<WFRM01P>(
+        "WFRM01P did not open", [&] { openForm(QStringLiteral("WFRM01P"), args); },
+        [&](WFRM01P* p) { *total = p->findChild<QLineEdit*>("edtZQVCantidad")->text().trimmed(); });
 }
 
 double sqliteCount(const QString& path, const Currency& cuit, QByteArray* answer) {
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
     // (Currency is stored as an integer of ten-thousandths.)
-    p.start(QStringLiteral("sqlite3"),
-            {path, QStringLiteral("SELECT count(*) FROM IBDJMAE WHERE IbCuit = %1").arg(cuit.wholePart() * 10000)});
-    p.waitForFinished(-1);
-    double elapsed = ms(t);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
-        std::exit(2);
-    }
-    *answer = p.readAllStandardOutput().trimmed();
+    const double elapsed = bench::timedShell(
+        {path, QStringLiteral("SELECT count(*) FROM IBDJMAE WHERE IbCuit = %1").arg(cuit.wholePart() * 10000)}, answer);
+    *answer = answer->trimmed();
     return elapsed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    MainForm main;
-    main.resize(1024, 768);
-    main.show();
-    FormSlot<WHOST>::open();
+    bench::FormApp application(argc, argv);
     declarations::reg::registerForms();
 
     constexpr int kRounds = 10;  // the best of each, against a busy machine
     QTemporaryDir dir;
     const QString path = makeDatabase(dir.path());
     app().db = Database::open(path);
-    auto best = [&](const std::function<double()>& run) {
-        double b = 1e18;
-        for (int r = 0; r < kRounds; ++r) b = std::min(b, run());
-        return b;
-    };
+    auto best = [&](const std::function<double()>& run) { return bench::best(kRounds, run); };
 
     QString total;
     const double big = best([&] { return choose(kBig, &total); });
@@ -172,8 +119,6 @@ int main(int argc, char** argv) {
     const double single = best([&] { return openSingle(kBig, &total); });
     std::printf("(c) WFRM01P opened on it: %.1f ms (Total Generadas %s); against WFRM01's choice %.2f\n", single,
                 qPrintable(total), single / big);
-    app().db.close();
-    app().db = Database();
-    TempDb::closeAndDelete();
+    bench::closeDatabases();
     return 0;
 }
