@@ -51,13 +51,7 @@ Step writeStep(const zq::Currency& cuit, int16_t year, int16_t month, int16_t se
 Step readStep(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
               const std::function<void(const Row&)>& read) {
     try {
-        zq::ProcedureEnd end;
-        Row row = zq::openForReading(QStringLiteral("IBDJMAE"), QStringLiteral("IIBDJMAE"));
-        const bool found = row.seek(zq::Seek::Eq, keyOf(cuit, year, month, sequence));
-        zq::mainDb().idle();
-        if (!found) return Step::NoRow;
-        read(row);
-        return Step::Done;
+        return readMasterRow(cuit, year, month, sequence, read) ? Step::Done : Step::NoRow;
     } catch (const zq::Error& e) {
         ZQ_LOCFU_MOD::HandleError(e);
         return Step::Failed;
@@ -70,6 +64,17 @@ QString withoutTrailingBlanks(QString text) {
 }
 
 }  // namespace
+
+bool readMasterRow(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
+                   const std::function<void(const zq::TableRecordset&)>& read) {
+    zq::ProcedureEnd end;
+    Row row = zq::openForReading(QStringLiteral("IBDJMAE"), QStringLiteral("IIBDJMAE"));
+    const bool found = row.seek(zq::Seek::Eq, keyOf(cuit, year, month, sequence));
+    zq::mainDb().idle();
+    if (!found) return false;
+    read(row);
+    return true;
+}
 
 }  // namespace declarations::settlement
 
