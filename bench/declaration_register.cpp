@@ -13,34 +13,22 @@
 #include "declarations/register/register.h"
 #include "declarations/register/registerpanel.h"
 #include "runtime/forms/registry.h"
-#include "schema/maker.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
 
 using namespace zq;
+using bench::cuitOf;
 using bench::ms;
 
 namespace {
 
-constexpr long long kFirst = 20000000000LL;
-Currency cuitOf(int i) { return Currency::fromInt(kFirst + i * 10LL); }
 // Taxpayer 0 has 5,000 declarations, taxpayer 1 has 20; the others share
 // the remaining 94,980 rows, 20 each.
 const Currency kBig = cuitOf(0), kSmall = cuitOf(1);
 
-QString makeDatabase(const QString& dir) {
-    QString path = dir + QStringLiteral("/ZQ_DATA.MDB");
-    schema::makeDatabase(path);
-    Database db = Database::open(path);
-    Transaction t(db);
-    auto mae = db.openTable(u"IBMAE");
-    for (int i = 0; i < 5000; ++i) {
-        mae.addNew();
-        mae.set(u"IbCuit", cuitOf(i));
-        mae.set(u"IbRazon", QStringLiteral("CONTRIBUYENTE %1").arg(i, 5, 10, QChar(u'0')));
-        mae.update();
-    }
+void fill(Database& db) {
+    bench::addTaxpayers(db, 5000, 5);
     auto dj = db.openTable(u"IBDJMAE");
     auto add = [&](const Currency& c, int n) {
         dj.addNew();
@@ -57,9 +45,6 @@ QString makeDatabase(const QString& dir) {
     for (int n = 0; n < 20; ++n, ++rows) add(kSmall, n);
     for (int i = 2; i < 5000 && rows < 100000; ++i)
         for (int n = 0; n < 20 && rows < 100000; ++n, ++rows) add(cuitOf(i), n + 100 * (i % 7));
-    t.commit();
-    db.close();
-    return path;
 }
 
 // WFRM01 opened, the taxpayer chosen; the time of the choice to its first
@@ -100,7 +85,7 @@ int main(int argc, char** argv) {
 
     constexpr int kRounds = 10;  // the best of each, against a busy machine
     QTemporaryDir dir;
-    const QString path = makeDatabase(dir.path());
+    const QString path = bench::makeDatabase(dir.path(), fill);
     app().db = Database::open(path);
     auto best = [&](const std::function<double()>& run) { return bench::best(kRounds, run); };
 

@@ -1,13 +1,15 @@
 #pragma once
 // What the form benchmarks share: the offscreen application with the main
-// window and a host form that stays open, the clock, the best of a number of
-// rounds, a form timed from its open call to its first showing, and the
-// sqlite3 shell timed as the plain reference on the same file.
+// window and a host form that stays open, the database of the schema they
+// fill, the clock, the best of a number of rounds, a form timed from its open
+// call to its first showing, and the sqlite3 shell timed as the plain
+// reference on the same file.
 
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/zqform.h"
 #include "runtime/tempdb/tempdb.h"
+#include "schema/maker.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,6 +32,34 @@ public:
 };
 
 inline double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// A database of the schema made as `dir`/ZQ_DATA.MDB and filled by `fill` in
+// one transaction; its path.
+inline QString makeDatabase(const QString& dir, const std::function<void(zq::Database&)>& fill) {
+    QString path = dir + QStringLiteral("/ZQ_DATA.MDB");
+    schema::makeDatabase(path);
+    zq::Database db = zq::Database::open(path);
+    zq::Transaction t(db);
+    fill(db);
+    t.commit();
+    db.close();
+    return path;
+}
+
+// The CUIT of the i-th taxpayer of a benchmark's database.
+inline zq::Currency cuitOf(int i) { return zq::Currency::fromInt(20000000000LL + i * 10LL); }
+
+// Taxpayers 0 to count - 1 in IBMAE, named "CONTRIBUYENTE " and their
+// number in `digits` digits (so that their names sort as their numbers).
+inline void addTaxpayers(zq::Database& db, int count, int digits) {
+    auto mae = db.openTable(u"IBMAE");
+    for (int i = 0; i < count; ++i) {
+        mae.addNew();
+        mae.set(u"IbCuit", cuitOf(i));
+        mae.set(u"IbRazon", QStringLiteral("CONTRIBUYENTE %1").arg(i, digits, 10, QChar(u'0')));
+        mae.update();
+    }
+}
 
 // The offscreen platform unless another one is set, the application, the
 // main window shown and WHOST open; output unbuffered. Declared first in main.

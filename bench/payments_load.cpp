@@ -11,34 +11,22 @@
 #include "payments/wcargapagoactacredfis.h"
 #include "runtime/forms/registry.h"
 #include "runtime/grid/subfilemodel.h"
-#include "schema/maker.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace zq;
+using bench::cuitOf;
 using bench::ms;
 
 namespace {
 
-constexpr long long kFirst = 20000000000LL;
-Currency cuitOf(int i) { return Currency::fromInt(kFirst + i * 10LL); }
 // Taxpayer 0 sorts first by name, so the list (at most 32,767 items) holds it.
 const Currency kChosen = cuitOf(0);
 
-QString makeDatabase(const QString& dir) {
-    QString path = dir + QStringLiteral("/ZQ_DATA.MDB");
-    schema::makeDatabase(path);
-    Database db = Database::open(path);
-    Transaction t(db);
-    auto mae = db.openTable(u"IBMAE");
-    for (int i = 0; i < 100000; ++i) {
-        mae.addNew();
-        mae.set(u"IbCuit", cuitOf(i));
-        mae.set(u"IbRazon", QStringLiteral("CONTRIBUYENTE %1").arg(i, 6, 10, QChar(u'0')));
-        mae.update();
-    }
+void fill(Database& db) {
+    bench::addTaxpayers(db, 100000, 6);
     auto dj = db.openTable(u"IBDJMAE");
     auto add = [&](const Currency& c, int n) {
         dj.addNew();
@@ -52,9 +40,6 @@ QString makeDatabase(const QString& dir) {
     };
     for (int n = 0; n < 1000; ++n) add(kChosen, n);
     for (int i = 1; i < 100000; i += 10) add(cuitOf(i), 0);
-    t.commit();
-    db.close();
-    return path;
 }
 
 struct PanelTimes {
@@ -108,7 +93,7 @@ int main(int argc, char** argv) {
 
     constexpr int kRounds = 5;  // the best of each, against a busy machine
     QTemporaryDir dir;
-    const QString path = makeDatabase(dir.path());
+    const QString path = bench::makeDatabase(dir.path(), fill);
     app().db = Database::open(path);
 
     PanelTimes best{1e18, 1e18, 0, 0};

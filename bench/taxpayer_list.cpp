@@ -8,7 +8,6 @@
 // Run: build/bench/bench_taxpayer_list
 
 #include "bench/formbench.h"
-#include "schema/maker.h"
 #include "taxpayers/wcontrib.h"
 
 #include <QLineEdit>
@@ -27,24 +26,19 @@ const char* const kNames[] = {"JUAN", "MARIA", "CARLOS", "ANA", "JORGE", "LAURA"
 
 // A database of the schema with `count` taxpayers; one in a hundred is named ZARATE.
 QString makeDatabase(const QString& dir, int count) {
-    QString path = dir + QStringLiteral("/ZQ_DATA.MDB");
-    schema::makeDatabase(path);
-    Database db = Database::open(path);
-    Transaction t(db);
-    auto rs = db.openTable(u"IBMAE");
-    for (int i = 0; i < count; ++i) {
-        QString surname = i % 100 == 37 ? QStringLiteral("ZARATE") : QString::fromLatin1(kSurnames[(i * 7) % 20]);
-        rs.addNew();
-        rs.set(u"IbCuit", Currency::fromInt(20000000000LL + i * 10LL));
-        rs.set(u"IbRazon", surname + u' ' + QString::fromLatin1(kNames[(i * 3) % 10]) + u' ' + QString::number(i));
-        rs.set(u"IbLetra", QStringLiteral("A"));
-        rs.set(u"IbMop", int16_t(1));
-        rs.set(u"IbReg", int32_t(i % 100000));
-        rs.update();
-    }
-    t.commit();
-    db.close();
-    return path;
+    return bench::makeDatabase(dir, [count](Database& db) {
+        auto rs = db.openTable(u"IBMAE");
+        for (int i = 0; i < count; ++i) {
+            QString surname = i % 100 == 37 ? QStringLiteral("ZARATE") : QString::fromLatin1(kSurnames[(i * 7) % 20]);
+            rs.addNew();
+            rs.set(u"IbCuit", bench::cuitOf(i));
+            rs.set(u"IbRazon", surname + u' ' + QString::fromLatin1(kNames[(i * 3) % 10]) + u' ' + QString::number(i));
+            rs.set(u"IbLetra", QStringLiteral("A"));
+            rs.set(u"IbMop", int16_t(1));
+            rs.set(u"IbReg", int32_t(i % 100000));
+            rs.update();
+        }
+    });
 }
 
 // Opens the list, runs `inside` once it shows its first page and closes it.
