@@ -4,6 +4,7 @@
 #include "runtime/forms/registry.h"
 #include "runtime/tempdb/tempdb.h"
 #include "schema/maker.h"
+#include "tests/support/drivers.h"
 #include "tests/support/hostform.h"
 
 #include <QComboBox>
@@ -113,12 +114,7 @@ void SchemaFormTest::click(QWidget* w) {
     pump();
 }
 
-QStringList SchemaFormTest::column(QTableView* g, int c) {
-    QStringList out;
-    QAbstractItemModel* m = g->model();
-    for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, c).data().toString();
-    return out;
-}
+QStringList SchemaFormTest::column(QTableView* g, int c) { return Drivers::column(g, c); }
 
 void SchemaFormTest::selectRow(QTableView* g, int row, int column) {
     g->setFocus();
