@@ -14,13 +14,7 @@ class WCARGARETPERBAN;
 
 namespace imptest {
 
-using zqtest::cuit;
-using zqtest::Fields;
-using zqtest::money;
-using zqtest::StandIn;
-
-inline constexpr long long kCuit = 20123456786LL;
-inline constexpr long long kNeighbour = 20123456794LL;
+using namespace zqtest::schemaform;
 
 class ImportTest : public zqtest::SchemaFormTest {
 protected:

@@ -100,4 +100,16 @@ private:
     zq::Database db_;
 };
 
+// The names the fixtures built on SchemaFormTest give their tests (a
+// fixture's namespace takes them with a using-directive), and the CUITs of
+// their taxpayer and of its neighbour.
+namespace schemaform {
+using zqtest::cuit;
+using zqtest::Fields;
+using zqtest::money;
+using zqtest::StandIn;
+inline constexpr long long kCuit = 20123456786LL;
+inline constexpr long long kNeighbour = 20123456794LL;
+}  // namespace schemaform
+
 }  // namespace zqtest

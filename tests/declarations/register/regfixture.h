@@ -15,13 +15,7 @@ class QTableView;
 
 namespace regtest {
 
-using zqtest::cuit;
-using zqtest::Fields;
-using zqtest::money;
-using zqtest::StandIn;
-
-inline constexpr long long kCuit = 20123456786LL;
-inline constexpr long long kNeighbour = 20123456794LL;
+using namespace zqtest::schemaform;
 
 class RegTest : public zqtest::SchemaFormTest {
 protected:
