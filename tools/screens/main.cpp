@@ -6,6 +6,7 @@
 #include "declarations/register/registerpanel.h"
 #include "deductions/tibdesgra.h"
 #include "deductions/tibsaldo.h"
+#include "payments/tibbenef.h"
 #include "reference/tfecvenci.h"
 #include "runtime/core/error.h"
 #include "runtime/core/paths.h"
@@ -281,6 +282,15 @@ const std::vector<Shot>& shots() {
              zq::Currency cuit = zq::Currency::fromInt(20123456786LL);
              int16_t ano = 2016, mes = 3, sec = 0, nro = 99;
              TIBDESGRA::ZQObjDsp(mode, cuit, ano, mes, sec, nro);
+             return true;
+         })},
+        // The credit of 2015 of the first taxpayer with declarations (when the
+        // data has one) with its lines, in display: nothing is written.
+        {"TIBBENEF", "Crédito Fiscal", opened(QStringLiteral("TIBBENEF"), [] {
+             QString mode = QStringLiteral("DSP");
+             zq::Currency cuit = firstDeclarant();
+             int16_t year = 2015, ano = 2016, mes = 3, sec = 0;
+             TIBBENEF::ZQObjDsp(mode, cuit, year, ano, mes, sec);
              return true;
          })},
         {"WCARGAPAGOACTACREDFIS", "Carga Pago a Cuenta y Crédito Fiscal", form(QStringLiteral("WCARGAPAGOACTACREDFIS"))},
