@@ -6,7 +6,9 @@
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/forms/fieldbox.h"
 #include "runtime/forms/helpers.h"
+#include "runtime/forms/helpers_grid.h"
 #include "runtime/forms/transaction_controls.h"
 #include "runtime/grid/subfilegrid.h"
 #include "runtime/grid/subfilemodel.h"
@@ -20,6 +22,8 @@
 #include <QLineEdit>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
@@ -89,6 +93,10 @@ TIBBENEF::TIBBENEF()
     grid_->setItemDelegate(new NumericCellDelegate(grid_));
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
+    // The calculator on the month and amount cells, while the lines are active.
+    zq::GridCalculator::attach(this, grid_, [this](const QModelIndex&) {
+        return level() == 2 && frZq_mode != u"DSP" && !handlingMove_;
+    });
     connect(grid_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& c, const QModelIndex& p) { currentCellChanged(c, p); });
     connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
@@ -206,6 +214,29 @@ bool TIBBENEF::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool up = key->key() == Qt::Key_Up || key->key() == Qt::Key_Backtab;
         if (up && leftUpwards()) return true;
+    }
+    if (isLoaded() && level() == 2 && frZq_mode != u"DSP") {
+        const auto* w = qobject_cast<QWidget*>(watched);
+        const bool inGrid = w && (w == grid_ || w->parentWidget() == grid_->viewport());
+        if (event->type() == QEvent::KeyPress && inGrid) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
+                // An open cell editor keeps its text and closes first (its
+                // delegate saw the key before the form).
+                QTimer::singleShot(0, this, [this] { enterMoves(); });
+                return true;
+            }
+        }
+        if (event->type() == QEvent::MouseButtonPress && watched == grid_->viewport()) {
+            const QPointF at = static_cast<QMouseEvent*>(event)->position();
+            int16_t state = 0;
+            ZQ_GRIDS::HitOutside(grid_, state, int(at.x()) * ZQ_AXFUN::kTwipsPerPixel,
+                                 int(at.y()) * ZQ_AXFUN::kTwipsPerPixel);
+            if (state != 0) {
+                QTimer::singleShot(0, this, [this] { leftOutside(); });
+                return true;
+            }
+        }
     }
     return TransactionForm::eventFilter(watched, event);
 }

@@ -117,6 +117,10 @@ private:
     void discardRow();
     // Up (or Shift+Tab) on the edited first row: the edit dropped.
     bool leftUpwards();
+    // A click below the last row or right of the last column: the edit dropped.
+    void leftOutside();
+    // Enter: on to the next editable cell, past the row's last one to the next row.
+    void enterMoves();
     // The lines shown again with the grid's new row, `row` current.
     void showLines(int row);
     void cursorTo(int row, int column);

@@ -7,6 +7,7 @@
 #include "runtime/data/recordaccess.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
+#include "runtime/forms/helpers_grid.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/grid/subfilegrid.h"
 #include "runtime/grid/subfilemodel.h"
@@ -258,6 +259,29 @@ bool TIBBENEF::leftUpwards() {
     discardRow();
     showLines(0);
     return true;
+}
+
+void TIBBENEF::leftOutside() {
+    if (!isLoaded() || level() != 2 || handlingMove_ || editedRow_ < 0) return;
+    QScopedValueRollback guard(handlingMove_, true);
+    const int row = editedRow_;
+    discardRow();
+    showLines(row);
+}
+
+void TIBBENEF::enterMoves() {
+    if (!isLoaded() || level() != 2 || handlingMove_) return;
+    const QModelIndex cur = grid_->currentIndex();
+    if (!cur.isValid()) return;
+    int column = -1, row = cur.row();
+    ZQ_GRIDS::NextEditCell(grid_, column, row);
+    if (column < 0) return;
+    // Past the new row: its own first cell, the row a move past the last
+    // one would add being that row; Down and Tab commit the same way.
+    if (row >= model_->rowCount()) row = cur.row();
+    // On the new row the month is typed first.
+    else if (row != cur.row() && isNewRow(row)) column = ColMes;
+    grid_->setCurrentIndex(model_->index(row, column));
 }
 
 void TIBBENEF::confirmLine() {

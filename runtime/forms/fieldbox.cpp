@@ -4,13 +4,19 @@
 #include "runtime/dialogs/zqmcal.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/helpers.h"
+#include "runtime/forms/helpers_grid.h"
 #include "runtime/forms/zqform.h"
+#include "runtime/grid/subfilegrid.h"
 #include "runtime/ui/uiservices.h"
 
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace zq {
 
@@ -33,6 +39,24 @@ bool FieldBox::numericKeyAccepted(QChar c) {
     return c.isDigit() || c == u'.' || c == u',' || c == u'-' || zq_stdfu_mod::IsControlKey(c.unicode());
 }
 
+std::optional<QString> FieldBox::calculatorText(const QString& text) {
+    bool ok = false;
+    double start = text.trimmed().toDouble(&ok);
+    if (!ok) start = 0.0;  // an empty box counts as 0
+    const double v = ZQCALC_MOD::Calculator(start);
+    if (v == start || !std::isfinite(v)) return std::nullopt;
+    // Fifteen significant digits, as many of them decimals as the number
+    // leaves, without the zeros that end them.
+    const int whole = v == 0 ? 1 : int(std::floor(std::log10(std::fabs(v)))) + 1;
+    QString digits = QString::number(v, 'f', std::clamp(15 - whole, 0, 30));
+    if (digits.contains(u'.')) {
+        while (digits.endsWith(u'0')) digits.chop(1);
+        if (digits.endsWith(u'.')) digits.chop(1);
+    }
+    if (digits == u"-0") digits = QStringLiteral("0");
+    return digits;
+}
+
 void FieldBox::openDialog() {
     if (!dialogs_ || (kind_ != BoxKind::Date && kind_ != BoxKind::Numeric)) return;
     if (condition_ && !condition_()) return;
@@ -41,16 +65,12 @@ void FieldBox::openDialog() {
     if (kind_ == BoxKind::Date) {
         box_->setText(zq_mcal_mod::PickDate(box_->text(), form_, 0, 0, 0, QStringLiteral("dd/mm/yyyy"), 0, box_));
     } else {
-        bool ok = false;
-        double start = box_->text().trimmed().toDouble(&ok);
-        if (!ok) start = 0.0;  // an empty box counts as 0
-        double v = ZQCALC_MOD::Calculator(start);
         // The result is written whole, as a program writes a box's text; the
         // box's own length limit holds again once the form has read it.
-        if (v != start) {
+        if (const std::optional<QString> result = calculatorText(box_->text())) {
             const int limit = box_->maxLength();
             box_->setMaxLength(32767);
-            box_->setText(QString::number(v, 'g', 15));  // a cancel leaves the box as it was
+            box_->setText(*result);  // a cancel leaves the box as it was
             box_->setEnabled(true);
             if (form_) form_->setInFieldDialog(false);
             box_->setFocus();
@@ -92,6 +112,68 @@ bool FieldBox::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return false;
+}
+
+GridCalculator::GridCalculator(ZqForm* form, SubfileGrid* grid, std::function<bool(const QModelIndex&)> allowed)
+    : QObject(grid), form_(form), grid_(grid), allowed_(std::move(allowed)) {
+    viewport_ = grid->viewport();
+    viewport_->installEventFilter(this);
+}
+
+GridCalculator* GridCalculator::attach(ZqForm* form, SubfileGrid* grid, std::function<bool(const QModelIndex&)> allowed) {
+    return new GridCalculator(form, grid, std::move(allowed));
+}
+
+void GridCalculator::openOn(const QModelIndex& index) {
+    if (!index.isValid() || index != grid_->currentIndex() || !grid_->isEnabled()) return;
+    if (form_ && (form_->inFieldDialog() || !form_->isLoaded())) return;
+    if (grid_->editTriggers() == QAbstractItemView::NoEditTriggers || !ZQ_AXFUN::IsEditableColumn(grid_, index.column()) ||
+        !index.flags().testFlag(Qt::ItemIsEditable))
+        return;
+    if (allowed_ && !allowed_(index)) return;
+    grid_->commitEditor();
+    if (form_) form_->setInFieldDialog(true);
+    const QPersistentModelIndex cell(index);
+    const std::optional<QString> result = FieldBox::calculatorText(index.data(Qt::EditRole).toString());
+    if (form_) form_->setInFieldDialog(false);
+    if (result && cell.isValid()) grid_->model()->setData(cell, *result, Qt::EditRole);
+    grid_->setFocus(Qt::OtherFocusReason);
+}
+
+bool GridCalculator::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ChildAdded && type != QEvent::ContextMenu && type != QEvent::MouseButtonPress &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    QWidget* viewport = viewport_;
+    if (watched == viewport && type == QEvent::ChildAdded) {
+        // A cell editor: its presses come here too, and it has no context menu.
+        if (auto* editor = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
+            editor->setContextMenuPolicy(Qt::NoContextMenu);
+            editor->installEventFilter(this);
+        }
+        return false;
+    }
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || (w != viewport && w->parentWidget() != viewport)) return false;
+    if (event->type() == QEvent::ContextMenu) return true;
+    const bool press = event->type() == QEvent::MouseButtonPress, release = event->type() == QEvent::MouseButtonRelease;
+    if ((!press && !release) || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton) return false;
+    if (release) {
+        // Once the press (and any move it made) has been handled.
+        const QPersistentModelIndex cell = std::exchange(pressed_, QPersistentModelIndex());
+        if (cell.isValid())
+            QTimer::singleShot(0, this, [this, cell] {
+                if (cell.isValid()) openOn(cell);
+            });
+        return false;
+    }
+    QModelIndex index;
+    if (w == viewport) index = grid_->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    else index = grid_->currentIndex();  // the cell being edited
+    pressed_ = index;
+    // A press on another cell moves there first, as a click does.
+    return index.isValid() && index == grid_->currentIndex();
 }
 
 }  // namespace zq

@@ -130,6 +130,39 @@ void HitTest(const QTableView* grid, int16_t& state, int x, int y) {
     }
 }
 
+void HitOutside(const QTableView* grid, int16_t& state, int x, int y) {
+    if (!grid || !grid->model() || state != 0) return;
+    const int px = zq::twips(x);
+    const int py = zq::twips(y);
+    const int rows = grid->model()->rowCount(), columns = columnCount(grid);
+    // Past the last row (or in an empty grid) and past the last shown column.
+    const bool belowRows = grid->rowAt(py) < 0 && (rows == 0 || py >= grid->rowViewportPosition(rows - 1));
+    if (belowRows) {
+        state = 3;
+        return;
+    }
+    int lastShown = columns - 1;
+    while (lastShown >= 0 && grid->isColumnHidden(lastShown)) --lastShown;
+    if (grid->columnAt(px) < 0 && lastShown >= 0 &&
+        px >= grid->columnViewportPosition(lastShown) + grid->columnWidth(lastShown))
+        state = 2;
+}
+
+void NextEditCell(const QTableView* grid, int& column, int& row) {
+    column = -1;
+    if (!grid || !grid->model()) return;
+    const QModelIndex cur = grid->currentIndex();
+    if (!cur.isValid()) return;
+    row = cur.row();
+    const int last = columnCount(grid) - 1;
+    if (!ZQ_AXFUN::GridIsLastEditCol(grid)) {
+        column = firstEditable(grid, cur.column() + 1, last);
+        return;
+    }
+    column = firstEditable(grid, 0, last);
+    if (column >= 0) ++row;
+}
+
 void MoveCell(QTableView* grid, int16_t& direction, int& column, int& row, const QList<int>& columnsToUnlock) {
     const int dir = direction;
     direction = 0;

@@ -63,6 +63,16 @@ bool ValueChanged(const zq::Value& oldValue, const zq::Value& newValue, int flag
 // state 3 when it is on a row above the current one, 2 when it is on the
 // current row left of the current column; nothing on no row.
 void HitTest(const QTableView* grid, int16_t& state, int x, int y);
+// For a press at x, y (twips, in the grid's viewport) while state is 0:
+// state 3 when it is below the last row, 2 when it is right of the last
+// column (and not below the last row); nothing on a cell.
+void HitOutside(const QTableView* grid, int16_t& state, int x, int y);
+// The cell Enter moves to from the current one, into column and row: the
+// next editable column of the row, or, on the last editable column
+// (GridIsLastEditCol), the first editable column of the next row; row is
+// then the row count when the current row is the last (no row is added, as
+// MoveCell would). Column -1 when there is none or no current cell.
+void NextEditCell(const QTableView* grid, int& column, int& row);
 // The next (direction 1) or previous (2) editable cell from the current
 // one, into column and row; direction becomes 0. Going on past the last
 // editable cell of the last row adds a row to the grid and unlocks the

@@ -42,6 +42,10 @@ public:
     // when they come within 100 lines of the last loaded one.
     void checkPaging();
 
+    // An open cell editor's text goes into the model and the editor closes,
+    // so that no dialog opens over it; nothing without an editor.
+    void commitEditor();
+
 signals:
     // A header was clicked: before the sort (the panel reads its current row) ...
     void headerClicked(int column);

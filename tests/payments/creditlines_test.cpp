@@ -37,11 +37,13 @@ protected:
         TIBBENEF::ZQObjDsp(mode, c, y, a, m, s);
         pump();
     }
-    // Types into a cell and leaves it with Tab (the grid moves on).
-    static void typeCell(TIBBENEF* t, int row, int column, const QString& text) {
+    // Types into a cell and leaves it with Tab (the grid moves on), or with
+    // the key given.
+    static void typeCell(TIBBENEF* t, int row, int column, const QString& text, Qt::Key leave = Qt::Key_Tab) {
         auto* g = t->linesGrid();
         g->setFocus();
         g->setCurrentIndex(g->model()->index(row, column));
+        pump();  // the move is handled before a person types
         g->edit(g->currentIndex());
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_TRUE(editor) << "no editor on " << row << "," << column << " mode " << t->lineMode.toStdString() << " locked "
@@ -49,9 +51,23 @@ protected:
                             << " current " << g->currentIndex().row() << "," << g->currentIndex().column();
         editor->clear();
         QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Tab);
+        if (leave != Qt::Key_unknown) QTest::keyClick(editor, leave);
         pump();
     }
+    // Opens the cell's editor and types, leaving the editor open.
+    static QLineEdit* typeOpen(TIBBENEF* t, int row, int column, const QString& text) {
+        typeCell(t, row, column, text, Qt::Key_unknown);
+        return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    }
+    static QPoint cellCentre(TIBBENEF* t, int row, int column) {
+        return t->linesGrid()->visualRect(t->linesModel()->index(row, column)).center();
+    }
+    static void rightClick(TIBBENEF* t, int row, int column) {
+        QTest::mouseClick(t->linesGrid()->viewport(), Qt::RightButton, Qt::NoModifier, cellCentre(t, row, column));
+        pump();
+    }
+    static QModelIndex at(TIBBENEF* t) { return t->linesGrid()->currentIndex(); }
+    static std::pair<int, int> cursor(TIBBENEF* t) { return {at(t).row(), at(t).column()}; }
     static QString cell(TIBBENEF* t, int row, int column) { return t->linesModel()->index(row, column).data().toString(); }
     static int newRow(TIBBENEF* t) { return t->linesModel()->rowCount() - 1; }
     std::optional<Currency> line(int16_t year, int16_t month) {
@@ -180,4 +196,169 @@ TEST_F(CreditLines, DeleteKeyAsksAndTheButtonDoesNot) {
         EXPECT_EQ(ui.messages().size(), 2u);
     });
     EXPECT_EQ(d->find("IBBENEF", {kCuit, int16_t(2010)})->currency("IbBenefUsado"), Currency());
+}
+
+TEST_F(CreditLines, CalculatorOnTheRightButtonWritesIntoTheCell) {
+    credit(kCuit, 2010, "10000", 2, "1000");
+    creditLine(kCuit, 2010, 1, "100");
+    withLines(2010, [&](TIBBENEF* t) {
+        auto* g = t->linesGrid();
+        // A stored row's amount: the calculator starts at the cell's value.
+        g->setFocus();
+        g->setCurrentIndex(t->linesModel()->index(0, 2));
+        ui.expectCalculator(250.5);
+        rightClick(t, 0, 2);
+        EXPECT_EQ(ui.log().back().text, "100");
+        EXPECT_EQ(cell(t, 0, 2), "250.50");
+        EXPECT_EQ(line(2010, 1), money("100")) << "written when the row is committed";
+        // Its month is locked: nothing opens (an unscripted calculator fails).
+        rightClick(t, 0, 0);
+        EXPECT_EQ(cell(t, 0, 0), "1");
+        // A press on the new row's month moves there first: the edited row is committed.
+        ui.expectCalculator(3);
+        rightClick(t, newRow(t), 0);
+        EXPECT_EQ(line(2010, 1), money("250.50"));
+        EXPECT_EQ(ui.log().back().text, "0") << "an empty cell starts at 0";
+        EXPECT_EQ(cell(t, newRow(t), 0), "3");
+        EXPECT_EQ(cursor(t), std::make_pair(newRow(t), 0));
+        // With the editor open: its text is kept and the editor closed before
+        // the calculator shows; the cell takes the result as its digits allow.
+        QLineEdit* editor = typeOpen(t, newRow(t), 2, "12");
+        ASSERT_TRUE(editor);
+        ui.expectCalculator(1e20).whenShown([&] {
+            EXPECT_EQ(g->indexWidget(g->currentIndex()), nullptr) << "no editor under the calculator";
+        });
+        const int beeps = ui.beeps();
+        QTest::mouseClick(editor, Qt::RightButton);
+        pump();
+        EXPECT_EQ(ui.log()[ui.log().size() - 2].text, "12");
+        EXPECT_EQ(cell(t, newRow(t), 2), "9999999.99");
+        EXPECT_EQ(ui.beeps(), beeps + 1) << "too many digits for the cell";
+        // Cancelled: the cell stays as it was.
+        ui.expectCalculator(std::nullopt);
+        rightClick(t, newRow(t), 2);
+        EXPECT_EQ(cell(t, newRow(t), 2), "9999999.99");
+        ui.expectCalculator(40);
+        rightClick(t, newRow(t), 2);
+        QTest::keyClick(g, Qt::Key_Return);
+        pump();
+        EXPECT_EQ(line(2010, 3), money("40"));
+        EXPECT_EQ(t->used, money("290.50"));
+    });
+    // In display mode the grid opens nothing.
+    later([&] {
+        TIBBENEF* t = FormSlot<TIBBENEF>::current();
+        if (!t || !t->isLoaded()) return;
+        rightClick(t, 0, 2);
+        EXPECT_EQ(t->linesModel()->rowCount(), 2);
+        click(child<QPushButton>(t, "Btn_cancel"));
+    });
+    QString mode = "DSP";
+    Currency c = kCuit;
+    int16_t y = 2010, a = 2015, m = 6, sq = 0;
+    TIBBENEF::ZQObjDsp(mode, c, y, a, m, sq);
+    pump();
+}
+
+TEST_F(CreditLines, AClickPastTheRowsOrColumnsDropsTheEdit) {
+    credit(kCuit, 2010, "1000", 2, "100");
+    creditLine(kCuit, 2010, 1, "10");
+    withLines(2010, [&](TIBBENEF* t) {
+        auto* g = t->linesGrid();
+        auto* remaining = child<QLineEdit>(t, "edtZQVIbbenefusado");
+        const QPoint belowRows(10, g->rowViewportPosition(newRow(t)) + g->rowHeight(newRow(t)) + 10);
+        const QPoint rightOfColumns(g->columnViewportPosition(2) + g->columnWidth(2) + 5, cellCentre(t, 0, 2).y());
+        ASSERT_LT(belowRows.y(), g->viewport()->height());
+        ASSERT_LT(rightOfColumns.x(), g->viewport()->width());
+        struct Case {
+            const char* name;
+            bool newRow;
+            QPoint press;
+        };
+        const QString blankMonth = cell(t, newRow(t), 0), blankAmount = cell(t, newRow(t), 2);
+        const Case cases[] = {
+            {"new row, below the rows", true, belowRows},
+            {"new row, right of the columns", true, {rightOfColumns.x(), 0}},
+            {"stored row, below the rows", false, belowRows},
+            {"stored row, right of the columns", false, rightOfColumns},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const int row = c.newRow ? newRow(t) : 0;
+            const QPoint press = c.press.y() == 0 ? QPoint(c.press.x(), cellCentre(t, row, 0).y()) : c.press;
+            if (c.newRow) typeCell(t, row, 0, "2");
+            // The amount's editor is still open when the press comes.
+            ASSERT_TRUE(typeOpen(t, row, 2, "60"));
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, press);
+            pump();
+            EXPECT_FALSE(line(2010, 2)) << "nothing stored";
+            EXPECT_EQ(line(2010, 1), money("10"));
+            EXPECT_EQ(cell(t, 0, 2), "10.00");
+            EXPECT_EQ(cell(t, newRow(t), 0), blankMonth);
+            EXPECT_EQ(cell(t, newRow(t), 2), blankAmount);
+            EXPECT_EQ(t->used, money("10"));
+            EXPECT_EQ(remaining->text(), "90.00");
+            EXPECT_EQ(at(t).row(), row);
+            EXPECT_EQ(main->panel(1), c.newRow ? "Inserta" : "Actualiza");
+        }
+        EXPECT_TRUE(ui.messages().empty());
+        // A click on another row (a cell) commits the edited row.
+        typeOpen(t, 0, 2, "15");
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(t, newRow(t), 2));
+        pump();
+        EXPECT_EQ(line(2010, 1), money("15"));
+        EXPECT_EQ(remaining->text(), "85.00");
+        // Without an edit a press outside changes nothing.
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, belowRows);
+        pump();
+        EXPECT_EQ(t->used, money("15"));
+    });
+    EXPECT_EQ(d->find("IBBENEF", {kCuit, int16_t(2010)})->currency("IbBenefUsado"), money("15"));
+}
+
+TEST_F(CreditLines, EnterMovesToTheNextEditableCell) {
+    credit(kCuit, 2010, "1000", 2, "100");
+    creditLine(kCuit, 2010, 1, "10");
+    creditLine(kCuit, 2010, 2, "20");
+    withLines(2010, [&](TIBBENEF* t) {
+        auto* g = t->linesGrid();
+        const int fresh = newRow(t);
+        // The new row: month, then past "Año" to the amount; past the amount
+        // the row is committed and the next new row takes a month.
+        typeCell(t, fresh, 0, "7", Qt::Key_Return);
+        EXPECT_EQ(cursor(t), std::make_pair(fresh, 2));
+        EXPECT_EQ(cell(t, fresh, 1), "2011") << "the month was checked on leaving its cell";
+        typeCell(t, fresh, 2, "30", Qt::Key_Enter);
+        EXPECT_EQ(line(2010, 7), money("30"));
+        EXPECT_EQ(main->panel(2), "Done");
+        EXPECT_EQ(cursor(t), std::make_pair(newRow(t), 0));
+        EXPECT_EQ(newRow(t), fresh + 1);
+        // A failing check keeps the cursor in its cell.
+        ui.expectMessage("Mes Incorrecto");
+        typeCell(t, newRow(t), 0, "13", Qt::Key_Return);
+        EXPECT_EQ(cursor(t), std::make_pair(newRow(t), 0));
+        QTest::keyClick(g, Qt::Key_Up);
+        pump();
+        // A stored row: its only editable cell is the amount, so Enter commits
+        // and goes on to the next row's amount, and from the last stored row
+        // to the new row's month.
+        typeCell(t, 0, 2, "11", Qt::Key_Return);
+        EXPECT_EQ(line(2010, 1), money("11"));
+        EXPECT_EQ(cursor(t), std::make_pair(1, 2));
+        EXPECT_EQ(main->panel(1), "Actualiza");
+        // Without an editor the grid moves the same way.
+        g->setCurrentIndex(t->linesModel()->index(2, 2));
+        QTest::keyClick(g, Qt::Key_Return);
+        pump();
+        EXPECT_EQ(cursor(t), std::make_pair(newRow(t), 0));
+        EXPECT_EQ(main->panel(1), "Inserta");
+        QTest::keyClick(g, Qt::Key_Return);
+        pump();
+        EXPECT_EQ(cursor(t), std::make_pair(newRow(t), 2));
+        QTest::keyClick(g, Qt::Key_Return);
+        pump();
+        EXPECT_EQ(cursor(t), std::make_pair(newRow(t), 0)) << "an untouched new row stays put";
+        EXPECT_EQ(t->linesModel()->rowCount(), 4);
+    });
+    EXPECT_EQ(d->find("IBBENEF", {kCuit, int16_t(2010)})->currency("IbBenefUsado"), money("61"));
 }

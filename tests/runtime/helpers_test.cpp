@@ -150,6 +150,62 @@ TEST_F(GridHelpersTest, HitTestMarksPressesBeforeTheCurrentCell) {
     EXPECT_EQ(state, 0);  // below the rows
 }
 
+TEST_F(GridHelpersTest, HitOutsideMarksPressesPastTheRowsAndColumns) {
+    shape({4}, {1, 3});  // the last column hidden: the columns end after 3
+    for (int c = 0; c < 5; ++c) grid.setColumnWidth(c, 60);
+    grid.resize(500, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setCurrentIndex(model.index(1, 2));
+    const int rowsEnd = grid.rowViewportPosition(2) + grid.rowHeight(2), columnsEnd = grid.columnViewportPosition(3) + 60;
+    ASSERT_LT(rowsEnd + 5, grid.viewport()->height());
+    ASSERT_LT(columnsEnd + 5, grid.viewport()->width());
+    struct Case {
+        int x, y;
+        int16_t state, want;
+    };
+    const Case cases[] = {
+        {10, rowsEnd + 5, 0, 3},             // below the last row
+        {columnsEnd + 5, rowsEnd + 5, 0, 3},  // below and right: below
+        {columnsEnd + 5, 5, 0, 2},           // right of the last shown column
+        {columnsEnd - 5, 5, 0, 0},           // on a cell
+        {10, 5, 0, 0},                       // on a cell before the current one
+        {10, rowsEnd + 5, 5, 5},             // only a state of 0 is marked
+    };
+    for (const Case& c : cases) {
+        int16_t state = c.state;
+        ZQ_GRIDS::HitOutside(&grid, state, c.x * ZQ_AXFUN::kTwipsPerPixel, c.y * ZQ_AXFUN::kTwipsPerPixel);
+        EXPECT_EQ(state, c.want) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(GridHelpersTest, NextEditCellIsWhereEnterGoes) {
+    shape({0}, {0, 2, 3});  // 0 hidden, 1 and 4 locked
+    struct Case {
+        int row, column;
+        int wantColumn, wantRow;
+    };
+    const Case cases[] = {
+        {0, 1, 2, 0},  // the next editable column
+        {0, 2, 3, 0},
+        {0, 3, 2, 1},  // past the last editable one: the next row's first
+        {1, 4, 2, 2},
+        {2, 3, 2, 3},  // past the last row: the row count, no row added
+    };
+    for (const Case& c : cases) {
+        grid.setCurrentIndex(model.index(c.row, c.column));
+        int column = -9, row = -9;
+        ZQ_GRIDS::NextEditCell(&grid, column, row);
+        EXPECT_EQ(column, c.wantColumn) << c.row << "," << c.column;
+        EXPECT_EQ(row, c.wantRow) << c.row << "," << c.column;
+    }
+    EXPECT_EQ(model.rowCount(), 3);
+    shape({}, {});
+    int column = 0, row = 0;
+    ZQ_GRIDS::NextEditCell(&grid, column, row);
+    EXPECT_EQ(column, -1) << "no editable column";
+}
+
 TEST_F(GridHelpersTest, CellStylesKeepTheirFirstColours) {
     grid.setCurrentIndex(model.index(1, 2));
     ZQ_AXFUN::SetCellStyle(&grid, 2, QStringLiteral("RED"), QStringLiteral("WHT0"), QColor(128, 0, 0), Qt::white);

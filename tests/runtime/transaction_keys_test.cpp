@@ -2,6 +2,7 @@
 // Enter as Tab, F4 and the not-found question opening the prompt, the
 // right-button calendar and calculator, list and check-box clicks.
 
+#include "runtime/forms/fieldbox.h"
 #include "tests/runtime/transaction_fixture.h"
 
 #include <QApplication>
@@ -118,6 +119,27 @@ TEST_F(TransactionTest, RightButtonOpensTheCalendarOnDatesAndTheCalculatorOnNumb
         QTest::mouseClick(f.edtFec, Qt::RightButton);
         EXPECT_EQ(QApplication::focusWidget(), f.edtDes);
     });
+}
+
+TEST_F(TransactionTest, CalculatorResultsAreWrittenInPlainDigits) {
+    struct Case {
+        const char* text;
+        std::optional<double> chosen;
+        std::optional<QString> written;
+    };
+    const Case cases[] = {
+        {"12", 30.5, "30.5"},
+        {"", 0.1 + 0.2, "0.3"},                           // fifteen significant digits
+        {"1", 1e20, "100000000000000000000"},             // never an exponent
+        {"1", -2.5e-7, "-0.00000025"},
+        {"7", -0.0, "0"},
+        {"4.5", 4.5, std::nullopt},                       // the number as it was
+        {"x", std::nullopt, std::nullopt},                // cancelled
+    };
+    for (const Case& c : cases) {
+        ui.expectCalculator(c.chosen);
+        EXPECT_EQ(zq::FieldBox::calculatorText(QString::fromUtf8(c.text)), c.written) << c.text;
+    }
 }
 
 TEST_F(TransactionTest, UnreadableDateIsRefusedWithTheFormsShortName) {

@@ -6,6 +6,7 @@
 #include "declarations/register/registerpanel.h"
 #include "deductions/tibdesgra.h"
 #include "deductions/tibsaldo.h"
+#include "payments/tibbenef.h"
 #include "reference/tfecvenci.h"
 #include "runtime/core/error.h"
 #include "runtime/core/paths.h"
@@ -31,6 +32,8 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -185,6 +188,19 @@ zq::Currency firstDeclarant() {
     }
 }
 
+// The key of the first stored tax credit, when there is one.
+std::optional<std::pair<zq::Currency, int16_t>> firstCredit() {
+    try {
+        auto rs = zq::mainDb().openTable(QStringLiteral("IBBENEF"), zq::OpenMode::ReadOnly);
+        rs.setIndex(QStringLiteral("IIBBENEF"));
+        rs.moveFirst();
+        if (rs.eof()) return std::nullopt;
+        return std::pair{rs.currency("IbCuit"), rs.integer("IbBenefAno")};
+    } catch (const zq::Error&) {
+        return std::nullopt;  // no database
+    }
+}
+
 // The declaration register with the first taxpayer that has declarations chosen.
 bool declarationRegister(zq::MainForm*, const QString& file) {
     zq::openForm(QStringLiteral("WFRM01"));
@@ -281,6 +297,19 @@ const std::vector<Shot>& shots() {
              zq::Currency cuit = zq::Currency::fromInt(20123456786LL);
              int16_t ano = 2016, mes = 3, sec = 0, nro = 99;
              TIBDESGRA::ZQObjDsp(mode, cuit, ano, mes, sec, nro);
+             return true;
+         })},
+        // The first stored credit with its lines, in display; without one, a new
+        // credit of the first taxpayer with declarations. Nothing is written.
+        {"TIBBENEF", "Crédito Fiscal", opened(QStringLiteral("TIBBENEF"), [] {
+             QString mode = QStringLiteral("INS");
+             zq::Currency cuit = firstDeclarant();
+             int16_t year = 0, ano = 2016, mes = 3, sec = 0;
+             if (const auto credit = firstCredit()) {
+                 mode = QStringLiteral("DSP");
+                 std::tie(cuit, year) = *credit;
+             }
+             TIBBENEF::ZQObjDsp(mode, cuit, year, ano, mes, sec);
              return true;
          })},
         {"WCARGAPAGOACTACREDFIS", "Carga Pago a Cuenta y Crédito Fiscal", form(QStringLiteral("WCARGAPAGOACTACREDFIS"))},
