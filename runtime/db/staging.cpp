@@ -78,8 +78,8 @@ void checkName(const QString& name) {
 // live table's unique key already has the row's group value, written over
 // the non-first columns of that row. It applies when the group column is
 // copied as is into the target that is the live table's one-column unique
-// key, and when no staged row of this connection has a Null group value or
-// one that ends in a blank: the key's equality is then the groups'
+// key, and when no staged row (of any user) has a Null group value or one
+// that ends in a blank: the key's equality is then the groups'
 // equality (the text order, trailing blanks included), and no sort under
 // the text order is needed, since the staging index gives the order. The
 // work goes in slices of the group column's values; a slice need not hold
@@ -102,8 +102,8 @@ std::optional<int64_t> replaceByKey(const Database& db, const StagedReplacement&
     if (!keyed) return std::nullopt;
     const QString gcol = quoteIdent(group.name);
     const QString table = quoteIdent(staging.name);
-    if (!db.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND (%3 IS NULL OR substr(%3, -1) = ' ') LIMIT 1").arg(table, where, gcol), params)
-             .eof())
+    // Every staged row is looked at, other users' too: the index alone answers.
+    if (!db.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL OR substr(%2, -1) = ' ' LIMIT 1").arg(table, gcol)).eof())
         return std::nullopt;
 
     // Written over: every target but the first-row ones.
@@ -123,25 +123,24 @@ std::optional<int64_t> replaceByKey(const Database& db, const StagedReplacement&
     const QString tail = filter + QStringLiteral(" ORDER BY ") + by.join(u',') + QStringLiteral(" ON CONFLICT (") +
                          quoteIdent(key->name) + QStringLiteral(") DO ") +
                          (overwrite.isEmpty() ? QStringLiteral("NOTHING") : QStringLiteral("UPDATE SET ") + overwrite.join(u','));
-    // The group value about kSlice rows on from `from`, after it.
+    // The group value about kSlice staged rows on from `from`, after it;
+    // other users' rows count too, so that the index alone answers.
     constexpr int kSlice = 4096;
     auto nextBoundary = [&](const std::optional<QString>& from) -> std::optional<QString> {
-        std::vector<Value> p = params;
+        std::vector<Value> p;
         QString cond;
         if (from) {
-            cond = QStringLiteral(" AND %1 >= ?").arg(gcol);
+            cond = QStringLiteral(" WHERE %1 >= ?").arg(gcol);
             p.push_back(Value(*from));
         }
         SqlRecordset at = db.query(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %1 LIMIT 1 OFFSET %5").arg(gcol, table, where, cond).arg(kSlice), p);
+            QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 LIMIT 1 OFFSET %4").arg(gcol, table, cond).arg(kSlice), p);
         if (at.eof()) return std::nullopt;
         QString b = at.value(0).toText();
         if (from && collateEqual(b, *from)) {
             // One group value on more rows than a slice: the slice ends after it.
-            p = params;
-            p.push_back(Value(*from));
             SqlRecordset after =
-                db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %1 > ? ORDER BY %1 LIMIT 1").arg(gcol, table, where), p);
+                db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ? ORDER BY %1 LIMIT 1").arg(gcol, table), {Value(*from)});
             if (after.eof()) return std::nullopt;
             b = after.value(0).toText();
         }
