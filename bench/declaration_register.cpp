@@ -9,56 +9,26 @@
 //      the first page against WFRM01's.
 // Run: build/bench/bench_declaration_register
 
+#include "bench/formbench.h"
 #include "declarations/register/register.h"
 #include "declarations/register/registerpanel.h"
-#include "runtime/forms/appcontext.h"
-#include "runtime/forms/mainform.h"
 #include "runtime/forms/registry.h"
-#include "runtime/forms/zqform.h"
-#include "runtime/tempdb/tempdb.h"
-#include "schema/maker.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 
 using namespace zq;
+using bench::cuitOf;
+using bench::ms;
 
 namespace {
 
-class WHOST : public ZqForm {
-public:
-    WHOST() : ZqForm(QStringLiteral("WHOST"), 2000, 1000) {}
-    bool waits() const override { return false; }
-};
-
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-constexpr long long kFirst = 20000000000LL;
-Currency cuitOf(int i) { return Currency::fromInt(kFirst + i * 10LL); }
 // Taxpayer 0 has 5,000 declarations, taxpayer 1 has 20; the others share
 // the remaining 94,980 rows, 20 each.
 const Currency kBig = cuitOf(0), kSmall = cuitOf(1);
 
-QString makeDatabase(const QString& dir) {
-    QString path = dir + QStringLiteral("/ZQ_DATA.MDB");
-    schema::makeDatabase(path);
-    Database db = Database::open(path);
-    Transaction t(db);
-    auto mae = db.openTable(u"IBMAE");
-    for (int i = 0; i < 5000; ++i) {
-        mae.addNew();
-        mae.set(u"IbCuit", cuitOf(i));
-        mae.set(u"IbRazon", QStringLiteral("CONTRIBUYENTE %1").arg(i, 5, 10, QChar(u'0')));
-        mae.update();
-    }
+void fill(Database& db) {
+    bench::addTaxpayers(db, 5000, 5);
     auto dj = db.openTable(u"IBDJMAE");
     auto add = [&](const Currency& c, int n) {
         dj.addNew();
@@ -75,20 +45,13 @@ QString makeDatabase(const QString& dir) {
     for (int n = 0; n < 20; ++n, ++rows) add(kSmall, n);
     for (int i = 2; i < 5000 && rows < 100000; ++i)
         for (int n = 0; n < 20 && rows < 100000; ++n, ++rows) add(cuitOf(i), n + 100 * (i % 7));
-    t.commit();
-    db.close();
-    return path;
 }
 
 // WFRM01 opened, the taxpayer chosen; the time of the choice to its first
 // page and counters shown.
 double choose(const Currency& cuit, QString* total) {
     openForm(QStringLiteral("WFRM01"));
-    WFRM01* p = FormSlot<WFRM01>::current();
-    if (!p || !p->isRunning()) {
-        std::fprintf(stderr, "WFRM01 did not open\n");
-        std::exit(2);
-    }
+    WFRM01* p = bench::shownOrExit<WFRM01>("WFRM01 did not open");
     QElapsedTimer t;
     t.start();
     p->chooseTaxpayer(cuit);
@@ -100,62 +63,31 @@ double choose(const Currency& cuit, QString* total) {
 
 // WFRM01P opened on the taxpayer: the time to its first page shown.
 double openSingle(const Currency& cuit, QString* total) {
-    double elapsed = 0;
-    QElapsedTimer t;
-    QTimer::singleShot(0, [&] {
-        WFRM01P* p = FormSlot<WFRM01P>::current();
-        if (!p || !p->isRunning()) {
-            std::fprintf(stderr, "WFRM01P did not open\n");
-            std::exit(2);
-        }
-        elapsed = ms(t);
-        *total = p->findChild<QLineEdit*>("edtZQVCantidad")->text().trimmed();
-        p->unloadForm();
-    });
     std::vector<Value> args{Value(cuit)};
-    t.start();
-    openForm(QStringLiteral("WFRM01P"), args);
-    return elapsed;
+    return bench::timeOpening<WFRM01P>(
+        "WFRM01P did not open", [&] { openForm(QStringLiteral("WFRM01P"), args); },
+        [&](WFRM01P* p) { *total = p->findChild<QLineEdit*>("edtZQVCantidad")->text().trimmed(); });
 }
 
 double sqliteCount(const QString& path, const Currency& cuit, QByteArray* answer) {
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
     // (Currency is stored as an integer of ten-thousandths.)
-    p.start(QStringLiteral("sqlite3"),
-            {path, QStringLiteral("SELECT count(*) FROM IBDJMAE WHERE IbCuit = %1").arg(cuit.wholePart() * 10000)});
-    p.waitForFinished(-1);
-    double elapsed = ms(t);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
-        std::exit(2);
-    }
-    *answer = p.readAllStandardOutput().trimmed();
+    const double elapsed = bench::timedShell(
+        {path, QStringLiteral("SELECT count(*) FROM IBDJMAE WHERE IbCuit = %1").arg(cuit.wholePart() * 10000)}, answer);
+    *answer = answer->trimmed();
     return elapsed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    MainForm main;
-    main.resize(1024, 768);
-    main.show();
-    FormSlot<WHOST>::open();
+    bench::FormApp application(argc, argv);
     declarations::reg::registerForms();
 
     constexpr int kRounds = 10;  // the best of each, against a busy machine
     QTemporaryDir dir;
-    const QString path = makeDatabase(dir.path());
+    const QString path = bench::makeDatabase(dir.path(), fill);
     app().db = Database::open(path);
-    auto best = [&](const std::function<double()>& run) {
-        double b = 1e18;
-        for (int r = 0; r < kRounds; ++r) b = std::min(b, run());
-        return b;
-    };
+    auto best = [&](const std::function<double()>& run) { return bench::best(kRounds, run); };
 
     QString total;
     const double big = best([&] { return choose(kBig, &total); });
@@ -172,8 +104,6 @@ int main(int argc, char** argv) {
     const double single = best([&] { return openSingle(kBig, &total); });
     std::printf("(c) WFRM01P opened on it: %.1f ms (Total Generadas %s); against WFRM01's choice %.2f\n", single,
                 qPrintable(total), single / big);
-    app().db.close();
-    app().db = Database();
-    TempDb::closeAndDelete();
+    bench::closeDatabases();
     return 0;
 }

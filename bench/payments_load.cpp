@@ -6,57 +6,27 @@
 // takes at most twice the shell's time.
 // Run: build/bench/bench_payments_load
 
+#include "bench/formbench.h"
 #include "payments/register.h"
 #include "payments/wcargapagoactacredfis.h"
-#include "runtime/forms/appcontext.h"
-#include "runtime/forms/mainform.h"
 #include "runtime/forms/registry.h"
-#include "runtime/forms/zqform.h"
 #include "runtime/grid/subfilemodel.h"
-#include "runtime/tempdb/tempdb.h"
-#include "schema/maker.h"
 
-#include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 
 using namespace zq;
+using bench::cuitOf;
+using bench::ms;
 
 namespace {
 
-class WHOST : public ZqForm {
-public:
-    WHOST() : ZqForm(QStringLiteral("WHOST"), 2000, 1000) {}
-    bool waits() const override { return false; }
-};
-
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
-
-constexpr long long kFirst = 20000000000LL;
-Currency cuitOf(int i) { return Currency::fromInt(kFirst + i * 10LL); }
 // Taxpayer 0 sorts first by name, so the list (at most 32,767 items) holds it.
 const Currency kChosen = cuitOf(0);
 
-QString makeDatabase(const QString& dir) {
-    QString path = dir + QStringLiteral("/ZQ_DATA.MDB");
-    schema::makeDatabase(path);
-    Database db = Database::open(path);
-    Transaction t(db);
-    auto mae = db.openTable(u"IBMAE");
-    for (int i = 0; i < 100000; ++i) {
-        mae.addNew();
-        mae.set(u"IbCuit", cuitOf(i));
-        mae.set(u"IbRazon", QStringLiteral("CONTRIBUYENTE %1").arg(i, 6, 10, QChar(u'0')));
-        mae.update();
-    }
+void fill(Database& db) {
+    bench::addTaxpayers(db, 100000, 6);
     auto dj = db.openTable(u"IBDJMAE");
     auto add = [&](const Currency& c, int n) {
         dj.addNew();
@@ -70,9 +40,6 @@ QString makeDatabase(const QString& dir) {
     };
     for (int n = 0; n < 1000; ++n) add(kChosen, n);
     for (int i = 1; i < 100000; i += 10) add(cuitOf(i), 0);
-    t.commit();
-    db.close();
-    return path;
 }
 
 struct PanelTimes {
@@ -82,24 +49,16 @@ struct PanelTimes {
 
 PanelTimes panel() {
     PanelTimes r;
-    QElapsedTimer t;
-    QTimer::singleShot(0, [&] {
-        auto* p = FormSlot<WCARGAPAGOACTACREDFIS>::current();
-        if (!p || !p->isRunning()) {
-            std::fprintf(stderr, "WCARGAPAGOACTACREDFIS did not open\n");
-            std::exit(2);
-        }
-        r.opened = ms(t);
-        r.items = p->findChild<QComboBox*>("dynZQVIbcuit")->count();
-        QElapsedTimer c;
-        c.start();
-        p->chooseTaxpayer(kChosen);
-        r.firstPage = ms(c);
-        r.rows = p->grid().model->rowCount();
-        p->unloadForm();
-    });
-    t.start();
-    openForm(QStringLiteral("WCARGAPAGOACTACREDFIS"));
+    r.opened = bench::timeOpening<WCARGAPAGOACTACREDFIS>(
+        "WCARGAPAGOACTACREDFIS did not open", [] { openForm(QStringLiteral("WCARGAPAGOACTACREDFIS")); },
+        [&](WCARGAPAGOACTACREDFIS* p) {
+            r.items = p->findChild<QComboBox*>("dynZQVIbcuit")->count();
+            QElapsedTimer c;
+            c.start();
+            p->chooseTaxpayer(kChosen);
+            r.firstPage = ms(c);
+            r.rows = p->grid().model->rowCount();
+        });
     return r;
 }
 
@@ -111,34 +70,20 @@ QString extension() {
 }
 
 double shell(const QString& path, const QString& ext, QByteArray* answer) {
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
     // (Currency is stored as an integer of ten-thousandths.)
     const QString names = QStringLiteral("SELECT count(*) FROM (SELECT IbCuit, IbRazon FROM IBMAE ORDER BY IbRazon LIMIT 32767);");
     const QString decls = QStringLiteral("SELECT count(*) FROM (SELECT * FROM IBDJMAE WHERE IbCuit = %1 ORDER BY DJMAno, DJMMes, DJMSec);")
                               .arg(kChosen.wholePart() * 10000);
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-cmd"), QStringLiteral(".load '%1'").arg(ext), path, names + decls});
-    p.waitForFinished(-1);
-    double elapsed = ms(t);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
-        std::exit(2);
-    }
-    *answer = p.readAllStandardOutput().simplified();
+    const double elapsed = bench::timedShell(
+        {QStringLiteral("-cmd"), QStringLiteral(".load '%1'").arg(ext), path, names + decls}, answer);
+    *answer = answer->simplified();
     return elapsed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    MainForm main;
-    main.resize(1024, 768);
-    main.show();
-    FormSlot<WHOST>::open();
+    bench::FormApp application(argc, argv);
     payments::registerForms();
     const QString ext = extension();
     if (ext.isEmpty()) {
@@ -148,7 +93,7 @@ int main(int argc, char** argv) {
 
     constexpr int kRounds = 5;  // the best of each, against a busy machine
     QTemporaryDir dir;
-    const QString path = makeDatabase(dir.path());
+    const QString path = bench::makeDatabase(dir.path(), fill);
     app().db = Database::open(path);
 
     PanelTimes best{1e18, 1e18, 0, 0};
@@ -157,16 +102,13 @@ int main(int argc, char** argv) {
         if (p.opened + p.firstPage < best.opened + best.firstPage) best = p;
     }
     QByteArray answer;
-    double sh = 1e18;
-    for (int r = 0; r < kRounds; ++r) sh = std::min(sh, shell(path, ext, &answer));
+    const double sh = bench::best(kRounds, [&] { return shell(path, ext, &answer); });
     const double total = best.opened + best.firstPage;
     std::printf("panel: list filled %.1f ms (%d taxpayers), first page %.1f ms (%d rows); %.1f ms in all\n", best.opened,
                 best.items, best.firstPage, best.rows, total);
     std::printf("sqlite3 shell, the same two ordered queries: %.1f ms (%s)\n", sh, answer.constData());
     const double ratio = total / sh;
     std::printf("ratio %.2f  goal at most 2: %s\n", ratio, ratio <= 2.0 ? "meets" : "misses");
-    app().db.close();
-    app().db = Database();
-    TempDb::closeAndDelete();
+    bench::closeDatabases();
     return 0;
 }

@@ -7,38 +7,17 @@
 //      rows with LIKE on the same file (target: at most 2).
 // Run: build/bench/bench_taxpayer_list
 
-#include "runtime/forms/appcontext.h"
-#include "runtime/forms/mainform.h"
-#include "runtime/forms/zqform.h"
-#include "runtime/tempdb/tempdb.h"
-#include "schema/maker.h"
+#include "bench/formbench.h"
 #include "taxpayers/wcontrib.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 
 using namespace zq;
+using bench::ms;
 
 namespace {
-
-// A form that stays open, as the main menu form does, so that closing the
-// list does not end the program.
-class WHOST : public ZqForm {
-public:
-    WHOST() : ZqForm(QStringLiteral("WHOST"), 2000, 1000) {}
-    bool waits() const override { return false; }
-};
-
-double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
 const char* const kSurnames[] = {"GONZALEZ", "RODRIGUEZ", "GOMEZ", "FERNANDEZ", "LOPEZ", "DIAZ", "MARTINEZ",
                                  "PEREZ", "GARCIA", "SANCHEZ", "ROMERO", "SOSA", "TORRES", "ALVAREZ",
@@ -47,70 +26,39 @@ const char* const kNames[] = {"JUAN", "MARIA", "CARLOS", "ANA", "JORGE", "LAURA"
 
 // A database of the schema with `count` taxpayers; one in a hundred is named ZARATE.
 QString makeDatabase(const QString& dir, int count) {
-    QString path = dir + QStringLiteral("/ZQ_DATA.MDB");
-    schema::makeDatabase(path);
-    Database db = Database::open(path);
-    Transaction t(db);
-    auto rs = db.openTable(u"IBMAE");
-    for (int i = 0; i < count; ++i) {
-        QString surname = i % 100 == 37 ? QStringLiteral("ZARATE") : QString::fromLatin1(kSurnames[(i * 7) % 20]);
-        rs.addNew();
-        rs.set(u"IbCuit", Currency::fromInt(20000000000LL + i * 10LL));
-        rs.set(u"IbRazon", surname + u' ' + QString::fromLatin1(kNames[(i * 3) % 10]) + u' ' + QString::number(i));
-        rs.set(u"IbLetra", QStringLiteral("A"));
-        rs.set(u"IbMop", int16_t(1));
-        rs.set(u"IbReg", int32_t(i % 100000));
-        rs.update();
-    }
-    t.commit();
-    db.close();
-    return path;
+    return bench::makeDatabase(dir, [count](Database& db) {
+        auto rs = db.openTable(u"IBMAE");
+        for (int i = 0; i < count; ++i) {
+            QString surname = i % 100 == 37 ? QStringLiteral("ZARATE") : QString::fromLatin1(kSurnames[(i * 7) % 20]);
+            rs.addNew();
+            rs.set(u"IbCuit", bench::cuitOf(i));
+            rs.set(u"IbRazon", surname + u' ' + QString::fromLatin1(kNames[(i * 3) % 10]) + u' ' + QString::number(i));
+            rs.set(u"IbLetra", QStringLiteral("A"));
+            rs.set(u"IbMop", int16_t(1));
+            rs.set(u"IbReg", int32_t(i % 100000));
+            rs.update();
+        }
+    });
 }
 
 // Opens the list, runs `inside` once it shows its first page and closes it.
 // Returns the time from the call to the first page shown with its counters.
 double openList(const std::function<void(WCONTRIB*)>& inside = {}) {
-    double elapsed = 0;
-    QElapsedTimer t;
-    QTimer::singleShot(0, [&] {
-        WCONTRIB* p = FormSlot<WCONTRIB>::current();
-        if (!p || !p->isRunning()) {
-            std::fprintf(stderr, "the list did not open\n");
-            std::exit(2);
-        }
-        elapsed = ms(t);
-        if (inside) inside(p);
-        p->unloadForm();
-    });
-    t.start();
-    WCONTRIB::ZQObjDsp();
-    return elapsed;
+    return bench::timeOpening<WCONTRIB>("the list did not open", [] { WCONTRIB::ZQObjDsp(); }, inside);
 }
 
 double sqliteCount(const QString& path, const char* like, QByteArray* answer) {
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {path, QStringLiteral("SELECT count(*) FROM IBMAE WHERE IbRazon LIKE '%1'").arg(QString::fromLatin1(like))});
-    p.waitForFinished(-1);
-    double elapsed = ms(t);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
-        std::exit(2);
-    }
-    *answer = p.readAllStandardOutput().trimmed();
+    const double elapsed = bench::timedShell(
+        {path, QStringLiteral("SELECT count(*) FROM IBMAE WHERE IbRazon LIKE '%1'").arg(QString::fromLatin1(like))},
+        answer);
+    *answer = answer->trimmed();
     return elapsed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    MainForm main;
-    main.resize(1024, 768);
-    main.show();
-    FormSlot<WHOST>::open();
+    bench::FormApp application(argc, argv);
 
     constexpr int kRounds = 10;  // the best of each, against a busy machine
     QTemporaryDir big, small;
@@ -119,8 +67,7 @@ int main(int argc, char** argv) {
 
     auto best = [&](const QString& path, const std::function<double()> run) {
         app().db = Database::open(path);
-        double b = 1e18;
-        for (int r = 0; r < kRounds; ++r) b = std::min(b, run());
+        const double b = bench::best(kRounds, run);
         app().db.close();
         app().db = Database();
         return b;
@@ -154,8 +101,7 @@ int main(int argc, char** argv) {
         return elapsed;
     });
     QByteArray shellCount;
-    double shellMs = 1e18;
-    for (int r = 0; r < kRounds; ++r) shellMs = std::min(shellMs, sqliteCount(bigPath, "%ZARATE%", &shellCount));
+    const double shellMs = bench::best(kRounds, [&] { return sqliteCount(bigPath, "%ZARATE%", &shellCount); });
     std::printf("(b) filter \"ZARATE\" over 100,000: %.1f ms (Contribuyentes %s)\n", filterMs, qPrintable(counted));
     std::printf("    sqlite3 shell count with LIKE: %.1f ms (%s rows)\n", shellMs, shellCount.constData());
     std::printf("    ratio %.2f  goal at most 2: %s\n", filterMs / shellMs, (filterMs / shellMs) <= 2 ? "meets" : "misses");

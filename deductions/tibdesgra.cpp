@@ -127,8 +127,7 @@ bool TIBDESGRA::checkNumber() {
     return true;
 }
 
-bool TIBDESGRA::checkPercentage() {
-    showField(2);
+void TIBDESGRA::amountFromDeterminedTax() {
     if (!IbDesgraPorc.isZero()) {
         zq::Currency c = frAV11Ibcuit;
         int16_t y = frAV8Djmano, m = frAV9Djmmes, s = frAV10Djmsec;
@@ -136,18 +135,15 @@ bool TIBDESGRA::checkPercentage() {
         computeAmount();
     }
     display();
+}
+
+bool TIBDESGRA::checkPercentage() {
+    showField(2);
+    amountFromDeterminedTax();
     return true;
 }
 
-void TIBDESGRA::prepareDelete() {
-    if (!IbDesgraPorc.isZero()) {
-        zq::Currency c = frAV11Ibcuit;
-        int16_t y = frAV8Djmano, m = frAV9Djmmes, s = frAV10Djmsec;
-        runProcedureRedrawing([&] { PTRAEIMPDETER_MOD::Execute(c, y, m, s, workingTax); });
-        computeAmount();
-    }
-    display();
-}
+void TIBDESGRA::prepareDelete() { amountFromDeterminedTax(); }
 
 void TIBDESGRA::afterWrite() {
     zq::Currency c = frAV11Ibcuit;

@@ -49,6 +49,9 @@ private:
     bool checkNumber();
     bool checkPercentage();
     void computeAmount();
+    // With a percentage other than 0: the declaration's determined tax read
+    // and the amount computed from it; then the screen shown.
+    void amountFromDeterminedTax();
 
     QLineEdit *edtZQA191_ = nullptr, *edtZQA192_ = nullptr, *edtZQA194_ = nullptr, *edtZQA193_ = nullptr;
     QPushButton *btnEnter_ = nullptr, *btnCancel_ = nullptr;

@@ -20,8 +20,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 using zq::Value;
@@ -67,16 +65,8 @@ WCARGARETPERBAN::WCARGARETPERBAN() : WorkPanel(QStringLiteral("WCARGARETPERBAN")
     shapes_.push_back(taxpayers::addShape(this, "Shape3", QRect(9690, 195, 780, 5160), "#c3c3c3", "#0000ff"));
 
     label(this, "lbl1", QStringLiteral("Contribuyente"), 315, 375);
-    combo_ = new QComboBox(this);
-    combo_->setObjectName(QStringLiteral("dynZQVIbcuit"));
-    combo_->setGeometry(reference::pixelRect(QRect(2040, 315, 5640, 315)));
-    combo_->setFont(taxpayers::boxFont());
-    names_ = new zq::KeyedListModel(combo_);
-    combo_->setModel(names_);
-    combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo_->setMaxVisibleItems(20);
-    if (auto* v = qobject_cast<QListView*>(combo_->view())) v->setUniformItemSizes(true);
-    combo_->setCurrentIndex(-1);
+    combo_ = taxpayers::addTaxpayerCombo(this, QStringLiteral("dynZQVIbcuit"),
+                                         reference::pixelRect(QRect(2040, 315, 5640, 315)), names_);
     combo_->installEventFilter(this);
     // Only a pick by the user counts as a change of taxpayer.
     connect(combo_, qOverload<int>(&QComboBox::activated), this,
@@ -131,19 +121,11 @@ std::vector<zq::ZqForm::Action> WCARGARETPERBAN::actions() const {
 }
 
 void WCARGARETPERBAN::formLoad() {
-    if (QMdiSubWindow* w = subWindow()) {
-        w->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        w->setFixedSize(w->size());
-    }
+    taxpayers::fixPanelFrame(subWindow());
     WorkPanel::formLoad();
     zq::SubfileGrid* view = grid().view;
-    reference::setUpList(view, /*wrapWords=*/false);
+    taxpayers::setUpPanelList(view, /*labelFace=*/true);
     QHeaderView* h = view->horizontalHeader();
-    h->setMinimumSectionSize(8);
-    QFont hf = taxpayers::labelFont();
-    hf.setBold(false);
-    h->setFont(hf);
-    view->setFont(hf);
     const int widths[ColumnCount] = {34, 40, 34, 80, 74, 74, 82, 86, 74, 90};
     for (int c = 0; c < ColumnCount; ++c) h->resizeSection(c, widths[c]);
     view->setColumnHidden(ColCuit, true);

@@ -12,7 +12,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 using zq::Value;
@@ -72,15 +71,11 @@ int16_t WERRORES::ZQObjDsp(zq::Currency& cuit) {
 }
 
 void WERRORES::formLoad() {
-    if (QMdiSubWindow* w = subWindow()) {
-        w->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        w->setFixedSize(w->size());
-    }
+    taxpayers::fixPanelFrame(subWindow());
     WorkPanel::formLoad();
     zq::SubfileGrid* view = grid().view;
-    reference::setUpList(view, /*wrapWords=*/false);
+    taxpayers::setUpPanelList(view, /*labelFace=*/false);
     QHeaderView* h = view->horizontalHeader();
-    h->setMinimumSectionSize(8);
     const int widths[ColumnCount] = {2619, 1429, 1138, 926, 979, 11324};
     for (int c = 0; c < ColumnCount; ++c) h->resizeSection(c, widths[c] / 15);
     view->setColumnHidden(ColCuit, true);

@@ -13,7 +13,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 using zq::Value;
@@ -110,10 +109,7 @@ void WIMPORTACION::loadPictures() {
 }
 
 void WIMPORTACION::formLoad() {
-    if (QMdiSubWindow* w = subWindow()) {
-        w->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        w->setFixedSize(w->size());
-    }
+    taxpayers::fixPanelFrame(subWindow());
     WorkPanel::formLoad();
 }
 

@@ -1,9 +1,15 @@
 #include "taxpayers/panelstyle.h"
 
 #include "reference/panelparts.h"
+#include "runtime/combo/keyedlistmodel.h"
+#include "runtime/grid/subfilegrid.h"
 
+#include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
+#include <QMdiSubWindow>
 
 namespace taxpayers {
 
@@ -35,6 +41,38 @@ QFrame* addShape(QWidget* parent, const char* name, const QRect& twipsGeometry, 
                          .arg(QString::fromLatin1(name), QString::fromLatin1(fill), QString::fromLatin1(border)));
     f->lower();
     return f;
+}
+
+void fixPanelFrame(QMdiSubWindow* window) {
+    if (!window) return;
+    window->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    window->setFixedSize(window->size());
+}
+
+QComboBox* addTaxpayerCombo(QWidget* parent, const QString& name, const QRect& pixelGeometry,
+                            zq::KeyedListModel*& names) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setGeometry(pixelGeometry);
+    combo->setFont(boxFont());
+    names = new zq::KeyedListModel(combo);
+    combo->setModel(names);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMaxVisibleItems(20);
+    if (auto* v = qobject_cast<QListView*>(combo->view())) v->setUniformItemSizes(true);
+    combo->setCurrentIndex(-1);
+    return combo;
+}
+
+void setUpPanelList(zq::SubfileGrid* view, bool labelFace) {
+    reference::setUpList(view, /*wrapWords=*/false);
+    QHeaderView* h = view->horizontalHeader();
+    h->setMinimumSectionSize(8);
+    if (!labelFace) return;
+    QFont face = labelFont();
+    face.setBold(false);
+    h->setFont(face);
+    view->setFont(face);
 }
 
 }  // namespace taxpayers

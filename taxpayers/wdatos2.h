@@ -95,6 +95,9 @@ private:
     void reloadGrid(int g);
     void partnerAction(const QString& mode);
     void accountAction(const QString& mode);
+    // The number in `column` of grid `g`'s current row; without one (0 or
+    // less), the notice "No hay registros en la lista." and the screen shown.
+    int16_t currentRowNumber(int g, int column);
     QPushButton* pageButton(QWidget* frame, const char* name, int left, int top, int size = 645);
 
     zq::Currency cuit_;

@@ -348,14 +348,19 @@ void WDATOS2::U12V0I2() {
     display();
 }
 
-void WDATOS2::U13V0I2() {
-    screenRead();
-    int16_t nro = currentCell(grid(ActivitiesGrid), 0).toInteger();
+int16_t WDATOS2::currentRowNumber(int g, int column) {
+    const int16_t nro = currentCell(grid(g), column).toInteger();
     if (nro <= 0) {
         noRowNotice();
         display();
-        return;
     }
+    return nro;
+}
+
+void WDATOS2::U13V0I2() {
+    screenRead();
+    const int16_t nro = currentRowNumber(ActivitiesGrid, 0);
+    if (nro <= 0) return;
     int16_t type = currentCell(grid(ActivitiesGrid), 1).toInteger();
     std::vector<zq::Value> args{zq::Value(QStringLiteral("UPD")), zq::Value(cuit_), zq::Value(nro), zq::Value(type)};
     callForm([&] { return zq::openForm(QStringLiteral("TIBACTIV"), args); });
@@ -365,12 +370,8 @@ void WDATOS2::U13V0I2() {
 
 void WDATOS2::U14V0I2() {
     screenRead();
-    int16_t nro = currentCell(grid(ActivitiesGrid), 0).toInteger();
-    if (nro <= 0) {
-        noRowNotice();
-        display();
-        return;
-    }
+    int16_t nro = currentRowNumber(ActivitiesGrid, 0);
+    if (nro <= 0) return;
     zq::Currency c = cuit_;
     int16_t used = 0;
     runProcedureRedrawing([&] { PCHEQUEAACT_MOD::Execute(c, nro, used); });
@@ -387,13 +388,9 @@ void WDATOS2::U14V0I2() {
 // Units: the roll-up runs whether or not the unit was saved, then the four grids reload.
 void WDATOS2::U15V0I2() {
     screenRead();
-    Grid& g = grid(UnitsGrid);
-    int16_t activity = currentCell(g, 1).toInteger(), unit = currentCell(g, 3).toInteger();
-    if (unit <= 0) {
-        noRowNotice();
-        display();
-        return;
-    }
+    int16_t activity = currentCell(grid(UnitsGrid), 1).toInteger();
+    const int16_t unit = currentRowNumber(UnitsGrid, 3);
+    if (unit <= 0) return;
     std::vector<zq::Value> args{zq::Value(QStringLiteral("UPD")), zq::Value(cuit_), zq::Value(activity), zq::Value(unit)};
     callAndReload([&] {
         zq::openForm(QStringLiteral("TIBUNIDAD"), args);
@@ -422,12 +419,8 @@ void WDATOS2::partnerAction(const QString& mode) {
             return;
         }
     } else {
-        nro = currentCell(grid(PartnersGrid), 1).toInteger();
-        if (nro <= 0) {
-            noRowNotice();
-            display();
-            return;
-        }
+        nro = currentRowNumber(PartnersGrid, 1);
+        if (nro <= 0) return;
     }
     std::vector<zq::Value> args{zq::Value(mode), zq::Value(cuit_), zq::Value(nro)};
     callAndReload([&] { zq::openForm(QStringLiteral("TIBSOCIOS"), args); });

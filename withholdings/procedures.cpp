@@ -1,6 +1,7 @@
 #include "withholdings/procedures.h"
 
 #include "declarations/creation/creation.h"
+#include "declarations/creation/declarationkey.h"
 #include "runtime/core/error.h"
 #include "runtime/data/procframe.h"
 #include "runtime/data/recordaccess.h"
@@ -31,10 +32,6 @@ zq::TableRecordset openForSeek(const char* table, const char* index) {
     return rs;
 }
 
-std::vector<zq::Value> declarationKey(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
-    return {cuit, year, month, sequence};
-}
-
 using Fill = std::function<void(zq::TableRecordset&)>;
 
 // The row under the declaration's next number, the period added first when
@@ -57,10 +54,7 @@ bool storeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, 
             zq::TableRecordset rs = zq::mainDb().openTable(name(t.table));
             rs.setIndex(name(t.index));
             rs.addNew();
-            rs.set("IbCuit", cuit);
-            rs.set("DJMAno", year);
-            rs.set("DJMMes", month);
-            rs.set("DJMSec", sequence);
+            declarations::creation::setDeclarationKey(rs, cuit, year, month, sequence);
             rs.set(name(t.number), number);
             fill(rs);
             rs.update();
@@ -162,7 +156,7 @@ QString trimTrailing(const QString& text) {
 int16_t nextNumber(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
     const KindTable& t = tableOf(kind);
     zq::TableRecordset rs = openForSeek(t.table, t.index);
-    const auto key = declarationKey(cuit, year, month, sequence);
+    const auto key = declarations::creation::declarationKey(cuit, year, month, sequence);
     // The primary index orders the numbers upwards within the declaration:
     // the last row of the declaration has the highest.
     int32_t highest = 0;

@@ -1,6 +1,5 @@
 #include "withholdings/tibdjbanca.h"
 
-#include "declarations/creation/totals.h"
 #include "reference/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/registry.h"
@@ -21,12 +20,8 @@ const QString kUpd = QStringLiteral("UPD");
 }  // namespace
 
 TIBDJBANCA::TIBDJBANCA()
-    : TransactionForm(QStringLiteral("TIBDJBANCA"), 5955, 2940, QStringLiteral("IBDJBANCA"),
-                      QStringLiteral("IIBDJBANCA"), QStringLiteral("IbDJBanca")) {
-    setWindowTitle(QStringLiteral("Carga de Bancarización"));
-    setWindowStyle({.border = zq::Border::FixedDialog, .minButton = false, .maxButton = false, .icon = false});
-    background_ = reference::addBackground(this);
-
+    : EntryForm(QStringLiteral("TIBDJBANCA"), 5955, 2940, QStringLiteral("IBDJBANCA"), QStringLiteral("IIBDJBANCA"),
+                QStringLiteral("IbDJBanca"), QStringLiteral("Carga de Bancarización"), zq::Border::FixedDialog, false) {
     QLabel* title = wh::fieldLabel(this, "lblTitulo", QStringLiteral("Datos de la Bancarización"), {120, 120, 3720, 315});
     title->setFrameShape(QFrame::Box);
     title->setAlignment(Qt::AlignCenter);
@@ -38,7 +33,8 @@ TIBDJBANCA::TIBDJBANCA()
     edtZQA26_ = wh::entryBox(this, "edtZQA26", {4500, 120, 720, 315}, 4, true);
 
     wh::fieldLabel(this, "lblCbu", QStringLiteral("CBU"), {120, 630, 600, 255});
-    btnAccount_ = wh::searchButton(this, {720, 600, 345, 315});
+    btnAccount_ = addSearchButton({720, 600, 345, 315}, QStringLiteral(".\\Buscar4.jpg"),
+                                   QStringLiteral("Traer"), [this] { U110V2(); });
     edtZQA149_ = wh::entryBox(this, "edtZQA149", {1080, 600, 2760, 315}, 22, false);
     wh::fieldLabel(this, "lblAgente", QStringLiteral("Agente"), {120, 1030, 900, 255});
     auto* edtZQA115 = wh::entryBox(this, "edtZQA115", {1080, 1000, 1440, 315}, 10, false);
@@ -50,13 +46,8 @@ TIBDJBANCA::TIBDJBANCA()
     wh::fieldLabel(this, "lblImporte", QStringLiteral("Importe"), {120, 2370, 900, 255});
     auto* edtZQA31 = wh::entryBox(this, "edtZQA31", {1080, 2340, 1500, 315}, 10, true);
 
-    btnEnter_ = reference::addSideButton(this, "Btn_enter", 5280, 1200);
-    btnCancel_ = reference::addSideButton(this, "Btn_cancel", 5280, 1920);
+    addSideButtons(5280, 1200, 1920);
 
-    bindKey(QStringLiteral("IbCuit"), &IbCuit);
-    bindKey(QStringLiteral("DJMAno"), &DJMAno);
-    bindKey(QStringLiteral("DJMMes"), &DJMMes);
-    bindKey(QStringLiteral("DJMSec"), &DJMSec);
     addField(QStringLiteral("A26DJBANNro"), edtZQA26_, &DJBANNro)
         .column(QStringLiteral("DJBANNro"))
         .picture(QStringLiteral("###0;-##0"))
@@ -80,8 +71,7 @@ TIBDJBANCA::TIBDJBANCA()
     showOnly(edtZQA116, &AGCuit, QStringLiteral("00-00000000-0;-0-00000000-0"));
     showOnly(edtZQA117, &AGNombre, QStringLiteral(">"));
     setCompareColumns({QStringLiteral("CBUNro"), QStringLiteral("DJBANFec"), QStringLiteral("DJBANImp")});
-    setButtons(btnEnter_, btnCancel_);
-    onClick(btnAccount_, [this] { U110V2(); });
+    numberAfterWrite(PCARGABAN_MOD::Execute, &frAV11Djbann);
 }
 
 int16_t TIBDJBANCA::ZQObjDsp(QString& frZq_mode, zq::Currency& frAV7Ibcuit, int16_t& frAV8Djmano,
@@ -98,42 +88,17 @@ int16_t TIBDJBANCA::ZQObjDsp(QString& frZq_mode, zq::Currency& frAV7Ibcuit, int1
         [&](TIBDJBANCA* f) { frAV11Djbann = f->frAV11Djbann; });
 }
 
-std::vector<zq::ZqForm::Action> TIBDJBANCA::actions() const {
-    return {{QStringLiteral("..."), QStringLiteral("Traer")}};
-}
-
-void TIBDJBANCA::ZQDspMnu(const QString& id) {
-    if (id == u"Traer") U110V2();
-    else TransactionForm::ZQDspMnu(id);
-}
-
 void TIBDJBANCA::openTables() {
     lookup(QStringLiteral("IBCBU"), QStringLiteral("IIBCBU"));
     lookup(QStringLiteral("AGENTES"), QStringLiteral("IAGENTES"));
     lookup(QStringLiteral("IBMAE"), QStringLiteral("IIBMAE"));
 }
 
-void TIBDJBANCA::loadPictures() {
-    TransactionForm::loadPictures();
-    setPicture(btnAccount_, QStringLiteral(".\\Buscar4.jpg"));
-    reference::loadBackground(background_, this);
-}
-
-void TIBDJBANCA::startEvent() {
-    TransactionForm::startEvent();
-    btnAccount_->setToolTip(QStringLiteral("Busqueda de Agente"));
-}
-
 void TIBDJBANCA::setStartValues() {
     edtZQA26_->setEnabled(false);
-    IbCuit = frAV7Ibcuit;
-    DJMAno = frAV8Djmano;
-    DJMMes = frAV9Djmmes;
-    DJMSec = frAV10Djmsec;
+    takeDeclaration(frAV7Ibcuit, frAV8Djmano, frAV9Djmmes, frAV10Djmsec);
     DJBANNro = frAV11Djbann;
     found_ = 0;
-    IbFecInicio = zq::Date::empty();
-    PTRAEFECHAINICIO_MOD::Execute(IbCuit, IbFecInicio);
     showField(1);
 }
 
@@ -230,11 +195,4 @@ void TIBDJBANCA::U110V2() {
     // CBU box makes it pending again.
     if (changed && edtZQA149_->isEnabled()) edtZQA149_->setFocus(Qt::OtherFocusReason);
     if (edtZQA30_->isEnabled()) edtZQA30_->setFocus(Qt::OtherFocusReason);
-}
-
-void TIBDJBANCA::afterWrite() {
-    runProcedureRedrawing([this] {
-        PTOTALRETPERBAN_MOD::Execute(IbCuit, DJMAno, DJMMes, DJMSec);
-        PCARGABAN_MOD::Execute(IbCuit, DJMAno, DJMMes, DJMSec, frAV11Djbann);
-    });
 }

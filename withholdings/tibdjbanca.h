@@ -13,17 +13,15 @@
 
 #include "runtime/core/currency.h"
 #include "runtime/core/serialdate.h"
-#include "runtime/forms/transaction.h"
-#include "withholdings/entryparts.h"
+#include "withholdings/entryform.h"
 
 #include <QString>
 #include <cstdint>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TIBDJBANCA : public zq::TransactionForm {
+class TIBDJBANCA : public withholdings::EntryForm {
     Q_OBJECT
 public:
     TIBDJBANCA();
@@ -33,32 +31,24 @@ public:
     static int16_t ZQObjDsp(QString& frZq_mode, zq::Currency& frAV7Ibcuit, int16_t& frAV8Djmano,
                             int16_t& frAV9Djmmes, int16_t& frAV10Djmsec, int16_t& frAV11Djbann);
 
-    std::vector<Action> actions() const override;
-    void ZQDspMnu(const QString& id) override;
     // The bank-account prompt (search button, "Traer").
     void U110V2();
 
     // Arguments.
     zq::Currency frAV7Ibcuit;
     int16_t frAV8Djmano = 0, frAV9Djmmes = 0, frAV10Djmsec = 0, frAV11Djbann = 0;
-    // The row.
-    zq::Currency IbCuit, DJBANImp;
-    int16_t DJMAno = 0, DJMMes = 0, DJMSec = 0, DJBANNro = 0;
+    // The row (its declaration key in the base).
+    zq::Currency DJBANImp;
+    int16_t DJBANNro = 0;
     QString CBUNro;
     zq::Date DJBANFec;
-    // The account's bank; the taxpayer's start.
-    QString AGAgente, AGNombre;
-    zq::Currency AGCuit;
-    zq::Date IbFecInicio;
+    // The account's bank (its CUIT and name in the base).
+    QString AGAgente;
 
 protected:
-    void startEvent() override;
     void setStartValues() override;
     void screenLoaded() override;
     void blankExtra() override;
-    bool checksBeforeDelete() const override { return false; }
-    void afterWrite() override;
-    void loadPictures() override;
     void openTables() override;
 
 private:
@@ -70,9 +60,6 @@ private:
     // The account's bank and its agent row; false when either is missing.
     bool findBank(bool& accountFound);
 
-    withholdings::AgentRow agent_;
-    int16_t found_ = 0;
     QLineEdit *edtZQA26_ = nullptr, *edtZQA149_ = nullptr, *edtZQA30_ = nullptr;
-    QPushButton *btnAccount_ = nullptr, *btnEnter_ = nullptr, *btnCancel_ = nullptr;
-    QLabel* background_ = nullptr;
+    QPushButton* btnAccount_ = nullptr;
 };

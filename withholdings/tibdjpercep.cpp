@@ -1,6 +1,5 @@
 #include "withholdings/tibdjpercep.h"
 
-#include "declarations/creation/totals.h"
 #include "reference/panelparts.h"
 #include "reference/wtablaagente.h"
 #include "runtime/format/dates.h"
@@ -11,7 +10,6 @@
 
 #include <QComboBox>
 #include <QFrame>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -25,12 +23,8 @@ const QString kInteger4 = QStringLiteral("###0;-##0");
 }  // namespace
 
 TIBDJPERCEP::TIBDJPERCEP()
-    : TransactionForm(QStringLiteral("TIBDJPERCEP"), 6240, 4530, QStringLiteral("IBDJPERCEP"),
-                      QStringLiteral("IIBDJPERCEP"), QStringLiteral("IbDJPercep")) {
-    setWindowTitle(QStringLiteral("Carga de Percepciónes"));
-    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this);
-
+    : EntryForm(QStringLiteral("TIBDJPERCEP"), 6240, 4530, QStringLiteral("IBDJPERCEP"), QStringLiteral("IIBDJPERCEP"),
+                QStringLiteral("IbDJPercep"), QStringLiteral("Carga de Percepciónes"), zq::Border::FixedSingle, true) {
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("fraDatos"));
     panel->setGeometry(reference::pixelRect({120, 480, 5400, 3900}));
@@ -40,7 +34,8 @@ TIBDJPERCEP::TIBDJPERCEP()
     edtZQA46_ = wh::entryBox(this, "edtZQA46", {4740, 120, 720, 315}, 4, true);
 
     wh::fieldLabel(this, "lblAgente", QStringLiteral("Agente"), {240, 630, 780, 255});
-    btnAgent_ = wh::searchButton(this, {1020, 600, 345, 315});
+    btnAgent_ = addSearchButton({1020, 600, 345, 315}, QStringLiteral(".\\Buscar4.jpg"),
+                                 QStringLiteral("Traer"), [this] { U110U2(); });
     edtZQA49_ = wh::entryBox(this, "edtZQA49", {1380, 600, 1440, 315}, 10, false);
     wh::fieldLabel(this, "lblCuit", QStringLiteral("Cuit"), {2940, 630, 480, 255});
     auto* edtZQA48 = wh::entryBox(this, "edtZQA48", {3420, 600, 1950, 315}, 13, true);
@@ -65,15 +60,10 @@ TIBDJPERCEP::TIBDJPERCEP()
     wh::fieldLabel(this, "lblImporte", QStringLiteral("Importe Percibido"), {240, 3670, 2040, 255});
     auto* edtZQA56 = wh::entryBox(this, "edtZQA56", {2280, 3640, 1500, 315}, 10, true);
 
-    btnEnter_ = reference::addSideButton(this, "Btn_enter", 5580, 600);
-    btnCancel_ = reference::addSideButton(this, "Btn_cancel", 5580, 1560);
+    addSideButtons(5580, 600, 1560);
 
     types_.SourceControl(cmbZQA47_);
 
-    bindKey(QStringLiteral("IbCuit"), &IbCuit);
-    bindKey(QStringLiteral("DJMAno"), &DJMAno);
-    bindKey(QStringLiteral("DJMMes"), &DJMMes);
-    bindKey(QStringLiteral("DJMSec"), &DJMSec);
     addField(QStringLiteral("A46DJPERNro"), edtZQA46_, &DJPERNro)
         .column(QStringLiteral("DJPERNro"))
         .picture(kInteger4)
@@ -126,8 +116,7 @@ TIBDJPERCEP::TIBDJPERCEP()
     setCompareColumns({QStringLiteral("DJPERTipo"), QStringLiteral("DJPERACons"), QStringLiteral("DJPERNCons"),
                        QStringLiteral("DJPERNServ"), QStringLiteral("DJPERAgente"), QStringLiteral("DJPERFecha"),
                        QStringLiteral("DJPERFact1"), QStringLiteral("DJPERFact2"), QStringLiteral("DJPERImp")});
-    setButtons(btnEnter_, btnCancel_);
-    onClick(btnAgent_, [this] { U110U2(); });
+    numberAfterWrite(PCARGAPER_MOD::Execute, &frAV10Djpern);
 }
 
 int16_t TIBDJPERCEP::ZQObjDsp(QString& frZq_mode, zq::Currency& frAV11Ibcuit, int16_t& frAV7Djmano,
@@ -147,15 +136,6 @@ int16_t TIBDJPERCEP::ZQObjDsp(QString& frZq_mode, zq::Currency& frAV11Ibcuit, in
         [&](TIBDJPERCEP* f) { frAV10Djpern = f->frAV10Djpern; });
 }
 
-std::vector<zq::ZqForm::Action> TIBDJPERCEP::actions() const {
-    return {{QStringLiteral("..."), QStringLiteral("Traer")}};
-}
-
-void TIBDJPERCEP::ZQDspMnu(const QString& id) {
-    if (id == u"Traer") U110U2();
-    else TransactionForm::ZQDspMnu(id);
-}
-
 void TIBDJPERCEP::openTables() {
     types_.Clear();
     types_.AddItem(zq::Value(int16_t(1)), zq::Value(QStringLiteral("Con Constancia")));
@@ -165,27 +145,11 @@ void TIBDJPERCEP::openTables() {
     lookup(QStringLiteral("IBMAE"), QStringLiteral("IIBMAE"));
 }
 
-void TIBDJPERCEP::loadPictures() {
-    TransactionForm::loadPictures();
-    setPicture(btnAgent_, QStringLiteral(".\\Buscar4.jpg"));
-    reference::loadBackground(background_, this);
-}
-
-void TIBDJPERCEP::startEvent() {
-    TransactionForm::startEvent();
-    btnAgent_->setToolTip(QStringLiteral("Busqueda de Agente"));
-}
-
 void TIBDJPERCEP::setStartValues() {
     edtZQA46_->setEnabled(false);
-    IbCuit = frAV11Ibcuit;
-    DJMAno = frAV7Djmano;
-    DJMMes = frAV8Djmmes;
-    DJMSec = frAV9Djmsec;
+    takeDeclaration(frAV11Ibcuit, frAV7Djmano, frAV8Djmmes, frAV9Djmsec);
     DJPERNro = frAV10Djpern;
     FecVen = frAV16Fecven;
-    IbFecInicio = zq::Date::empty();
-    PTRAEFECHAINICIO_MOD::Execute(IbCuit, IbFecInicio);
     showField(1);
 }
 
@@ -344,11 +308,4 @@ void TIBDJPERCEP::U110U2() {
     display();
     // The chosen code is tested when the agent box is left.
     if (edtZQA49_->isEnabled()) edtZQA49_->setFocus(Qt::OtherFocusReason);
-}
-
-void TIBDJPERCEP::afterWrite() {
-    runProcedureRedrawing([this] {
-        PTOTALRETPERBAN_MOD::Execute(IbCuit, DJMAno, DJMMes, DJMSec);
-        PCARGAPER_MOD::Execute(IbCuit, DJMAno, DJMMes, DJMSec, frAV10Djpern);
-    });
 }

@@ -15,18 +15,16 @@
 #include "runtime/combo/zqdcjet.h"
 #include "runtime/core/currency.h"
 #include "runtime/core/serialdate.h"
-#include "runtime/forms/transaction.h"
-#include "withholdings/entryparts.h"
+#include "withholdings/entryform.h"
 
 #include <QString>
 #include <cstdint>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TIBDJPERCEP : public zq::TransactionForm {
+class TIBDJPERCEP : public withholdings::EntryForm {
     Q_OBJECT
 public:
     TIBDJPERCEP();
@@ -38,8 +36,6 @@ public:
                             int16_t& frAV8Djmmes, int16_t& frAV9Djmsec, int16_t& frAV10Djpern,
                             zq::Date& frAV16Fecven);
 
-    std::vector<Action> actions() const override;
-    void ZQDspMnu(const QString& id) override;
     // The agents list (search button, "Traer").
     void U110U2();
 
@@ -47,25 +43,19 @@ public:
     zq::Currency frAV11Ibcuit;
     int16_t frAV7Djmano = 0, frAV8Djmmes = 0, frAV9Djmsec = 0, frAV10Djpern = 0;
     zq::Date frAV16Fecven;
-    // The row.
-    zq::Currency IbCuit, DJPERNCons, DJPERImp, DJPERNServ;
-    int16_t DJMAno = 0, DJMMes = 0, DJMSec = 0, DJPERNro = 0, DJPERTipo = 0, DJPERACons = 0, DJPERFact1 = 0;
+    // The row (its declaration key in the base).
+    zq::Currency DJPERNCons, DJPERImp, DJPERNServ;
+    int16_t DJPERNro = 0, DJPERTipo = 0, DJPERACons = 0, DJPERFact1 = 0;
     int32_t DJPERFact2 = 0;
     QString DJPERAgente;
     zq::Date DJPERFecha;
-    // Shown beside the agent; the taxpayer's start; the due date.
-    zq::Currency AGCuit;
-    QString AGNombre;
-    zq::Date IbFecInicio, FecVen;
+    // The due date.
+    zq::Date FecVen;
 
 protected:
-    void startEvent() override;
     void setStartValues() override;
     void screenLoaded() override;
     void blankExtra() override;
-    bool checksBeforeDelete() const override { return false; }
-    void afterWrite() override;
-    void loadPictures() override;
     void openTables() override;
 
 private:
@@ -84,12 +74,10 @@ private:
     void takeAgent(const withholdings::AgentRow& a);
     bool serviceAgent() const;
 
-    withholdings::AgentRow agent_;
-    int16_t notAgent_ = 0, found_ = 0;
+    int16_t notAgent_ = 0;
     ZQDCJET types_;
     QComboBox* cmbZQA47_ = nullptr;
     QLineEdit *edtZQA46_ = nullptr, *edtZQA49_ = nullptr, *edtZQA50_ = nullptr, *edtZQA51_ = nullptr,
               *edtZQA52_ = nullptr, *edtZQA53_ = nullptr, *edtZQA54_ = nullptr;
-    QPushButton *btnAgent_ = nullptr, *btnEnter_ = nullptr, *btnCancel_ = nullptr;
-    QLabel* background_ = nullptr;
+    QPushButton* btnAgent_ = nullptr;
 };

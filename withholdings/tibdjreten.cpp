@@ -1,14 +1,11 @@
 #include "withholdings/tibdjreten.h"
 
-#include "declarations/creation/totals.h"
-#include "reference/panelparts.h"
 #include "reference/wtablaagente.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/transaction_controls.h"
 #include "runtime/ui/uiservices.h"
 #include "withholdings/procedures.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -22,16 +19,13 @@ const QString kInteger4 = QStringLiteral("###0;-##0");
 }  // namespace
 
 TIBDJRETEN::TIBDJRETEN()
-    : TransactionForm(QStringLiteral("TIBDJRETEN"), 6000, 3240, QStringLiteral("IBDJRETEN"),
-                      QStringLiteral("IIBDJRETEN"), QStringLiteral("IbDJReten")) {
-    setWindowTitle(QStringLiteral("Retenciones"));
-    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this);
-
+    : EntryForm(QStringLiteral("TIBDJRETEN"), 6000, 3240, QStringLiteral("IBDJRETEN"), QStringLiteral("IIBDJRETEN"),
+                QStringLiteral("IbDJReten"), QStringLiteral("Retenciones"), zq::Border::FixedSingle, true) {
     wh::fieldLabel(this, "lblNro", QStringLiteral("Nro"), {4080, 150, 420, 255});
     edtZQA57_ = wh::entryBox(this, "edtZQA57", {4500, 120, 720, 315}, 4, true);
     wh::fieldLabel(this, "lblAgente", QStringLiteral("Agente"), {120, 570, 780, 255});
-    btnAgent_ = wh::searchButton(this, {900, 540, 345, 315});
+    btnAgent_ = addSearchButton({900, 540, 345, 315}, QStringLiteral(".\\Buscar3.jpg"),
+                                 QStringLiteral("TraeAge"), [this] { U110N2(); });
     edtZQA59_ = wh::entryBox(this, "edtZQA59", {1260, 540, 1440, 315}, 10, false);
     wh::fieldLabel(this, "lblCuit", QStringLiteral("Cuit"), {2790, 570, 480, 255});
     auto* edtZQA58 = wh::entryBox(this, "edtZQA58", {3270, 540, 1950, 315}, 13, true);
@@ -49,13 +43,8 @@ TIBDJRETEN::TIBDJRETEN()
     wh::fieldLabel(this, "lblImporte", QStringLiteral("Importe Retenido"), {240, 2640, 1800, 255});
     auto* edtZQA63 = wh::entryBox(this, "edtZQA63", {2100, 2610, 1500, 315}, 10, true);
 
-    btnEnter_ = reference::addSideButton(this, "Btn_enter", 5310, 540);
-    btnCancel_ = reference::addSideButton(this, "Btn_cancel", 5310, 1560);
+    addSideButtons(5310, 540, 1560);
 
-    bindKey(QStringLiteral("IbCuit"), &IbCuit);
-    bindKey(QStringLiteral("DJMAno"), &DJMAno);
-    bindKey(QStringLiteral("DJMMes"), &DJMMes);
-    bindKey(QStringLiteral("DJMSec"), &DJMSec);
     addField(QStringLiteral("A57DJRETNro"), edtZQA57_, &DJRETNro)
         .column(QStringLiteral("DJRETNro"))
         .picture(kInteger4)
@@ -95,8 +84,7 @@ TIBDJRETEN::TIBDJRETEN()
     showOnly(edtZQA121, &AGNombre, QStringLiteral(">"));
     setCompareColumns({QStringLiteral("DJRETAgente"), QStringLiteral("DJRETSuc"), QStringLiteral("DJRETNCons"),
                        QStringLiteral("DJRETACons"), QStringLiteral("DJRETFec"), QStringLiteral("DJRETImp")});
-    setButtons(btnEnter_, btnCancel_);
-    onClick(btnAgent_, [this] { U110N2(); });
+    numberAfterWrite(PCARGARET_MOD::Execute, &frAV10Djretn);
 }
 
 int16_t TIBDJRETEN::ZQObjDsp(QString& frZq_mode, zq::Currency& frAV9Ibcuit, int16_t& frAV7Djmano,
@@ -113,42 +101,17 @@ int16_t TIBDJRETEN::ZQObjDsp(QString& frZq_mode, zq::Currency& frAV9Ibcuit, int1
         [&](TIBDJRETEN* f) { frAV10Djretn = f->frAV10Djretn; });
 }
 
-std::vector<zq::ZqForm::Action> TIBDJRETEN::actions() const {
-    return {{QStringLiteral("..."), QStringLiteral("TraeAge")}};
-}
-
-void TIBDJRETEN::ZQDspMnu(const QString& id) {
-    if (id == u"TraeAge") U110N2();
-    else TransactionForm::ZQDspMnu(id);
-}
-
 void TIBDJRETEN::openTables() {
     lookup(QStringLiteral("AGENTES"), QStringLiteral("IAGENTES"));
     lookup(QStringLiteral("IBMAE"), QStringLiteral("IIBMAE"));
-}
-
-void TIBDJRETEN::loadPictures() {
-    TransactionForm::loadPictures();
-    setPicture(btnAgent_, QStringLiteral(".\\Buscar3.jpg"));
-    reference::loadBackground(background_, this);
-}
-
-void TIBDJRETEN::startEvent() {
-    TransactionForm::startEvent();
-    btnAgent_->setToolTip(QStringLiteral("Busqueda de Agente"));
 }
 
 void TIBDJRETEN::setStartValues() {
     edtZQA57_->setEnabled(false);
     if (frZq_mode == kUpd)
         for (QWidget* w : {edtZQA244_, edtZQA60_, edtZQA61_}) zq::txctl::setLocked(w, true);
-    IbCuit = frAV9Ibcuit;
-    DJMAno = frAV7Djmano;
-    DJMMes = frAV8Djmmes;
-    DJMSec = frAV11Djmsec;
+    takeDeclaration(frAV9Ibcuit, frAV7Djmano, frAV8Djmmes, frAV11Djmsec);
     DJRETNro = frAV10Djretn;
-    IbFecInicio = zq::Date::empty();
-    PTRAEFECHAINICIO_MOD::Execute(IbCuit, IbFecInicio);
     showField(1);
 }
 
@@ -239,11 +202,4 @@ void TIBDJRETEN::U110N2() {
     showField(2);
     // The chosen code is tested when the agent box is left.
     if (edtZQA59_->isEnabled()) edtZQA59_->setFocus(Qt::OtherFocusReason);
-}
-
-void TIBDJRETEN::afterWrite() {
-    runProcedureRedrawing([this] {
-        PTOTALRETPERBAN_MOD::Execute(IbCuit, DJMAno, DJMMes, DJMSec);
-        PCARGARET_MOD::Execute(IbCuit, DJMAno, DJMMes, DJMSec, frAV10Djretn);
-    });
 }

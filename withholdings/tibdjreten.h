@@ -11,17 +11,15 @@
 
 #include "runtime/core/currency.h"
 #include "runtime/core/serialdate.h"
-#include "runtime/forms/transaction.h"
-#include "withholdings/entryparts.h"
+#include "withholdings/entryform.h"
 
 #include <QString>
 #include <cstdint>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TIBDJRETEN : public zq::TransactionForm {
+class TIBDJRETEN : public withholdings::EntryForm {
     Q_OBJECT
 public:
     TIBDJRETEN();
@@ -32,32 +30,22 @@ public:
     static int16_t ZQObjDsp(QString& frZq_mode, zq::Currency& frAV9Ibcuit, int16_t& frAV7Djmano,
                             int16_t& frAV8Djmmes, int16_t& frAV11Djmsec, int16_t& frAV10Djretn);
 
-    std::vector<Action> actions() const override;
-    void ZQDspMnu(const QString& id) override;
     // The agents list (search button, "TraeAge").
     void U110N2();
 
     // Arguments.
     zq::Currency frAV9Ibcuit;
     int16_t frAV7Djmano = 0, frAV8Djmmes = 0, frAV11Djmsec = 0, frAV10Djretn = 0;
-    // The row.
-    zq::Currency IbCuit, DJRETNCons, DJRETImp;
-    int16_t DJMAno = 0, DJMMes = 0, DJMSec = 0, DJRETNro = 0, DJRETSuc = 0, DJRETACons = 0;
+    // The row (its declaration key in the base).
+    zq::Currency DJRETNCons, DJRETImp;
+    int16_t DJRETNro = 0, DJRETSuc = 0, DJRETACons = 0;
     QString DJRETAgente;
     zq::Date DJRETFec;
-    // Shown beside the agent; the taxpayer's start.
-    zq::Currency AGCuit;
-    QString AGNombre;
-    zq::Date IbFecInicio;
 
 protected:
-    void startEvent() override;
     void setStartValues() override;
     void screenLoaded() override;
     void blankExtra() override;
-    bool checksBeforeDelete() const override { return false; }
-    void afterWrite() override;
-    void loadPictures() override;
     void openTables() override;
 
 private:
@@ -70,10 +58,8 @@ private:
     void chooseAgent();
     void takeAgent(const withholdings::AgentRow& a);
 
-    withholdings::AgentRow agent_;
-    int16_t notAgent_ = 0, found_ = 0;
+    int16_t notAgent_ = 0;
     QLineEdit *edtZQA57_ = nullptr, *edtZQA59_ = nullptr, *edtZQA244_ = nullptr, *edtZQA60_ = nullptr,
               *edtZQA61_ = nullptr;
-    QPushButton *btnAgent_ = nullptr, *btnEnter_ = nullptr, *btnCancel_ = nullptr;
-    QLabel* background_ = nullptr;
+    QPushButton* btnAgent_ = nullptr;
 };

@@ -1,21 +1,13 @@
 #include "withholdings/wbancos.h"
 
 #include "reference/panelparts.h"
-#include "runtime/errors/handleerror.h"
-#include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/tempdb/tempdb.h"
 #include "withholdings/procedures.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <algorithm>
 
-using reference::addLabel;
-using reference::addSideButton;
 using reference::gridColumn;
 using zq::Value;
 
@@ -23,20 +15,12 @@ namespace {
 
 enum Column { ColAgente, ColGrupo, ColNombre, ColCuenta, ColTipoDesc, ColCbu, ColCuit, ColTipo, ColEst };
 
-const QString kCountPicture = QStringLiteral("###0;-##0");
 const QString kAccountPicture = QStringLiteral("############0;-###########0");
 const QString kCuitPicture = QStringLiteral("00-00000000-0;-0-00000000-0");
-constexpr int kButtonsLeft = 8580;
 
 }  // namespace
 
-WBANCOS::WBANCOS() : WorkPanel(QStringLiteral("WBANCOS"), 9300, 4065) {
-    setWindowTitle(QStringLiteral("Consulta de Entidades Bancarias"));
-    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this);
-
-    addLabel(this, "lblBuscar", QStringLiteral("Buscar"), {120, 165, 700, 285});
-    edtZQVAgnombre2_ = addSearchBox(QStringLiteral("edtZQVAgnombre2"), {840, 120, 4560, 330}, &search_, zq::BoxKind::Upper, 44);
+WBANCOS::WBANCOS() : BankPrompt(QStringLiteral("WBANCOS"), 9300, 4065) {
     chkZQVCbuest_ = new QCheckBox(QStringLiteral("Cuentas Activas"), this);
     chkZQVCbuest_->setObjectName(QStringLiteral("chkZQVCbuest"));
     chkZQVCbuest_->setGeometry(zq::twips(5640), zq::twips(135), zq::twips(2040), zq::twips(285));
@@ -58,16 +42,7 @@ WBANCOS::WBANCOS() : WorkPanel(QStringLiteral("WBANCOS"), 9300, 4065) {
             true, {[this] { return moveFirst(); }, [this] { return atEnd(); }, [this] { return loadRow(); },
                    [this] { rs_.moveNext(); }});
 
-    addLabel(this, "lblCantidad", QStringLiteral("Cantidad encontradas"), {120, 3630, 1980, 285});
-    edtZQVXcontt_ = addFilterBox(QStringLiteral("edtZQVXcontt"), {2160, 3585, 780, 330}, zq::BoxKind::Numeric, 4,
-                                 Qt::AlignRight | Qt::AlignVCenter);
-
-    btnSeleccionar_ = addSideButton(this, "Btn_seleccionar", kButtonsLeft, 120, QStringLiteral("Seleccionar"));
-    btnRefresh_ = addSideButton(this, "Btn_refresh", kButtonsLeft, 780, QStringLiteral("Actualizar Datos"));
-    btnCancel_ = addSideButton(this, "Btn_cancel", kButtonsLeft, 3420, QStringLiteral("Cancelar"));
-    onClick(btnSeleccionar_, [this] { U11V102(); });
-    onClick(btnRefresh_, [this] { zq::showErrors([this] { reload(); }); });
-    onClick(btnCancel_, [this] { requestExit(); });
+    addCountAndButtons(QStringLiteral("edtZQVXcontt"), 3585, 8580, QStringLiteral("Seleccionar"), [this] { U11V102(); });
 }
 
 int16_t WBANCOS::ZQObjDsp(zq::Currency& frAV10Ibcuit, QString& frAV9Cbunro, int16_t& frAV8Xaviso2) {
@@ -80,19 +55,9 @@ int16_t WBANCOS::ZQObjDsp(zq::Currency& frAV10Ibcuit, QString& frAV9Cbunro, int1
         [&](WBANCOS* f) { frAV9Cbunro = f->result_; });
 }
 
-std::vector<zq::ZqForm::Action> WBANCOS::actions() const {
-    return {{QStringLiteral("&Seleccionar"), QStringLiteral("Seleccionar")}};
-}
-
-void WBANCOS::ZQDspMnu(const QString& id) {
-    if (id == u"Seleccionar") U11V102();
-    else WorkPanel::ZQDspMnu(id);
-}
-
 void WBANCOS::formLoad() {
-    WorkPanel::formLoad();
+    BankPrompt::formLoad();
     zq::SubfileGrid* view = grid().view;
-    reference::setUpList(view, /*wrapWords=*/false);
     for (int c : {ColAgente, ColGrupo, ColCuit, ColTipo, ColEst}) view->setColumnHidden(c, true);
     QHeaderView* h = view->horizontalHeader();
     const QFontMetrics cells = view->fontMetrics();
@@ -100,13 +65,6 @@ void WBANCOS::formLoad() {
     h->resizeSection(ColTipoDesc, cells.horizontalAdvance(QStringLiteral("Caja de Ahorro en Dólares")) + 10);
     h->resizeSection(ColCbu, cells.horizontalAdvance(QStringLiteral("0000000000000000000000")) + 10);
     h->setSectionResizeMode(ColNombre, QHeaderView::Stretch);
-}
-
-void WBANCOS::loadPictures() {
-    setPicture(btnSeleccionar_, QStringLiteral(".\\Seleccionar.jpg"));
-    setPicture(btnRefresh_, QStringLiteral(".\\Refrescar1.jpg"));
-    setPicture(btnCancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
 }
 
 void WBANCOS::openRecordsets() {
@@ -122,11 +80,9 @@ void WBANCOS::closeRecordsets() {
 }
 
 void WBANCOS::startEvent() {
-    edtZQVAgnombre2_->setEnabled(true);
-    edtZQVXcontt_->setEnabled(true);
     chkZQVCbuest_->setEnabled(true);
     cbuest_ = 1;
-    display();
+    BankPrompt::startEvent();
 }
 
 bool WBANCOS::moveFirst() {
@@ -225,18 +181,13 @@ void WBANCOS::readGridRow(int, int row) {
 }
 
 void WBANCOS::display() {
-    if (edtZQVAgnombre2_->text() != search_) edtZQVAgnombre2_->setText(search_);
+    BankPrompt::display();
     if (chkZQVCbuest_->isChecked() != (cbuest_ == 1)) chkZQVCbuest_->setChecked(cbuest_ == 1);
-    QString count = zq_stdfu_mod::FormatPicture(Value(count_), kCountPicture);
-    if (edtZQVXcontt_->text() != count) edtZQVXcontt_->setText(count);
 }
 
 bool WBANCOS::takeFilters() {
     if (!isLoaded()) return false;
-    // The count box may be typed into; every reload sets it anew.
-    count_ = ZQ_AXFUN::TextToInt(Value(edtZQVXcontt_->text()), 4);
-    QString shown = zq_stdfu_mod::FormatPicture(Value(count_), kCountPicture);
-    if (edtZQVXcontt_->text() != shown) edtZQVXcontt_->setText(shown);
+    takeTypedCount();
     int16_t est = chkZQVCbuest_->isChecked() ? 1 : 0;
     bool changed = est != cbuest_;
     cbuest_ = est;

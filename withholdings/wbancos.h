@@ -9,7 +9,7 @@
 
 #include "runtime/core/currency.h"
 #include "runtime/db/database.h"
-#include "runtime/forms/workpanel.h"
+#include "subrecords/bankprompt.h"
 
 #include <QHash>
 #include <QString>
@@ -17,11 +17,8 @@
 #include <utility>
 
 class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
-class WBANCOS : public zq::WorkPanel {
+class WBANCOS : public subrecords::BankPrompt {
     Q_OBJECT
 public:
     WBANCOS();
@@ -32,13 +29,9 @@ public:
     // frAV8Xaviso2: the mode, handed back unchanged.
     static int16_t ZQObjDsp(zq::Currency& frAV10Ibcuit, QString& frAV9Cbunro, int16_t& frAV8Xaviso2);
 
-    std::vector<Action> actions() const override;
-    void ZQDspMnu(const QString& id) override;
-
     // The select event.
     void U11V102();
 
-    QString searchText() const { return search_; }
     bool onlyActive() const { return cbuest_ != 0; }
     // The accounts listed by the last reload, all of them (not only the lines loaded).
     int32_t accountsFound() const { return count_; }
@@ -47,7 +40,6 @@ public:
 
 protected:
     void formLoad() override;
-    void loadPictures() override;
     void openRecordsets() override;
     void closeRecordsets() override;
     void startEvent() override;
@@ -70,26 +62,20 @@ private:
     Bank bankOf(const QString& agent);
     QString typeOf(int16_t type);
 
-    // Arguments.
+    // Arguments (the CBU passed in the base).
     zq::Currency cuit_;
-    QString passed_, result_;
     int16_t mode_ = 0;
-    // Filters and the counter.
-    QString search_;
+    // The filter of active accounts (the search and the counter in the base).
     int16_t cbuest_ = 1;
-    int32_t count_ = 0;
     // Row variables.
     QString rowAgente_, rowGrupo_, rowNombre_, rowTipoDesc_, rowCbu_;
     zq::Currency rowCuenta_, rowCuit_;
     int16_t rowTipo_ = 0, rowEst_ = 0;
 
-    zq::TableRecordset rs_, agents_, types_;
+    zq::TableRecordset agents_, types_;
     // Lookups of one reload: a bank or type is read once per reload.
     QHash<QString, Bank> banks_;
     QHash<int16_t, QString> typeNames_;
 
-    QLineEdit *edtZQVAgnombre2_ = nullptr, *edtZQVXcontt_ = nullptr;
     QCheckBox* chkZQVCbuest_ = nullptr;
-    QPushButton *btnSeleccionar_ = nullptr, *btnRefresh_ = nullptr, *btnCancel_ = nullptr;
-    QLabel* background_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "declarations/creation/creation.h"
 
+#include "declarations/creation/declarationkey.h"
 #include "declarations/creation/rowwrite.h"
 #include "runtime/data/procframe.h"
 #include "runtime/data/recordaccess.h"
@@ -36,10 +37,6 @@ bool isMarkA(const QString& mark) {
 
 namespace {
 
-std::vector<zq::Value> declarationKey(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
-    return {cuit, year, month, sequence};
-}
-
 // Thrown inside a creation when a step failed and was reported already.
 struct Reported {};
 
@@ -62,10 +59,7 @@ void insertMaster(const zq::Currency& cuit, int16_t year, int16_t month, int16_t
     zq::TableRecordset rs = zq::mainDb().openTable(QStringLiteral("IBDJMAE"));
     rs.setIndex(QStringLiteral("IIBDJMAE"));
     insertNew(rs, [&](zq::TableRecordset& r) {
-        r.set("IbCuit", cuit);
-        r.set("DJMAno", year);
-        r.set("DJMMes", month);
-        r.set("DJMSec", sequence);
+        setDeclarationKey(r, cuit, year, month, sequence);
         if (zeroBalance) r.set("DJMTotal", zq::Currency());
         r.set("DJMCP01", QStringLiteral("X"));
     });
@@ -192,10 +186,7 @@ void BuildLines(const zq::Currency& IbCuit, int16_t DJMAno, int16_t DJMMes, int1
         const int16_t number = act.integer("IbActivNro");
         const int16_t units = act.integer("IbActivTotalUni");
         dc::insertNew(lines, [&](zq::TableRecordset& r) {
-            r.set("IbCuit", IbCuit);
-            r.set("DJMAno", DJMAno);
-            r.set("DJMMes", DJMMes);
-            r.set("DJMSec", DJMSec);
+            dc::setDeclarationKey(r, IbCuit, DJMAno, DJMMes, DJMSec);
             r.set("IbActivNro", number);
             r.set("DJANro", number);
             r.set("DJACantUni", units);

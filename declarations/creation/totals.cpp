@@ -1,5 +1,6 @@
 #include "declarations/creation/totals.h"
 
+#include "declarations/creation/declarationkey.h"
 #include "runtime/data/procframe.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/db/database.h"
@@ -10,14 +11,6 @@
 #include <vector>
 
 namespace declarations::creation {
-
-namespace {
-
-std::vector<zq::Value> declarationKey(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
-    return {cuit, year, month, sequence};
-}
-
-}  // namespace
 
 bool recompute(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
                const std::function<void(zq::TableRecordset&)>& setSums) {

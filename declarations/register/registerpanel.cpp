@@ -20,8 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 
@@ -127,16 +125,7 @@ RegisterPanel::RegisterPanel(const Layout& layout)
     shapes_.push_back(taxpayers::addShape(this, "Shape5", twipsOf(layout_.band2), "#8080ff", "#8080ff"));
 
     label(this, layout_.lblCuitChoice, QStringLiteral("Seleccion de Contribuyente"));
-    combo_ = new QComboBox(this);
-    combo_->setObjectName(QString::fromLatin1(layout_.combo.name));
-    combo_->setGeometry(layout_.combo.place);
-    combo_->setFont(taxpayers::boxFont());
-    names_ = new zq::KeyedListModel(combo_);
-    combo_->setModel(names_);
-    combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo_->setMaxVisibleItems(20);
-    if (auto* v = qobject_cast<QListView*>(combo_->view())) v->setUniformItemSizes(true);
-    combo_->setCurrentIndex(-1);
+    combo_ = taxpayers::addTaxpayerCombo(this, QString::fromLatin1(layout_.combo.name), layout_.combo.place, names_);
     if (layout_.single) {
         // Locked: it shows the taxpayer and takes no key, click or focus.
         combo_->setFocusPolicy(Qt::NoFocus);
@@ -198,20 +187,12 @@ RegisterPanel::RegisterPanel(const Layout& layout)
 RegisterPanel::~RegisterPanel() = default;
 
 void RegisterPanel::formLoad() {
-    if (QMdiSubWindow* w = subWindow()) {
-        w->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-        w->setFixedSize(w->size());
-    }
+    taxpayers::fixPanelFrame(subWindow());
     WorkPanel::formLoad();
     zq::SubfileGrid* view = grid().view;
-    reference::setUpList(view, /*wrapWords=*/false);
-    QHeaderView* h = view->horizontalHeader();
-    h->setMinimumSectionSize(8);
     // The captions in the panel's small label face, so that none is clipped.
-    QFont hf = taxpayers::labelFont();
-    hf.setBold(false);
-    h->setFont(hf);
-    view->setFont(hf);
+    taxpayers::setUpPanelList(view, /*labelFace=*/true);
+    QHeaderView* h = view->horizontalHeader();
     for (int c = 0; c < ColumnCount; ++c) {
         view->setColumnHidden(c, !isShownColumn(c));
         h->resizeSection(c, layout_.widths.value(c, 60));

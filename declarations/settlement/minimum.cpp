@@ -153,15 +153,11 @@ namespace PPRC23_MOD {
 ds::Step Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec, zq::Currency& IDet) {
     zq::Currency stored;
     QString madeBy;
-    {
-        zq::ProcedureEnd end;
-        zq::TableRecordset row = zq::openForReading(QStringLiteral("IBDJMAE"), QStringLiteral("IIBDJMAE"));
-        const bool found = row.seek(zq::Seek::Eq, {IbCuit, DJMAno, DJMMes, DJMSec});
-        zq::mainDb().idle();
-        if (!found) return ds::Step::NoRow;
-        stored = row.currency("DJMIDet");
-        madeBy = row.text("DJMCP01");
-    }
+    if (!ds::readMasterRow(IbCuit, DJMAno, DJMMes, DJMSec, [&](const zq::TableRecordset& row) {
+            stored = row.currency("DJMIDet");
+            madeBy = row.text("DJMCP01");
+        }))
+        return ds::Step::NoRow;
     IDet = stored;
     while (madeBy.endsWith(u' ')) madeBy.chop(1);
     if (madeBy != u"X") return ds::Step::Done;

@@ -79,6 +79,32 @@ protected:
     };
     SettlementPanel(const QString& name, int widthTwips, int heightTwips, const QString& caption, const Layout& layout);
 
+    // Opens the panel P (one at a time) with the six arguments of the open
+    // call; with `giveBack` they go back to the caller when it closes,
+    // otherwise they come back as passed.
+    template <typename P>
+    static int16_t openPanel(zq::Currency& cuit, QString& razon, int16_t& ano, int16_t& mes, int16_t& sec,
+                             QString& nueva, bool giveBack) {
+        return zq::FormSlot<P>::open(
+            [&](P* f) {
+                f->IbCuit = cuit;
+                f->IbRazon = razon;
+                f->DJMAno = ano;
+                f->DJMMes = mes;
+                f->DJMSec = sec;
+                f->Nueva = nueva;
+            },
+            [&](P* f) {
+                if (!giveBack) return;
+                cuit = f->IbCuit;
+                razon = f->IbRazon;
+                ano = f->DJMAno;
+                mes = f->DJMMes;
+                sec = f->DJMSec;
+                nueva = f->Nueva;
+            });
+    }
+
     // Hooks of the variants.
     // Adds one line's base to the totals by its status.
     virtual void addToTotals(const QString& status, int16_t exemption, const zq::Currency& base) = 0;

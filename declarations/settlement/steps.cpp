@@ -1,5 +1,6 @@
 #include "declarations/settlement/steps.h"
 
+#include "declarations/creation/declarationkey.h"
 #include "declarations/creation/totals.h"
 #include "runtime/data/procframe.h"
 #include "runtime/data/recordaccess.h"
@@ -15,10 +16,6 @@ namespace {
 
 using Row = zq::TableRecordset;
 
-std::vector<zq::Value> keyOf(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
-    return {cuit, year, month, sequence};
-}
-
 // The writer frame: the row with exactly this key, locked (the lock waited
 // for outside any transaction; the edit reads the row afresh, so `fill`
 // computes from the row as the lock found it), then `fill` and the update
@@ -29,7 +26,7 @@ Step writeStep(const zq::Currency& cuit, int16_t year, int16_t month, int16_t se
         zq::ProcedureEnd end;
         Row row = zq::mainDb().openTable(QStringLiteral("IBDJMAE"));
         row.setIndex(QStringLiteral("IIBDJMAE"));
-        const auto key = keyOf(cuit, year, month, sequence);
+        const auto key = creation::declarationKey(cuit, year, month, sequence);
         const bool found = row.seek(zq::Seek::Eq, key);
         zq::mainDb().idle();
         if (!found) return Step::NoRow;
@@ -51,13 +48,7 @@ Step writeStep(const zq::Currency& cuit, int16_t year, int16_t month, int16_t se
 Step readStep(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
               const std::function<void(const Row&)>& read) {
     try {
-        zq::ProcedureEnd end;
-        Row row = zq::openForReading(QStringLiteral("IBDJMAE"), QStringLiteral("IIBDJMAE"));
-        const bool found = row.seek(zq::Seek::Eq, keyOf(cuit, year, month, sequence));
-        zq::mainDb().idle();
-        if (!found) return Step::NoRow;
-        read(row);
-        return Step::Done;
+        return readMasterRow(cuit, year, month, sequence, read) ? Step::Done : Step::NoRow;
     } catch (const zq::Error& e) {
         ZQ_LOCFU_MOD::HandleError(e);
         return Step::Failed;
@@ -70,6 +61,17 @@ QString withoutTrailingBlanks(QString text) {
 }
 
 }  // namespace
+
+bool readMasterRow(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
+                   const std::function<void(const zq::TableRecordset&)>& read) {
+    zq::ProcedureEnd end;
+    Row row = zq::openForReading(QStringLiteral("IBDJMAE"), QStringLiteral("IIBDJMAE"));
+    const bool found = row.seek(zq::Seek::Eq, creation::declarationKey(cuit, year, month, sequence));
+    zq::mainDb().idle();
+    if (!found) return false;
+    read(row);
+    return true;
+}
 
 }  // namespace declarations::settlement
 

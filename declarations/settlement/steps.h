@@ -21,12 +21,20 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
+
+namespace zq { class TableRecordset; }
 
 namespace declarations::settlement {
 
 // What a step did: the row written (or read), no row with that key (nothing
 // done, nothing shown), or a failure already reported to the user.
 enum class Step { Done, NoRow, Failed };
+
+// `read` on the master row with exactly this key; false, nothing read, when
+// there is none. An error reaches the caller.
+bool readMasterRow(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
+                   const std::function<void(const zq::TableRecordset&)>& read);
 
 }  // namespace declarations::settlement
 

@@ -48,16 +48,7 @@ WFRM02::WFRM02(const QString& name, bool rectifying)
 int16_t WFRM02::ZQObjDsp(zq::Currency& IbCuit, QString& IbRazon, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec,
                          QString& Nueva) {
     // The arguments are only read: they come back as passed.
-    return zq::FormSlot<WFRM02>::open(
-        [&](WFRM02* f) {
-            f->IbCuit = IbCuit;
-            f->IbRazon = IbRazon;
-            f->DJMAno = DJMAno;
-            f->DJMMes = DJMMes;
-            f->DJMSec = DJMSec;
-            f->Nueva = Nueva;
-        },
-        [](WFRM02*) {});
+    return openPanel<WFRM02>(IbCuit, IbRazon, DJMAno, DJMMes, DJMSec, Nueva, /*giveBack=*/false);
 }
 
 std::vector<zq::ZqForm::Action> WFRM02::actions() const {
@@ -399,16 +390,7 @@ WFRM02REC::WFRM02REC() : WFRM02(QStringLiteral("WFRM02REC"), true) {}
 int16_t WFRM02REC::ZQObjDsp(zq::Currency& IbCuit, QString& IbRazon, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec,
                             QString& Nueva) {
     // The arguments are only read: they come back as passed.
-    return zq::FormSlot<WFRM02REC>::open(
-        [&](WFRM02REC* f) {
-            f->IbCuit = IbCuit;
-            f->IbRazon = IbRazon;
-            f->DJMAno = DJMAno;
-            f->DJMMes = DJMMes;
-            f->DJMSec = DJMSec;
-            f->Nueva = Nueva;
-        },
-        [](WFRM02REC*) {});
+    return openPanel<WFRM02REC>(IbCuit, IbRazon, DJMAno, DJMMes, DJMSec, Nueva, /*giveBack=*/false);
 }
 
 void WFRM02REC::startEvent() {

@@ -43,23 +43,7 @@ WFRM022::WFRM022()
 
 int16_t WFRM022::ZQObjDsp(zq::Currency& IbCuit, QString& IbRazon, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec,
                           QString& Nueva) {
-    return zq::FormSlot<WFRM022>::open(
-        [&](WFRM022* f) {
-            f->IbCuit = IbCuit;
-            f->IbRazon = IbRazon;
-            f->DJMAno = DJMAno;
-            f->DJMMes = DJMMes;
-            f->DJMSec = DJMSec;
-            f->Nueva = Nueva;
-        },
-        [&](WFRM022* f) {
-            IbCuit = f->IbCuit;
-            IbRazon = f->IbRazon;
-            DJMAno = f->DJMAno;
-            DJMMes = f->DJMMes;
-            DJMSec = f->DJMSec;
-            Nueva = f->Nueva;
-        });
+    return openPanel<WFRM022>(IbCuit, IbRazon, DJMAno, DJMMes, DJMSec, Nueva, /*giveBack=*/true);
 }
 
 std::vector<zq::ZqForm::Action> WFRM022::actions() const {

@@ -1,13 +1,12 @@
 #pragma once
-// The deductions forms over a database of the program's schema: a host form
-// that stays open (as the main menu form does), rows of the tables the
-// panel and its entries read, and helpers that drive the widgets.
+// The deductions forms over a database of the program's schema with the
+// shared host form and widget drivers: rows of the tables the panel and its
+// entries read, and helpers that drive the panel.
 
 #include "deductions/wnuevarpb.h"
 #include "runtime/forms/zqform.h"
-#include "runtime/tempdb/tempdb.h"
 #include "tests/declarations/creation/decldb.h"
-#include "tests/support/formtest.h"
+#include "tests/support/dbformtest.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -26,25 +25,8 @@ using decltest::kCuit;
 using decltest::money;
 using deductions::WNUEVARPB;
 
-class WHOSTD : public ZqForm {
-public:
-    WHOSTD() : ZqForm("WHOSTD", 2000, 1000) {}
-    bool waits() const override { return false; }
-};
-
-class DeductionsTest : public FormTest {
+class DeductionsTest : public DbFormTest<DeclDb, "WHOSTD"> {
 protected:
-    void SetUp() override {
-        FormTest::SetUp();
-        db = std::make_unique<DeclDb>();
-        FormSlot<WHOSTD>::open();
-    }
-    void TearDown() override {
-        FormTest::TearDown();
-        db.reset();
-        TempDb::closeAndDelete();
-    }
-
     // A declaration with its balance and determined tax.
     void declaration(int16_t y, int16_t m, int16_t s, const char* total = "0", const char* idet = "0",
                      const Currency& cuit = kCuit) {
@@ -134,20 +116,6 @@ protected:
         later(*poll, 5);
     }
 
-    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
-    static void type(QLineEdit* box, const QString& text) {
-        click(box);
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
-    }
-    template <typename T>
-    static T* child(QWidget* form, const char* name) {
-        T* w = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
     static QLineEdit* box(QWidget* form, const char* name) { return child<QLineEdit>(form, name); }
     static SubfileGrid* gridOf(WNUEVARPB* p, int page) { return p->grid(page).view; }
     // Shows the page and clicks the cell of the grid.
@@ -167,8 +135,6 @@ protected:
     static QString cell(WNUEVARPB* p, int page, int row, int column) {
         return p->grid(page).model->data(p->grid(page).model->index(row, column)).toString();
     }
-
-    std::unique_ptr<DeclDb> db;
 };
 
 }  // namespace dedtest

@@ -2,7 +2,6 @@
 // through their buttons with the partner and bank-account entries.
 
 #include "runtime/forms/registry.h"
-#include "runtime/tempdb/tempdb.h"
 #include "subrecords/register.h"
 #include "subrecords/tibactiv.h"
 #include "subrecords/tibcbu.h"
@@ -10,6 +9,7 @@
 #include "subrecords/tibunidad.h"
 #include "taxpayers/register.h"
 #include "taxpayers/wdatos2.h"
+#include "tests/support/dbformtest.h"
 #include "tests/taxpayers/taxdb.h"
 
 #include <QApplication>
@@ -32,19 +32,11 @@ namespace {
 constexpr long long kFirm = 30500000017;     // a legal person
 constexpr long long kPerson = 20123456786;  // a natural person
 
-class PAGEHOST : public ZqForm {
-public:
-    PAGEHOST() : ZqForm("PAGEHOST", 2000, 1000) {}
-    bool waits() const override { return false; }
-};
-
-class SubPages : public FormTest {
+class SubPages : public DbFormTest<TaxDb, "PAGEHOST"> {
 protected:
     void SetUp() override {
-        FormTest::SetUp();
-        data = std::make_unique<TaxDb>();
+        DbFormTest::SetUp();
         ui.setNow(QDateTime(QDate(2024, 5, 10), QTime(10, 0)));
-        FormSlot<PAGEHOST>::open();
         taxpayers::registerForms();
         subrecords::registerForms();
         taxpayer(kFirm, 2, 9, 0);
@@ -52,13 +44,8 @@ protected:
         agent("AR-006", "BANCO DEL OESTE");
         agent("AR-009", "BANCO DE LA NACION");
     }
-    void TearDown() override {
-        FormTest::TearDown();
-        data.reset();
-        TempDb::closeAndDelete();
-    }
     void taxpayer(long long c, int16_t pers, int16_t legalForm, int16_t role) {
-        auto rs = data->db().openTable("IBMAE");
+        auto rs = db->db().openTable("IBMAE");
         rs.addNew();
         rs.set("IbCuit", cuit(c));
         rs.set("IbRazon", QStringLiteral("CONTRIBUYENTE"));
@@ -67,7 +54,7 @@ protected:
         rs.set("CarCod", role);
         rs.update();
         // An activity, so that closing the panel has nothing to say about it.
-        auto a = data->db().openTable("IBACTIV");
+        auto a = db->db().openTable("IBACTIV");
         a.addNew();
         a.set("IbCuit", cuit(c));
         a.set("IbActivNro", int16_t(1));
@@ -75,7 +62,7 @@ protected:
         a.update();
     }
     void agent(const char* code, const char* name) {
-        auto rs = data->db().openTable("AGENTES");
+        auto rs = db->db().openTable("AGENTES");
         rs.addNew();
         rs.set("AGAgente", QString::fromLatin1(code));
         rs.set("AGGrupo", QStringLiteral("AR"));
@@ -83,7 +70,7 @@ protected:
         rs.update();
     }
     void code(int32_t actCod, const char* des, const char* mark = "") {
-        auto rs = data->db().openTable("ACTIVIDADES");
+        auto rs = db->db().openTable("ACTIVIDADES");
         rs.addNew();
         rs.set("ActCod", actCod);
         rs.set("ActDes", QString::fromLatin1(des));
@@ -91,7 +78,7 @@ protected:
         rs.update();
     }
     void activity(long long c, int16_t nro, int32_t actCod, int16_t exen = 0, const char* min2017 = "0") {
-        auto a = data->db().openTable("IBACTIV");
+        auto a = db->db().openTable("IBACTIV");
         a.addNew();
         a.set("IbCuit", cuit(c));
         a.set("IbActivNro", nro);
@@ -104,7 +91,7 @@ protected:
         a.update();
     }
     void unit(long long c, int16_t activityNro, int16_t nro, int16_t minNro, int16_t quantity = 0, const char* minimum = "0") {
-        auto u = data->db().openTable("IBUNIDAD");
+        auto u = db->db().openTable("IBUNIDAD");
         u.addNew();
         u.set("IbCuit", cuit(c));
         u.set("IbActivNro", activityNro);
@@ -119,7 +106,7 @@ protected:
         u.update();
     }
     void category(int16_t minNro, int32_t actCod, const char* categ, const char* amount) {
-        auto rs = data->db().openTable("MINESP");
+        auto rs = db->db().openTable("MINESP");
         rs.addNew();
         rs.set("MinNro", minNro);
         rs.set("MinAct", actCod);
@@ -175,31 +162,16 @@ protected:
             if (t->isLoaded()) click(t->template findChild<QPushButton*>("Btn_cancel"));
         });
     }
-    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
-    static void type(QLineEdit* box, const QString& text) {
-        click(box);
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
-    }
     static QTableView* view(WDATOS2* p, const char* name) { return p->findChild<QTableView*>(name); }
-    static QStringList column(WDATOS2* p, const char* grid, int c) {
-        QStringList l;
-        auto* m = view(p, grid)->model();
-        for (int r = 0; r < m->rowCount(); ++r) l << m->data(m->index(r, c)).toString();
-        return l;
-    }
+    static QStringList column(WDATOS2* p, const char* grid, int c) { return Drivers::column(view(p, grid), c); }
     static void press(WDATOS2* p, const char* button) { click(p->findChild<QPushButton*>(button)); }
-
-    std::unique_ptr<TaxDb> data;
 };
 
 }  // namespace
 
 TEST_F(SubPages, PartnersListedAddedAndTheFourGridsReloadedAfterCancel) {
-    partner(data->db(), kFirm, 3, "TERCERO");
-    partner(data->db(), kFirm, 1, "PRIMERO");
+    partner(db->db(), kFirm, 3, "TERCERO");
+    partner(db->db(), kFirm, 1, "PRIMERO");
     withPanel(kFirm, [&](WDATOS2* p) {
         EXPECT_EQ(column(p, "ctrS121gs", 3), (QStringList{"PRIMERO", "TERCERO"})) << "in number order";
         EXPECT_TRUE(view(p, "ctrS121gs")->isColumnHidden(0));
@@ -216,7 +188,7 @@ TEST_F(SubPages, PartnersListedAddedAndTheFourGridsReloadedAfterCancel) {
         EXPECT_EQ(column(p, "ctrS121gs", 3), (QStringList{"PRIMERO", "TERCERO", "NUEVO SOCIO"}));
 
         // Cancel: all four grids reload all the same (rows another user added show).
-        Database other = data->openAnother();
+        Database other = db->openAnother();
         inEntry<TIBSOCIOS>([&](TIBSOCIOS*) {
             partner(other, kFirm, 9, "OTRO USUARIO");
             account(other, kFirm, "0170000030000000123456", "AR-006");
@@ -252,11 +224,11 @@ TEST_F(SubPages, NaturalPersonHasNoPartnersAndAnEmptyListOpensNothing) {
 }
 
 TEST_F(SubPages, AccountsInCbuOrderWithTheirBanksAndModifyDeleteReloadOnlyTheirGrid) {
-    partner(data->db(), kFirm, 1, "SOCIO");
-    account(data->db(), kFirm, "3", "AR-009");
-    account(data->db(), kFirm, "1", "");
-    account(data->db(), kFirm, "2", "ZZ-999");
-    account(data->db(), kPerson, "0", "AR-006");
+    partner(db->db(), kFirm, 1, "SOCIO");
+    account(db->db(), kFirm, "3", "AR-009");
+    account(db->db(), kFirm, "1", "");
+    account(db->db(), kFirm, "2", "ZZ-999");
+    account(db->db(), kPerson, "0", "AR-006");
     withPanel(kFirm, [&](WDATOS2* p) {
         EXPECT_EQ(column(p, "ctrS136gs", 1), (QStringList{"1", "2", "3"}));
         EXPECT_EQ(column(p, "ctrS136gs", 3), (QStringList{"", "", "BANCO DE LA NACION"}));
@@ -274,7 +246,7 @@ TEST_F(SubPages, AccountsInCbuOrderWithTheirBanksAndModifyDeleteReloadOnlyTheirG
         EXPECT_EQ(column(p, "ctrS136gs", 3).first(), "BANCO DEL OESTE");
 
         // Delete the current one (the first): only this grid reloads.
-        Database other = data->openAnother();
+        Database other = db->openAnother();
         ui.expectMessage("¿Realmente desea eliminar estos datos? ", MsgResult::Yes).whenShown([&] {
             partner(other, kFirm, 5, "NO SE VE");
         });
@@ -286,8 +258,8 @@ TEST_F(SubPages, AccountsInCbuOrderWithTheirBanksAndModifyDeleteReloadOnlyTheirG
 
 TEST_F(SubPages, PagesOfAHundredLines) {
     {
-        Transaction t(data->db());
-        for (int i = 0; i < 250; ++i) account(data->db(), kFirm, QStringLiteral("%1").arg(1000 + i), "AR-006");
+        Transaction t(db->db());
+        for (int i = 0; i < 250; ++i) account(db->db(), kFirm, QStringLiteral("%1").arg(1000 + i), "AR-006");
         t.commit();
     }
     withPanel(kFirm, [&](WDATOS2* p) {
@@ -297,10 +269,10 @@ TEST_F(SubPages, PagesOfAHundredLines) {
 }
 
 TEST_F(SubPages, EachPageActionReloadsItsGridsInOrder) {
-    partner(data->db(), kFirm, 1, "SOCIO");
+    partner(db->db(), kFirm, 1, "SOCIO");
     code(111111, "COMERCIO");
     unit(kFirm, 1, 1, 1);
-    account(data->db(), kFirm, "0170000030000000123456", "AR-006");
+    account(db->db(), kFirm, "0170000030000000123456", "AR-006");
     // Counting stand-ins for the four entries: the fan-out is the panel's, not theirs.
     std::vector<QString> opened;
     for (const char* name : {"TIBACTIV", "TIBUNIDAD", "TIBSOCIOS", "TIBCBU"})
@@ -348,7 +320,7 @@ TEST_F(SubPages, EachPageActionReloadsItsGridsInOrder) {
             for (const char* g : c.reloads) expected.push_back(QString::fromLatin1(g));
             EXPECT_EQ(reloaded, expected);
         }
-        EXPECT_EQ(data->count("IBACTIV"), 1) << "only the other taxpayer's activity is left";
+        EXPECT_EQ(db->count("IBACTIV"), 1) << "only the other taxpayer's activity is left";
         EXPECT_EQ(column(p, units, 4).size(), 1) << "the deleted activity's unit stays listed until its grid reloads";
         ui.expectMessage("Debe cargar actividad del Contribuyente");  // closing without activities
     });
@@ -356,7 +328,7 @@ TEST_F(SubPages, EachPageActionReloadsItsGridsInOrder) {
 }
 
 TEST_F(SubPages, ActivitiesListedWithTheirMinimumsNoticeAndExemptRows) {
-    partner(data->db(), kFirm, 1, "SOCIO");
+    partner(db->db(), kFirm, 1, "SOCIO");
     code(111111, "COMERCIO");
     code(222222, "MARCADA UNO", "A");
     code(333333, "MARCADA DOS", "A ");
@@ -390,7 +362,7 @@ TEST_F(SubPages, ActivitiesListedWithTheirMinimumsNoticeAndExemptRows) {
         EXPECT_TRUE(m->setData(m->index(0, 11), "OTRA"));
         EXPECT_EQ(m->data(m->index(0, 4)).toString(), "31/12/2020");
         EXPECT_EQ(m->data(m->index(0, 11)).toString(), "OTRA");
-        auto stored = data->db().openTable("IBACTIV", OpenMode::ReadOnly);
+        auto stored = db->db().openTable("IBACTIV", OpenMode::ReadOnly);
         stored.setIndex("IIBACTIV");
         ASSERT_TRUE(stored.seek(Seek::Eq, {Value(cuit(kFirm)), Value(int16_t(1))}));
         EXPECT_TRUE(stored.date("IbActivFecFin").isEmpty());
@@ -401,7 +373,7 @@ TEST_F(SubPages, ActivitiesListedWithTheirMinimumsNoticeAndExemptRows) {
 }
 
 TEST_F(SubPages, ActivityAddModifyAndDeleteReloadTheirGrids) {
-    partner(data->db(), kFirm, 1, "SOCIO");
+    partner(db->db(), kFirm, 1, "SOCIO");
     code(111111, "COMERCIO");
     code(552111, "HOTELES");
     category(1, 552111, "1", "10");
@@ -420,7 +392,7 @@ TEST_F(SubPages, ActivityAddModifyAndDeleteReloadTheirGrids) {
 
         // A declaration line keeps activity 2 from being deleted.
         {
-            auto rs = data->db().openTable("IBDJACT");
+            auto rs = db->db().openTable("IBDJACT");
             rs.addNew();
             rs.set("IbCuit", cuit(kFirm));
             rs.set("DJMAno", int16_t(2019));
@@ -435,7 +407,7 @@ TEST_F(SubPages, ActivityAddModifyAndDeleteReloadTheirGrids) {
         press(p, "Btn_borrar1");
         EXPECT_EQ(column(p, "ctrS79gs", 2).size(), 2);
         {
-            auto rs = data->db().openTable("IBDJACT");
+            auto rs = db->db().openTable("IBDJACT");
             rs.moveFirst();
             rs.deleteRow();
         }
@@ -444,7 +416,7 @@ TEST_F(SubPages, ActivityAddModifyAndDeleteReloadTheirGrids) {
         press(p, "Btn_borrar1");
         EXPECT_EQ(column(p, "ctrS79gs", 2), QStringList{"111111"});
         EXPECT_EQ(column(p, "ctrS98gs", 4).size(), 2) << "still listed until the units grid reloads";
-        EXPECT_EQ(data->count("IBUNIDAD"), 0);
+        EXPECT_EQ(db->count("IBUNIDAD"), 0);
         QTest::keyClick(view(p, "ctrS79gs"), Qt::Key_F5);
         EXPECT_EQ(column(p, "ctrS98gs", 4).size(), 0);
     });
@@ -452,7 +424,7 @@ TEST_F(SubPages, ActivityAddModifyAndDeleteReloadTheirGrids) {
 }
 
 TEST_F(SubPages, UnitsListedWithMonthlyColumnsAndRolledUpAfterCancel) {
-    partner(data->db(), kFirm, 1, "SOCIO");
+    partner(db->db(), kFirm, 1, "SOCIO");
     code(552111, "HOTELES");
     category(1, 552111, "3", "100");
     activity(kFirm, 2, 552111);
@@ -473,7 +445,7 @@ TEST_F(SubPages, UnitsListedWithMonthlyColumnsAndRolledUpAfterCancel) {
 
 TEST_F(SubPages, UnitsAndAccountsPagesOfAHundredLines) {
     {
-        Transaction t(data->db());
+        Transaction t(db->db());
         for (int i = 1; i <= 250; ++i) unit(kFirm, 1, static_cast<int16_t>(i), 1);
         t.commit();
     }

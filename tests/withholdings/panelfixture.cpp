@@ -2,6 +2,7 @@
 
 #include "runtime/forms/appcontext.h"
 #include "runtime/tempdb/tempdb.h"
+#include "tests/support/hostform.h"
 
 namespace whpanel {
 
@@ -11,7 +12,7 @@ Date ymd(int year, int month, int day) { return *Date::fromYmd(year, month, day)
 void PanelTest::SetUp() {
     FormTest::SetUp();
     d = std::make_unique<decltest::DeclDb>();
-    FormSlot<WHOST>::open();
+    openHost();
 }
 
 void PanelTest::TearDown() {
@@ -54,13 +55,6 @@ void PanelTest::addTaxpayer(long long c, std::optional<Date> start) {
     rs.set("IbRazon", QStringLiteral("CONTRIBUYENTE %1").arg(c));
     if (start) rs.set("IbFecInicio", *start);
     rs.update();
-}
-
-QStringList PanelTest::column(QTableView* grid, int c) {
-    QStringList l;
-    auto* m = grid->model();
-    for (int r = 0; r < m->rowCount(); ++r) l << m->data(m->index(r, c)).toString();
-    return l;
 }
 
 }  // namespace whpanel

@@ -1,15 +1,16 @@
 #pragma once
 // The withholding panels over a database of the program's schema in a
-// fresh folder: a host form that stays open (as the main menu form does),
-// helpers that add the rows the panels read, and helpers that drive the
-// widgets.
+// fresh folder, with the shared host form and widget drivers, and helpers
+// that add the rows the panels read.
 
 #include "runtime/core/currency.h"
 #include "runtime/core/serialdate.h"
 #include "runtime/db/database.h"
 #include "runtime/forms/zqform.h"
-#include "tests/support/formtest.h"
 #include "tests/declarations/creation/decldb.h"
+#include "tests/support/drivers.h"
+#include "tests/support/formtest.h"
+#include "tests/support/printers.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,10 +20,6 @@
 #include <QTest>
 #include <memory>
 #include <optional>
-#include <ostream>
-
-// Texts print as texts in the failures of these tests.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace whpanel {
 
@@ -32,14 +29,7 @@ using namespace zqtest;
 Currency cuit(long long digits);
 Date ymd(int year, int month, int day);
 
-// A form that stays open, as the main menu form does.
-class WHOST : public ZqForm {
-public:
-    WHOST() : ZqForm("WHOST", 2000, 1000) {}
-    bool waits() const override { return false; }
-};
-
-class PanelTest : public FormTest {
+class PanelTest : public FormTest, public Drivers {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -67,24 +57,6 @@ protected:
     };
     void addAccount(const Account& a);
     void addTaxpayer(long long c, std::optional<Date> start = {});
-
-    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
-    // Gives the box the focus with a click, replaces its text and moves on with Tab.
-    static void type(QLineEdit* box, const QString& text) {
-        click(box);
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
-    }
-    template <typename T>
-    static T* child(QWidget* form, const char* name) {
-        T* w = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    // The texts of a grid's column, row by row, of the rows loaded.
-    static QStringList column(QTableView* grid, int c);
 };
 
 }  // namespace whpanel

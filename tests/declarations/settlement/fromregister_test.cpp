@@ -10,6 +10,7 @@
 #include "declarations/settlement/wfrm022.h"
 #include "runtime/core/serialdate.h"
 #include "tests/declarations/register/regfixture.h"
+#include "tests/declarations/settlement/settlefixture.h"
 #include "tests/declarations/settlement/waitfor.h"
 
 #include <QCheckBox>
@@ -50,13 +51,7 @@ protected:
                             {"FecPMes", Value(int16_t(3))}, {"FecVen", Value(*zq::Date::fromYmd(2014, 4, 15))}});
     }
 
-    static void type(QLineEdit* b, const QString& text) {
-        b->setFocus();
-        b->selectAll();
-        QTest::keyClick(b, Qt::Key_Delete);
-        QTest::keyClicks(b, text);
-        QTest::keyClick(b, Qt::Key_Tab);
-    }
+    static void type(QLineEdit* b, const QString& text) { settletest::type(b, text); }
     static void pickLine(zq::WorkPanel* f, int row) {
         QTableView* g = f->grid().view;
         QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier,

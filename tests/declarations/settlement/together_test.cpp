@@ -14,9 +14,8 @@
 #include "runtime/forms/registry.h"
 #include "runtime/grid/subfilegrid.h"
 #include "runtime/grid/subfilemodel.h"
-#include "tests/declarations/creation/decldb.h"
+#include "tests/declarations/settlement/settlefixture.h"
 #include "tests/declarations/settlement/waitfor.h"
-#include "tests/support/formtest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,56 +34,19 @@ using deductions::WNUEVARPB;
 
 namespace {
 
-class HOSTFORM : public zq::ZqForm {
-public:
-    HOSTFORM() : ZqForm("HOSTFORM", 2000, 1000) {}
-    bool waits() const override { return false; }
-};
-
-class Together : public FormTest {
+class Together : public settletest::SettlementTest<"HOSTFORM"> {
 protected:
     void SetUp() override {
-        FormTest::SetUp();
-        db = std::make_unique<DeclDb>();
-        zq::FormSlot<HOSTFORM>::open();
+        SettlementTest::SetUp();
         ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
         declarations::settlement::registerForms();
         payments::registerForms();
         deductions::registerForms();
         // A taxpayer with 12 employees (minimum 110.00 in 2014), two activities, the due date of 2014/3.
-        db->insert("ACTIVIDADES", {{"ActCod", int32_t(930990)}, {"ACTALIC17", 3.0}});
-        db->insert("ACTIVIDADES", {{"ActCod", int32_t(750000)}});
-        db->insert("ACTIVIDADES", {{"ActCod", int32_t(111111)}, {"ActDes", QStringLiteral("Comercio")},
-                                   {"ActAlic", money("3")}, {"ActAlic12", money("3")}, {"ACTALIC17", 3.0}});
-        db->insert("IBMAE", {{"IbCuit", kCuit}, {"IbRazon", QStringLiteral("Lopez y Cia")}, {"IbEmp", int16_t(12)},
-                             {"IbSiti", int16_t(1)}});
-        for (int16_t nr : {int16_t(1), int16_t(2)})
-            db->insert("IBACTIV", {{"IbCuit", kCuit}, {"IbActivNro", nr}, {"ActCod", int32_t(111111)},
-                                   {"IbActivFecIni", ymd(2010, 1, 1)}});
-        db->insert("FECVENCI", {{"FecCat", int16_t(1)}, {"FecDig", int16_t(6)}, {"FecPAno", int16_t(2014)},
-                                {"FecPMes", int16_t(3)}, {"FecVen", ymd(2014, 4, 15)}});
-    }
-    void TearDown() override {
-        FormTest::TearDown();
-        db.reset();
-    }
-    static QLineEdit* box(QWidget* f, const char* name) {
-        auto* b = f->findChild<QLineEdit*>(name);
-        EXPECT_TRUE(b) << name;
-        return b;
-    }
-    static QPushButton* button(QWidget* f, const char* name) {
-        auto* b = f->findChild<QPushButton*>(name);
-        EXPECT_TRUE(b) << name;
-        return b;
-    }
-    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
-    static void type(QLineEdit* b, const QString& text) {
-        b->setFocus();
-        b->selectAll();
-        QTest::keyClick(b, Qt::Key_Delete);
-        QTest::keyClicks(b, text);
-        QTest::keyClick(b, Qt::Key_Tab);
+        otherCodes();
+        code111111();
+        taxpayer(12);
+        dueDate(2014);
     }
     // Opens the panel as the register's "Nuevo" does, settles 2014/03 with
     // taxes 50.00 and 30.00 up to Continuar (minimum 110.00) and runs `test`.
@@ -93,19 +55,7 @@ protected:
         later([&] {
             WFRM022* f = zq::FormSlot<WFRM022>::current();
             if (!f || !f->isLoaded()) return;
-            type(box(f, "edtZQVDjmano"), "2014");
-            type(box(f, "edtZQVDjmmes"), "3");
-            for (int16_t nr : {int16_t(1), int16_t(2)}) {
-                auto rs = db->db().openTable("IBDJACT");
-                rs.setIndex("IIBDJACT");
-                ASSERT_TRUE(rs.seek(zq::Seek::Ge, {kCuit, int16_t(2014), int16_t(3), int16_t(0), nr}));
-                rs.edit();
-                rs.set("DJAImp", money(nr == 1 ? "1000" : "500"));
-                rs.set("DJAImpDet", money(nr == 1 ? "50" : "30"));
-                rs.update();
-            }
-            QTest::keyClick(f->grid().view, Qt::Key_F5);
-            click(button(f, "Btncontinua"));
+            upToContinuar(f);
             EXPECT_EQ(f->minimo, money("110"));
             EXPECT_EQ(box(f, "edtZQA43")->text(), "110.00");
             ran = true;
@@ -117,8 +67,7 @@ protected:
         zq::openForm(QStringLiteral("WFRM022"), args);
         EXPECT_TRUE(ran);
     }
-    std::optional<zq::TableRecordset> master() { return db->find("IBDJMAE", {kCuit, int16_t(2014), int16_t(3), int16_t(0)}); }
-    std::unique_ptr<DeclDb> db;
+    std::optional<zq::TableRecordset> master() { return SettlementTest::master(2014, 0); }
 };
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include "runtime/forms/registry.h"
 #include "tests/declarations/creation/decldb.h"
 #include "tests/declarations/settlement/printers.h"
+#include "tests/declarations/settlement/settlefixture.h"
 #include "tests/declarations/settlement/waitfor.h"
-#include "tests/support/formtest.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -24,54 +24,23 @@ using namespace zqtest;
 
 namespace {
 
-class WHOST : public zq::ZqForm {
-public:
-    WHOST() : ZqForm("WHOST", 2000, 1000) {}
-    bool waits() const override { return false; }
-};
-
-class NewSettlement : public FormTest {
+class NewSettlement : public settletest::SettlementTest<"WHOST"> {
 protected:
     void SetUp() override {
-        FormTest::SetUp();
-        db = std::make_unique<DeclDb>();
-        zq::FormSlot<WHOST>::open();
+        SettlementTest::SetUp();
         ui.setNow(QDateTime(QDate(2015, 4, 10), QTime(10, 0)));
     }
     void TearDown() override {
         zq::unregisterForm(QStringLiteral("WNUEVARPB"));
         zq::unregisterForm(QStringLiteral("WNUEVOPC"));
-        FormTest::TearDown();
-        db.reset();
+        SettlementTest::TearDown();
     }
     // The nomenclature, the taxpayer with `employees` and two activities, the due date of 2014/3 and 2016/3.
     void fixture(int16_t employees, bool code930990 = true, bool activities = true) {
-        if (code930990) db->insert("ACTIVIDADES", {{"ActCod", int32_t(930990)}, {"ACTALIC17", 3.0}});
-        db->insert("ACTIVIDADES", {{"ActCod", int32_t(750000)}});
-        db->insert("ACTIVIDADES", {{"ActCod", int32_t(111111)}, {"ActDes", QStringLiteral("Comercio")},
-                                   {"ActAlic", money("3")}, {"ActAlic12", money("3")}, {"ACTALIC17", 3.0}});
-        db->insert("IBMAE", {{"IbCuit", kCuit}, {"IbRazon", QStringLiteral("Lopez y Cia")}, {"IbEmp", employees},
-                             {"IbSiti", int16_t(1)}});
-        for (int16_t nr : {int16_t(1), int16_t(2)})
-            if (activities)
-                db->insert("IBACTIV", {{"IbCuit", kCuit}, {"IbActivNro", nr}, {"ActCod", int32_t(111111)},
-                                       {"IbActivFecIni", ymd(2010, 1, 1)}});
-        for (int16_t y : {int16_t(2012), int16_t(2014), int16_t(2016), int16_t(2017)})
-            db->insert("FECVENCI", {{"FecCat", int16_t(1)}, {"FecDig", int16_t(6)}, {"FecPAno", y},
-                                    {"FecPMes", int16_t(3)}, {"FecVen", ymd(y, 4, 15)}});
-    }
-    static QLineEdit* box(WFRM022* f, const char* name) { return f->findChild<QLineEdit*>(name); }
-    static QPushButton* button(WFRM022* f, const char* name) { return f->findChild<QPushButton*>(name); }
-    static void type(QLineEdit* b, const QString& text) {
-        b->setFocus();
-        b->selectAll();
-        QTest::keyClick(b, Qt::Key_Delete);
-        QTest::keyClicks(b, text);
-        QTest::keyClick(b, Qt::Key_Tab);
-    }
-    static void period(WFRM022* f, const QString& y, const QString& m) {
-        type(box(f, "edtZQVDjmano"), y);
-        type(box(f, "edtZQVDjmmes"), m);
+        otherCodes(code930990);
+        code111111();
+        taxpayer(employees, activities);
+        for (int16_t y : {int16_t(2012), int16_t(2014), int16_t(2016), int16_t(2017)}) dueDate(y);
     }
     // Opens the panel as the register's "Nuevo" does and runs `test` inside it.
     void withPanel(const std::function<void(WFRM022*)>& test) {
@@ -90,19 +59,9 @@ protected:
     }
     // Sets the bases and taxes of the two lines of a created declaration.
     void lineAmounts(int16_t y, const char* base1, const char* tax1, const char* base2, const char* tax2) {
-        const char* amounts[2][2] = {{base1, tax1}, {base2, tax2}};
-        for (int16_t nr : {int16_t(1), int16_t(2)}) {
-            auto rs = db->db().openTable("IBDJACT");
-            rs.setIndex("IIBDJACT");
-            ASSERT_TRUE(rs.seek(zq::Seek::Ge, {kCuit, y, int16_t(3), int16_t(0), nr}));
-            rs.edit();
-            rs.set("DJAImp", money(amounts[nr - 1][0]));
-            rs.set("DJAImpDet", money(amounts[nr - 1][1]));
-            rs.update();
-        }
+        SettlementTest::lineAmounts(y, 0, base1, tax1, base2, tax2);
     }
-    std::optional<zq::TableRecordset> master(int16_t y) { return db->find("IBDJMAE", {kCuit, y, int16_t(3), int16_t(0)}); }
-    std::unique_ptr<DeclDb> db;
+    std::optional<zq::TableRecordset> master(int16_t y) { return SettlementTest::master(y, 0); }
 };
 
 }  // namespace
@@ -207,10 +166,7 @@ TEST_F(NewSettlement, TypedMinimoMarksAndADeductionRecomputesIt) {
         return int16_t(0);
     });
     withPanel([&](WFRM022* f) {
-        period(f, "2014", "3");
-        lineAmounts(2014, "1000", "50", "500", "30");
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        upToContinuar(f);
         ASSERT_EQ(f->minimo, money("110"));
         type(box(f, "edtZQVMinimo"), "500");
         EXPECT_EQ(master(2014)->currency("DJMIDet"), money("500"));
@@ -239,10 +195,7 @@ TEST_F(NewSettlement, LatePaymentOwesInterest) {
                            {"TaTasa", money("3")}});
     ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
     withPanel([&](WFRM022* f) {
-        period(f, "2014", "3");
-        lineAmounts(2014, "1000", "50", "500", "30");
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        upToContinuar(f);
         EXPECT_EQ(box(f, "edtZQVDjmfecpago")->text(), "10/04/2014");
         QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
         EXPECT_EQ(f->payMode, "P");
@@ -270,10 +223,7 @@ TEST_F(NewSettlement, ConfirmRefusalsAndPass) {
         .expectMessage("Ud. esta utilizando CF en una DDJJ que tiene Saldo a Favor del Contribuyente. No se graba DDJJ");
     bool closedAtPass = false;
     withPanel([&](WFRM022* f) {
-        period(f, "2014", "3");
-        lineAmounts(2014, "1000", "50", "500", "30");
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        upToContinuar(f);
         // A balance stored apart from the determined tax less the deductions (5.00 against 110.00),
         // the Minimo box left before, so that nothing stores the balance again.
         f->grid().view->setFocus();
@@ -325,10 +275,7 @@ TEST_F(NewSettlement, DoubleClickInTheGridDoesNotConfirm) {
     fixture(12);
     ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
     withPanel([&](WFRM022* f) {
-        period(f, "2014", "3");
-        lineAmounts(2014, "1000", "50", "500", "30");
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        upToContinuar(f);
         QWidget* vp = f->grid().view->viewport();
         QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, f->grid().view->visualRect(f->grid().model->index(0, 1)).center());
         EXPECT_TRUE(f->isLoaded() && !f->exitRequested());
@@ -407,10 +354,7 @@ TEST_F(NewSettlement, LeavingThePaymentModeOptionsStoresModeAndDate) {
     fixture(12);
     ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
     withPanel([&](WFRM022* f) {
-        period(f, "2014", "3");
-        lineAmounts(2014, "1000", "50", "500", "30");
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        upToContinuar(f);
         const auto options = f->findChildren<QRadioButton*>("radZQVDeposita");
         options.at(0)->setFocus();
         options.at(1)->setFocus();  // from one option to the other: not left
@@ -534,10 +478,7 @@ TEST_F(NewSettlement, CaptionsFollowTheBalanceAndThePaymentMode) {
         {"150", "S", "0.00", true, false, true, false, true, false},
     };
     withPanel([&](WFRM022* f) {
-        period(f, "2014", "3");
-        lineAmounts(2014, "1000", "100", "500", "50");
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        upToContinuar(f, "100", "50");
         ASSERT_EQ(f->minimo, money("150"));
         const auto options = f->findChildren<QRadioButton*>("radZQVDeposita");
         auto shown = [f](const char* name) { return f->findChild<QLabel*>(name)->isVisibleTo(f); };
@@ -596,10 +537,7 @@ TEST_F(NewSettlement, AnUnreadablePaymentDateIsRefused) {
     ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
     ui.expectMessage("Fecha inválida");
     withPanel([&](WFRM022* f) {
-        period(f, "2014", "3");
-        lineAmounts(2014, "1000", "50", "500", "30");
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        upToContinuar(f);
         type(box(f, "edtZQVDjmfecpago"), "31/02/2014");
         EXPECT_EQ(QApplication::focusWidget(), box(f, "edtZQVDjmfecpago")) << "the focus back in the box";
     });

@@ -5,7 +5,7 @@
 #include "runtime/forms/registry.h"
 #include "tests/declarations/creation/decldb.h"
 #include "tests/declarations/settlement/printers.h"
-#include "tests/support/formtest.h"
+#include "tests/declarations/settlement/settlefixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -20,12 +20,6 @@ using namespace zqtest;
 
 namespace {
 
-class WHOST2 : public zq::ZqForm {
-public:
-    WHOST2() : ZqForm("WHOST2", 2000, 1000) {}
-    bool waits() const override { return false; }
-};
-
 struct Decl {
     int16_t year = 2014, seq = 0;
     const char* storedBase = "1500";    // DJMBImp of the sequence (and of the one before for a later sequence)
@@ -35,29 +29,17 @@ struct Decl {
     const char* cp01 = "";
 };
 
-class ModifySettlement : public FormTest {
+class ModifySettlement : public settletest::SettlementTest<"WHOST2"> {
 protected:
     void SetUp() override {
-        FormTest::SetUp();
-        db = std::make_unique<DeclDb>();
-        zq::FormSlot<WHOST2>::open();
+        SettlementTest::SetUp();
         ui.setNow(QDateTime(QDate(2014, 4, 20), QTime(10, 0)));
         declarations::settlement::registerForms();
     }
-    void TearDown() override {
-        FormTest::TearDown();
-        db.reset();
-    }
-    void fixture(int16_t employees, const Decl& d, bool dueDate = true) {
+    void fixture(int16_t employees, const Decl& d, bool withDueDate = true) {
         db->insert("ACTIVIDADES", {{"ActCod", int32_t(111111)}, {"ActDes", QStringLiteral("Comercio")}});
-        db->insert("IBMAE", {{"IbCuit", kCuit}, {"IbRazon", QStringLiteral("Lopez y Cia")}, {"IbEmp", employees},
-                             {"IbSiti", int16_t(1)}});
-        for (int16_t nr : {int16_t(1), int16_t(2)})
-            db->insert("IBACTIV", {{"IbCuit", kCuit}, {"IbActivNro", nr}, {"ActCod", int32_t(111111)},
-                                   {"IbActivFecIni", ymd(2010, 1, 1)}});
-        if (dueDate)
-            db->insert("FECVENCI", {{"FecCat", int16_t(1)}, {"FecDig", int16_t(6)}, {"FecPAno", d.year},
-                                    {"FecPMes", int16_t(3)}, {"FecVen", ymd(d.year, 4, 15)}});
+        taxpayer(employees);
+        if (withDueDate) dueDate(d.year);
         db->insert("IBTASAS", {{"TaTramo", int16_t(1)}, {"TaFTramoI", ymd(2010, 1, 1)}, {"TaFTramoF", ymd(2030, 12, 31)},
                                {"TaTasa", money("3")}});
         for (int16_t s = 0; s <= d.seq; ++s) {
@@ -73,15 +55,6 @@ protected:
                                        {"DJAImpDet", money(amounts[nr - 1][1])}, {"DJAAlic", money("3")}});
         }
     }
-    static QLineEdit* box(WFRM02* f, const char* name) { return f->findChild<QLineEdit*>(name); }
-    static QPushButton* button(WFRM02* f, const char* name) { return f->findChild<QPushButton*>(name); }
-    static void type(QLineEdit* b, const QString& text) {
-        b->setFocus();
-        b->selectAll();
-        QTest::keyClick(b, Qt::Key_Delete);
-        QTest::keyClicks(b, text);
-        QTest::keyClick(b, Qt::Key_Tab);
-    }
     void withPanel(const Decl& d, const std::function<void(WFRM02*)>& test) {
         later([&] {
             WFRM02* f = zq::FormSlot<WFRM02>::current();
@@ -93,14 +66,11 @@ protected:
         zq::openForm(QStringLiteral("WFRM02"), args);
         EXPECT_EQ(args[4].toInteger(), d.seq);
     }
-    std::optional<zq::TableRecordset> master(const Decl& d) {
-        return db->find("IBDJMAE", {kCuit, d.year, int16_t(3), d.seq});
-    }
+    std::optional<zq::TableRecordset> master(const Decl& d) { return SettlementTest::master(d.year, d.seq); }
     void reset() {
         for (const char* t : {"IBDJMAE", "IBDJACT", "IBMAE", "IBACTIV", "ACTIVIDADES", "FECVENCI", "IBTASAS", "IBBENEF1"})
             db->db().execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     }
-    std::unique_ptr<DeclDb> db;
 };
 
 }  // namespace

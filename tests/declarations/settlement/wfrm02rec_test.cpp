@@ -8,8 +8,8 @@
 #include "runtime/forms/registry.h"
 #include "tests/declarations/creation/decldb.h"
 #include "tests/declarations/settlement/printers.h"
+#include "tests/declarations/settlement/settlefixture.h"
 #include "tests/declarations/settlement/waitfor.h"
-#include "tests/support/formtest.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -25,12 +25,6 @@ using settletest::whenOpen;
 
 namespace {
 
-class WHOST3 : public zq::ZqForm {
-public:
-    WHOST3() : ZqForm("WHOST3", 2000, 1000) {}
-    bool waits() const override { return false; }
-};
-
 // The stored sequences of the period 3 of `year`, each with two lines.
 struct Period {
     int16_t year = 2014;
@@ -39,32 +33,18 @@ struct Period {
     int16_t employees = 12;
 };
 
-class RectifySettlement : public FormTest {
+class RectifySettlement : public settletest::SettlementTest<"WHOST3"> {
 protected:
     void SetUp() override {
-        FormTest::SetUp();
-        db = std::make_unique<DeclDb>();
-        zq::FormSlot<WHOST3>::open();
+        SettlementTest::SetUp();
         ui.setNow(QDateTime(QDate(2014, 4, 20), QTime(10, 0)));
         declarations::settlement::registerForms();
         declarations::creation::registerForms();  // the new-sequence dialog
     }
-    void TearDown() override {
-        FormTest::TearDown();
-        db.reset();
-    }
-    void fixture(const Period& p, bool activities = true, bool dueDate = true) {
-        db->insert("ACTIVIDADES", {{"ActCod", int32_t(111111)}, {"ActDes", QStringLiteral("Comercio")},
-                                   {"ActAlic", money("3")}, {"ActAlic12", money("3")}, {"ACTALIC17", 3.0}});
-        db->insert("IBMAE", {{"IbCuit", kCuit}, {"IbRazon", QStringLiteral("Lopez y Cia")}, {"IbEmp", p.employees},
-                             {"IbSiti", int16_t(1)}});
-        if (activities)
-            for (int16_t nr : {int16_t(1), int16_t(2)})
-                db->insert("IBACTIV", {{"IbCuit", kCuit}, {"IbActivNro", nr}, {"ActCod", int32_t(111111)},
-                                       {"IbActivFecIni", ymd(2010, 1, 1)}});
-        if (dueDate)
-            db->insert("FECVENCI", {{"FecCat", int16_t(1)}, {"FecDig", int16_t(6)}, {"FecPAno", p.year},
-                                    {"FecPMes", int16_t(3)}, {"FecVen", ymd(p.year, 4, 15)}});
+    void fixture(const Period& p, bool activities = true, bool withDueDate = true) {
+        code111111();
+        taxpayer(p.employees, activities);
+        if (withDueDate) dueDate(p.year);
         db->insert("IBTASAS", {{"TaTramo", int16_t(1)}, {"TaFTramoI", ymd(2010, 1, 1)}, {"TaFTramoF", ymd(2030, 12, 31)},
                                {"TaTasa", money("3")}});
         const zq::Currency tax = money(p.tax1) + money(p.tax2);
@@ -108,37 +88,11 @@ protected:
         EXPECT_EQ(args[2].toInteger(), year) << "the arguments come back as passed";
         EXPECT_EQ(args[4].toInteger(), selected);
     }
-    static QLineEdit* box(WFRM02REC* f, const char* name) { return f->findChild<QLineEdit*>(name); }
-    static QPushButton* button(WFRM02REC* f, const char* name) { return f->findChild<QPushButton*>(name); }
-    static void type(QLineEdit* b, const QString& text) {
-        b->setFocus();
-        b->selectAll();
-        QTest::keyClick(b, Qt::Key_Delete);
-        QTest::keyClicks(b, text);
-        QTest::keyClick(b, Qt::Key_Tab);
-    }
-    // Sets the lines' bases and taxes of a sequence straight in the table.
-    void lineAmounts(int16_t year, int16_t seq, const char* base1, const char* tax1, const char* base2, const char* tax2) {
-        const char* amounts[2][2] = {{base1, tax1}, {base2, tax2}};
-        for (int16_t nr : {int16_t(1), int16_t(2)}) {
-            auto rs = db->db().openTable("IBDJACT");
-            rs.setIndex("IIBDJACT");
-            ASSERT_TRUE(rs.seek(zq::Seek::Ge, {kCuit, year, int16_t(3), seq, nr}));
-            rs.edit();
-            rs.set("DJAImp", money(amounts[nr - 1][0]));
-            rs.set("DJAImpDet", money(amounts[nr - 1][1]));
-            rs.update();
-        }
-    }
-    std::optional<zq::TableRecordset> master(int16_t year, int16_t seq) {
-        return db->find("IBDJMAE", {kCuit, year, int16_t(3), seq});
-    }
     void reset() {
         for (const char* t : {"IBDJMAE", "IBDJACT", "IBMAE", "IBACTIV", "ACTIVIDADES", "FECVENCI", "IBTASAS",
                               "IBDJRETEN"})
             db->db().execute(QStringLiteral("DELETE FROM ") + QLatin1String(t));
     }
-    std::unique_ptr<DeclDb> db;
 };
 
 }  // namespace

@@ -2,10 +2,6 @@
 
 #include "output/file/register.h"
 #include "output/file/wdjform16.h"
-#include "runtime/forms/appcontext.h"
-#include "runtime/forms/registry.h"
-#include "runtime/tempdb/tempdb.h"
-#include "schema/maker.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,55 +12,20 @@ using zq::Value;
 
 namespace outtest {
 
-namespace {
-
-class WHOST : public zq::ZqForm {
-public:
-    WHOST() : ZqForm("WHOST", 2000, 1000) {}
-    bool waits() const override { return false; }
-};
-
-}  // namespace
-
-zq::Currency money(const char* text) { return *zq::Currency::parse(QString::fromLatin1(text)); }
-
-StandIn::StandIn(const QString& n, std::function<void(std::vector<Value>&)> body) : name(n) {
-    zq::registerForm(name, [this, body](std::vector<Value>& args) {
-        calls.push_back(args);
-        if (body) body(args);
-        return int16_t(0);
-    });
-}
-
-StandIn::~StandIn() { zq::unregisterForm(name); }
-
 void OutTest::SetUp() {
     FormTest::SetUp();
     oldHome_ = qgetenv("HOME");
     qputenv("HOME", QFile::encodeName(home_.path()));
     QDir(home_.path()).mkdir(QStringLiteral("Norvek"));
-    path_ = folder_.file(QStringLiteral("ZQ_DATA.MDB"));
-    schema::makeDatabase(path_);
-    db_ = zq::Database::open(path_);
-    zq::app().db = db_;
+    openSchema();
     ui.setNow(QDateTime(QDate(2023, 8, 10), QTime(10, 0)));
-    zq::FormSlot<WHOST>::open();
     output::file::registerForms();
 }
 
 void OutTest::TearDown() {
     FormTest::TearDown();
-    zq::app().db = zq::Database();
-    db_.close();
-    zq::TempDb::closeAndDelete();
+    closeSchema();
     qputenv("HOME", oldHome_);
-}
-
-void OutTest::insert(const QString& table, const Fields& fields) {
-    auto rs = db_.openTable(table);
-    rs.addNew();
-    for (const auto& [f, v] : fields) rs.set(f, v);
-    rs.update();
 }
 
 void OutTest::insertDecl(const QString& table, const output::file::DeclarationKey& key, const Fields& fields) {
@@ -74,11 +35,9 @@ void OutTest::insertDecl(const QString& table, const output::file::DeclarationKe
     insert(table, all);
 }
 
-long OutTest::count(const QString& table) { return db_.openTable(table).recordCount(); }
-
 QStringList OutTest::staged() {
     QStringList out;
-    auto rs = db_.openTable(QStringLiteral("IBARCHIVO"));
+    auto rs = db().openTable(QStringLiteral("IBARCHIVO"));
     rs.setIndex(QStringLiteral("IIBARCHIVO"));
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         out << QStringLiteral("%1 %2 %3 %4").arg(rs.currency("IbCuit").wholePart()).arg(rs.longValue("IbArchNro"))
