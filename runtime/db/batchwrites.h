@@ -9,8 +9,9 @@
 // milliseconds until they are done, and puts the connection's settings
 // back. What the batch committed is therefore on disk once finish() has
 // returned, before the batch reports its outcome; a crash of the program
-// meanwhile loses nothing that was committed, and a power failure at worst
-// the whole batch, never a part of it.
+// meanwhile loses nothing that was committed; a power failure before
+// finish() may lose the batch's latest commits, but the database file stays
+// sound (the log's frames are checked when it is read back).
 //
 // Nothing changes for a connection in a transaction, one that does not use
 // a write-ahead log or one that does not wait for the disk anyway.
