@@ -126,6 +126,17 @@ QString whyNotOurs(DbImpl& d, const DatabaseOptions& o) {
     return {};
 }
 
+// The engine keeps no memory statistics (nothing here reads them): counting
+// every allocation takes a process-wide lock on each one. This must happen
+// before the engine's first use, so every open calls it first.
+void configureEngineOnce() {
+    static const bool done = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)done;
+}
+
 }  // namespace
 
 Database Database::open(const QString& path, const DatabaseOptions& o) {
@@ -155,6 +166,7 @@ Database Database::open(const QString& path, const DatabaseOptions& o) {
     d->path = fi.absoluteFilePath();
     d->readOnly = o.readOnly;
     d->sharedWrites = detail::sharedWriteCounter(QFileInfo(d->path).canonicalFilePath());
+    configureEngineOnce();
     int flags = (o.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(native.constData(), &d->db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -227,6 +239,7 @@ Database Database::create(const QString& path, const DatabaseOptions& o) {
     d->path = fi.absoluteFilePath();
     d->sharedWrites = detail::sharedWriteCounter(QFileInfo(d->path).canonicalFilePath());
     try {
+        configureEngineOnce();
         int rc = sqlite3_open_v2(native.constData(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) throw Error(err::CannotOpenFile, QString::fromUtf8(sqlite3_errstr(rc)));
         configure(*d, o);
