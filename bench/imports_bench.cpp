@@ -17,8 +17,9 @@
 // - a plain ".import" of the file into a table of the staging table's shape
 //   with its index. Goal: the program's import plus activation at most 2x.
 //
-// Each side runs 5 times over a live table that holds the previous file;
-// the medians are compared.
+// Each side runs 5 times, the program over a live table that holds the
+// previous file, the three side by side in each round; the medians are
+// compared.
 
 #include "reference/activation.h"
 #include "reference/imports.h"
@@ -139,7 +140,9 @@ int main(int argc, char** argv) {
     schema::makeDatabase(dbPath);
     zq::app().db = zq::Database::open(dbPath);
 
-    std::vector<double> imports, activations, totals;
+    const QString ext = extensionPath();
+    std::vector<double> imports, activations, totals, same, plain;
+    long shellAgents = 0;
     for (int round = 0; round < 6; ++round) {
         QElapsedTimer t;
         t.start();
@@ -160,16 +163,12 @@ int main(int argc, char** argv) {
         imports.push_back(i);
         activations.push_back(a);
         totals.push_back(i + a);
-    }
-    zq::app().db.close();
-
-    QString ext = extensionPath();
-    std::vector<double> same, plain;
-    long shellAgents = 0;
-    for (int round = 0; round < 5; ++round) {
+        // The anchors in the same round, so that a change of the machine's
+        // load meets both sides alike.
         if (!ext.isEmpty()) same.push_back(shellSameWork(dir.path(), file, emptyDb, ext, &shellAgents));
         plain.push_back(shellPlainImport(dir.path(), file));
     }
+    zq::app().db.close();
 
     double program = median(totals);
     std::printf("median of 5 rounds, the live table holding the previous file\n");

@@ -18,11 +18,14 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/tempdb/tempdb.h"
+#include "runtime/ui/qtui.h"
 #include "runtime/ui/uiservices.h"
 #include "schema/maker.h"
+#include "tools/demo/samples.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -99,6 +102,11 @@ public:
         longest_ = 0;
         timer_.start();
     }
+    // Forgets the gaps so far.
+    void restart() {
+        last_ = clock_.nsecsElapsed();
+        longest_ = 0;
+    }
     double longestMs() const { return longest_ / 1e6; }
     double elapsedMs() const { return clock_.nsecsElapsed() / 1e6; }
 
@@ -108,6 +116,8 @@ private:
     QElapsedTimer clock_;
     qint64 last_ = 0, longest_ = 0;
 };
+
+GapProbe* currentProbe = nullptr;
 
 struct Run {
     double gapMs = 0, totalMs = 0;
@@ -132,6 +142,7 @@ Run watch(const std::function<void()>& open, const std::function<bool(Panel*, Ru
         return false;
     });
     probe = &p;
+    currentProbe = &p;
     p.start();
     open();
     run.gapMs = p.longestMs();
@@ -177,6 +188,48 @@ Run nomenclaturePanel() {
         });
 }
 
+// The Qt services with the agents file chosen at once and every message
+// answered with its default, as a person would press Enter.
+class AnsweringUi : public QtUi {
+public:
+    QString file;
+    QStringList messages;
+    MsgResult message(const MessageRequest& request) override {
+        messages << request.text;
+        return MsgResult::Ok;
+    }
+    std::optional<QString> chooseFile(const FileRequest&) override { return file; }
+};
+
+// (c) The agents panel from the menu, then its update from the agents file.
+Run agentsUpdate(AnsweringUi& ui) {
+    bool clicked = false, returned = false;
+    ui.messages.clear();
+    return watch<WTABLAAGENTE>(
+        [] {
+            QString code;
+            int16_t kind = 0, group = 0;
+            WTABLAAGENTE::ZQObjDsp(code, kind, group);
+        },
+        [&](WTABLAAGENTE* p, Run& run) {
+            if (!clicked) {
+                clicked = true;
+                // Pressed from its own turn of the event loop, so that the
+                // probe goes on watching the turns the update lets run.
+                QTimer::singleShot(0, p, [p, &returned] {
+                    currentProbe->restart();  // the gaps of the update, not those of the opening
+                    p->findChild<QPushButton*>(QStringLiteral("Btn_actualizar"))->click();
+                    returned = true;
+                });
+                return false;
+            }
+            if (!returned) return false;
+            run.rows = p->grid().model->rowCount();
+            run.counter = p->agentsFound();
+            return true;
+        });
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -210,6 +263,7 @@ int main(int argc, char** argv) {
     QApplication qapp(argc, argv);
     const int agents = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int activities = argc > 2 ? std::atoi(argv[2]) : 20000;
+    const int fileLines = argc > 3 ? std::atoi(argv[3]) : 300000;
     QTemporaryDir dir;
     qputenv("TEMP", QFile::encodeName(dir.path()));
     const QString path = dir.filePath(QStringLiteral("ZQ_DATA.MDB"));
@@ -233,6 +287,34 @@ int main(int argc, char** argv) {
            agents);
     report(qPrintable(QStringLiteral("(b) nomenclature panel, %1 activities").arg(activities)), nomenclaturePanel,
            activities);
+
+    // (c) The update from a file of `fileLines` agents, over a live table
+    // that holds the same file after the first round.
+    AnsweringUi answering;
+    answering.file = dir.filePath(QStringLiteral("AGENTES.DAT"));
+    QString error;
+    if (!samples::writeFile(answering.file, samples::agents(fileLines), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 2;
+    }
+    UiServices* previous = setUi(&answering);
+    WorkPanel::defaultSlices().enabled = true;
+    std::vector<double> gaps, totals;
+    for (int round = 0; round < 3; ++round) {
+        Run r = agentsUpdate(answering);
+        const int64_t live = app().db.query(QStringLiteral("SELECT count(*) FROM AGENTES")).value(0).toLong();
+        if (live != fileLines || !answering.messages.contains(QStringLiteral("Tabla Actualizada")) || r.rows != r.counter)
+            std::fprintf(stderr, "(c): %lld agents live, %d rows, counter %d, messages: %s\n", (long long)live, r.rows,
+                         r.counter, qPrintable(answering.messages.join(u'|')));
+        gaps.push_back(r.gapMs);
+        totals.push_back(r.totalMs);
+    }
+    setUi(previous);
+    const double gap = median(gaps);
+    std::printf("(c) agents panel, update from a file of %d agents: import, activation, commits and the reload\n", fileLines);
+    std::printf("  longest gap between event-loop turns:              %7.1f ms (worst of 3: %5.1f)  goal under %.0f ms: %s\n",
+                gap, *std::max_element(gaps.begin(), gaps.end()), kGapGoalMs, gap < kGapGoalMs ? "meets" : "misses");
+    std::printf("  the whole update took %.1f ms (median of 3)\n", median(totals));
     delete main;
     app().db = Database();
     TempDb::closeAndDelete();

@@ -34,8 +34,9 @@ void step(zq::BatchRun& run) {
 // gone then. Nothing is shown while the transaction is open: another
 // failure leaves through the caller, which rolls back first.
 void deleteAllRows(const zq::Database& db, const char* table, zq::BatchRun& run) {
+    step(run);  // a turn between what came before (the import's commit) and the deletion
     if (!db.rowLocksHeldElsewhere()) {
-        db.deleteAll(QString::fromLatin1(table));
+        zq::emptyReferenceTable(db, QString::fromLatin1(table));
         step(run);
         return;
     }

@@ -73,7 +73,122 @@ void checkName(const QString& name) {
         throw Error(err::InvalidArgument, QStringLiteral("Nombre de conversión no válido: '%1'").arg(name));
 }
 
+// The grouped replacement done as the row-by-row rule itself, set-wise:
+// the staged rows, in order, each added to the live table, or, when the
+// live table's unique key already has the row's group value, written over
+// the non-first columns of that row. It applies when the group column is
+// copied as is into the target that is the live table's one-column unique
+// key, and when no staged row (of any user) has a Null group value or one
+// that ends in a blank: the key's equality is then the groups'
+// equality (the text order, trailing blanks included), and no sort under
+// the text order is needed, since the staging index gives the order. The
+// work goes in slices of the group column's values; a slice need not hold
+// whole groups, since each row meets what earlier rows left. Returns the
+// rows of the live table, or nothing when it does not apply.
+std::optional<int64_t> replaceByKey(const Database& db, const StagedReplacement& r, const TableDef& staging,
+                                    const TableDef& live, const FieldDef& group, const QStringList& targets,
+                                    const QStringList& exprs, const QStringList& checks, const std::vector<Value>& params,
+                                    const QString& where) {
+    if (group.type != FieldType::Text) return std::nullopt;
+    const FieldDef* key = nullptr;
+    for (const StagedColumn& c : r.columns)
+        if (c.conversion.isEmpty() && c.source.compare(group.name, Qt::CaseInsensitive) == 0 &&
+            r.keepFirst.contains(c.target, Qt::CaseInsensitive))
+            key = live.field(c.target);
+    if (!key || key->type != FieldType::Text) return std::nullopt;
+    bool keyed = false;
+    for (const IndexDef& i : live.indexes)
+        if (i.unique && i.fields.size() == 1 && i.fields.front().compare(key->name, Qt::CaseInsensitive) == 0) keyed = true;
+    if (!keyed) return std::nullopt;
+    const QString gcol = quoteIdent(group.name);
+    const QString table = quoteIdent(staging.name);
+    // Every staged row is looked at, other users' too: the index alone answers.
+    if (!db.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL OR substr(%2, -1) = ' ' LIMIT 1").arg(table, gcol)).eof())
+        return std::nullopt;
+
+    // Written over: every target but the first-row ones.
+    QStringList overwrite;
+    for (const QString& t : targets) {
+        bool first = false;
+        for (const QString& k : r.keepFirst)
+            if (quoteIdent(live.field(k) ? live.field(k)->name : k) == t) first = true;
+        if (!first) overwrite << QStringLiteral("%1 = excluded.%1").arg(t);
+    }
+    QStringList by;
+    for (const QString& c : r.order) by << quoteIdent(c);
+    by << QStringLiteral("rowid");
+    const QString filter = checks.isEmpty() ? QString() : QStringLiteral(" AND ") + checks.join(QStringLiteral(" AND "));
+    const QString head = QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %3 FROM %4 WHERE %5 AND ")
+                             .arg(quoteIdent(live.name), targets.join(u','), exprs.join(u','), table, where);
+    const QString tail = filter + QStringLiteral(" ORDER BY ") + by.join(u',') + QStringLiteral(" ON CONFLICT (") +
+                         quoteIdent(key->name) + QStringLiteral(") DO ") +
+                         (overwrite.isEmpty() ? QStringLiteral("NOTHING") : QStringLiteral("UPDATE SET ") + overwrite.join(u','));
+    // The group value about kSlice staged rows on from `from`, after it;
+    // other users' rows count too, so that the index alone answers.
+    constexpr int kSlice = 4096;
+    auto nextBoundary = [&](const std::optional<QString>& from) -> std::optional<QString> {
+        std::vector<Value> p;
+        QString cond;
+        if (from) {
+            cond = QStringLiteral(" WHERE %1 >= ?").arg(gcol);
+            p.push_back(Value(*from));
+        }
+        SqlRecordset at = db.query(
+            QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 LIMIT 1 OFFSET %4").arg(gcol, table, cond).arg(kSlice), p);
+        if (at.eof()) return std::nullopt;
+        QString b = at.value(0).toText();
+        if (from && collateEqual(b, *from)) {
+            // One group value on more rows than a slice: the slice ends after it.
+            SqlRecordset after =
+                db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ? ORDER BY %1 LIMIT 1").arg(gcol, table), {Value(*from)});
+            if (after.eof()) return std::nullopt;
+            b = after.value(0).toText();
+        }
+        return b;
+    };
+    std::optional<QString> lo;
+    for (;;) {
+        std::optional<QString> hi = nextBoundary(lo);
+        std::vector<Value> p = params;
+        QStringList range{QStringLiteral("1")};
+        if (lo) {
+            range << QStringLiteral("%1 >= ?").arg(gcol);
+            p.push_back(Value(*lo));
+        }
+        if (hi) {
+            range << QStringLiteral("%1 < ?").arg(gcol);
+            p.push_back(Value(*hi));
+        }
+        int64_t n = db.execute(head + range.join(QStringLiteral(" AND ")) + tail, p);
+        if (r.afterSlice) r.afterSlice(n);
+        if (!hi) break;
+        lo = hi;
+    }
+    return db.query(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdent(live.name))).value(0).toLong();
+}
+
 }  // namespace
+
+void emptyReferenceTable(const Database& db, QAnyStringView table) {
+    auto& d = use(db);
+    auto def = d.table(table);
+    // The engine may be built to overwrite every freed page; the setting
+    // goes back to what it was afterwards.
+    const int64_t secure = db.query(QStringLiteral("PRAGMA secure_delete")).value(0).toLong();
+    db.execute(QStringLiteral("PRAGMA secure_delete = FAST"));
+    struct Restore {
+        const Database& db;
+        int64_t secure;
+        ~Restore() {
+            try {
+                db.execute(secure == 2 ? QStringLiteral("PRAGMA secure_delete = FAST")
+                                       : QStringLiteral("PRAGMA secure_delete = %1").arg(secure != 0 ? 1 : 0));
+            } catch (const Error&) {
+            }
+        }
+    } restore{db, secure};
+    db.execute(QStringLiteral("DELETE FROM %1").arg(quoteIdent(def->name)));
+}
 
 void ensureStagingOwner(const Database& db, QAnyStringView table) {
     auto& d = use(db);
@@ -96,10 +211,18 @@ void clearStaged(const Database& db, QAnyStringView table) {
         SqlRecordset rs = db.query(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL").arg(col, quoteIdent(def.name)));
         for (; !rs.eof(); rs.moveNext()) owners.push_back(static_cast<int32_t>(rs.value(0).toLong()));
     }
+    std::vector<int32_t> gone;
+    bool othersStay = false;
+    for (int32_t o : owners) {
+        if (o == d.owner || !d.ownerAlive(o)) gone.push_back(o);
+        else othersStay = true;
+    }
+    if (!othersStay) {
+        emptyReferenceTable(db, def.name);  // every row goes
+        return;
+    }
     db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL").arg(quoteIdent(def.name), col));
-    for (int32_t o : owners)
-        if (o == d.owner || !d.ownerAlive(o))
-            db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdent(def.name), col), {Value(o)});
+    for (int32_t o : gone) db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteIdent(def.name), col), {Value(o)});
 }
 
 bool hasStaged(const Database& db, QAnyStringView table) {
@@ -212,6 +335,8 @@ int64_t replaceFromStaged(const Database& db, const StagedReplacement& r) {
 
     QStringList targets, exprs, firsts, by;
     QStringList checks;
+    // The same read straight from the staged row's own columns.
+    QStringList directExprs, directChecks;
     for (const QString& c : r.order) by << quoteIdent(c);
     by << QStringLiteral("zq_r");
     int firstNo = 0;
@@ -220,7 +345,8 @@ int64_t replaceFromStaged(const Database& db, const StagedReplacement& r) {
         const FieldDef* sf = staging.field(c.source);
         if (!tf) throw Error(err::ItemNotFoundInCollection, QStringLiteral("No existe el campo '%1' en '%2'").arg(c.target, live.name));
         if (!sf) throw Error(err::ItemNotFoundInCollection, QStringLiteral("No existe el campo '%1' en '%2'").arg(c.source, staging.name));
-        QString src = quoteIdent(sf->name);
+        const QString direct = quoteIdent(sf->name);
+        QString src = direct;
         if (!r.groupBy.isEmpty() && r.keepFirst.contains(c.target, Qt::CaseInsensitive)) {
             QString alias = QStringLiteral("zq_f%1").arg(firstNo++);
             firsts << QStringLiteral("first_value(%1) OVER w AS %2").arg(src, alias);
@@ -230,11 +356,15 @@ int64_t replaceFromStaged(const Database& db, const StagedReplacement& r) {
         if (!c.conversion.isEmpty()) {
             checkName(c.conversion);
             exprs << QStringLiteral("%1(%2)").arg(c.conversion, src);
+            directExprs << QStringLiteral("%1(%2)").arg(c.conversion, direct);
         } else {
             exprs << QStringLiteral("coalesce(%1, %2)").arg(src, emptyOf(tf->type));
+            directExprs << QStringLiteral("coalesce(%1, %2)").arg(direct, emptyOf(tf->type));
             // A text longer than the live column takes is refused, as a row write refuses it.
-            if (tf->type == FieldType::Text && tf->width > 0 && (sf->type != FieldType::Text || sf->width == 0 || sf->width > tf->width))
+            if (tf->type == FieldType::Text && tf->width > 0 && (sf->type != FieldType::Text || sf->width == 0 || sf->width > tf->width)) {
                 checks << QStringLiteral("length(coalesce(%1, '')) <= %2").arg(src).arg(tf->width);
+                directChecks << QStringLiteral("length(coalesce(%1, '')) <= %2").arg(direct).arg(tf->width);
+            }
         }
     }
     QString inner = QStringLiteral("SELECT rowid AS zq_r, * FROM %1 WHERE %2").arg(quoteIdent(staging.name), where);
@@ -250,6 +380,7 @@ int64_t replaceFromStaged(const Database& db, const StagedReplacement& r) {
     const FieldDef* g = staging.field(r.groupBy);
     if (!g) throw Error(err::ItemNotFoundInCollection, QStringLiteral("No existe el campo '%1' en '%2'").arg(r.groupBy, staging.name));
     const QString gcol = quoteIdent(g->name);
+    if (std::optional<int64_t> n = replaceByKey(db, r, staging, live, *g, targets, directExprs, directChecks, params, where)) return *n;
     const QString key = QStringLiteral("rtrim(coalesce(%1, ''), ' ') COLLATE ZQ").arg(gcol);
     checks.prepend(QStringLiteral("zq_next IS NULL"));
     firsts << QStringLiteral("lead(zq_r) OVER w AS zq_next") << key + QStringLiteral(" AS zq_g");
@@ -314,7 +445,7 @@ int64_t replaceFromStaged(const Database& db, const StagedReplacement& r) {
         } else {
             range = QStringLiteral("1");
         }
-        int64_t n = db.execute(sliceSql(range), p);
+        int64_t n = db.execute(sliceSql(range), p); 
         total += n;
         if (r.afterSlice) r.afterSlice(n);
         if (!hi) break;

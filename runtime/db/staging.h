@@ -24,6 +24,12 @@ namespace zq {
 // The column that holds a staged row's owner.
 inline constexpr const char16_t* kStagingOwnerColumn = u"ZqOwner";
 
+// Deletes every row of a table of reference rows, those of the office's
+// public files (a staging table, a live table about to be replaced): the
+// engine empties the table at once, and the pages it frees are not
+// overwritten first, which would write the whole table once more.
+void emptyReferenceTable(const Database& db, QAnyStringView table);
+
 // Adds the owner column to a staging table that lacks it (an older file).
 void ensureStagingOwner(const Database& db, QAnyStringView table);
 // Deletes this connection's staged rows, those of connections no longer
@@ -83,9 +89,9 @@ struct StagedReplacement {
     // column of the last.
     QString groupBy;
     QStringList keepFirst;
-    // Called after each slice of the work with the rows it added (grouped
-    // copies go in slices of whole groups, so that the caller can let the
-    // event loop run between them); it may throw to stop.
+    // Called after each slice of the work with the rows it wrote, added or
+    // written over (grouped copies go in slices, so that the caller can let
+    // the event loop run between them); it may throw to stop.
     std::function<void(int64_t)> afterSlice;
 };
 

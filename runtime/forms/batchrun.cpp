@@ -92,10 +92,14 @@ BatchRun::BatchRun() {
         g_running = true;
         acquired_ = true;
         if (qApp) guard_ = std::make_unique<InputGuard>(batchForm());
+        if (mainDb().isOpen()) writes_ = std::make_unique<BatchWrites>(mainDb());
     }
 }
 
 BatchRun::~BatchRun() {
+    // What the batch committed reaches the disk with the input still held back.
+    if (writes_) writes_->finish([] { ui().processEvents(); });
+    writes_.reset();
     guard_.reset();
     if (acquired_) g_running = false;
 }

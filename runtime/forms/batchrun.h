@@ -11,8 +11,12 @@
 //   still repaint and the status bar's progress stays live;
 // - the event loop runs every 10 ms so that windows repaint; when the
 //   program ends or the main connection is closed during a turn, the batch
-//   stops and keeps nothing.
+//   stops and keeps nothing;
+// - the main connection's commits leave the disk work to the batch's end
+//   (see runtime/db/batchwrites.h), which waits for it with the event loop
+//   running.
 
+#include "runtime/db/batchwrites.h"
 #include "runtime/db/database.h"
 #include "runtime/forms/zqform.h"
 
@@ -74,6 +78,7 @@ private:
     int64_t lastTurn_ = 0;
     std::function<QString()> progress_;
     std::unique_ptr<InputGuard> guard_;
+    std::unique_ptr<BatchWrites> writes_;
 };
 
 // Writes the third panel of the main window's status bar (nothing when

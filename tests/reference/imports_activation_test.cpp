@@ -12,6 +12,8 @@
 #include "tests/reference/imports_fixture.h"
 #include "tools/demo/samples.h"
 
+#include <QDate>
+
 using namespace imptest;
 
 namespace {
@@ -132,6 +134,40 @@ TEST_F(ImportsTest, AgentsReplaceTheLiveTableAndTheLatestStartOfAnAgentWins) {
                                      "A2|20444444445|RB|01/01/2022||BLANCO AL FINAL",
                                  }));
     EXPECT_EQ(rowCount("AGEAUX"), 4);
+}
+
+// A file of thousands of agents goes live in several steps: the rule holds
+// for agents whose rows fall on both sides of a step, for an agent with
+// more rows than a step takes, and for codes that differ only in letter case.
+TEST_F(ImportsTest, TheLatestStartOfEveryAgentWinsAcrossABigFile) {
+    addAgent("VIEJO", 20111111112, "RB", "SE VA");
+    QStringList lines;
+    constexpr int kAgents = 2500, kBigRows = 4500;
+    // Each agent's later row comes first in the file: the index order decides.
+    for (int i = 0; i < kAgents; ++i) {
+        lines << QStringLiteral("\"C%1\",20222222223,\"PB\",\"20240101\",\"\",\"NUEVO %1\"").arg(i, 5, 10, QChar(u'0'));
+        lines << QStringLiteral("\"C%1\",20111111112,\"RB\",\"20200101\",\"20231231\",\"VIEJO %1\"").arg(i, 5, 10, QChar(u'0'));
+    }
+    const QDate first(2000, 1, 1);
+    for (int k = 0; k < kBigRows; ++k)
+        lines << QStringLiteral("\"BIG\",%1,\"AR\",\"%2\",\"\",\"GRANDE %3\"")
+                     .arg(20000000000LL + k)
+                     .arg(first.addDays(k).toString(u"yyyyMMdd"))
+                     .arg(k);
+    lines << QStringLiteral("\"mix1\",20333333334,\"RB\",\"20200101\",\"\",\"MINUSCULAS\"");
+    lines << QStringLiteral("\"MIX1\",20444444445,\"PB\",\"20210101\",\"\",\"MAYUSCULAS\"");
+    auto imported = reference::importReferenceFile(reference::ReferenceFile::Agents, writeFile("AGENTES.DAT", lines));
+    ASSERT_EQ(imported.written, lines.size());
+    auto r = reference::activateAgents();
+    EXPECT_TRUE(r.replaced);
+    EXPECT_EQ(r.rows, kAgents + 2);
+    EXPECT_EQ(rowCount("AGENTES"), kAgents + 2);
+    EXPECT_EQ(rows("SELECT count(*) FROM AGENTES WHERE AGAgente LIKE 'C%' AND AGNombre = 'NUEVO ' || substr(AGAgente, 2) "
+                   "AND AGGrupo = 'PB' AND AGCuit = 202222222230000 AND AGFecFin < -600000"),
+              QStringList({QString::number(kAgents)}));
+    EXPECT_EQ(rows("SELECT AGAgente, AGCuit, AGGrupo, AGNombre FROM AGENTES WHERE AGAgente NOT LIKE 'C%' ORDER BY AGAgente"),
+              QStringList({QStringLiteral("BIG|%1|AR|GRANDE %2").arg(20000000000LL + kBigRows - 1).arg(kBigRows - 1),
+                           "mix1|20444444445|PB|MAYUSCULAS"}));
 }
 
 TEST_F(ImportsTest, AnEmptyAgentsFileDoesNotEmptyTheLiveTable) {

@@ -2,9 +2,11 @@
 // foreign files: row locks held to the commit, a commit that fails leaving
 // no transaction behind, files that are not ours left untouched, bounded
 // password hashing, one lock file however the database is reached, copy
-// temporaries, and a connection held to the end of the process.
+// temporaries, a connection held to the end of the process, and a
+// batch's commits on disk at its end.
 
 #include "runtime/db/backup.h"
+#include "runtime/db/batchwrites.h"
 #include "runtime/db/database.h"
 #include "runtime/db/staging.h"
 #include "runtime/forms/appcontext.h"
@@ -298,6 +300,60 @@ TEST(DatabaseOpen, AConnectionHeldToTheEndOfTheProcessEndsCleanly) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A batch's commits leave the disk work to its end, done on a worker
+// thread: meanwhile the connection's commits do not wait for the disk;
+// afterwards what the batch committed is in the database file itself (a
+// copy of the file without its log holds it) and the connection's settings
+// are back. Inside a transaction nothing changes.
+TEST(BatchWrites, WhatABatchCommittedIsInTheFileAtItsEnd) {
+    TestDb t;
+    t.db().createTable(accounts());
+    auto pragma = [&](const char* name) { return t.db().query(QStringLiteral("PRAGMA %1").arg(QLatin1String(name))).value(0).toLong(); };
+    const int64_t synchronous = pragma("synchronous"), autoCheckpoint = pragma("wal_autocheckpoint");
+    ASSERT_EQ(synchronous, 2);
+    {
+        BatchWrites batch(t.db());
+        EXPECT_EQ(pragma("synchronous"), 1);
+        Transaction tr(t.db());
+        for (int32_t i = 1; i <= 3000; ++i) addAccount(t.db(), i, i);
+        tr.commit();
+        batch.finish([] {});
+    }
+    EXPECT_EQ(pragma("synchronous"), synchronous);
+    EXPECT_EQ(pragma("wal_autocheckpoint"), autoCheckpoint);
+    const QString copy = t.folder().file(QStringLiteral("copia.db"));
+    ASSERT_TRUE(QFile::copy(t.path(), copy));
+    sqlite3* c = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copy).constData(), &c, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(c, "SELECT count(*), sum(Saldo) FROM CUENTAS", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(st, 0), 3000);
+    EXPECT_EQ(sqlite3_column_int64(st, 1), 3000 * 3001 / 2);
+    sqlite3_finalize(st);
+    sqlite3_close(c);
+
+    Transaction tr(t.db());
+    BatchWrites inside(t.db());
+    EXPECT_EQ(pragma("synchronous"), synchronous);
+}
+
+// A reference table is emptied whatever the engine's setting for freed
+// pages, and the setting stays as it was.
+TEST(StagingTables, AReferenceTableIsEmptiedAndTheDeleteSettingKept) {
+    TestDb t;
+    t.db().createTable(accounts());
+    for (const char* setting : {"0", "1", "FAST"}) {
+        SCOPED_TRACE(setting);
+        t.db().execute(QStringLiteral("PRAGMA secure_delete = %1").arg(QLatin1String(setting)));
+        const int64_t before = t.db().query(QStringLiteral("PRAGMA secure_delete")).value(0).toLong();
+        for (int32_t i = 1; i <= 50; ++i) addAccount(t.db(), i, i);
+        emptyReferenceTable(t.db(), u"CUENTAS");
+        EXPECT_EQ(t.db().query(QStringLiteral("SELECT count(*) FROM CUENTAS")).value(0).toLong(), 0);
+        EXPECT_EQ(t.db().query(QStringLiteral("PRAGMA secure_delete")).value(0).toLong(), before);
+    }
 }
 
 }  // namespace
