@@ -2,6 +2,7 @@
 // behind its boxes: what is entered there, through their entry forms, comes
 // back to the settlement's boxes and balance.
 
+#include "declarations/creation/creation.h"
 #include "declarations/settlement/register.h"
 #include "declarations/settlement/wfrm022.h"
 #include "deductions/register.h"
@@ -10,6 +11,7 @@
 #include "payments/register.h"
 #include "payments/tibbenef.h"
 #include "payments/tibpagacue.h"
+#include "payments/totals.h"
 #include "payments/wnuevopc.h"
 #include "runtime/forms/registry.h"
 #include "runtime/grid/subfilegrid.h"
@@ -200,4 +202,112 @@ TEST_F(Together, CreditUsedBeyondTheBalanceIsRefusedOnConfirming) {
     ASSERT_TRUE(line.seek(zq::Seek::Eq, {kCuit, int16_t(2013), int16_t(3)})) << "the credit line is stored";
     EXPECT_EQ(line.currency("IbBenefSubTotal"), money("500"));
     EXPECT_EQ(master()->currency("DJMCredFiscal"), money("500"));
+}
+
+TEST_F(Together, NewCreditUsedInTwoMonthsCountsInBothDeclarations) {
+    // Regime 3 covers 2013 onwards at 10 %: a tax of 60000.00 gives 6000.00
+    // of credit, at most 500.00 a month, used in 2014.
+    db->insert("IBCREDFIS", {{"IbCredFisNro", int16_t(3)}, {"IbCredFisDesc", QStringLiteral("R.G. 2958/2013")},
+                             {"IbCredFisDesde", int16_t(2013)}, {"IbCredFisHasta", int16_t(0)},
+                             {"IbCredFisPorc", int16_t(10)}});
+    // The declaration of April, made beforehand as the register makes it.
+    {
+        zq::Currency c = kCuit;
+        int16_t y = 2014, m = 4, s = 0;
+        QString flag;
+        ASSERT_TRUE(PPRC02_MOD::Execute(c, y, m, s, flag));
+    }
+    bool entered = false;
+    withSettlement([&](WFRM022* f) {
+        whenOpen<WNUEVOPC>([&](WNUEVOPC* p) {
+            EXPECT_EQ(p->currentPage(), 2) << "opened on the credits";
+            auto* credits = p->findChild<zq::SubfileGrid*>("ctrS41gs");
+            ASSERT_TRUE(credits);
+            EXPECT_EQ(credits->model()->rowCount(), 0);
+            whenOpen<TIBBENEF>([&](TIBBENEF* t) {
+                EXPECT_EQ(t->frZq_mode, "INS");
+                type(box(t, "edtZQA250"), "2013");
+                type(box(t, "edtZQA226"), "60000");
+                click(button(t, "Btn_enter"));
+                QCoreApplication::processEvents();
+                ASSERT_EQ(t->level(), 2) << "the lines were not entered";
+                EXPECT_EQ(box(t, "edtZQA251")->text(), "6000.00");
+                // The two lines typed on the grid's new row: the month, Enter
+                // on to the amount, then Enter (March) or Tab (April) past
+                // the last cell, which commits the row and leaves the cursor
+                // on the new row again.
+                auto* lg = t->linesGrid();
+                auto typeHere = [&](const QString& text, Qt::Key leave) {
+                    lg->edit(lg->currentIndex());
+                    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                    ASSERT_TRUE(editor);
+                    editor->clear();
+                    QTest::keyClicks(editor, text);
+                    QTest::keyClick(editor, leave);
+                    pump();
+                };
+                lg->setFocus();
+                pump();
+                struct Line {
+                    const char *month, *amount;
+                    Qt::Key commit;
+                };
+                for (const Line& l : {Line{"3", "100", Qt::Key_Return}, Line{"4", "200", Qt::Key_Tab}}) {
+                    SCOPED_TRACE(l.month);
+                    const int row = t->linesModel()->rowCount() - 1;
+                    ASSERT_EQ(lg->currentIndex().row(), row) << "on the new row";
+                    ASSERT_EQ(lg->currentIndex().column(), 0);
+                    typeHere(QString::fromLatin1(l.month), Qt::Key_Return);
+                    EXPECT_EQ(t->linesModel()->index(row, 1).data().toString(), "2014") << "the year of use";
+                    ASSERT_EQ(lg->currentIndex().row(), row);
+                    ASSERT_EQ(lg->currentIndex().column(), 2) << "on to the amount";
+                    ui.expectMessage("Limite Mensual:    500.00");
+                    typeHere(QString::fromLatin1(l.amount), l.commit);
+                    EXPECT_TRUE(ui.allAnswered());
+                    EXPECT_EQ(t->linesModel()->rowCount(), row + 2) << "the line stored above the new row";
+                }
+                EXPECT_EQ(t->linesModel()->rowCount(), 3) << "two stored lines and the new row";
+                EXPECT_EQ(box(t, "edtZQVIbbenefusado")->text(), "5700.00") << "the credit left";
+                entered = true;
+                click(button(t, "Btn_cancel"));
+                EXPECT_FALSE(t->isLoaded()) << "leaving the lines saves and closes";
+            });
+            click(button(p, "Btn_nuevo2"));
+            ASSERT_EQ(credits->model()->rowCount(), 1);
+            EXPECT_EQ(credits->model()->index(0, 0).data().toString(), "2013");
+            EXPECT_EQ(credits->model()->index(0, 5).data().toString(), "300.00") << "the used total";
+            click(button(p, "Btn_cancel"));
+        });
+        click(box(f, "edtZQVTxtcredfis"));
+        EXPECT_FALSE(f->isCalling());
+        EXPECT_EQ(box(f, "edtZQA252")->text(), "100.00") << "the credit box: March's line";
+        EXPECT_EQ(box(f, "edtZQA43")->text(), "10.00") << "the balance";
+        click(button(f, "Btn_refresh1"));
+        EXPECT_TRUE(!f->isLoaded() || f->exitRequested()) << "the declaration is confirmed";
+    });
+    ASSERT_TRUE(entered);
+    auto credit = db->find("IBBENEF", {kCuit, int16_t(2013)});
+    ASSERT_TRUE(credit);
+    EXPECT_EQ(credit->currency("IbBenefCredFisImp"), money("6000"));
+    EXPECT_EQ(credit->currency("IbBenefUsado"), money("300"));
+    // Each declaration holds the credit used in its own month, and a fresh
+    // recomputation of its credit total gives the same.
+    struct Month {
+        int16_t month;
+        const char *credit, *balance;
+    };
+    for (const Month& mo : {Month{3, "100", "10"}, Month{4, "200", "-200"}}) {
+        SCOPED_TRACE(mo.month);
+        for (bool again : {false, true}) {
+            if (again) {
+                zq::Currency c = kCuit;
+                int16_t y = 2014, m = mo.month, s = 0;
+                ASSERT_TRUE(PTOTALCREDFIS_MOD::Execute(c, y, m, s));
+            }
+            auto m = db->find("IBDJMAE", {kCuit, int16_t(2014), mo.month, int16_t(0)});
+            ASSERT_TRUE(m);
+            EXPECT_EQ(m->currency("DJMCredFiscal"), money(mo.credit)) << again;
+            EXPECT_EQ(m->currency("DJMTotal"), money(mo.balance)) << again;
+        }
+    }
 }
