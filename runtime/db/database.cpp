@@ -63,6 +63,9 @@ void configureJournal(DbImpl& d, const DatabaseOptions& o) {
         st.step();
     }
     d.exec(o.durable ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF");
+    // 16 MB of page cache: a batch of a hundred thousand rows keeps its index
+    // pages in memory instead of reading them back from the file.
+    d.exec("PRAGMA cache_size=-16384");
 }
 
 void configure(DbImpl& d, const DatabaseOptions& o) {
