@@ -7,6 +7,7 @@
 #include "reference/wlocalidad.h"
 #include "runtime/tempdb/tempdb.h"
 #include "tests/reference/refdb.h"
+#include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ struct Args {
     int16_t prov = 0;
 };
 
-class Localities : public FormTest {
+class Localities : public FormTest, public zqtest::Drivers {
 protected:
     void SetUp() override {
         FormTest::SetUp();
@@ -104,15 +105,6 @@ protected:
     static QPushButton* entrySave(TLOCALIDAD* t) { return t->findChild<QPushButton*>("Btn_enter"); }
     static QPushButton* entryCancel(TLOCALIDAD* t) { return t->findChild<QPushButton*>("Btn_cancel"); }
     static QLineEdit* entryBox(TLOCALIDAD* t, const char* name) { return t->findChild<QLineEdit*>(name); }
-    // Gives the box the focus with a click, replaces its text and moves on with Tab.
-    static void type(QLineEdit* box, const QString& text) {
-        click(box);
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
-    }
-    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
     // Chooses the province with that text in the entry's list.
     static void chooseProvince(TLOCALIDAD* t, const QString& text) {
         auto* list = t->findChild<QComboBox*>("cmbLocProv");

@@ -7,6 +7,7 @@
 #include "runtime/forms/zqform.h"
 #include "runtime/tempdb/tempdb.h"
 #include "tests/declarations/creation/decldb.h"
+#include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ public:
     bool waits() const override { return false; }
 };
 
-class EntryTest : public zqtest::FormTest {
+class EntryTest : public zqtest::FormTest, public zqtest::Drivers {
 protected:
     void SetUp() override {
         FormTest::SetUp();
@@ -101,15 +102,6 @@ protected:
         (void)ran;
     }
 
-    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
-    // Gives the box the focus with a click, replaces its text and moves on with Tab.
-    static void type(QLineEdit* box, const QString& text) {
-        click(box);
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
-    }
     static QLineEdit* box(QWidget* f, const char* name) {
         auto* b = f->findChild<QLineEdit*>(QString::fromLatin1(name));
         EXPECT_TRUE(b) << name;
