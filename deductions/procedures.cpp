@@ -1,6 +1,7 @@
 #include "deductions/procedures.h"
 
 #include "declarations/creation/creation.h"
+#include "declarations/creation/declarationkey.h"
 #include "runtime/data/procframe.h"
 #include "runtime/forms/appcontext.h"
 
@@ -16,16 +17,14 @@ zq::Currency reliefAmount(const zq::Currency& determinedTax, const zq::Currency&
 
 namespace {
 
-std::vector<zq::Value> key(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
-    return {zq::Value(cuit), zq::Value(year), zq::Value(month), zq::Value(sequence)};
-}
+using declarations::creation::declarationKey;
 
 // The highest item number of a declaration in a per-declaration table (0 without rows).
 int16_t highestNumber(const char* table, const char* numberField, const zq::Currency& cuit, int16_t year,
                       int16_t month, int16_t sequence, bool* any = nullptr) {
     const QString name = QString::fromLatin1(table);
     zq::TableRecordset rs = zq::openForReading(name, QStringLiteral("I") + name);
-    const auto k = key(cuit, year, month, sequence);
+    const auto k = declarationKey(cuit, year, month, sequence);
     int16_t highest = 0;
     bool found = false;
     for (bool ok = rs.seek(zq::Seek::Ge, k); ok && rs.matchesPrefix(k); rs.moveNext()) {
@@ -117,7 +116,7 @@ namespace PTRAEIMPDETER_MOD {
 void Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec, zq::Currency& DJMIDet) {
     zq::ProcedureEnd end;
     zq::TableRecordset rs = zq::openForReading(QStringLiteral("IBDJMAE"), QStringLiteral("IIBDJMAE"));
-    if (rs.seek(zq::Seek::Eq, deductions::key(IbCuit, DJMAno, DJMMes, DJMSec))) DJMIDet = rs.currency("DJMIDet");
+    if (rs.seek(zq::Seek::Eq, declarations::creation::declarationKey(IbCuit, DJMAno, DJMMes, DJMSec))) DJMIDet = rs.currency("DJMIDet");
 }
 
 }  // namespace PTRAEIMPDETER_MOD

@@ -1,6 +1,7 @@
 #include "deductions/wnuevarpb.h"
 
 #include "deductions/procedures.h"
+#include "declarations/creation/declarationkey.h"
 #include "reference/panelparts.h"
 #include "runtime/combo/zqdcjet.h"
 #include "runtime/errors/handleerror.h"
@@ -413,7 +414,7 @@ zq::RowSource WNUEVARPB::sourceOf(int page) {
     default: rs = &rsDesgra_; break;
     }
     auto key = [this] {
-        return std::vector<zq::Value>{zq::Value(a_.Ibcuit), zq::Value(ano_), zq::Value(mes_), zq::Value(sec_)};
+        return declarations::creation::declarationKey(a_.Ibcuit, ano_, mes_, sec_);
     };
     return {[rs, key] {
                 if (!rs->isOpen()) return false;

@@ -1,5 +1,6 @@
 #include "declarations/register/procedures.h"
 
+#include "declarations/creation/declarationkey.h"
 #include "runtime/core/error.h"
 #include "runtime/data/procframe.h"
 #include "runtime/data/recordaccess.h"
@@ -22,7 +23,7 @@ const std::vector<DeclarationTable>& declarationTables() {
 namespace {
 
 std::vector<zq::Value> keyValues(const DeclarationKey& k) {
-    return {zq::Value(k.cuit), zq::Value(k.year), zq::Value(k.month), zq::Value(k.seq)};
+    return declarations::creation::declarationKey(k.cuit, k.year, k.month, k.seq);
 }
 
 // Deletes every row of the key from tables [first, last) of
@@ -108,7 +109,7 @@ namespace PPRC31_MOD {
 
 void Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec, QString& DJMMarc1) {
     zq::ProcedureEnd end;
-    const std::vector<zq::Value> key{zq::Value(IbCuit), zq::Value(DJMAno), zq::Value(DJMMes), zq::Value(DJMSec)};
+    const std::vector<zq::Value> key = declarations::creation::declarationKey(IbCuit, DJMAno, DJMMes, DJMSec);
     try {
         zq::TableRecordset rs = zq::mainDb().openTable(QStringLiteral("IBDJMAE"));
         rs.setIndex(QStringLiteral("IIBDJMAE"));

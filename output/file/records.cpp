@@ -1,5 +1,7 @@
 #include "output/file/records.h"
 
+#include "declarations/creation/declarationkey.h"
+
 #include "runtime/core/version.h"
 #include "runtime/data/procframe.h"
 #include "runtime/db/tablerecordset.h"
@@ -127,7 +129,7 @@ public:
 
     std::vector<zq::Value> taxpayerKey() const { return {zq::Value(key_.cuit)}; }
     std::vector<zq::Value> declarationKey() const {
-        return {zq::Value(key_.cuit), zq::Value(key_.year), zq::Value(key_.month), zq::Value(key_.sequence)};
+        return declarations::creation::declarationKey(key_.cuit, key_.year, key_.month, key_.sequence);
     }
 
     static Row read(const zq::TableRecordset& rs) {
