@@ -99,9 +99,12 @@ TEST_F(ImportsTest, EachConnectionActivatesTheFileItImported) {
 }
 
 // Two workstations stage one file of the same keys: each stages all of it
-// under its own mark; the staging table's unique index ends with the owner.
+// under its own mark; the staging table's unique index ends with the owner,
+// also in a file whose staging table has the owner column already but an
+// index without it.
 TEST_F(ImportsTest, TwoConnectionsStageTheSameKeysSideBySide) {
     zq::Database first = db();
+    first.addField("FECAUX", zq::FieldDef{QStringLiteral("ZqOwner"), zq::FieldType::Long});
     zq::Database second = zq::Database::open(dbPath());
     const QString path = writeFile("VENC.TXT", dueDateLines(500));
     EXPECT_EQ(dueDateRounds(path, 500, 1), QStringList());
