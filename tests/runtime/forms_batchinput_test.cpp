@@ -101,8 +101,8 @@ TEST_F(BatchInput, OnlyTheBatchsFormAndItsDialogsTakeInputThroughTheirWindows) {
     {
         zq::BatchForm owner(form);
         zq::BatchRun run;
-        Drivers::windowClick(save);
-        Drivers::windowClick(own);
+        Drivers::click(save);
+        Drivers::click(own);
         EXPECT_EQ(saves, 0) << "the other window took no input";
         EXPECT_EQ(ownClicks, 1) << "the batch's form took the click";
 
@@ -111,7 +111,7 @@ TEST_F(BatchInput, OnlyTheBatchsFormAndItsDialogsTakeInputThroughTheirWindows) {
         QObject::connect(answer, &QPushButton::clicked, &asked, &QDialog::accept);
         new QVBoxLayout(&asked);
         asked.layout()->addWidget(answer);
-        whenShown<QDialog>([answer](QDialog*) { Drivers::windowClick(answer); });
+        whenShown<QDialog>([answer](QDialog*) { Drivers::click(answer); });
         EXPECT_EQ(asked.exec(), QDialog::Accepted);
 
         QString typed;
@@ -129,7 +129,7 @@ TEST_F(BatchInput, OnlyTheBatchsFormAndItsDialogsTakeInputThroughTheirWindows) {
         EXPECT_EQ(typed, QStringLiteral("abc"));
         EXPECT_FALSE(typing.isVisible()) << "reject() closed the dialog";
     }
-    Drivers::windowClick(save);
+    Drivers::click(save);
     EXPECT_EQ(saves, 1) << "after the batch the other window works again";
 }
 

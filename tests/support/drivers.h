@@ -59,18 +59,33 @@ struct Drivers {
 
     // Mouse buttons through the window of `w`, at `pos` in w's coordinates
     // (its centre when null): the widget under that point takes it.
-    static void windowClick(QWidget* w, QPoint pos = {}, Qt::MouseButton b = Qt::LeftButton,
-                            Qt::KeyboardModifiers m = Qt::NoModifier) {
+    static void click(QWidget* w, QPoint pos = {}, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = Qt::NoModifier) {
         if (QWindow* window = mouseWindow(w, pos)) QTest::mouseClick(window, b, m, pos);
     }
-    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
+    static void rightClick(QWidget* w, QPoint pos = {}) { click(w, pos, Qt::RightButton); }
+    static void doubleClick(QWidget* w, QPoint pos = {}, Qt::MouseButton b = Qt::LeftButton) {
+        if (QWindow* window = mouseWindow(w, pos)) QTest::mouseDClick(window, b, Qt::NoModifier, pos);
+    }
+    // A cell of a grid, through the window (the grid scrolls to it first, as its keys would).
+    static QPoint cellPoint(QAbstractItemView* view, const QModelIndex& index) {
+        view->scrollTo(index);
+        return view->viewport()->mapTo(view, view->visualRect(index).center());
+    }
+    static void clickCell(QAbstractItemView* view, int row, int column) {
+        click(view, cellPoint(view, view->model()->index(row, column)));
+    }
+    static void doubleClickCell(QAbstractItemView* view, int row, int column) {
+        doubleClick(view, cellPoint(view, view->model()->index(row, column)));
+    }
+
     // Gives the box the focus with a click, replaces its text and moves on with Tab.
     static void type(QLineEdit* box, const QString& text) {
         click(box);
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
+        key(box, Qt::Key_End);
+        key(box, Qt::Key_Home, Qt::ShiftModifier);
+        key(box, Qt::Key_Delete);
+        keys(box, text);
+        key(box, Qt::Key_Tab);
     }
     // The named child of the form (a failed expectation when there is none).
     template <typename T>
