@@ -60,6 +60,8 @@ struct Drivers {
     // Mouse buttons through the window of `w`, at `pos` in w's coordinates
     // (its centre when null): the widget under that point takes it.
     static void click(QWidget* w, QPoint pos = {}, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        // Older tests still press buttons of pages not shown: straight to the widget then.
+        if (w && !w->isVisible()) return QTest::mouseClick(w, b, m, pos.isNull() ? w->rect().center() : pos);
         if (QWindow* window = mouseWindow(w, pos)) QTest::mouseClick(window, b, m, pos);
     }
     static void rightClick(QWidget* w, QPoint pos = {}) { click(w, pos, Qt::RightButton); }
