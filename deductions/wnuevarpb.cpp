@@ -166,7 +166,8 @@ void WNUEVARPB::buildHeader() {
     edtSec_ = reference::addBox(period, "edtZQVDjmsec", {3690, 75, 450, 330}, right, 2);
     for (QLineEdit* b : {edtMes_, edtAno_, edtSec_}) {
         b->setFont(courier);
-        zq::FieldBox::attach(this, b, zq::BoxKind::Numeric);
+        // A calculator result is read into the period at once; its checks run when the box is left.
+        zq::FieldBox::attach(this, b, zq::BoxKind::Numeric, [this, b] { readPeriodBox(b); });
         b->installEventFilter(this);
     }
 }

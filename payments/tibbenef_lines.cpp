@@ -13,6 +13,7 @@
 #include "runtime/grid/subfilemodel.h"
 #include "runtime/ui/uiservices.h"
 
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -63,6 +64,10 @@ void TIBBENEF::cursorTo(int row, int column) {
 }
 
 void TIBBENEF::showLines(int row) {
+    // The reload closes an open cell editor (Tab past the last cell opened
+    // one on the next cell): the focus it had stays with the grid rather
+    // than moving on to the next control.
+    if (QWidget* f = QApplication::focusWidget(); f && f != grid_ && grid_->isAncestorOf(f)) grid_->setFocus(Qt::OtherFocusReason);
     {
         QScopedValueRollback guard(settingCells_, true);
         loadLines();

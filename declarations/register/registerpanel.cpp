@@ -132,6 +132,8 @@ RegisterPanel::RegisterPanel(const Layout& layout)
         combo_->setAttribute(Qt::WA_TransparentForMouseEvents);
     } else {
         combo_->installEventFilter(this);
+        // Enter moves on as Tab: leaving the list confirms the taxpayer.
+        setEnterMovesOn(combo_);
         connect(combo_, qOverload<int>(&QComboBox::activated), this, [this](int) { readCombo(); });
     }
     label(this, layout_.lblCuit, QStringLiteral("C.U.I.T."));
@@ -411,6 +413,8 @@ bool RegisterPanel::eventFilter(QObject* watched, QEvent* event) {
 
 bool RegisterPanel::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !(modifiers & Qt::ShiftModifier)) {
+        // In the taxpayer list Enter only moves on (the frame moves the focus).
+        if (!layout_.single && combo_->hasFocus()) return true;
         // The year being typed counts from the next reload on; Enter
         // reloads only when a reload is pending.
         if (ano_->hasFocus()) readYearBox();

@@ -345,7 +345,12 @@ void SettlementPanel::readGridRow(int, int row) {
 void SettlementPanel::readScreen() {
     if (layout_.typedPeriod && !edtAno_->isReadOnly()) year = ZQ_AXFUN::TextToInt(Value(edtAno_->text()), 4);
     if (layout_.typedPeriod && !edtMes_->isReadOnly()) month = ZQ_AXFUN::TextToInt(Value(edtMes_->text()), 2);
-    if (!minimoLocked_ && edtMinimo_->isEnabled()) minimo = ZQ_AXFUN::TextToCurrency(Value(edtMinimo_->text()), 11, 2);
+    // A locked Minimo box takes no typing, but the calculator may have put a
+    // value into it: read then, not when it shows the value held (whose
+    // decimals past the second it does not show).
+    if (edtMinimo_->isEnabled() &&
+        (!minimoLocked_ || edtMinimo_->text() != zq_stdfu_mod::FormatPicture(Value(minimo), kAmount)))
+        minimo = ZQ_AXFUN::TextToCurrency(Value(edtMinimo_->text()), 11, 2);
 }
 
 void SettlementPanel::display() {

@@ -32,7 +32,7 @@ WFRM022::WFRM022()
         if (isLoaded() && !isStarting() && !periodAccepted_) guarded([this] { periodCheck(); });
     });
     connect(edtMinimo_, &QLineEdit::editingFinished, this, [this] {
-        if (isLoaded() && !isStarting() && settling_ && !minimoLocked_) guarded([this] { minimoLeft(); });
+        if (isLoaded() && !isStarting() && settling_) guarded([this] { minimoLeft(); });
     });
     onClick(btnModifica_, [this] { modificar(); });
     onClick(btnContinua_, [this] { continuar(); });

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QStatusBar>
+#include <QWindow>
 #include <sqlite3.h>
 
 #include <cstdlib>
@@ -77,10 +78,28 @@ private:
             if (o == ancestor) return true;
         return false;
     }
+    // The widget whose top-level window `window` is (none for a window of no widget).
+    static QWidget* widgetOfWindow(QObject* window) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window) return w;
+        return nullptr;
+    }
     // The batch's form, and a dialog or popup the batch itself shows (the
     // file chooser, a question asked before the transaction opens): Qt's
     // modality already keeps every other window from its input then.
+    //
+    // The window system addresses its input to a window (QWindow) first,
+    // which hands it on to the widget it is meant for; that delivery comes
+    // through here again. So a window passes what comes to it when its
+    // widget is allowed, or holds the batch's form (the main window: its
+    // widgets are each checked when the event reaches them).
     bool allowed(QObject* watched) const {
+        if (watched->isWindowType()) {
+            QWidget* widget = widgetOfWindow(watched);
+            if (!widget) return false;
+            if (form_ && form_->window() == widget) return true;
+            watched = widget;
+        }
         return within(watched, form_) || within(watched, QApplication::activeModalWidget()) ||
                within(watched, QApplication::activePopupWidget());
     }

@@ -10,6 +10,7 @@
 #include "runtime/ui/uiservices.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -60,29 +61,36 @@ std::optional<QString> FieldBox::calculatorText(const QString& text) {
 void FieldBox::openDialog() {
     if (!dialogs_ || (kind_ != BoxKind::Date && kind_ != BoxKind::Numeric)) return;
     if (condition_ && !condition_()) return;
+    // The box is disabled while the dialog is open (the focus moves to
+    // another control meanwhile), then receives the result, its variable is
+    // read from the text, and it gets the focus back. The form counts as in
+    // a dialog until the focus is back, so that no other control's arrival
+    // or leave step runs for the moves the dialog causes.
+    struct InDialog {
+        ZqForm* form;
+        bool was;
+        ~InDialog() {
+            if (form) form->setInFieldDialog(was);
+        }
+    } inDialog{form_, form_ && form_->inFieldDialog()};
     if (form_) form_->setInFieldDialog(true);
     box_->setEnabled(false);
+    int limit = -1;
     if (kind_ == BoxKind::Date) {
         box_->setText(zq_mcal_mod::PickDate(box_->text(), form_, 0, 0, 0, QStringLiteral("dd/mm/yyyy"), 0, box_));
-    } else {
+    } else if (const std::optional<QString> result = calculatorText(box_->text())) {
         // The result is written whole, as a program writes a box's text; the
         // box's own length limit holds again once the form has read it.
-        if (const std::optional<QString> result = calculatorText(box_->text())) {
-            const int limit = box_->maxLength();
-            box_->setMaxLength(32767);
-            box_->setText(*result);  // a cancel leaves the box as it was
-            box_->setEnabled(true);
-            if (form_) form_->setInFieldDialog(false);
-            box_->setFocus();
-            if (afterDialog_) afterDialog_();
-            box_->setMaxLength(limit);
-            return;
-        }
+        limit = box_->maxLength();
+        box_->setMaxLength(32767);
+        box_->setText(*result);  // a cancel leaves the box as it was
     }
     box_->setEnabled(true);
-    if (form_) form_->setInFieldDialog(false);
-    box_->setFocus();
     if (afterDialog_) afterDialog_();
+    if (limit >= 0) box_->setMaxLength(limit);
+    box_->setFocus(Qt::OtherFocusReason);
+    // The focus events of that move run before the form leaves the dialog state.
+    QCoreApplication::sendPostedEvents();
 }
 
 bool FieldBox::eventFilter(QObject* watched, QEvent* event) {

@@ -88,6 +88,7 @@ int16_t ZqForm::openWith(const std::function<void()>& copyIn, const std::functio
     starting_ = false;
 
     watchKeys(this);
+    if (sub_) watchKeys(sub_);  // the keys that reach the frame itself (a form without focusable controls)
     if (sub_) sub_->show();
     else show();
     rebuildMenus(false);
@@ -304,15 +305,29 @@ void ZqForm::childEvent(QChildEvent* e) {
     if (e->added()) watchKeys(e->child());
 }
 
+namespace {
+// Whether `o` is the form, its frame in the main window or one of its
+// controls. isAncestorOf stops at a window: a popup (a list's drop-down) or
+// a dialog parented to a control is none of the form's controls.
+bool ownControl(const QWidget* form, QObject* o) {
+    auto* w = o && o->isWidgetType() ? static_cast<QWidget*>(o) : nullptr;
+    return w && (w == form || (!form->isWindow() && w == form->parentWidget()) || form->isAncestorOf(w));
+}
+}  // namespace
+
 void ZqForm::watchKeys(QObject* o) {
-    if (!o->isWidgetType()) return;
+    if (!ownControl(this, o)) return;
     o->installEventFilter(this);
+    if (!isWindow() && o == parentWidget()) return;  // the frame's other children are its own (and the form, watched by itself)
     for (QObject* c : o->children()) watchKeys(c);
 }
 
 bool ZqForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && sub_ && fillsMainWindow() && mainForm() && watched == mainForm()->mdi()->viewport())
         sub_->setGeometry(mainForm()->mdi()->viewport()->rect());
+    // Only the form's own controls: the keys of another window, of another
+    // form in the main window or of an open drop-down list are theirs.
+    if (!ownControl(this, watched)) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::ChildAdded) watchKeys(static_cast<QChildEvent*>(event)->child());
     if (event->type() == QEvent::KeyPress && loaded_) {
         // Keys reach the form before its controls; a key that arrives while

@@ -32,8 +32,12 @@ QWidget* SubfileDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
 void SubfileDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
     const QString text = index.data(Qt::EditRole).toString();
     if (auto* box = qobject_cast<QComboBox*>(editor)) box->setCurrentIndex(box->findText(text));
-    else if (auto* edit = qobject_cast<QLineEdit*>(editor)) edit->setText(text);
-    else QStyledItemDelegate::setEditorData(editor, index);
+    else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        // Selected whole, so that what is typed replaces it (an editor opened
+        // by Tab or Enter on a cell that holds "0.00" would otherwise append).
+        edit->setText(text);
+        edit->selectAll();
+    } else QStyledItemDelegate::setEditorData(editor, index);
 }
 
 void SubfileDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
@@ -122,6 +126,28 @@ bool SubfileGrid::viewportEvent(QEvent* event) {
 }
 
 QModelIndex SubfileGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    if ((action == MoveNext || action == MovePrevious) && model_ && editTriggers() != NoEditTriggers) {
+        // Tab and Shift+Tab in an editable grid go from one editable cell to
+        // the next, row after row (from the last cell to the first), past the
+        // cells that take no typing.
+        const QModelIndex cur = currentIndex();
+        const int rows = model_->rowCount(), columns = model_->columnCount();
+        if (cur.isValid() && rows > 0 && columns > 0) {
+            int r = cur.row(), c = cur.column();
+            for (int n = 0; n < rows * columns; ++n) {
+                if (action == MoveNext && ++c >= columns) {
+                    c = 0;
+                    r = (r + 1) % rows;
+                } else if (action == MovePrevious && --c < 0) {
+                    c = columns - 1;
+                    r = (r + rows - 1) % rows;
+                }
+                if (isColumnHidden(c) || isRowHidden(r)) continue;
+                const QModelIndex next = model_->index(r, c);
+                if (next.flags().testFlag(Qt::ItemIsEditable)) return next;
+            }
+        }
+    }
     if (action == MoveEnd && model_) {
         try {
             model_->loadAll();

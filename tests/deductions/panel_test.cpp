@@ -315,6 +315,7 @@ TEST_F(Panel, Mode0PeriodChecksAndReloadsOnFocus) {
         EXPECT_EQ(loads(), (std::vector<int>{1, 1, 1, 2, 1}));
         QTest::keyClick(box(p, "edtZQVDjmano"), Qt::Key_Return);
         EXPECT_EQ(loads(), (std::vector<int>{1, 1, 1, 2, 1})) << "nothing marked, nothing reloaded";
+        pump();  // Enter's move on, as Tab, is done before the person goes on
         clickCell(p, kRet, 0, 0);
         EXPECT_EQ(loads(), (std::vector<int>{2, 1, 1, 2, 1}));
         QTest::keyClick(gridOf(p, kRet), Qt::Key_F5);
@@ -358,5 +359,34 @@ TEST_F(Panel, Mode0PeriodChecksAndReloadsOnFocus) {
         EXPECT_FALSE(p->isMarked(kBal));
         EXPECT_TRUE(p->isMarked(kRet));
         EXPECT_EQ(p->grid(kRel).model->rowCount(), 1) << "nothing opened, the relief grid kept";
+    });
+}
+
+// The calculator on the period boxes (mode 0): the box keeps the number
+// chosen, its variable takes it, and the focus comes back to it; the box the
+// focus passed through while the calculator was up runs no leave check.
+TEST_F(Panel, CalculatorOnAPeriodBoxKeepsItsResult) {
+    withPanel(at(0, 0, 0, 0, 1), [&](WNUEVARPB* p) {
+        QLineEdit* mes = box(p, "edtZQVDjmmes");
+        QLineEdit* ano = box(p, "edtZQVDjmano");
+        click(mes);
+        ASSERT_TRUE(mes->hasFocus());
+        ui.expectCalculator(7);
+        rightClick(mes);
+        EXPECT_TRUE(ui.allAnswered());
+        EXPECT_EQ(mes->text(), "7");
+        EXPECT_EQ(p->month(), 7);
+        EXPECT_TRUE(mes->hasFocus()) << "the focus is back on the box";
+        EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text.toStdString();
+
+        key(mes, Qt::Key_Tab);
+        ASSERT_TRUE(ano->hasFocus());
+        ui.expectCalculator(2020);
+        rightClick(ano);
+        EXPECT_EQ(ano->text(), "2020");
+        EXPECT_EQ(p->year(), 2020);
+        EXPECT_EQ(mes->text(), "7");
+        EXPECT_TRUE(ano->hasFocus());
+        EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text.toStdString();
     });
 }

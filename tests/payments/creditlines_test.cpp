@@ -362,3 +362,35 @@ TEST_F(CreditLines, EnterMovesToTheNextEditableCell) {
     });
     EXPECT_EQ(d->find("IBBENEF", {kCuit, int16_t(2010)})->currency("IbBenefUsado"), money("61"));
 }
+
+// The new row from the keyboard, as a person types it through the window:
+// a click on the month, the digits (the first opens the cell's editor),
+// then Enter or Tab go on to "Importe a usar" past "Año", which never takes
+// typing; Enter or Tab past the amount commits the row.
+TEST_F(CreditLines, TheNewRowIsFilledFromTheKeyboard) {
+    credit(kCuit, 2010, "1000", 2, "100");
+    withLines(2010, [&](TIBBENEF* t) {
+        auto* g = t->linesGrid();
+        for (Qt::Key move : {Qt::Key_Return, Qt::Key_Tab}) {
+            SCOPED_TRACE(move == Qt::Key_Tab ? "Tab" : "Enter");
+            const int fresh = newRow(t);
+            const QString month = move == Qt::Key_Tab ? "11" : "10";
+            clickCell(g, fresh, 0);
+            pump();
+            keys(g, month);
+            key(g, move);
+            pump();
+            EXPECT_EQ(cursor(t), std::make_pair(fresh, 2)) << "on to the amount";
+            EXPECT_EQ(cell(t, fresh, 0), month);
+            EXPECT_EQ(cell(t, fresh, 1), "2011");
+            keys(g, "15");
+            key(g, move);
+            pump();
+            EXPECT_EQ(line(2010, int16_t(month.toInt())), money("15")) << "the row was committed";
+            EXPECT_EQ(cursor(t), std::make_pair(newRow(t), 0)) << "the next new row takes a month";
+            EXPECT_EQ(newRow(t), fresh + 1);
+            EXPECT_TRUE(g->hasFocus()) << "the grid keeps the focus";
+        }
+        EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text.toStdString();
+    });
+}

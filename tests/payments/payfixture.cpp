@@ -14,14 +14,6 @@ void PayFormTest::TearDown() {
     TempDb::closeAndDelete();
 }
 
-void PayFormTest::type(QLineEdit* box, const QString& text) {
-    click(box);
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Tab);
-}
-
 void PayFormTest::choose(QComboBox* list, const QString& text) {
     // The focus as a click gives it, without the drop-down (whose pop-up would take the window's activation).
     list->setFocus(Qt::MouseFocusReason);
@@ -29,7 +21,7 @@ void PayFormTest::choose(QComboBox* list, const QString& text) {
     if (!text.isEmpty()) ASSERT_GE(i, 0) << text.toStdString();
     list->setCurrentIndex(i);
     emit list->activated(i);
-    QTest::keyClick(list, Qt::Key_Tab);
+    key(list, Qt::Key_Tab);
 }
 
 QStringList PayFormTest::messageTexts() const {

@@ -6,6 +6,7 @@
 #include "runtime/forms/zqform.h"
 #include "runtime/tempdb/tempdb.h"
 #include "tests/declarations/creation/decldb.h"
+#include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 
 #include <QApplication>
@@ -37,22 +38,13 @@ struct DeclKey {
     int16_t year = 2015, month = 4, seq = 0;
 };
 
-class PayFormTest : public FormTest {
+class PayFormTest : public FormTest, public Drivers {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
-    // Gives the box the focus with a click, replaces its text and moves on with Tab.
-    static void type(QLineEdit* box, const QString& text);
     // Chooses the item with that text in a list ("" clears the choice).
     static void choose(QComboBox* list, const QString& text);
-    template <typename T>
-    static T* child(QWidget* form, const char* name) {
-        T* w = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
     QStringList messageTexts() const;
 
     // Rows.

@@ -252,6 +252,9 @@ TEST_F(PaymentsPanel, NoDeclarationRefusesAPaymentButTakesCredits) {
         ui.expectMessage("No existe la DDJJ del Periodo");
         click(child<QPushButton>(p, "Btn_agregar1"));
         EXPECT_FALSE(FormSlot<TIBPAGACUE>::current() && FormSlot<TIBPAGACUE>::current()->isLoaded());
+        // The credits' page, by a click on its tab.
+        auto* tabs = child<QTabBar>(p, "Paginas");
+        click(tabs, tabs->tabRect(1).center());
         for (const char* button : {"Btn_modificar2", "Btn_borrar2", "Btn_detalle"}) {
             ui.expectMessage("No se encontro el registro");
             click(child<QPushButton>(p, button));

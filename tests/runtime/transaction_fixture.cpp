@@ -1,5 +1,7 @@
 #include "tests/runtime/transaction_fixture.h"
 
+#include "tests/support/drivers.h"
+
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
 
@@ -261,17 +263,15 @@ int TransactionTest::rowCount() { return static_cast<int>(db.db().openTable("PRU
 
 void TransactionTest::type(QLineEdit* box, const QString& text, bool moveOn) {
     click(box);
-    box->selectAll();
-    QTest::keyClicks(box, text);
+    zqtest::Drivers::key(box, Qt::Key_End);
+    zqtest::Drivers::key(box, Qt::Key_Home, Qt::ShiftModifier);
+    zqtest::Drivers::keys(box, text);
     if (moveOn) tab();
 }
 
-void TransactionTest::tab() {
-    QWidget* w = QApplication::focusWidget();
-    if (w) QTest::keyClick(w, Qt::Key_Tab);
-}
+void TransactionTest::tab() { zqtest::Drivers::focusKey(Qt::Key_Tab); }
 
-void TransactionTest::click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
+void TransactionTest::click(QWidget* w) { zqtest::Drivers::click(w); }
 
 QString TransactionTest::panel(int n) { return app().mainForm ? app().mainForm->panel(n) : QString(); }
 

@@ -3,6 +3,7 @@
 // test before a write, failed writes, and the order of the field checks.
 
 #include "tests/runtime/transaction_fixture.h"
+#include "tests/support/drivers.h"
 
 #include "runtime/forms/appcontext.h"
 
@@ -36,7 +37,7 @@ TEST_F(TransactionTest, InsertWritesTheRowAndClearsTheScreenForTheNext) {
         EXPECT_EQ(f.edtImp->text(), "1234.50");
         f.cmbCla->setCurrentIndex(1);
         emit f.cmbCla->activated(1);
-        QTest::mouseClick(f.chkAct, Qt::LeftButton, {}, QPoint(8, 11));
+        zqtest::Drivers::click(f.chkAct, QPoint(8, 11));
         click(f.btnEnter);
         EXPECT_EQ(panel(2), "Done");
         EXPECT_EQ(f.afterWrites, 1);
@@ -250,22 +251,24 @@ TEST_F(TransactionTest, DisplayModeLocksEveryBoxChecksNothingAndWritesNothing) {
         EXPECT_EQ(panel(1), "Visualizar");
         EXPECT_EQ(f.edtDes->text(), "ORIGINAL");
         for (QLineEdit* b : {f.edtDes, f.edtTip, f.edtFec, f.edtImp}) EXPECT_TRUE(b->isReadOnly()) << b->objectName().toStdString();
-        QTest::keyClicks(f.edtDes, "x");
+        click(f.edtDes);
+        zqtest::Drivers::keys(f.edtDes, "x");
         EXPECT_EQ(f.edtDes->text(), "ORIGINAL");
-        QTest::mouseClick(f.chkAct, Qt::LeftButton, {}, QPoint(8, 11));
+        zqtest::Drivers::click(f.chkAct, QPoint(8, 11));
         EXPECT_FALSE(f.chkAct->isChecked());
-        QTest::keyClick(f.cmbCla, Qt::Key_Down);
+        f.cmbCla->setFocus(Qt::TabFocusReason);
+        zqtest::Drivers::key(f.cmbCla, Qt::Key_Down);
         EXPECT_EQ(f.cmbCla->currentIndex(), 0);
         click(f.edtTip);
-        QTest::keyClick(f.edtTip, Qt::Key_F4);
-        QTest::mouseClick(f.edtFec, Qt::RightButton);  // no calendar: an unscripted one would fail
-        QTest::mouseClick(f.edtImp, Qt::RightButton);
+        zqtest::Drivers::key(f.edtTip, Qt::Key_F4);
+        zqtest::Drivers::rightClick(f.edtFec);  // no calendar: an unscripted one would fail
+        zqtest::Drivers::rightClick(f.edtImp);
         click(f.btnEnter);
         f.ZQMoveMnu(7);
         EXPECT_TRUE(f.events.empty()) << "no prompt opened";
         EXPECT_TRUE(f.checksRun.empty());
         EXPECT_TRUE(f.isLoaded());
-        QTest::keyClick(f.edtDes, Qt::Key_Escape);  // Esc is the cancel button
+        zqtest::Drivers::focusKey(Qt::Key_Escape);  // Esc is the cancel button
         EXPECT_FALSE(f.isLoaded());
     });
     EXPECT_TRUE(ui.log().empty()) << "nothing was shown";
@@ -329,7 +332,7 @@ TEST_F(TransactionTest, OneClickOnGrabarShowsARefusalOnce) {
         type(f.edtDes, "otra");  // a change, checked on leaving the box
         click(f.edtDes);         // then the description emptied (it is required), the focus staying in its box
         f.edtDes->selectAll();
-        QTest::keyClick(f.edtDes, Qt::Key_Backspace);
+        zqtest::Drivers::key(f.edtDes, Qt::Key_Backspace);
         // The button taking the focus checks the fields and refuses; the
         // click of the same press does not check (and refuse) again.
         ui.expectMessage("Ingrese Descripción");
@@ -339,7 +342,7 @@ TEST_F(TransactionTest, OneClickOnGrabarShowsARefusalOnce) {
         EXPECT_EQ(QApplication::focusWidget(), f.edtDes) << "the focus is back on the field";
         EXPECT_TRUE(f.isLoaded());
         // Mended, the next click writes.
-        QTest::keyClicks(f.edtDes, "nueva");
+        zqtest::Drivers::keys(f.edtDes, "nueva");
         click(f.btnEnter);
         EXPECT_FALSE(f.isLoaded());
     });

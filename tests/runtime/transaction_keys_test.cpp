@@ -4,6 +4,7 @@
 
 #include "runtime/forms/fieldbox.h"
 #include "tests/runtime/transaction_fixture.h"
+#include "tests/support/drivers.h"
 
 #include <QApplication>
 #include <QTest>
@@ -40,11 +41,11 @@ TEST_F(TransactionTest, EnterMovesOnAsTab) {
     ui.expectMessage("No existe Tipos", MsgResult::No);
     run("INS", 5, [&](TPRUEBA& f) {
         type(f.edtDes, "uno", false);
-        QTest::keyClick(f.edtDes, Qt::Key_Return);
+        zqtest::Drivers::key(f.edtDes, Qt::Key_Return);
         zqtest::pump();
         EXPECT_EQ(QApplication::focusWidget(), f.edtTip);
         EXPECT_EQ(f.nextToValidate(), 3) << "the description was validated on the way";
-        QTest::keyClick(f.edtTip, Qt::Key_Enter);  // type 0 names no row: refused, the focus stays
+        zqtest::Drivers::key(f.edtTip, Qt::Key_Enter);  // type 0 names no row: refused, the focus stays
         zqtest::pump();
         EXPECT_EQ(QApplication::focusWidget(), f.edtTip);
     });
@@ -54,7 +55,7 @@ TEST_F(TransactionTest, PromptOpensFromF4AndFromTheNotFoundQuestion) {
     run("INS", 5, [&](TPRUEBA& f) {
         f.typePrompt = [](TPRUEBA& t) { t.PruTip = 2; };
         type(f.edtDes, "uno");
-        QTest::keyClick(f.edtTip, Qt::Key_F4);
+        zqtest::Drivers::key(f.edtTip, Qt::Key_F4);
         EXPECT_EQ(f.events, (std::vector<QString>{"prompt (calling)"})) << "the calling flag is set around the prompt";
         EXPECT_FALSE(f.isCalling());
         EXPECT_EQ(f.edtTip->text(), "2");
@@ -90,7 +91,7 @@ TEST_F(TransactionTest, RightButtonOpensTheCalendarOnDatesAndTheCalculatorOnNumb
         type(f.edtTip, "1");
         type(f.edtFec, "01/02/2020", false);
         ui.expectCalendar(ymd(2021, 5, 6)).whenShown(duringDialog(f.edtFec));
-        QTest::mouseClick(f.edtFec, Qt::RightButton);
+        zqtest::Drivers::rightClick(f.edtFec);
         EXPECT_EQ(ui.log().back().text, "2020-02-01") << "the calendar starts at the box's date";
         EXPECT_EQ(f.edtFec->text(), "06/05/2021");
         EXPECT_EQ(f.PruFec, ymd(2021, 5, 6));
@@ -100,7 +101,7 @@ TEST_F(TransactionTest, RightButtonOpensTheCalendarOnDatesAndTheCalculatorOnNumb
 
         type(f.edtImp, "12", false);
         ui.expectCalculator(30.5).whenShown(duringDialog(f.edtImp));
-        QTest::mouseClick(f.edtImp, Qt::RightButton);
+        zqtest::Drivers::rightClick(f.edtImp);
         EXPECT_EQ(ui.log().back().text, "12");
         EXPECT_EQ(f.edtImp->text(), "30.50");
         EXPECT_EQ(f.PruImp, *Currency::parse(u"30.5"));
@@ -108,15 +109,15 @@ TEST_F(TransactionTest, RightButtonOpensTheCalendarOnDatesAndTheCalculatorOnNumb
 
         f.edtImp->clear();
         ui.expectCalculator(std::nullopt);  // an empty box starts at 0; cancelling keeps its value
-        QTest::mouseClick(f.edtImp, Qt::RightButton);
+        zqtest::Drivers::rightClick(f.edtImp);
         EXPECT_EQ(ui.log().back().text, "0");
         EXPECT_EQ(f.PruImp, Currency());
 
-        QTest::mouseClick(f.edtDes, Qt::RightButton);  // a text box opens nothing
+        zqtest::Drivers::rightClick(f.edtDes);  // a text box opens nothing
         // A press on a later box whose earlier field fails opens nothing either.
         f.edtDes->clear();
         ui.expectMessage("Ingrese Descripción");
-        QTest::mouseClick(f.edtFec, Qt::RightButton);
+        zqtest::Drivers::rightClick(f.edtFec);
         EXPECT_EQ(QApplication::focusWidget(), f.edtDes);
     });
 }
@@ -175,10 +176,10 @@ TEST_F(TransactionTest, ListAndCheckBoxClicksReadTheFieldAndRunTheirEvents) {
         emit f.cmbCla->activated(1);
         EXPECT_EQ(f.PruCla, 2);
         EXPECT_EQ(f.nextToValidate(), 6) << "a click marks the list and every later field";
-        QTest::mouseClick(f.chkAct, Qt::LeftButton, {}, QPoint(8, 11));
+        zqtest::Drivers::click(f.chkAct, QPoint(8, 11));
         EXPECT_EQ(f.PruAct, 1);
         EXPECT_EQ(f.events, (std::vector<QString>{"class", "active"}));
-        QTest::mouseClick(f.chkAct, Qt::LeftButton, {}, QPoint(8, 11));
+        zqtest::Drivers::click(f.chkAct, QPoint(8, 11));
         EXPECT_EQ(f.PruAct, 0);
         EXPECT_EQ(f.chkAct->checkState(), Qt::Unchecked);
     });

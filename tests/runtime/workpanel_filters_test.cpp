@@ -1,5 +1,6 @@
 #include "runtime/forms/workpanel.h"
 #include "tests/support/formtest.h"
+#include "tests/support/drivers.h"
 
 #include <QPointer>
 #include <QTest>
@@ -61,7 +62,8 @@ TEST_F(WorkPanelFilters, FilterBoxIsTakenWhenLeftSelectsItsTextOnFocusAndEscClos
         const int firstLoads = p->loads;
 
         p->year->setFocus();
-        QTest::keyClicks(p->year, "2016");
+        pump();  // the box takes the focus before a person types
+        zqtest::Drivers::keys(p->year, "2016");
         p->other->setFocus();  // leaving the box takes it
         EXPECT_EQ(p->yearValue, 2016);
         p->refresh();
@@ -72,13 +74,13 @@ TEST_F(WorkPanelFilters, FilterBoxIsTakenWhenLeftSelectsItsTextOnFocusAndEscClos
         p->year->setFocus();
         pump();
         EXPECT_EQ(p->year->selectedText(), "2016") << "taking the focus selects the text";
-        QTest::keyClicks(p->year, "2017");
+        zqtest::Drivers::keys(p->year, "2017");
         EXPECT_EQ(p->year->text(), "2017") << "typing replaces the text";
         p->other->setFocus();
         EXPECT_EQ(p->yearValue, 2017);
 
         // (No events may run here: the panel is deleted once they do, while its wait still runs.)
-        QTest::keyClick(p->other, Qt::Key_Escape);
+        zqtest::Drivers::key(p->other, Qt::Key_Escape);
         ASSERT_TRUE(p);
         EXPECT_FALSE(p->isLoaded()) << "Esc closes the panel";
         if (p->isLoaded()) p->unloadForm();

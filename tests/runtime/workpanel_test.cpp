@@ -1,6 +1,7 @@
 #include "runtime/forms/workpanel.h"
 #include "runtime/tempdb/tempdb.h"
 #include "tests/support/formtest.h"
+#include "tests/support/drivers.h"
 #include "tests/support/testdb.h"
 
 #include <QHeaderView>
@@ -136,7 +137,7 @@ protected:
             WTESTLIST* p = FormSlot<WTESTLIST>::current();
             ASSERT_TRUE(p);
             test(p);
-            if (p->isLoaded()) QTest::keyClick(p, Qt::Key_Escape);
+            if (p->isLoaded()) zqtest::Drivers::key(p, Qt::Key_Escape);
         });
         int32_t key = passed;
         WTESTLIST::ZQObjDsp(key);
@@ -161,7 +162,7 @@ TEST_F(WorkPanels, PagesLoadAsTheGridNeedsThem) {
         EXPECT_GT(m->rowCount(), 101);
         EXPECT_EQ(p->rowKey, 96);
         // End loads everything.
-        QTest::keyClick(p->grid().view, Qt::Key_End, Qt::ControlModifier);
+        zqtest::Drivers::key(p->grid().view, Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(m->rowCount(), 250);
         EXPECT_EQ(p->count, 250);
     });
@@ -171,16 +172,17 @@ TEST_F(WorkPanels, ReloadsOnlyWhenASearchValueChanged) {
     withPanel([](WTESTLIST* p) {
         EXPECT_EQ(p->loads, 1);
         p->search->setFocus();
-        QTest::keyClicks(p->search, "nombre 01");
-        QTest::keyClick(p->search, Qt::Key_Return);
+        zqtest::Drivers::keys(p->search, "nombre 01");
+        zqtest::Drivers::key(p->search, Qt::Key_Return);
         EXPECT_EQ(p->loads, 2);
         EXPECT_EQ(p->nameFilter, "NOMBRE 01") << "search values are taken in capitals";
         EXPECT_EQ(p->grid().model->rowCount(), 10);  // NOMBRE 010 .. 019
         pump();
         p->search->setFocus();
-        QTest::keyClick(p->search, Qt::Key_Return);
+        pump();
+        zqtest::Drivers::key(p->search, Qt::Key_Return);
         EXPECT_EQ(p->loads, 2) << "no change, no reload";
-        QTest::keyClick(p->search, Qt::Key_F5);
+        zqtest::Drivers::focusKey(Qt::Key_F5);
         EXPECT_EQ(p->loads, 3) << "F5 always reloads";
         p->ZQMoveMnu(4);
         EXPECT_EQ(p->loads, 4);
@@ -198,7 +200,8 @@ TEST_F(WorkPanels, SearchTextsWithPatternCharacters) {
             p->search->setText(QString::fromLatin1(c.text));
             p->search->setFocus();
             p->refresh();
-            QTest::keyClick(p->grid().view, Qt::Key_End, Qt::ControlModifier);
+            p->grid().view->setFocus();
+            zqtest::Drivers::key(p->grid().view, Qt::Key_End, Qt::ControlModifier);
             EXPECT_EQ(p->grid().model->rowCount(), c.rows) << c.text;
         }
     });
@@ -208,9 +211,9 @@ TEST_F(WorkPanels, HeaderClicksAlternateTheOrder) {
     withPanel([](WTESTLIST* p) {
         QHeaderView* h = p->grid().view->horizontalHeader();
         SubfileModel* m = p->grid().model;
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, 5));
+        zqtest::Drivers::click(h->viewport(), QPoint(h->sectionViewportPosition(0) + 5, 5));
         EXPECT_EQ(m->cellValue(0, 0).toLong(), 1);
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, 5));
+        zqtest::Drivers::click(h->viewport(), QPoint(h->sectionViewportPosition(0) + 5, 5));
         EXPECT_EQ(m->cellValue(0, 0).toLong(), 101) << "the second click on a column reverses it (over the loaded rows)";
     });
 }
@@ -253,10 +256,10 @@ TEST_F(WorkPanels, F1OnAHelpColumnOpensItsTopic) {
     withPanel([this](WTESTLIST* p) {
         p->grid().view->setFocus();
         p->grid().view->setCurrentIndex(p->grid().model->index(0, 0));
-        QTest::keyClick(p->grid().view, Qt::Key_F1);
+        zqtest::Drivers::key(p->grid().view, Qt::Key_F1);
         EXPECT_TRUE(ui.log().empty()) << "no topic for column 0";
         p->grid().view->setCurrentIndex(p->grid().model->index(0, 1));
-        QTest::keyClick(p->grid().view, Qt::Key_F1);
+        zqtest::Drivers::key(p->grid().view, Qt::Key_F1);
         ASSERT_EQ(ui.log().size(), 1u);
         EXPECT_EQ(ui.log()[0].kind, Shown::Help);
         EXPECT_EQ(ui.log()[0].text, "HLP_WTest.htm");
@@ -333,22 +336,22 @@ TEST_F(WorkPanels, ActionsDuringASlicedLoadWaitForItAndAReloadStartsAgain) {
         EXPECT_EQ(p->countSeen, 250);
 
         // So does a header click: the sort covers every row.
-        QTest::keyClick(p->grid().view, Qt::Key_F5);
+        zqtest::Drivers::focusKey(Qt::Key_F5);
         ASSERT_TRUE(p->isLoading());
         QHeaderView* h = p->grid().view->horizontalHeader();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, 5));
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(0) + 5, 5));
+        zqtest::Drivers::click(h->viewport(), QPoint(h->sectionViewportPosition(0) + 5, 5));
+        zqtest::Drivers::click(h->viewport(), QPoint(h->sectionViewportPosition(0) + 5, 5));
         EXPECT_EQ(m->rowCount(), 250);
         EXPECT_EQ(m->cellValue(0, 0).toLong(), 250) << "descending over all the rows";
 
         // A search typed during the load starts it again with the new value;
         // the rows of the first load are gone.
-        QTest::keyClick(p->grid().view, Qt::Key_F5);
+        zqtest::Drivers::focusKey(Qt::Key_F5);
         ASSERT_TRUE(p->isLoading());
         const int loads = p->loads;
         p->search->setFocus();
-        QTest::keyClicks(p->search, "nombre 2");
-        QTest::keyClick(p->search, Qt::Key_Return);
+        zqtest::Drivers::keys(p->search, "nombre 2");
+        zqtest::Drivers::key(p->search, Qt::Key_Return);
         EXPECT_EQ(p->loads, loads + 1);
         waitUntilLoaded(p);
         EXPECT_EQ(m->rowCount(), 51) << "NOMBRE 200 to NOMBRE 250";
@@ -359,7 +362,7 @@ TEST_F(WorkPanels, ActionsDuringASlicedLoadWaitForItAndAReloadStartsAgain) {
         // Closing during a load stops it.
         p->search->clear();
         p->search->setFocus();
-        QTest::keyClick(p->search, Qt::Key_F5);
+        zqtest::Drivers::focusKey(Qt::Key_F5);
         ASSERT_TRUE(p->isLoading());
         EXPECT_EQ(p->grid().view->viewport()->cursor().shape(), Qt::BusyCursor);
     });

@@ -5,11 +5,13 @@
 #include "shell/infopanels.h"
 #include "shell/register.h"
 #include "shell/unorvek.h"
+#include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 #include "tests/support/testdb.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
@@ -125,6 +127,32 @@ TEST_F(MainMenu, AltKeysReachTheCommands) {
     QTest::keyClick(menu, Qt::Key_D, Qt::AltModifier);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].form, "WFRM01");
+}
+
+// Alt+C opens the taxpayer list and waits for it meanwhile: the list (and
+// what opens from it) takes typing through its window all the same.
+TEST_F(MainMenu, APanelOpenedByAnAltKeyTakesTyping) {
+    QString typed;
+    registered << "WCONTRIB";
+    registerForm("WCONTRIB", [&](std::vector<Value>&) {
+        WSTANDIN::waitsFlag = true;
+        later([&] {
+            ZqForm* list = FormSlot<WSTANDIN>::current();
+            auto* box = new QLineEdit(list);
+            box->setObjectName("edtBuscar");
+            box->setGeometry(10, 10, 120, 24);
+            box->show();
+            Drivers::click(box);
+            Drivers::keys(box, "abc");
+            typed = box->text();
+            Drivers::key(box, Qt::Key_Escape);
+            if (list->isLoaded()) list->unloadForm();
+        });
+        return FormSlot<WSTANDIN>::open();
+    });
+    Drivers::focusKey(Qt::Key_C, Qt::AltModifier);  // the menu form is the active one
+    EXPECT_EQ(typed, "abc");
+    EXPECT_FALSE(menu->isCalling()) << "the list closed";
 }
 
 TEST_F(MainMenu, EscEndsTheProgramOnlyWhenNoOtherFormIsOpen) {

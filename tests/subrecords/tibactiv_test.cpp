@@ -329,3 +329,18 @@ TEST_F(Activities, UnknownCodeAsksForThePromptAndTakenNumberStaysInvalid) {
         EXPECT_TRUE(t->isLoaded());
     });
 }
+
+// Esc with the "Tipo" list dropped down closes the list only: the entry
+// stays open with what was typed, and a second Esc is the form's again.
+TEST_F(Activities, EscInAnOpenListClosesTheListOnly) {
+    withEntry("INS", 1, [&](TIBACTIV* t) {
+        QComboBox* tipo = list(t, "cmbZQA17");
+        click(tipo);
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_TRUE(popup) << "the click dropped the list down";
+        focusKey(Qt::Key_Escape);
+        EXPECT_FALSE(popup->isVisible()) << "the list closed";
+        EXPECT_TRUE(t->isLoaded()) << "the entry stays open";
+        EXPECT_EQ(tipo->currentText(), "PRINCIPAL");
+    });
+}

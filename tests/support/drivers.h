@@ -1,26 +1,93 @@
 #pragma once
 // Drivers of widgets as a person uses them, for form test fixtures to
-// inherit; none lets events run afterwards.
+// inherit (or to call as Drivers::...).
+//
+// Keys and mouse buttons go the way a window system delivers them: to the
+// window (QWindow) first, which hands a key to its focus widget (or to the
+// open popup) and a click to the widget under the pointer. Application-wide
+// event filters, modality and popups see them as they see a person's input.
+// Each call lets the events it caused run (as QTest does), no more.
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace zqtest {
 
 struct Drivers {
-    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
+    // The window that takes the keyboard now: an open popup's, else the
+    // active modal dialog's, else that of `w` (or the active window's).
+    static QWindow* keyWindow(QWidget* w = nullptr) {
+        QWidget* top = QApplication::activePopupWidget();
+        if (!top) top = QApplication::activeModalWidget();
+        if (!top && w) top = w->window();
+        if (!top) top = QApplication::activeWindow();
+        QWindow* window = top ? top->windowHandle() : QGuiApplication::focusWindow();
+        EXPECT_TRUE(window) << "no window takes the keys (is the widget shown?)";
+        return window;
+    }
+
+    // Keys to the focus widget, through its window. `w` is the widget the
+    // test means to type into: a failed expectation when the focus is
+    // elsewhere (the key still goes where a person's would).
+    static void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        expectFocus(w);
+        if (QWindow* window = keyWindow(w)) QTest::keyClick(window, k, m);
+    }
+    static void keys(QWidget* w, const QString& text) {
+        expectFocus(w);
+        for (QChar c : text) {
+            QWindow* window = keyWindow(w);
+            if (!window) return;
+            // The key code as a keyboard gives it (upper-case letters), the text as typed.
+            const QChar upper = c.toUpper();
+            const int code = upper.unicode() < 0x100 ? upper.unicode() : int(Qt::Key_unknown);
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key(code), QString(c), Qt::NoModifier);
+        }
+    }
+    // A key to whatever has the focus now (the active window's focus widget, or the open popup).
+    static void focusKey(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        if (QWindow* window = keyWindow()) QTest::keyClick(window, k, m);
+    }
+
+    // Mouse buttons through the window of `w`, at `pos` in w's coordinates
+    // (its centre when null): the widget under that point takes it.
+    static void click(QWidget* w, QPoint pos = {}, Qt::MouseButton b = Qt::LeftButton, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        // Older tests still press buttons of pages not shown: straight to the widget then.
+        if (w && !w->isVisible()) return QTest::mouseClick(w, b, m, pos.isNull() ? w->rect().center() : pos);
+        if (QWindow* window = mouseWindow(w, pos)) QTest::mouseClick(window, b, m, pos);
+    }
+    static void rightClick(QWidget* w, QPoint pos = {}) { click(w, pos, Qt::RightButton); }
+    static void doubleClick(QWidget* w, QPoint pos = {}, Qt::MouseButton b = Qt::LeftButton) {
+        if (QWindow* window = mouseWindow(w, pos)) QTest::mouseDClick(window, b, Qt::NoModifier, pos);
+    }
+    // A cell of a grid, through the window (the grid scrolls to it first, as its keys would).
+    static QPoint cellPoint(QAbstractItemView* view, const QModelIndex& index) {
+        view->scrollTo(index);
+        return view->viewport()->mapTo(view, view->visualRect(index).center());
+    }
+    static void clickCell(QAbstractItemView* view, int row, int column) {
+        click(view, cellPoint(view, view->model()->index(row, column)));
+    }
+    static void doubleClickCell(QAbstractItemView* view, int row, int column) {
+        doubleClick(view, cellPoint(view, view->model()->index(row, column)));
+    }
+
     // Gives the box the focus with a click, replaces its text and moves on with Tab.
     static void type(QLineEdit* box, const QString& text) {
         click(box);
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Tab);
+        key(box, Qt::Key_End);
+        key(box, Qt::Key_Home, Qt::ShiftModifier);
+        key(box, Qt::Key_Delete);
+        keys(box, text);
+        key(box, Qt::Key_Tab);
     }
     // The named child of the form (a failed expectation when there is none).
     template <typename T>
@@ -35,6 +102,34 @@ struct Drivers {
         auto* m = grid->model();
         for (int r = 0; r < m->rowCount(); ++r) l << m->data(m->index(r, c)).toString();
         return l;
+    }
+
+private:
+    static void expectFocus(QWidget* w) {
+        if (!w || QApplication::activePopupWidget()) return;
+        // The window that takes the key hands it to its own focus widget.
+        QWidget* top = QApplication::activeModalWidget();
+        if (!top) top = w->window();
+        QWidget* focus = top->focusWidget();
+        if (!focus) focus = top;
+        EXPECT_TRUE(focus && (focus == w || w->isAncestorOf(focus)))
+            << "the key meant for " << w->objectName().toStdString() << " (" << w->metaObject()->className()
+            << ") goes to " << (focus ? focus->objectName().toStdString() + " (" + focus->metaObject()->className() + ")"
+                                      : std::string("nothing"));
+    }
+    // The top-level window holding `w`, with `pos` turned into its coordinates.
+    static QWindow* mouseWindow(QWidget* w, QPoint& pos) {
+        if (!w) {
+            ADD_FAILURE() << "no widget to click";
+            return nullptr;
+        }
+        if (pos.isNull()) pos = w->rect().center();
+        QWidget* top = w->window();
+        QWindow* window = top->windowHandle();
+        EXPECT_TRUE(window && w->isVisible()) << w->objectName().toStdString() << " is not shown: a person cannot click it";
+        if (!window) return nullptr;
+        pos = w->mapTo(top, pos);
+        return window;
     }
 };
 

@@ -110,7 +110,7 @@ QLineEdit* SchemaFormTest::box(QWidget* p, const char* name) { return p->findChi
 QPushButton* SchemaFormTest::button(QWidget* p, const char* name) { return p->findChild<QPushButton*>(name); }
 
 void SchemaFormTest::click(QWidget* w) {
-    QTest::mouseClick(w, Qt::LeftButton);
+    Drivers::click(w);
     pump();
 }
 

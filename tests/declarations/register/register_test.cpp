@@ -1,5 +1,6 @@
 #include "runtime/forms/registry.h"
 #include "tests/declarations/register/regfixture.h"
+#include "tests/support/drivers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -222,4 +223,27 @@ TEST_F(Register, ATaxpayerWithoutMasterRowStillListsItsDeclarations) {
     EXPECT_EQ(column(p, 1), (QStringList{"2015/03-0"}));
     EXPECT_EQ(box(p, "edtZQVIbcuit2")->text(), "20-12345678-6");
     EXPECT_EQ(p->taxpayerName(), "");
+}
+
+// A taxpayer picked in the combo from the keyboard, then Enter: the focus
+// moves on as Tab does, and leaving the combo confirms the taxpayer: the
+// CUIT box, the name and the list are the new taxpayer's.
+TEST_F(Register, EnterInTheComboMovesOnAndConfirmsTheTaxpayer) {
+    addFixture();
+    WFRM01* p = openRegister();
+    choose(p, kCuit);
+    ASSERT_EQ(p->cuitShown(), cuit(kCuit));
+    QComboBox* combo = p->combo();
+    combo->setFocus(Qt::TabFocusReason);  // as Tab gives it
+    zqtest::pump();
+    // "ALVAREZ ANA", the neighbour, is the row above.
+    zqtest::Drivers::key(combo, Qt::Key_Up);
+    ASSERT_EQ(combo->currentText(), "ALVAREZ ANA");
+    zqtest::Drivers::key(combo, Qt::Key_Return);
+    zqtest::pump();
+    EXPECT_FALSE(combo->hasFocus()) << "the focus moved on";
+    EXPECT_EQ(p->cuitShown(), cuit(kNeighbour));
+    EXPECT_EQ(box(p, "edtZQVIbcuit2")->text(), "20-12345679-4");
+    EXPECT_EQ(p->taxpayerName(), "ALVAREZ ANA");
+    EXPECT_EQ(column(p, 1), (QStringList{"2015/03-0"}));
 }

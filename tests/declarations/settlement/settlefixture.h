@@ -21,10 +21,11 @@ namespace settletest {
 // Types into the box as the keyboard does: focus, replace the text, Tab.
 inline void type(QLineEdit* b, const QString& text) {
     b->setFocus();
-    b->selectAll();
-    QTest::keyClick(b, Qt::Key_Delete);
-    QTest::keyClicks(b, text);
-    QTest::keyClick(b, Qt::Key_Tab);
+    zqtest::Drivers::key(b, Qt::Key_End);
+    zqtest::Drivers::key(b, Qt::Key_Home, Qt::ShiftModifier);
+    zqtest::Drivers::key(b, Qt::Key_Delete);
+    zqtest::Drivers::keys(b, text);
+    zqtest::Drivers::key(b, Qt::Key_Tab);
 }
 
 template <zqtest::HostName Host>

@@ -546,3 +546,23 @@ TEST_F(NewSettlement, AnUnreadablePaymentDateIsRefused) {
     EXPECT_EQ(ui.messages()[0].icon, zq::MsgIcon::None);
     EXPECT_TRUE(master(2014)->date("DJMFecPago").isEmpty()) << "nothing written";
 }
+
+// The Minimo box locked (the lines' tax above the minimum) still takes a
+// calculator value; it is stored when the box loses the focus.
+TEST_F(NewSettlement, ACalculatorValueInTheLockedMinimoIsStoredOnLeaving) {
+    fixture(12);
+    withPanel([&](WFRM022* f) {
+        upToContinuar(f, "100", "50");
+        QLineEdit* minimo = box(f, "edtZQVMinimo");
+        ASSERT_TRUE(minimo->isReadOnly()) << "locked";
+        ASSERT_EQ(f->minimo, money("150"));
+        click(minimo);
+        ui.expectCalculator(200);
+        rightClick(minimo);
+        EXPECT_TRUE(ui.allAnswered());
+        EXPECT_EQ(minimo->text(), "200");
+        key(minimo, Qt::Key_Tab);
+        EXPECT_EQ(f->minimo, money("200"));
+        EXPECT_EQ(master(2014)->currency("DJMIDet"), money("200"));
+    });
+}
