@@ -1,0 +1,329 @@
+#!/usr/bin/env python3
+"""The program as a user meets it: started from its build with its INI on a
+fresh demo data folder, on its own X display (Xvfb) with a window manager
+(openbox), driven from outside with xdotool through its real dialogs.
+
+Each step checks what a person would check (a window, a database row, a
+file's bytes). A failing step saves a screenshot of the display beside the
+test's output (step-NN-<name>.png) and ends the walk with one message naming
+the step.
+
+    walk.py --program NORVEK --make-demo MAKE_DEMO --extension ZQSQLITE
+            --pictures FOLDER --source SOURCE --out OUT [--until N] [--keep]
+
+--until N stops after step N; --keep leaves the display and the program
+running at the end (the display is printed) to look at by hand.
+Only the standard library is used.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+ARGS = None
+OUT = ""
+ENV = {}
+PROCS = []
+STEP = ("00", "start")
+
+
+class StepFailed(Exception):
+    pass
+
+
+# ---------------------------------------------------------------------------
+# Processes and the display.
+
+def log(text):
+    print(f"[{time.monotonic() - T0:6.1f}s] {text}", flush=True)
+
+
+def run(cmd, check=True, timeout=60, **kw):
+    r = subprocess.run(cmd, env=ENV, capture_output=True, text=True, timeout=timeout, **kw)
+    if check and r.returncode != 0:
+        raise StepFailed(f"{' '.join(cmd)} failed ({r.returncode}): {r.stderr.strip()[:500]}")
+    return r
+
+
+def start_display():
+    """Starts Xvfb on a free display number (it picks it: -displayfd) and openbox on it."""
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(OUT, "xvfb.log"), "w"))
+    os.close(write_fd)
+    PROCS.append(xvfb)
+    number = b""
+    deadline = time.monotonic() + 20
+    while not number.endswith(b"\n"):
+        if time.monotonic() > deadline or xvfb.poll() is not None:
+            raise StepFailed("Xvfb did not start (see xvfb.log)")
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_fd)
+    ENV["DISPLAY"] = ":" + number.decode().strip()
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=ENV, stdout=subprocess.DEVNULL,
+                          stderr=open(os.path.join(OUT, "openbox.log"), "w"))
+    PROCS.append(wm)
+    # The window manager is up once the root window names its check window.
+    wait_for(wm_ready, 10, "the window manager")
+    log(f"display {ENV['DISPLAY']}")
+
+
+def wm_ready():
+    r = run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+    return r.returncode == 0 and "window id" in r.stdout
+
+
+def stop_all():
+    for p in reversed(PROCS):
+        if p.poll() is None:
+            p.terminate()
+            try:
+                p.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
+
+# ---------------------------------------------------------------------------
+# Waiting, windows, input.
+
+def wait_for(predicate, timeout, what):
+    deadline = time.monotonic() + timeout
+    delay = 0.05
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise StepFailed(f"waited {timeout:g}s for {what}")
+        program_alive()
+        time.sleep(delay)
+        delay = min(delay * 1.5, 0.4)
+
+
+def program_alive():
+    if PROGRAM is not None and PROGRAM.poll() is not None:
+        raise StepFailed(f"the program ended (exit {PROGRAM.returncode}; see norvek.log)")
+
+
+def windows(name):
+    """Visible windows whose title matches the regular expression `name`."""
+    r = run(["xdotool", "search", "--onlyvisible", "--name", name], check=False)
+    return [w for w in r.stdout.split() if w]
+
+
+def title(win):
+    return run(["xdotool", "getwindowname", win], check=False).stdout.strip()
+
+
+def wait_window(name, timeout=20):
+    ids = wait_for(lambda: windows(name), timeout, f"a window named /{name}/")
+    return ids[-1]
+
+
+def wait_gone(name, timeout=20):
+    wait_for(lambda: not windows(name), timeout, f"the window /{name}/ to close")
+
+
+def activate(win):
+    run(["xdotool", "windowactivate", "--sync", win], check=False)
+
+
+def key(*keys, win=None):
+    for k in keys:
+        cmd = ["xdotool", "key", "--clearmodifiers", "--delay", "30"]
+        run(cmd + [k])
+        time.sleep(0.05)
+
+
+def type_text(text):
+    run(["xdotool", "type", "--delay", "25", "--", text], timeout=120)
+    time.sleep(0.05)
+
+
+def geometry(win):
+    r = run(["xdotool", "getwindowgeometry", "--shell", win])
+    g = dict(line.split("=", 1) for line in r.stdout.split())
+    return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+
+def click(win, x, y, button=1, double=False):
+    """A click at (x, y) inside the window `win` (its client area)."""
+    run(["xdotool", "mousemove", "--window", win, str(x), str(y)])
+    time.sleep(0.05)
+    run(["xdotool", "click"] + (["--repeat", "2", "--delay", "80"] if double else []) + [str(button)])
+    time.sleep(0.1)
+
+
+def shot(name):
+    path = os.path.join(OUT, name)
+    run(["import", "-window", "root", path], check=False, timeout=30)
+    return path
+
+
+# ---------------------------------------------------------------------------
+# The database and the files.
+
+def db(sql):
+    """Rows of a query on the data folder's database, through the sqlite3 shell
+    with the program's extension (its text order ZQ)."""
+    r = run(["sqlite3", "-batch", "-separator", "|", "-cmd", f".load {EXTENSION}", "-cmd", ".timeout 5000",
+             DATABASE, sql])
+    return [line for line in r.stdout.splitlines()]
+
+
+def db_value(sql):
+    rows = db(sql)
+    return rows[0] if rows else None
+
+
+def wait_db(sql, expected, timeout=20):
+    """Waits until the query's first value is `expected` (a value or a predicate)."""
+    test = expected if callable(expected) else (lambda v: v == expected)
+    last = []
+
+    def check():
+        last[:] = [db_value(sql)]
+        return test(last[0])
+
+    try:
+        return wait_for(check, timeout, f"{sql} to give {expected if not callable(expected) else 'the value'}")
+    except StepFailed as e:
+        raise StepFailed(f"{e}; it gave {last[0]!r}")
+
+
+# ---------------------------------------------------------------------------
+# Steps.
+
+STEPS = []
+
+
+def step(number, name):
+    def register(fn):
+        STEPS.append((number, name, fn))
+        return fn
+    return register
+
+
+def main_window():
+    return wait_window(r"^R\.U\.D\. VESTRA")
+
+
+@step(0, "start")
+def start_program():
+    global PROGRAM
+    PROGRAM = subprocess.Popen([NORVEK], env=ENV, cwd=DATA, stdout=open(os.path.join(OUT, "norvek.log"), "w"),
+                               stderr=subprocess.STDOUT)
+    PROCS.append(PROGRAM)
+    win = wait_window(r"^R\.U\.D\. VESTRA", timeout=60)
+    activate(win)
+
+
+# ---------------------------------------------------------------------------
+
+def prepare():
+    """A fresh work folder: the program beside its own INI, the demo data
+    folder make_demo makes, and a home folder where the import dialogs open."""
+    global NORVEK, DATA, DATABASE, EXTENSION, WORK, HOME
+    WORK = os.path.join(OUT, "work")
+    if os.path.exists(WORK):
+        shutil.rmtree(WORK)
+    bin_dir = os.path.join(WORK, "bin")
+    HOME = os.path.join(WORK, "home")
+    DATA = os.path.join(WORK, "Datos")
+    os.makedirs(bin_dir)
+    os.makedirs(HOME)
+    # The program reads the INI beside itself: a link (or copy) of the
+    # build's program in the work folder keeps the build's own INI untouched.
+    built = ARGS.program
+    NORVEK = os.path.join(bin_dir, os.path.basename(built))
+    try:
+        os.link(built, NORVEK)
+    except OSError:
+        shutil.copy2(built, NORVEK)
+    ini = os.path.join(bin_dir, os.path.basename(built) + ".INI")
+    r = subprocess.run([ARGS.make_demo, "--data", DATA, "--ini", ini, "--pictures", ARGS.pictures,
+                        "--samples", os.path.join(ARGS.source, "assets", "samples"),
+                        "--imports", os.path.join(HOME, "Norvek")],
+                       env=dict(ENV, QT_QPA_PLATFORM="offscreen"), capture_output=True, text=True, timeout=300)
+    if r.returncode != 0:
+        raise StepFailed(f"make_demo failed: {r.stderr.strip()}")
+    DATABASE = os.path.join(DATA, "ZQ_DATA.MDB")
+    EXTENSION = ARGS.extension
+    ENV["HOME"] = HOME
+
+
+def main():
+    global ARGS, OUT, ENV, T0, PROGRAM, STEP
+    T0 = time.monotonic()
+    PROGRAM = None
+    p = argparse.ArgumentParser()
+    for a in ("--program", "--make-demo", "--extension", "--pictures"):
+        p.add_argument(a, required=True)
+    p.add_argument("--source", required=True)
+    p.add_argument("--out", required=True)
+    p.add_argument("--until", type=int, default=99)
+    p.add_argument("--keep", action="store_true")
+    ARGS = p.parse_args()
+    for a in ("program", "make_demo", "extension", "pictures"):
+        setattr(ARGS, a, os.path.abspath(getattr(ARGS, a)))
+    ARGS.source = os.path.abspath(ARGS.source)
+    OUT = os.path.abspath(ARGS.out)
+    os.makedirs(OUT, exist_ok=True)
+    for old in os.listdir(OUT):
+        if old.endswith(".png"):
+            os.remove(os.path.join(OUT, old))
+    ENV = dict(os.environ)
+    for v in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
+        ENV.pop(v, None)
+    ENV["QT_QPA_PLATFORM"] = "xcb"
+    ENV.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+    ENV["LC_ALL"] = "C.UTF-8"
+    for tool in ("Xvfb", "openbox", "xdotool", "xprop", "import", "sqlite3"):
+        if not shutil.which(tool):
+            print(f"walk: {tool} is not installed (scripts/setup installs it)", file=sys.stderr)
+            return 1
+    failed = None
+    try:
+        prepare()
+        log("demo data folder ready")
+        start_display()
+        for number, name, fn in STEPS:
+            if number > ARGS.until:
+                break
+            STEP = (f"{number:02d}", name)
+            started = time.monotonic()
+            fn()
+            log(f"step {number} {name}: passed ({time.monotonic() - started:.1f}s)")
+    except (StepFailed, subprocess.TimeoutExpired) as e:
+        failed = e
+    except Exception as e:  # a fault of the walk itself is reported the same way
+        failed = e
+    if failed is not None:
+        picture = shot(f"step-{STEP[0]}-{STEP[1]}.png") if "DISPLAY" in ENV else "(no display)"
+        print(f"walk: step {int(STEP[0])} ({STEP[1]}) failed: {failed}\n      screenshot: {picture}", file=sys.stderr)
+    if ARGS.keep:
+        print(f"walk: kept running on DISPLAY={ENV.get('DISPLAY')}; HOME={ENV.get('HOME')}", flush=True)
+        def interrupt(*_):
+            raise KeyboardInterrupt
+        signal.signal(signal.SIGTERM, interrupt)
+        try:
+            while True:
+                time.sleep(3600)
+        except KeyboardInterrupt:
+            pass
+    stop_all()
+    log("walk " + ("failed" if failed else "passed"))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
