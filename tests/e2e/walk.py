@@ -150,17 +150,62 @@ def type_text(text):
 
 
 def geometry(win):
-    r = run(["xdotool", "getwindowgeometry", "--shell", win])
-    g = dict(line.split("=", 1) for line in r.stdout.split())
-    return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+    """The window's inside on the screen: x, y, width, height."""
+    r = run(["xwininfo", "-id", win])
+    g = dict(re.findall(r"^\s*(Absolute upper-left [XY]|Width|Height):\s*(-?\d+)", r.stdout, re.M))
+    return (int(g["Absolute upper-left X"]), int(g["Absolute upper-left Y"]), int(g["Width"]), int(g["Height"]))
 
 
-def click(win, x, y, button=1, double=False):
-    """A click at (x, y) inside the window `win` (its client area)."""
-    run(["xdotool", "mousemove", "--window", win, str(x), str(y)])
+def click_in(win, dx, dy):
+    """A click in a top-level window, `dx`, `dy` from its left and top edges
+    (negative: from its right and bottom edges)."""
+    x, y, w, h = geometry(win)
+    log(f"click in {win} at {x},{y} {w}x{h} + {dx},{dy}")
+    click(x + (dx if dx >= 0 else w + dx), y + (dy if dy >= 0 else h + dy))
+
+
+def click(x, y, button=1, double=False):
+    """A click at (x, y) on the screen: the main window fills the display,
+    and every form opens at the same place in it."""
+    run(["xdotool", "mousemove", str(x), str(y)])
     time.sleep(0.05)
     run(["xdotool", "click"] + (["--repeat", "2", "--delay", "80"] if double else []) + [str(button)])
     time.sleep(0.1)
+
+
+def grab(region):
+    """A fingerprint of a part of the screen (x, y, width, height)."""
+    x, y, w, h = region
+    r = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "rgb:-"], env=ENV,
+                       capture_output=True, timeout=30)
+    return hash(r.stdout)
+
+
+def settle(region, before, timeout=20, what="the screen to change"):
+    """Waits until the region differs from `before` (a form drawn, a list
+    filled), then gives the drawing a moment to end. A blinking text cursor
+    keeps a region from ever holding still, so no more is waited for."""
+    wait_for(lambda: grab(region) != before, timeout, what)
+    time.sleep(0.3)
+
+
+def brightness(x, y, size=8):
+    """The mean brightness (0 to 1) of a small square of the screen around (x, y)."""
+    r = run(["import", "-window", "root", "-crop", f"{size}x{size}+{x - size // 2}+{y - size // 2}",
+             "-format", "%[fx:mean]", "info:"])
+    return float(r.stdout.strip())
+
+
+def ticked(x, y):
+    """A check box at (x, y) shows its tick (its white square darkened)."""
+    return brightness(x, y) < 0.9
+
+
+def act(region, action, what, timeout=20):
+    """Does `action` (keys, a click) and waits for the region of the screen to show its result."""
+    before = grab(region)
+    action()
+    settle(region, before, timeout, what)
 
 
 def shot(name):
@@ -227,6 +272,92 @@ def start_program():
     activate(win)
 
 
+# Where the forms open: the middle of the main window.
+FORM = (300, 330, 680, 420)
+# The demo's first taxpayer, HERRERA JOSE LUIS, as the database keeps a CUIT
+# (an amount: ten-thousandths), and his declaration of December 2016.
+HERRERA = 201478362530000
+DEC2016 = f"IbCuit = {HERRERA} AND DJMAno = 2016 AND DJMMes = 12 AND DJMSec = 0"
+
+
+def money(raw):
+    return int(raw) / 10000
+
+
+def pdf_text(path):
+    return run(["pdftotext", "-layout", path, "-"]).stdout
+
+
+def print_to_pdf(dialog_title, path):
+    """The real print dialog, printing to a PDF file: the output file typed in."""
+    win = wait_window("^" + re.escape(dialog_title) + "$")
+    key("alt+f", "ctrl+a")
+    type_text(path)
+    # The file name box may show its completer, which takes Enter: the
+    # "Imprimir" button is clicked instead (bottom right, left of "Cancelar").
+    click_in(win, -140, -28)
+    wait_gone("^" + re.escape(dialog_title) + "$")
+    wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 0 and pdf_text(path).strip(), 30,
+             f"the PDF {path}")
+    return pdf_text(path)
+
+
+def choose_file(dialog_title, path):
+    """The real file chooser: the file's path typed into its name box, then Enter."""
+    wait_window("^" + re.escape(dialog_title) + "$", timeout=30)
+    type_text(path)
+    key("Return")
+    wait_gone("^" + re.escape(dialog_title) + "$")
+
+
+@step(8, "withholding-import")
+def withholding_import():
+    activate(main_window())
+    act(FORM, lambda: key("alt+l", "r"), "the withholding load panel (Liquidación > Retenciones/Percepciones)")
+    act((430, 400, 370, 400), lambda: click(612, 376), "the taxpayer list to drop down")
+    act((300, 420, 600, 260), lambda: click(480, 642), "the declarations of HERRERA JOSE LUIS")
+    reten_before = money(db_value(f"SELECT DJMReten FROM IBDJMAE WHERE {DEC2016}"))
+    rows_before = int(db_value(f"SELECT count(*) FROM IBDJRETEN WHERE {DEC2016}"))
+
+    click(340, 674)  # December 2016
+    act((530, 420, 300, 160), lambda: click(960, 628), "the import panel (Importación de Datos)")
+    if not ticked(562, 549):
+        click(562, 549)  # Retenciones
+    wait_for(lambda: ticked(562, 549), 5, "Retenciones to be ticked")
+
+    # A file with errors: nothing is incorporated, the errors are listed.
+    click(925, 483)  # Continuar
+    before = grab((880, 370, 80, 100))
+    choose_file("IMPORTACION DE RETENCIONES", os.path.join(HOME, "Norvek", "RETENCIONES_CON_ERRORES.TXT"))
+    codes = wait_db("SELECT group_concat(IPTError, ' ') FROM (SELECT IPTError FROM IMPORTA ORDER BY IPTError)",
+                    "1 2 3 11 12 21")
+    settle((880, 370, 80, 100), before, what="the error panel (WERRORES)")
+    if int(db_value(f"SELECT count(*) FROM IBDJRETEN WHERE {DEC2016}")) != rows_before:
+        raise StepFailed("the file with errors added retentions")
+    click(919, 394)  # print
+    wait_window("^Importa$")
+    act((640, 430, 140, 120), lambda: click(698, 442), "the destination list")
+    key("Down", "Return")  # Impresora
+    click(580, 499)  # OK
+    text = print_to_pdf("Imprimir - Importa", os.path.join(OUT, "rimporta.pdf"))
+    for expected in ("Listado de Errores de Importación", "No es Agente", "No Coincide CUIT de Contribuyente"):
+        if expected not in text:
+            raise StepFailed(f"the printed error list lacks {expected!r}")
+    act(FORM, lambda: click(919, 443), "the error panel to close, back to the import panel")
+
+    # The clean file: its three retentions join the declaration, its totals change.
+    click(925, 483)  # Continuar
+    choose_file("IMPORTACION DE RETENCIONES", os.path.join(HOME, "Norvek", "RETENCIONES.TXT"))
+    wait_window("^Norvek$")  # Incorporado.Sin Errores de Importación
+    key("Return")
+    wait_gone("^Norvek$")
+    wait_db(f"SELECT count(*) FROM IBDJRETEN WHERE {DEC2016}", str(rows_before + 3))
+    wait_db(f"SELECT DJMReten FROM IBDJMAE WHERE {DEC2016}",
+            lambda v: v is not None and abs(money(v) - (reten_before + 1520.40 + 845.10 + 312.75)) < 0.005)
+    act(FORM, lambda: click(925, 577), "the import panel to close")
+    act(FORM, lambda: click(960, 676), "the withholding load panel to close")
+
+
 # ---------------------------------------------------------------------------
 
 def prepare():
@@ -278,16 +409,16 @@ def main():
     ARGS.source = os.path.abspath(ARGS.source)
     OUT = os.path.abspath(ARGS.out)
     os.makedirs(OUT, exist_ok=True)
-    for old in os.listdir(OUT):
-        if old.endswith(".png"):
-            os.remove(os.path.join(OUT, old))
+    for old in os.listdir(OUT):  # what an earlier walk left
+        path = os.path.join(OUT, old)
+        shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
     ENV = dict(os.environ)
     for v in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
         ENV.pop(v, None)
     ENV["QT_QPA_PLATFORM"] = "xcb"
     ENV.setdefault("ASAN_OPTIONS", "detect_leaks=0")
     ENV["LC_ALL"] = "C.UTF-8"
-    for tool in ("Xvfb", "openbox", "xdotool", "xprop", "import", "sqlite3"):
+    for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import", "sqlite3", "pdftotext"):
         if not shutil.which(tool):
             print(f"walk: {tool} is not installed (scripts/setup installs it)", file=sys.stderr)
             return 1
@@ -296,7 +427,7 @@ def main():
         prepare()
         log("demo data folder ready")
         start_display()
-        for number, name, fn in STEPS:
+        for number, name, fn in sorted(STEPS, key=lambda s: s[0]):
             if number > ARGS.until:
                 break
             STEP = (f"{number:02d}", name)
