@@ -144,8 +144,8 @@ def key(*keys, win=None):
         time.sleep(0.05)
 
 
-def type_text(text):
-    run(["xdotool", "type", "--delay", "25", "--", text], timeout=120)
+def type_text(text, delay=40):
+    run(["xdotool", "type", "--delay", str(delay), "--", text], timeout=120)
     time.sleep(0.05)
 
 
@@ -303,11 +303,23 @@ def print_to_pdf(dialog_title, path):
 
 
 def choose_file(dialog_title, path):
-    """The real file chooser: the file's path typed into its name box, then Enter."""
-    wait_window("^" + re.escape(dialog_title) + "$", timeout=30)
-    type_text(path)
-    key("Return")
-    wait_gone("^" + re.escape(dialog_title) + "$")
+    """The real file chooser: the file's path typed into its name box, then
+    Enter. Keys typed while the box's completer list comes up can be lost: a
+    path that came out wrong gets the dialog's "not found" message, which is
+    closed and the path typed again, more slowly."""
+    name = "^" + re.escape(dialog_title) + "$"
+    wait_window(name, timeout=30)
+    for attempt in range(3):
+        key("ctrl+a")
+        type_text(path, delay=60 + 40 * attempt)
+        key("Return")
+        wait_for(lambda: len(windows(name)) != 1, 20, f"the file dialog {dialog_title!r} to take {path}")
+        if not windows(name):
+            return
+        log(f"the file dialog did not take {path} (try {attempt + 1})")
+        key("Return")  # the message about the file
+        wait_for(lambda: len(windows(name)) == 1, 10, "the file dialog's message to close")
+    raise StepFailed(f"the file dialog {dialog_title!r} did not take {path}")
 
 
 @step(8, "withholding-import")
@@ -356,6 +368,35 @@ def withholding_import():
             lambda v: v is not None and abs(money(v) - (reten_before + 1520.40 + 845.10 + 312.75)) < 0.005)
     act(FORM, lambda: click(925, 577), "the import panel to close")
     act(FORM, lambda: click(960, 676), "the withholding load panel to close")
+
+
+# Interest rates as the office would publish them next: the open bracket closed
+# at the end of 2025 and a new one from 2026.
+RATES_2026 = "".join(line + "\r\n" for line in [
+    '1,19910401,20020131,1.00,38,1991,"A",10,0.00,""', '2,20020201,20080331,2.00,12,2002,"A",10,0.00,""',
+    '3,20080401,20141231,2.50,51,2008,"A",10,0.00,""', '4,20150101,20190930,3.00,1047,2014,"A",10,0.00,""',
+    '5,20191001,20231231,4.00,1893,2019,"A",10,0.00,""', '6,20240101,20251231,3.50,2417,2023,"A",10,0.00,""',
+    '7,20260101,0,2.75,3105,2025,"A",10,0.00,""'])
+
+
+@step(9, "rates-import")
+def rates_import():
+    path = os.path.join(HOME, "Norvek", "TASAS2026.TXT")
+    with open(path, "w", newline="") as f:
+        f.write(RATES_2026)
+    if db_value("SELECT count(*) FROM IBTASAS") != "6":
+        raise StepFailed("the demo should have six interest brackets")
+    activate(main_window())
+    key("alt+n")
+    time.sleep(0.3)
+    act(FORM, lambda: key("Down", "Down", "Down", "Return"), "the rates panel (Mantenimiento > Actualiza Tasas de Interes)")
+    click(869, 462)  # import
+    choose_file("ACTUALIZACION DE TABLAS DE INTERESES", path)
+    wait_window("^Norvek$", timeout=30)  # Actualizado!
+    key("Return")
+    wait_gone("^Norvek$")
+    wait_db("SELECT count(*) || ' ' || max(TaTasa) FILTER (WHERE TaTramo = 7) FROM IBTASAS", "7 27500")
+    act(FORM, lambda: click(869, 595), "the rates panel to close")
 
 
 # ---------------------------------------------------------------------------
