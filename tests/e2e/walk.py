@@ -81,6 +81,18 @@ def wm_ready():
     return r.returncode == 0 and "window id" in r.stdout
 
 
+def sanitizer_report():
+    """The first line of a sanitizer's report in the program's output."""
+    try:
+        with open(os.path.join(OUT, "norvek.log"), errors="replace") as f:
+            for line in f:
+                if "ERROR: AddressSanitizer" in line or "runtime error:" in line or "ERROR: LeakSanitizer" in line:
+                    return line.strip()
+    except FileNotFoundError:
+        pass
+    return None
+
+
 def stop_all():
     for p in reversed(PROCS):
         if p.poll() is None:
@@ -265,11 +277,13 @@ def main_window():
 @step(0, "start")
 def start_program():
     global PROGRAM
-    PROGRAM = subprocess.Popen([NORVEK], env=ENV, cwd=DATA, stdout=open(os.path.join(OUT, "norvek.log"), "w"),
+    PROGRAM = subprocess.Popen([NORVEK], env=ENV, cwd=DATA, stdout=open(os.path.join(OUT, "norvek.log"), "a"),
                                stderr=subprocess.STDOUT)
     PROCS.append(PROGRAM)
     win = wait_window(r"^R\.U\.D\. VESTRA", timeout=60)
     activate(win)
+    wait_for(lambda: run(["xdotool", "getactivewindow"], check=False).stdout.strip() == win, 20,
+             "the main window to take the keyboard")
 
 
 # Where the forms open: the middle of the main window.
@@ -399,6 +413,102 @@ def rates_import():
     act(FORM, lambda: click(869, 595), "the rates panel to close")
 
 
+def message(previous=None, timeout=30):
+    """The program's next message box (title "Norvek"): its window, once it
+    is not the box `previous` any more."""
+    def found():
+        ids = [w for w in windows("^Norvek$") if w != previous]
+        return ids[-1] if ids else None
+    return wait_for(found, timeout, "a message box (Norvek)")
+
+
+def answer_yes(box):
+    """"Sí" in a question box (left of "No", at its bottom right)."""
+    click_in(box, -138, -24)
+
+
+def open_register():
+    """Liquidación > Determinación (Alt+D) with HERRERA JOSE LUIS chosen."""
+    activate(main_window())
+    key("alt+l")
+    time.sleep(0.3)
+    act(FORM, lambda: key("d"), "the declaration register (DDJJ Mensual)")
+    act((400, 380, 400, 300), lambda: click(581, 362), "the taxpayer list to drop down")
+    click(480, 628)  # HERRERA JOSE LUIS
+    act((240, 400, 700, 260), lambda: key("Tab"), "the declarations of HERRERA JOSE LUIS")
+
+
+def register_row(index):
+    return 290, 415 + 20 * index
+
+
+def close_register():
+    act(FORM, lambda: click(1015, 681), "the declaration register to close")
+
+
+def delete_declaration(index, where):
+    """Deletes the register's row `index` (not presented), answering its questions."""
+    click(*register_row(index))
+    click(1015, 548)  # delete
+    box = message()  # Presentó la DDJJ en la KVT ???
+    key("Return")  # No
+    box = message(box)  # Confirma la ELIMINACION de esta DDJJ?
+    answer_yes(box)
+    box = message(box)  # DDJJ Eliminada
+    key("Return")
+    wait_gone("^Norvek$")
+    wait_db(f"SELECT count(*) FROM IBDJMAE WHERE {where}", "0")
+
+
+def maintenance(downs):
+    """Mantenimiento's entry `downs` places below Localidades."""
+    activate(main_window())
+    key("alt+n")
+    time.sleep(0.3)
+    key(*(["Down"] * downs), "Return")
+
+
+@step(10, "register-backup-restore")
+def register_backup_restore():
+    june1 = f"IbCuit = {HERRERA} AND DJMAno = 2016 AND DJMMes = 6 AND DJMSec = 1"
+    july = f"IbCuit = {HERRERA} AND DJMAno = 2016 AND DJMMes = 7 AND DJMSec = 0"
+    open_register()
+    delete_declaration(6, june1)  # 2016/06-1
+    close_register()
+
+    backup = os.path.join(WORK, "backup")
+    os.makedirs(backup, exist_ok=True)
+    maintenance(4)  # Salvar Datos del Sistema
+    choose_file("Seleccione una Carpeta para SALVAR DATOS DEL SISTEMA", backup)
+    box = message()  # Datos Salvados
+    key("Return")
+    wait_gone("^Norvek$")
+    saved = os.path.join(backup, "ZQ_DATABKP.MDB")
+    if not os.path.exists(saved) or os.path.getsize(saved) == 0:
+        raise StepFailed(f"no backup {saved}")
+
+    # A declaration deleted after the backup comes back with the restore.
+    open_register()
+    delete_declaration(6, july)  # 2016/07-0, now the seventh row
+    close_register()
+    maintenance(5)  # Restaurar Datos del Sistema
+    box = message()  # Para Restaurar la Base de Datos el aplicativo después se cerrará!
+    key("Return")
+    choose_file("RESTAURACION DE DATOS DEL SISTEMA", saved)
+    box = message()  # Datos Restaurados. El aplicativo se cerrará. Vuelva a ingresar!
+    key("Return")
+    try:
+        PROGRAM.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise StepFailed("the program did not close after the restore")
+    PROCS.remove(PROGRAM)
+    start_program()
+    if db_value(f"SELECT count(*) FROM IBDJMAE WHERE {july}") != "1":
+        raise StepFailed("the restore did not bring back the declaration deleted after the backup")
+    if db_value(f"SELECT count(*) FROM IBDJMAE WHERE {june1}") != "0":
+        raise StepFailed("the restore brought back a declaration deleted before the backup")
+
+
 # ---------------------------------------------------------------------------
 
 def prepare():
@@ -474,6 +584,9 @@ def main():
             STEP = (f"{number:02d}", name)
             started = time.monotonic()
             fn()
+            sanitizer = sanitizer_report()
+            if sanitizer:
+                raise StepFailed(f"the sanitizers reported: {sanitizer}")
             log(f"step {number} {name}: passed ({time.monotonic() - started:.1f}s)")
     except (StepFailed, subprocess.TimeoutExpired) as e:
         failed = e
