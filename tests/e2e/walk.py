@@ -17,6 +17,7 @@ Only the standard library is used.
 """
 
 import argparse
+import hashlib
 import os
 import re
 import shutil
@@ -299,7 +300,9 @@ def money(raw):
 
 
 def pdf_text(path):
-    return run(["pdftotext", "-layout", path, "-"]).stdout
+    """The text of a PDF; empty while it is still being written."""
+    r = run(["pdftotext", "-layout", path, "-"], check=False)
+    return r.stdout if r.returncode == 0 else ""
 
 
 def print_to_pdf(dialog_title, path):
@@ -307,10 +310,17 @@ def print_to_pdf(dialog_title, path):
     win = wait_window("^" + re.escape(dialog_title) + "$")
     key("alt+f", "ctrl+a")
     type_text(path)
-    # The file name box may show its completer, which takes Enter: the
-    # "Imprimir" button is clicked instead (bottom right, left of "Cancelar").
-    click_in(win, -140, -28)
-    wait_gone("^" + re.escape(dialog_title) + "$")
+    # The file name box may show its completer, which takes Enter and the
+    # first click: the "Imprimir" button (bottom right, left of "Cancelar")
+    # is clicked until the dialog closes.
+    for attempt in range(3):
+        click_in(win, -140, -28)
+        try:
+            wait_gone("^" + re.escape(dialog_title) + "$", timeout=5 if attempt < 2 else 20)
+            break
+        except StepFailed:
+            if attempt == 2:
+                raise
     wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 0 and pdf_text(path).strip(), 30,
              f"the PDF {path}")
     return pdf_text(path)
@@ -382,6 +392,89 @@ def withholding_import():
             lambda v: v is not None and abs(money(v) - (reten_before + 1520.40 + 845.10 + 312.75)) < 0.005)
     act(FORM, lambda: click(925, 577), "the import panel to close")
     act(FORM, lambda: click(960, 676), "the withholding load panel to close")
+
+
+NOV2016 = f"IbCuit = {HERRERA} AND DJMAno = 2016 AND DJMMes = 11 AND DJMSec = 0"
+
+
+def open_output_panel():
+    """Liquidación > Generacion DDJJ with HERRERA JOSE LUIS's declaration of
+    November 2016 chosen from the panel's list of his declarations."""
+    activate(main_window())
+    key("alt+l")
+    time.sleep(0.3)
+    act(FORM, lambda: key("Down", "Down", "Down", "Return"), "the output panel (Generación de DDJJ)")
+    act((380, 340, 420, 400), lambda: click(553, 342), "the taxpayer list to drop down")
+    click(466, 607)  # HERRERA JOSE LUIS
+    key("Tab")
+    act((730, 330, 250, 340), lambda: click(680, 381), "the list of his declarations")
+    click(778, 614)  # 2016/11-0
+    act((300, 360, 420, 300), lambda: click(850, 701), "the declaration chosen")
+
+
+def program_version():
+    with open(os.path.join(ARGS.source, "runtime", "core", "version.h")) as f:
+        return re.search(r'kProgramVersion = "([^"]+)"', f.read()).group(1)
+
+
+@step(6, "declaration-file")
+def declaration_file():
+    open_output_panel()
+    # The program's own folder chooser opens on the import folder; "Generar" writes there.
+    act((600, 300, 240, 460), lambda: click(393, 701), "the folder chooser (Generación de Archivos)")
+    click(506, 740)  # Generar
+    message()  # Generado
+    key("Return")
+    wait_gone("^Norvek$")
+    path = os.path.join(HOME, "Norvek", "IB201478362532016110D.txt")
+    wait_for(lambda: os.path.exists(path), 10, f"the declaration file {path}")
+    data = open(path, "rb").read()
+    lines = data.split(b"\r\n")
+    if not data.endswith(b"\r\n") or any(b"\n" in line or b"\r" in line for line in lines):
+        raise StepFailed("the declaration file's lines do not all end with CR LF")
+    try:
+        text = data.decode("cp1252")
+    except UnicodeDecodeError as e:
+        raise StepFailed(f"the declaration file is not Windows-1252: {e}")
+    total = int(db_value(f"SELECT DJMTotal FROM IBDJMAE WHERE {NOV2016}"))
+    cents = (abs(total) + 50) // 100 * (1 if total >= 0 else -1)
+    expected = hashlib.md5(f"20147836253|2016|11|0|{cents}|{program_version()}".encode()).hexdigest().upper()
+    if text.split("\r\n")[0] != "1;" + expected:
+        raise StepFailed(f"record 1 is {text.split(chr(13))[0]!r}, expected 1;{expected}")
+    if "HERRERA JOSE LUIS" not in text:
+        raise StepFailed("the declaration file lacks the taxpayer's name")
+
+
+def amount_in_words(text):
+    return re.findall(r"Son Pesos:\s*(.+?)(?:\s{2,}|$)", text, re.M)
+
+
+@step(7, "printed-form")
+def printed_form():
+    # The output panel is still open on the declaration.
+    click(338, 701)  # print
+    text = print_to_pdf("Imprimir - DDJJ Mensual", os.path.join(OUT, "form.pdf"))
+    words = amount_in_words(text)
+    if len(words) != 2 or words[0] != words[1]:
+        raise StepFailed(f"the printed form should show the amount in words in both copies: {words}")
+    docs = os.path.join(WORK, "docs")
+    os.makedirs(docs, exist_ok=True)
+    click(447, 701)  # the document (RTF)
+    choose_file("Seleccione una Carpeta para GRABAR el Archivo", docs)
+    rtf = os.path.join(docs, "IB201478362532016110W.rtf")
+    wait_for(lambda: os.path.exists(rtf) and os.path.getsize(rtf) > 0, 20, f"the document {rtf}")
+    if shutil.which("soffice"):
+        profile = "file://" + os.path.join(WORK, "office-profile")
+        # The form's texts sit in text boxes: LibreOffice draws them into a PDF.
+        run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "pdf",
+             "--outdir", docs, rtf], timeout=120)
+        converted = os.path.join(docs, "IB201478362532016110W.pdf")
+        office = pdf_text(converted) if os.path.exists(converted) else ""
+        if not office:
+            raise StepFailed("LibreOffice did not convert the RTF document")
+        if amount_in_words(office) != words:
+            raise StepFailed(f"the RTF document shows {amount_in_words(office)}, the printed form {words}")
+    act(FORM, lambda: click(500, 701), "the output panel to close")
 
 
 # Interest rates as the office would publish them next: the open bracket closed
