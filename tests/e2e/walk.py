@@ -294,6 +294,96 @@ FORM = (300, 330, 680, 420)
 HERRERA = 201478362530000
 DEC2016 = f"IbCuit = {HERRERA} AND DJMAno = 2016 AND DJMMes = 12 AND DJMSec = 0"
 
+# The walk's own taxpayer: a limited company in CAPITAL (postal code 5000).
+NEW_CUIT = 307123456710000
+
+
+def fill(*values):
+    """Types each value into the focused box and moves on with Tab (None: the box is left as it is)."""
+    for v in values:
+        if v:
+            type_text(v)
+        key("Tab")
+        time.sleep(0.15)
+
+
+@step(1, "new-taxpayer")
+def new_taxpayer():
+    activate(main_window())
+    # Alt+C opens the taxpayer list; Esc closes it.
+    act(FORM, lambda: key("alt+c"), "the taxpayer list (Alt+C)")
+    # Its close button (Esc would close the program if the key reached the main window).
+    act(FORM, lambda: click(937, 655), "the taxpayer list to close")
+    # From the menu: Padrón > Contribuyentes, then the new-taxpayer button.
+    key("alt+p")
+    time.sleep(0.3)
+    act(FORM, lambda: key("Return"), "the taxpayer list (Padrón > Contribuyentes)")
+    act(FORM, lambda: click(937, 431), "the new-taxpayer panel (Datos del Contribuyente)")
+    # The CUIT of a legal person presets "Persona Jurídica", "Sociedad Anónima".
+    fill("30712345671", "METALURGICA DEL NORTE S.A.", "METALNOR",
+         "B", "1", "3456", None,                          # registration, control system
+         "AV. INDUSTRIA", "1200", "2", "B", "3", None, None, None, "CENTRO")
+    fill("5000")  # the postal code finds CAPITAL, province 1
+    wait_db("SELECT LocCod FROM LOCALIDAD WHERE LocPos = '5000'", lambda v: v is not None)
+    fill(None,                                            # legal form
+         "5", "1", "01/03/2015", "15/03/2015", "12", "GOMEZ RAUL", "3514445566", None,   # ..., role
+         "20173458127")                                   # the signer's CUIT
+    type_text("admin@metalnor.test")
+    key("shift+Tab")  # back to the signer's CUIT: the e-mail is left and checked
+    time.sleep(0.3)
+    click(954, 390)  # save
+    row = wait_db(f"SELECT IbRazon || '|' || LocCod || '|' || PJurCod || '|' || IbCaracCuit || '|' || IbFirNomb "
+                  f"FROM IBMAE WHERE IbCuit = {NEW_CUIT}", lambda v: v is not None)
+    expected = "METALURGICA DEL NORTE S.A.|{}|1|201734581270000|GOMEZ RAUL".format(
+        db_value("SELECT LocCod FROM LOCALIDAD WHERE LocPos = '5000'"))
+    if db_value(f"SELECT IbRazon || '|' || LocCod || '|' || PJurCod || '|' || IbCaracCuit || '|' || IbFirNomb "
+                f"FROM IBMAE WHERE IbCuit = {NEW_CUIT}") != expected:
+        raise StepFailed(f"the new taxpayer is {row!r}, expected {expected!r}")
+    # The saved taxpayer's data panel stays open with its pages.
+
+
+@step(2, "activity")
+def activity():
+    # The data panel of the new taxpayer, page "Actividades": a new activity.
+    act(FORM, lambda: click(408, 375), "the page Actividades")
+    act(FORM, lambda: click(350, 683), "the activity entry (Actividades del Contribuyente)")
+    # Keys typed as the entry opens are lost although the code box shows
+    # the focus; a click in the box first.
+    click(631, 405)
+    key("ctrl+a")
+    type_text("642021")  # SERVICIOS DE TELEFONIA CELULAR MOVIL
+    key("Tab")
+    box = message()  # Esta actividad tiene vigencia a partir del Periodo Fiscal 2016 en adelante.!
+    key("Return")
+    wait_gone("^Norvek$")
+    main_has_keyboard()
+    # The start date; keys can be lost while the box takes the focus, and the
+    # save then asks for the date ("Ingrese Fecha de Inicio"): typed again.
+    box = None
+    for attempt in range(3):
+        click(577, 507)  # Inicio
+        time.sleep(0.3)
+        key("ctrl+a")
+        type_text("01/01/2016", delay=80)
+        key("Tab")
+        time.sleep(0.3)
+        click(878, 411)  # save
+        try:
+            wait_db(f"SELECT count(*) FROM IBACTIV WHERE IbCuit = {NEW_CUIT} AND ActCod = 642021", "1", timeout=5)
+            break
+        except StepFailed:
+            if attempt == 2:
+                raise
+            log("the activity was not saved; its start date is typed again")
+            box = message(box, timeout=5)
+            key("Return")
+            wait_gone("^Norvek$")
+            main_has_keyboard()
+    # With an activity the data panel may close; then the list.
+    act(FORM, lambda: click(957, 484), "the taxpayer's data panel to close")
+    act(FORM, lambda: click(937, 655), "the taxpayer list to close")
+
+
 
 def money(raw):
     return int(raw) / 10000
@@ -513,6 +603,14 @@ def message(previous=None, timeout=30):
         ids = [w for w in windows("^Norvek$") if w != previous]
         return ids[-1] if ids else None
     return wait_for(found, timeout, "a message box (Norvek)")
+
+
+def main_has_keyboard():
+    """Waits until the main window has the keyboard again (a dialog closed):
+    keys sent before the window manager gives it back are lost."""
+    win = main_window()
+    wait_for(lambda: run(["xdotool", "getactivewindow"], check=False).stdout.strip() == win, 10,
+             "the main window to take the keyboard back")
 
 
 def answer_yes(box):
