@@ -342,8 +342,8 @@ def new_taxpayer():
     # The saved taxpayer's data panel stays open with its pages.
 
 
-@step(2, "activity")
-def activity():
+@step(2, "activity-and-bank-account")
+def activity_and_bank_account():
     # The data panel of the new taxpayer, page "Actividades": a new activity.
     act(FORM, lambda: click(408, 375), "the page Actividades")
     act(FORM, lambda: click(350, 683), "the activity entry (Actividades del Contribuyente)")
@@ -379,6 +379,17 @@ def activity():
             key("Return")
             wait_gone("^Norvek$")
             main_has_keyboard()
+    # A bank account: the CBU's bank code 011 names the demo bank AR-009.
+    act(FORM, lambda: click(718, 375), "the page Nro. CBU")
+    act(FORM, lambda: click(366, 658), "the bank account entry (CBU del Contribuyente)")
+    click(545, 484)  # CBU Nro
+    time.sleep(0.2)
+    type_text("0110599520000001234567", delay=60)
+    act((400, 520, 480, 40), lambda: key("Tab"), "the CBU's bank and account number")
+    click(902, 490)  # save
+    wait_db(f"SELECT AGAgente FROM IBCBU WHERE IbCuit = {NEW_CUIT} AND CBUNro = '0110599520000001234567'", "AR-009")
+    if windows("^Norvek$"):
+        raise StepFailed("a message came up for the bank account (No existe Agentes?)")
     # With an activity the data panel may close; then the list.
     act(FORM, lambda: click(957, 484), "the taxpayer's data panel to close")
     act(FORM, lambda: click(937, 655), "the taxpayer list to close")
