@@ -214,11 +214,21 @@ def ticked(x, y):
     return brightness(x, y) < 0.9
 
 
-def act(region, action, what, timeout=20):
-    """Does `action` (keys, a click) and waits for the region of the screen to show its result."""
+def act(region, action, what, timeout=20, retries=0):
+    """Does `action` (keys, a click) and waits for the region of the screen to
+    show its result. With `retries`, an action that showed nothing within a
+    few seconds is done again (a key the program lost while it was taking
+    the focus)."""
     before = grab(region)
-    action()
-    settle(region, before, timeout, what)
+    for attempt in range(retries + 1):
+        action()
+        try:
+            settle(region, before, timeout if attempt == retries else 4, what)
+            return
+        except StepFailed:
+            if attempt == retries:
+                raise
+            log(f"nothing showed for {what}; again")
 
 
 def shot(name):
@@ -311,7 +321,7 @@ def fill(*values):
 def new_taxpayer():
     activate(main_window())
     # Alt+C opens the taxpayer list; Esc closes it.
-    act(FORM, lambda: key("alt+c"), "the taxpayer list (Alt+C)")
+    act(FORM, lambda: key("alt+c"), "the taxpayer list (Alt+C)", retries=2)
     # Its close button (Esc would close the program if the key reached the main window).
     act(FORM, lambda: click(937, 655), "the taxpayer list to close")
     # From the menu: Padrón > Contribuyentes, then the new-taxpayer button.
@@ -776,6 +786,10 @@ def main():
             print(f"walk: {tool} is not installed (scripts/setup installs it)", file=sys.stderr)
             return 1
     failed = None
+
+    def stopped(*_):
+        raise KeyboardInterrupt
+    signal.signal(signal.SIGTERM, stopped)
     try:
         prepare()
         log("demo data folder ready")
@@ -794,6 +808,8 @@ def main():
         failed = e
     except Exception as e:  # a fault of the walk itself is reported the same way
         failed = e
+    except KeyboardInterrupt:  # ctest's timeout (SIGTERM) or Ctrl+C
+        failed = StepFailed("stopped from outside (time out?)")
     if failed is not None:
         picture = shot(f"step-{STEP[0]}-{STEP[1]}.png") if "DISPLAY" in ENV else "(no display)"
         print(f"walk: step {int(STEP[0])} ({STEP[1]}) failed: {failed}\n      screenshot: {picture}", file=sys.stderr)
