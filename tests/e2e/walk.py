@@ -405,6 +405,58 @@ def activity_and_bank_account():
     act(FORM, lambda: click(937, 655), "the taxpayer list to close")
 
 
+# The walk's declaration: October 2026 of its own taxpayer, due on 18/11/2026,
+# so that a payment today (the program's default payment date) is late.
+OCT2026 = f"IbCuit = {NEW_CUIT} AND DJMAno = 2026 AND DJMMes = 10 AND DJMSec = 0"
+# The lower half of the settlement panel, shown by Continuar.
+SETTLING = (540, 500, 380, 260)
+
+
+@step(3, "new-declaration")
+def new_declaration():
+    activate(main_window())
+    key("alt+l")
+    time.sleep(0.3)
+    act(FORM, lambda: key("d"), "the declaration register (DDJJ Mensual)")
+    act((400, 380, 400, 300), lambda: click(581, 362), "the taxpayer list to drop down")
+    act((860, 350, 110, 25), lambda: (click(480, 782), key("Tab")),  # METALURGICA DEL NORTE S.A.
+        "the register to take the new taxpayer's CUIT")
+    act(FORM, lambda: click(1016, 410), "the new declaration panel (Nueva DDJJ Mensual - Hecho Imponible)")
+    # The period: leaving the month box creates the declaration with a line
+    # per activity and finds its due date.
+    for attempt in range(3):
+        click(399, 318)  # year
+        key("ctrl+a")
+        type_text("2026", delay=80)
+        key("Tab")
+        time.sleep(0.2)
+        key("ctrl+a")
+        type_text("10", delay=80)
+        key("Tab")
+        try:
+            wait_db(f"SELECT count(*) FROM IBDJACT WHERE {OCT2026}", "1", timeout=6)
+            break
+        except StepFailed:
+            if attempt == 2:
+                raise
+            log("the declaration was not created; its period is typed again")
+    # Modificar: the line's determination form, its base typed.
+    act(FORM, lambda: click(953, 356), "the determination form (Determinación por Actividad)")
+    key("ctrl+a")
+    type_text("250000", delay=80)
+    key("Tab")
+    message()  # Esta Actividad esta sujeta un mínimo de acuerdo a Ley 7114/2016
+    key("Return")
+    wait_gone("^Norvek$")
+    click(930, 592)  # save: the form closes, the line has its base and its minimum tax
+    wait_db(f"SELECT DJAImp || '|' || DJAImpDet FROM IBDJACT WHERE {OCT2026} AND IbActivNro = 1",
+            "2500000000|1500000")
+    # Continuar: the declaration's tax stored, the settlement half opens.
+    act(SETTLING, lambda: click(953, 397), "the settlement half of the panel (Continuar)")
+    wait_db(f"SELECT DJMBImp || '|' || DJMIDet || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}",
+            "2500000000|1500000|1500000")
+
+
 
 def money(raw):
     return int(raw) / 10000
