@@ -308,10 +308,13 @@ DEC2016 = f"IbCuit = {HERRERA} AND DJMAno = 2016 AND DJMMes = 12 AND DJMSec = 0"
 NEW_CUIT = 307123456710000
 
 
-def fill(*values):
-    """Types each value into the focused box and moves on with Tab (None: the box is left as it is)."""
+def fill(*values, replace=False):
+    """Types each value into the focused box and moves on with Tab (None: the
+    box is left as it is); with `replace`, over what the box shows."""
     for v in values:
         if v:
+            if replace:
+                key("ctrl+a")
             type_text(v)
         key("Tab")
         time.sleep(0.15)
@@ -458,6 +461,104 @@ def new_declaration():
 
 
 
+# The deductions panel (Carga de Deducciones) over the settlement panel: its
+# pages' tabs, and the new-row button every page shares.
+DEDUCTIONS = (310, 400, 600, 300)
+NEW_DEDUCTION = (880, 475)
+
+
+def deduction_entry(tab, title):
+    """Opens the entry of a new row on the deductions panel's page `tab` (a click on its tab first)."""
+    if tab:
+        act((320, 440, 530, 30), lambda: click(*tab), f"the page of {title}")
+    act((440, 360, 400, 300), lambda: click(*NEW_DEDUCTION), f"the entry {title}")
+
+
+def saved(sql, expected, entry_save, what):
+    """Clicks an entry's save button until the row is in the database (a
+    click the entry lost while it took the focus is given again)."""
+    for attempt in range(2):
+        click(*entry_save)
+        try:
+            return wait_db(sql, expected, timeout=6 if attempt == 0 else 15)
+        except StepFailed:
+            if attempt == 1:
+                raise StepFailed(f"{what} was not saved (see the screenshot)")
+            log(f"{what} was not saved; save again")
+
+
+@step(4, "deductions")
+def deductions():
+    # The settlement panel is open on the declaration; "Retención" opens the
+    # deductions panel on its first page.
+    act(DEDUCTIONS, lambda: click(686, 583), "the deductions panel (Carga de Deducciones)")
+
+    # A retention by an agent of the demo's retention group (RB).
+    deduction_entry(None, "Carga de Retenciones")
+    click(553, 470)  # Agente
+    type_text("105135", delay=80)  # HORMIGONERA KALMERIA NORTE S.A.C.I.F.
+    key("Tab")
+    time.sleep(0.5)
+    fill("1", "4567", "2026", "15/10/2026", "30", replace=True)  # branch, number, year, date, amount
+    saved(f"SELECT DJRETAgente || '|' || DJRETImp FROM IBDJRETEN WHERE {OCT2026}", "105135|300000",
+          (812, 476), "the retention")
+    act(DEDUCTIONS, lambda: click(812, 521), "the retention entry to close")
+
+    # A perception by an agent of the perception group (PB), with its certificate.
+    deduction_entry((461, 417), "Carga de Percepciones")
+    click(545, 428)  # Agente
+    type_text("115430", delay=80)  # MAYORISTA EL VIÑEDO S.R.L.
+    key("Tab")
+    time.sleep(0.5)
+    key("Down")  # Tipo Comprobante: Con Constancia
+    key("Tab")
+    time.sleep(0.3)
+    fill("20/10/2026", "8910", "2026", replace=True)  # date, certificate number and year
+    click(605, 648)  # Importe Percibido (the invoice boxes are locked)
+    fill("20", replace=True)
+    saved(f"SELECT DJPERAgente || '|' || DJPERTipo || '|' || DJPERImp FROM IBDJPERCEP WHERE {OCT2026}",
+          "115430|1|200000", (812, 434), "the perception")
+    act(DEDUCTIONS, lambda: click(812, 479), "the perception entry to close")
+
+    # A bank collection on the account of step 2: its CBU finds the bank.
+    deduction_entry((590, 417), "Carga de Bancarización")
+    click(604, 482)  # CBU
+    type_text("0110599520000001234567", delay=60)
+    key("Tab")
+    time.sleep(0.5)
+    fill("25/10/2026", "10", replace=True)  # date, amount
+    saved(f"SELECT CBUNro || '|' || DJBANImp FROM IBDJBANCA WHERE {OCT2026}",
+          "0110599520000001234567|100000", (813, 530), "the bank collection")
+    act(DEDUCTIONS, lambda: click(813, 578), "the bank collection entry to close")
+
+    # Back on the settlement panel: 150 less 30, 20 and 10.
+    act(SETTLING, lambda: click(940, 498), "the deductions panel to close")
+    wait_db(f"SELECT DJMReten || '|' || DJMPercep || '|' || DJMBanca || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}",
+            "300000|200000|100000|900000")
+
+
+@step(5, "late-payment")
+def late_payment():
+    # "Presenta y Paga": today's payment date is after the due date of
+    # 18/11/2026, so days late and interest show, and the amount due has it.
+    act((250, 580, 680, 180), lambda: click(288, 556), "the interest (Presenta y Paga)")
+    settlement = (f"SELECT DJMPOoP || '|' || DJMTotal || '|' || DJMInteres || '|' || DJMDepTotal "
+                  f"FROM IBDJMAE WHERE {OCT2026}")
+    wait_db(settlement, lambda v: v is not None and v.startswith("P|900000|") and int(v.split("|")[2]) > 0)
+    row = db_value(settlement)
+    _, total, interest, due = (int(x) for x in ["0"] + row.split("|")[1:])
+    if due != total + interest:
+        raise StepFailed(f"the amount due {due} is not the balance {total} plus the interest {interest}")
+    log(f"interest {interest / 10000:.2f} on a balance of {total / 10000:.2f}")
+    # Confirm: the panel closes, the register lists the declaration.
+    act(FORM, lambda: click(953, 701), "the settlement panel to close (confirm)")
+    if windows("^Norvek$"):
+        raise StepFailed("a message came up at the confirm")
+    wait_db(f"SELECT DJMFecPago IS NOT NULL FROM IBDJMAE WHERE {OCT2026}", "1")
+    close_register()
+
+
+
 def money(raw):
     return int(raw) / 10000
 
@@ -557,21 +658,19 @@ def withholding_import():
     act(FORM, lambda: click(960, 676), "the withholding load panel to close")
 
 
-NOV2016 = f"IbCuit = {HERRERA} AND DJMAno = 2016 AND DJMMes = 11 AND DJMSec = 0"
-
-
 def open_output_panel():
-    """Liquidación > Generacion DDJJ with HERRERA JOSE LUIS's declaration of
-    November 2016 chosen from the panel's list of his declarations."""
+    """Liquidación > Generacion DDJJ with the walk's taxpayer and its
+    declaration of October 2026 (settled in step 5, the one row of the
+    panel's list of his declarations) chosen."""
     activate(main_window())
     key("alt+l")
     time.sleep(0.3)
     act(FORM, lambda: key("Down", "Down", "Down", "Return"), "the output panel (Generación de DDJJ)")
     act((380, 340, 420, 400), lambda: click(553, 342), "the taxpayer list to drop down")
-    click(466, 607)  # HERRERA JOSE LUIS
+    click(466, 761)  # METALURGICA DEL NORTE S.A.
     key("Tab")
     act((730, 330, 250, 340), lambda: click(680, 381), "the list of his declarations")
-    click(778, 614)  # 2016/11-0
+    click(778, 395)  # 2026/10-0
     act((300, 360, 420, 300), lambda: click(850, 701), "the declaration chosen")
 
 
@@ -589,7 +688,7 @@ def declaration_file():
     message()  # Generado
     key("Return")
     wait_gone("^Norvek$")
-    path = os.path.join(HOME, "Norvek", "IB201478362532016110D.txt")
+    path = os.path.join(HOME, "Norvek", "IB307123456712026100D.txt")
     wait_for(lambda: os.path.exists(path), 10, f"the declaration file {path}")
     data = open(path, "rb").read()
     lines = data.split(b"\r\n")
@@ -599,12 +698,12 @@ def declaration_file():
         text = data.decode("cp1252")
     except UnicodeDecodeError as e:
         raise StepFailed(f"the declaration file is not Windows-1252: {e}")
-    total = int(db_value(f"SELECT DJMTotal FROM IBDJMAE WHERE {NOV2016}"))
+    total = int(db_value(f"SELECT DJMTotal FROM IBDJMAE WHERE {OCT2026}"))
     cents = (abs(total) + 50) // 100 * (1 if total >= 0 else -1)
-    expected = hashlib.md5(f"20147836253|2016|11|0|{cents}|{program_version()}".encode()).hexdigest().upper()
+    expected = hashlib.md5(f"30712345671|2026|10|0|{cents}|{program_version()}".encode()).hexdigest().upper()
     if text.split("\r\n")[0] != "1;" + expected:
         raise StepFailed(f"record 1 is {text.split(chr(13))[0]!r}, expected 1;{expected}")
-    if "HERRERA JOSE LUIS" not in text:
+    if "METALURGICA DEL NORTE S.A." not in text:
         raise StepFailed("the declaration file lacks the taxpayer's name")
 
 
@@ -620,18 +719,20 @@ def printed_form():
     words = amount_in_words(text)
     if len(words) != 2 or words[0] != words[1]:
         raise StepFailed(f"the printed form should show the amount in words in both copies: {words}")
+    if "CERO" in words[0].upper() or "NOVENTA Y DOS" not in words[0].upper():
+        raise StepFailed(f"the amount due is 92.63, the printed form says {words[0]!r}")
     docs = os.path.join(WORK, "docs")
     os.makedirs(docs, exist_ok=True)
     click(447, 701)  # the document (RTF)
     choose_file("Seleccione una Carpeta para GRABAR el Archivo", docs)
-    rtf = os.path.join(docs, "IB201478362532016110W.rtf")
+    rtf = os.path.join(docs, "IB307123456712026100W.rtf")
     wait_for(lambda: os.path.exists(rtf) and os.path.getsize(rtf) > 0, 20, f"the document {rtf}")
     if shutil.which("soffice"):
         profile = "file://" + os.path.join(WORK, "office-profile")
         # The form's texts sit in text boxes: LibreOffice draws them into a PDF.
         run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "pdf",
              "--outdir", docs, rtf], timeout=120)
-        converted = os.path.join(docs, "IB201478362532016110W.pdf")
+        converted = os.path.join(docs, "IB307123456712026100W.pdf")
         office = pdf_text(converted) if os.path.exists(converted) else ""
         if not office:
             raise StepFailed("LibreOffice did not convert the RTF document")
