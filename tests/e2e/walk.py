@@ -9,9 +9,11 @@ test's output (step-NN-<name>.png) and ends the walk with one message naming
 the step.
 
     walk.py --program NORVEK --make-demo MAKE_DEMO --extension ZQSQLITE
-            --pictures FOLDER --source SOURCE --out OUT [--until N] [--keep]
+            --pictures FOLDER --source SOURCE --out OUT [--until N]
+            [--skip N] [--keep]
 
---until N stops after step N; --keep leaves the display and the program
+--until N stops after step N; --skip N leaves step N out (repeatable) to
+walk the steps after one known to fail; --keep leaves the display and the program
 running at the end (the display is printed) to look at by hand.
 Only the standard library is used.
 """
@@ -531,10 +533,25 @@ def deductions():
           "0110599520000001234567|100000", (813, 530), "the bank collection")
     act(DEDUCTIONS, lambda: click(813, 578), "the bank collection entry to close")
 
-    # Back on the settlement panel: 150 less 30, 20 and 10.
+    # A prior balance of September (the entry closes after its save).
+    deduction_entry((724, 417), "Carga de Saldo Anterior")
+    click(536, 497)  # Importe; the origin is preset to the month before
+    key("ctrl+a")
+    type_text("5", delay=80)
+    key("Tab")
+    saved(f"SELECT IbSaldoAntAno || '/' || IbSaldoAntMes || '|' || IbSaldoImp FROM IBSALDO WHERE {OCT2026}",
+          "2026/9|50000", (853, 472), "the prior balance")
+
+    # A relief of 5 % by law: its amount is 5 % of the determined tax, 7.50.
+    deduction_entry((839, 417), "Carga de Desgravacion")
+    fill("5", "LEY 7114", replace=True)  # percentage (focused), law
+    saved(f"SELECT IbDesgraPorc || '|' || IbDesgraLey || '|' || IbDesgraImp FROM IBDESGRA WHERE {OCT2026}",
+          "50000|LEY 7114|75000", (783, 495), "the relief")
+
+    # Back on the settlement panel: 150 less 30, 20, 10, 5 and 7.50.
     act(SETTLING, lambda: click(940, 498), "the deductions panel to close")
-    wait_db(f"SELECT DJMReten || '|' || DJMPercep || '|' || DJMBanca || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}",
-            "300000|200000|100000|900000")
+    wait_db(f"SELECT DJMReten || '|' || DJMPercep || '|' || DJMBanca || '|' || DJMSAnt || '|' || DJMDesg || '|' "
+            f"|| DJMTotal FROM IBDJMAE WHERE {OCT2026}", "300000|200000|100000|50000|75000|775000")
 
 
 @step(5, "late-payment")
@@ -544,7 +561,7 @@ def late_payment():
     act((250, 580, 680, 180), lambda: click(288, 556), "the interest (Presenta y Paga)")
     settlement = (f"SELECT DJMPOoP || '|' || DJMTotal || '|' || DJMInteres || '|' || DJMDepTotal "
                   f"FROM IBDJMAE WHERE {OCT2026}")
-    wait_db(settlement, lambda v: v is not None and v.startswith("P|900000|") and int(v.split("|")[2]) > 0)
+    wait_db(settlement, lambda v: v is not None and v.startswith("P|775000|") and int(v.split("|")[2]) > 0)
     row = db_value(settlement)
     _, total, interest, due = (int(x) for x in ["0"] + row.split("|")[1:])
     if due != total + interest:
@@ -719,8 +736,10 @@ def printed_form():
     words = amount_in_words(text)
     if len(words) != 2 or words[0] != words[1]:
         raise StepFailed(f"the printed form should show the amount in words in both copies: {words}")
-    if "CERO" in words[0].upper() or "NOVENTA Y DOS" not in words[0].upper():
-        raise StepFailed(f"the amount due is 92.63, the printed form says {words[0]!r}")
+    due = int(db_value(f"SELECT DJMDepTotal FROM IBDJMAE WHERE {OCT2026}"))
+    cents = (due + 50) // 100 % 100
+    if words[0].upper().startswith("CERO") or not words[0].endswith(f"CON {cents:02d}/100"):
+        raise StepFailed(f"the amount due is {due / 10000:.2f}, the printed form says {words[0]!r}")
     docs = os.path.join(WORK, "docs")
     os.makedirs(docs, exist_ok=True)
     click(447, 701)  # the document (RTF)
@@ -792,15 +811,16 @@ def answer_yes(box):
     click_in(box, -138, -24)
 
 
-def open_register():
-    """Liquidación > Determinación (Alt+D) with HERRERA JOSE LUIS chosen."""
+def open_register(y=628, name="HERRERA JOSE LUIS"):
+    """Liquidación > Determinación (Alt+D) with the taxpayer `name` chosen
+    (at `y` in the dropped-down list)."""
     activate(main_window())
     key("alt+l")
     time.sleep(0.3)
     act(FORM, lambda: key("d"), "the declaration register (DDJJ Mensual)")
     act((400, 380, 400, 300), lambda: click(581, 362), "the taxpayer list to drop down")
-    click(480, 628)  # HERRERA JOSE LUIS
-    act((240, 400, 700, 260), lambda: key("Tab"), "the declarations of HERRERA JOSE LUIS")
+    click(480, y)
+    act((240, 400, 700, 260), lambda: key("Tab"), f"the declarations of {name}")
 
 
 def register_row(index):
@@ -918,6 +938,8 @@ def main():
     p.add_argument("--source", required=True)
     p.add_argument("--out", required=True)
     p.add_argument("--until", type=int, default=99)
+    p.add_argument("--skip", type=int, action="append", default=[],
+                   help="leave out step N (one known to fail), to walk the steps after it")
     p.add_argument("--keep", action="store_true")
     ARGS = p.parse_args()
     for a in ("program", "make_demo", "extension", "pictures"):
@@ -950,6 +972,9 @@ def main():
         for number, name, fn in sorted(STEPS, key=lambda s: s[0]):
             if number > ARGS.until:
                 break
+            if number in ARGS.skip:
+                log(f"step {number} {name}: skipped")
+                continue
             STEP = (f"{number:02d}", name)
             started = time.monotonic()
             fn()
