@@ -553,6 +553,22 @@ def deductions():
     wait_db(f"SELECT DJMReten || '|' || DJMPercep || '|' || DJMBanca || '|' || DJMSAnt || '|' || DJMDesg || '|' "
             f"|| DJMTotal FROM IBDJMAE WHERE {OCT2026}", "300000|200000|100000|50000|75000|775000")
 
+    # A payment on account through the payments panel (Pagos a Cuenta): an
+    # advance paid at the head office, within the period.
+    act((250, 280, 740, 480), lambda: click(686, 655), "the payments panel (Carga Pago a Cuenta y Crédito Fiscal)")
+    act((380, 340, 520, 360), lambda: click(910, 451), "the entry Carga de Pago a Cuenta")
+    key("Down")  # Tipo de Pago: Anticipo de Impuesto
+    key("Tab")
+    time.sleep(0.3)
+    key("Down")  # Delegación: Casa Central
+    key("Tab")
+    time.sleep(0.3)
+    fill("123", "2026", "05/10/2026", "3", replace=True)  # settlement number, year, payment date, amount
+    saved(f"SELECT IbPagaCueTipo || '|' || IbPagaCueLiqNro || '|' || IbPagaCueImp FROM IBPAGACUE WHERE {OCT2026}",
+          "1|123|30000", (858, 391), "the payment on account")
+    act(SETTLING, lambda: click(982, 440), "the payments panel to close")
+    wait_db(f"SELECT DJMPagACta || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", "30000|745000")
+
 
 @step(5, "late-payment")
 def late_payment():
@@ -561,7 +577,7 @@ def late_payment():
     act((250, 580, 680, 180), lambda: click(288, 556), "the interest (Presenta y Paga)")
     settlement = (f"SELECT DJMPOoP || '|' || DJMTotal || '|' || DJMInteres || '|' || DJMDepTotal "
                   f"FROM IBDJMAE WHERE {OCT2026}")
-    wait_db(settlement, lambda v: v is not None and v.startswith("P|775000|") and int(v.split("|")[2]) > 0)
+    wait_db(settlement, lambda v: v is not None and v.startswith("P|745000|") and int(v.split("|")[2]) > 0)
     row = db_value(settlement)
     _, total, interest, due = (int(x) for x in ["0"] + row.split("|")[1:])
     if due != total + interest:
@@ -855,6 +871,23 @@ def maintenance(downs):
 
 @step(10, "register-backup-restore")
 def register_backup_restore():
+    # A rectifying declaration of the walk's October 2026: sequence 1, its
+    # deductions not imported, its line as the original's, settled and confirmed.
+    oct1 = f"IbCuit = {NEW_CUIT} AND DJMAno = 2026 AND DJMMes = 10 AND DJMSec = 1"
+    open_register(782, "METALURGICA DEL NORTE S.A.")
+    click(*register_row(0))  # 2026/10-0
+    act(FORM, lambda: click(1016, 457), "the rectifying declaration (Nueva Secuencia)")
+    click(353, 457)  # No Importar Datos
+    time.sleep(0.2)
+    act(FORM, lambda: click(934, 432), "the rectifying panel (Nueva Rectificativa DDJJ Mensual)")
+    wait_db(f"SELECT DJAImp FROM IBDJACT WHERE {oct1}", "2500000000")
+    act(SETTLING, lambda: click(954, 392), "the settlement half of the rectifying panel (Continuar)")
+    act(FORM, lambda: click(954, 696), "the rectifying panel to close (confirm)")
+    if windows("^Norvek$"):
+        raise StepFailed("a message came up at the rectifying declaration's confirm")
+    wait_db(f"SELECT DJMTotal || '|' || (DJMFecPago IS NOT NULL) FROM IBDJMAE WHERE {oct1}", "1500000|1")
+    close_register()
+
     june1 = f"IbCuit = {HERRERA} AND DJMAno = 2016 AND DJMMes = 6 AND DJMSec = 1"
     july = f"IbCuit = {HERRERA} AND DJMAno = 2016 AND DJMMes = 7 AND DJMSec = 0"
     open_register()
