@@ -24,6 +24,7 @@ import os
 import re
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import time
@@ -189,8 +190,19 @@ def click(x, y, button=1, double=False):
 
 
 def grab(region):
-    """A fingerprint of a part of the screen (x, y, width, height)."""
+    """A fingerprint of a part of the screen (x, y, width, height). xwd's dump
+    of the screen is read directly (about twice as fast as ImageMagick's
+    import, and the walk takes hundreds of these)."""
     x, y, w, h = region
+    if shutil.which("xwd"):
+        data = subprocess.run(["xwd", "-root", "-silent"], env=ENV, capture_output=True, timeout=30).stdout
+        if len(data) >= 100:
+            f = struct.unpack(">25I", data[:100])
+            header, ncolors, bits, line = f[0], f[19], f[11], f[12]
+            start = header + 12 * ncolors
+            step = bits // 8
+            return hash(b"".join(data[start + row * line + x * step:start + row * line + (x + w) * step]
+                                 for row in range(y, y + h)))
     r = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "rgb:-"], env=ENV,
                        capture_output=True, timeout=30)
     return hash(r.stdout)
