@@ -7,6 +7,7 @@
 #include "tools/demo/samples.h"
 
 #include "runtime/delimited/delimitedreader.h"
+#include "subrecords/banks.h"
 #include "tests/support/testdb.h"
 
 #include <QDate>
@@ -143,7 +144,7 @@ TEST(Samples, DueDatesCoverEveryCategoryDigitAndMonthWithWorkingDays) {
 
 TEST(Samples, AgentsHaveUniqueCodesValidCuitsAndDatesOfTheThreeGroups) {
     const auto recs = records(path("AGENTES.DAT"), ',');
-    EXPECT_EQ(recs.size(), size_t(samples::kAgents));
+    EXPECT_EQ(recs.size(), size_t(samples::kAgents + samples::kBanks));
     std::set<QString> codes, names;
     std::map<QString, int> groups;
     int ended = 0, withComma = 0, withEnye = 0;
@@ -168,6 +169,25 @@ TEST(Samples, AgentsHaveUniqueCodesValidCuitsAndDatesOfTheThreeGroups) {
     EXPECT_LT(ended, int(recs.size()) / 4);
     EXPECT_GT(withComma, 0) << "a name with a comma shows the quoting";
     EXPECT_GT(withEnye, 0);
+}
+
+// A CBU typed for any bank the bank accounts know finds that bank among the
+// sample agents, so that its name shows instead of "No existe Agentes".
+TEST(Samples, EveryBankOfACbuIsAnAgentOfTheFinancialGroup) {
+    std::map<QString, QString> groupOf;
+    for (const QStringList& r : records(path("AGENTES.DAT"), ',')) groupOf[r[0]] = r[2];
+    int banks = 0;
+    for (int16_t code = 0; code < 1000; ++code) {
+        int16_t bank = code, found = 0;
+        QString agent;
+        PTRAEBANCO_MOD::Execute(bank, agent, found);
+        if (!found) continue;
+        ++banks;
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(groupOf.count(agent)) << agent.toStdString();
+        EXPECT_EQ(groupOf[agent], "AR");
+    }
+    EXPECT_EQ(banks, samples::kBanks);
 }
 
 TEST(Samples, LongAgentsFileForBenchmarksKeepsCodesUniqueAndInOrder) {

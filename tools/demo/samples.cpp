@@ -325,6 +325,30 @@ QByteArray agents(int count) {
     return out.bytes();
 }
 
+QByteArray banks() {
+    // The banks a CBU's first three digits name, under the agent codes the
+    // bank accounts take them by; made-up names, CUITs with check digits.
+    struct Bank {
+        const char* code;
+        const char* name;
+    };
+    const Bank list[] = {
+        {"AR-001", "BANCO DE VESTRA S.A."},          {"AR-002", "BANCO AGRARIO DEL ÑANDUBAY S.A."},
+        {"AR-003", "BANCO DE KALMERIA S.A."},        {"AR-004", "BANCO DEL VALLE DORADO S.A."},
+        {"AR-005", "BANCO LOS TALARES S.A."},        {"AR-006", "BANCO MONTEÑO COOP. LTDA."},
+        {"AR-007", "BANCO SANTA ÚRSULA S.A."},       {"AR-008", "BANCO DEL CEIBO S.A."},
+        {"AR-009", "BANCO TRES ÁLAMOS S.A."},        {"AR-011", "BANCO CERRO AZUL S.A."},
+        {"AR-012", "BANCO DE LA PROVINCIA DE VESTRA"}, {"AR-013", "BANCO MUNICIPAL DEL HORNERO"},
+        {"AR-014", "BANCO LA CAÑADA COOP. LTDA."},
+    };
+    Random r(0x4E6F7276656B0002ULL);
+    Records out(u',');
+    for (const Bank& b : list)
+        out.add({quoted(QString::fromLatin1(b.code)), QString::number(cuit(r, 30)), quoted(QStringLiteral("AR")),
+                 quoted(QStringLiteral("19960101")), quoted(QString()), quoted(text(b.name))});
+    return out.bytes();
+}
+
 QByteArray interestRates() {
     struct Bracket {
         int number;
@@ -372,7 +396,7 @@ QByteArray activities() {
 
 std::vector<File> all() {
     return {
-        {QStringLiteral("VENCIMIENTOS.TXT"), dueDates()}, {QStringLiteral("AGENTES.DAT"), agents()},
+        {QStringLiteral("VENCIMIENTOS.TXT"), dueDates()}, {QStringLiteral("AGENTES.DAT"), agents() + banks()},
         {QStringLiteral("TASAS.TXT"), interestRates()},   {QStringLiteral("RUBROS.TXT"), rubros()},
         {QStringLiteral("SUBRUBROS.TXT"), subrubros()},   {QStringLiteral("NOMENCLADOR.TXT"), activities()},
     };

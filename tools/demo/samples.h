@@ -23,14 +23,18 @@ struct File {
 // Periods of the due-date file.
 constexpr int kFirstYear = 2021;
 constexpr int kLastYear = 2027;
-// Agents in the sample agents file.
+// Agents made up for the sample agents file, which also holds the banks.
 constexpr int kAgents = 320;
+constexpr int kBanks = 13;
 
 // Due dates: category, last CUIT digit, period YYYYMM, due date YYYYMMDD
 // for the three categories, the ten digits and every month of the years.
 QByteArray dueDates(int firstYear = kFirstYear, int lastYear = kLastYear);
 // Withholding agents: code, CUIT, group, start date, end date, name.
 QByteArray agents(int count = kAgents);
+// The banks of the bank accounts' CBUs under their agent codes ("AR-001" to
+// "AR-014"), group AR; the sample agents file ends with them.
+QByteArray banks();
 // Interest-rate brackets 1 to 6, the last one open-ended.
 QByteArray interestRates();
 // The activity nomenclature: rubros, subrubros and activities.

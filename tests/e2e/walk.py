@@ -1,0 +1,1055 @@
+#!/usr/bin/env python3
+"""The program as a user meets it: started from its build with its INI on a
+fresh demo data folder, on its own X display (Xvfb) with a window manager
+(openbox), driven from outside with xdotool through its real dialogs.
+
+Each step checks what a person would check (a window, a database row, a
+file's bytes). A failing step saves a screenshot of the display beside the
+test's output (step-NN-<name>.png) and ends the walk with one message naming
+the step.
+
+    walk.py --program NORVEK --make-demo MAKE_DEMO --extension ZQSQLITE
+            --pictures FOLDER --source SOURCE --out OUT [--until N]
+            [--skip N] [--keep]
+
+--until N stops after step N; --skip N leaves step N out (repeatable) to
+walk the steps after one known to fail; --keep leaves the display and the program
+running at the end (the display is printed) to look at by hand.
+Only the standard library is used.
+"""
+
+import argparse
+import hashlib
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import time
+
+ARGS = None
+OUT = ""
+ENV = {}
+PROCS = []
+STEP = ("00", "start")
+
+
+class StepFailed(Exception):
+    pass
+
+
+# ---------------------------------------------------------------------------
+# Processes and the display.
+
+def log(text):
+    print(f"[{time.monotonic() - T0:6.1f}s] {text}", flush=True)
+
+
+def run(cmd, check=True, timeout=60, **kw):
+    r = subprocess.run(cmd, env=ENV, capture_output=True, text=True, timeout=timeout, **kw)
+    if check and r.returncode != 0:
+        raise StepFailed(f"{' '.join(cmd)} failed ({r.returncode}): {r.stderr.strip()[:500]}")
+    return r
+
+
+def start_display():
+    """Starts Xvfb on a free display number (it picks it: -displayfd) and openbox on it."""
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(OUT, "xvfb.log"), "w"))
+    os.close(write_fd)
+    PROCS.append(xvfb)
+    number = b""
+    deadline = time.monotonic() + 20
+    while not number.endswith(b"\n"):
+        if time.monotonic() > deadline or xvfb.poll() is not None:
+            raise StepFailed("Xvfb did not start (see xvfb.log)")
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_fd)
+    ENV["DISPLAY"] = ":" + number.decode().strip()
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=ENV, stdout=subprocess.DEVNULL,
+                          stderr=open(os.path.join(OUT, "openbox.log"), "w"))
+    PROCS.append(wm)
+    # The window manager is up once the root window names its check window.
+    wait_for(wm_ready, 10, "the window manager")
+    log(f"display {ENV['DISPLAY']}")
+
+
+def wm_ready():
+    r = run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
+    return r.returncode == 0 and "window id" in r.stdout
+
+
+def sanitizer_report():
+    """The first line of a sanitizer's report in the program's output."""
+    try:
+        with open(os.path.join(OUT, "norvek.log"), errors="replace") as f:
+            for line in f:
+                if "ERROR: AddressSanitizer" in line or "runtime error:" in line or "ERROR: LeakSanitizer" in line:
+                    return line.strip()
+    except FileNotFoundError:
+        pass
+    return None
+
+
+def stop_all():
+    for p in reversed(PROCS):
+        if p.poll() is None:
+            p.terminate()
+            try:
+                p.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
+
+# ---------------------------------------------------------------------------
+# Waiting, windows, input.
+
+def wait_for(predicate, timeout, what):
+    deadline = time.monotonic() + timeout
+    delay = 0.05
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise StepFailed(f"waited {timeout:g}s for {what}")
+        program_alive()
+        time.sleep(delay)
+        delay = min(delay * 1.5, 0.4)
+
+
+def program_alive():
+    if PROGRAM is not None and PROGRAM.poll() is not None:
+        raise StepFailed(f"the program ended (exit {PROGRAM.returncode}; see norvek.log)")
+
+
+def windows(name):
+    """Visible windows whose title matches the regular expression `name`."""
+    r = run(["xdotool", "search", "--onlyvisible", "--name", name], check=False)
+    return [w for w in r.stdout.split() if w]
+
+
+def title(win):
+    return run(["xdotool", "getwindowname", win], check=False).stdout.strip()
+
+
+def wait_window(name, timeout=20):
+    ids = wait_for(lambda: windows(name), timeout, f"a window named /{name}/")
+    return ids[-1]
+
+
+def wait_gone(name, timeout=20):
+    wait_for(lambda: not windows(name), timeout, f"the window /{name}/ to close")
+
+
+def activate(win):
+    run(["xdotool", "windowactivate", "--sync", win], check=False)
+
+
+def key(*keys, win=None):
+    for k in keys:
+        cmd = ["xdotool", "key", "--clearmodifiers", "--delay", "30"]
+        run(cmd + [k])
+        time.sleep(0.05)
+
+
+def type_text(text, delay=40):
+    run(["xdotool", "type", "--delay", str(delay), "--", text], timeout=120)
+    time.sleep(0.05)
+
+
+def geometry(win):
+    """The window's inside on the screen: x, y, width, height."""
+    r = run(["xwininfo", "-id", win])
+    g = dict(re.findall(r"^\s*(Absolute upper-left [XY]|Width|Height):\s*(-?\d+)", r.stdout, re.M))
+    return (int(g["Absolute upper-left X"]), int(g["Absolute upper-left Y"]), int(g["Width"]), int(g["Height"]))
+
+
+def click_in(win, dx, dy):
+    """A click in a top-level window, `dx`, `dy` from its left and top edges
+    (negative: from its right and bottom edges)."""
+    x, y, w, h = geometry(win)
+    log(f"click in {win} at {x},{y} {w}x{h} + {dx},{dy}")
+    click(x + (dx if dx >= 0 else w + dx), y + (dy if dy >= 0 else h + dy))
+
+
+def click(x, y, button=1, double=False):
+    """A click at (x, y) on the screen: the main window fills the display,
+    and every form opens at the same place in it."""
+    run(["xdotool", "mousemove", str(x), str(y)])
+    time.sleep(0.05)
+    run(["xdotool", "click"] + (["--repeat", "2", "--delay", "80"] if double else []) + [str(button)])
+    time.sleep(0.1)
+
+
+def grab(region):
+    """A fingerprint of a part of the screen (x, y, width, height). xwd's dump
+    of the screen is read directly (about twice as fast as ImageMagick's
+    import, and the walk takes hundreds of these)."""
+    x, y, w, h = region
+    if shutil.which("xwd"):
+        data = subprocess.run(["xwd", "-root", "-silent"], env=ENV, capture_output=True, timeout=30).stdout
+        if len(data) >= 100:
+            f = struct.unpack(">25I", data[:100])
+            header, ncolors, bits, line = f[0], f[19], f[11], f[12]
+            start = header + 12 * ncolors
+            step = bits // 8
+            return hash(b"".join(data[start + row * line + x * step:start + row * line + (x + w) * step]
+                                 for row in range(y, y + h)))
+    r = subprocess.run(["import", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "rgb:-"], env=ENV,
+                       capture_output=True, timeout=30)
+    return hash(r.stdout)
+
+
+def settle(region, before, timeout=20, what="the screen to change"):
+    """Waits until the region differs from `before` (a form drawn, a list
+    filled), then gives the drawing a moment to end. A blinking text cursor
+    keeps a region from ever holding still, so no more is waited for."""
+    wait_for(lambda: grab(region) != before, timeout, what)
+    time.sleep(0.3)
+
+
+def brightness(x, y, size=8):
+    """The mean brightness (0 to 1) of a small square of the screen around (x, y)."""
+    r = run(["import", "-window", "root", "-crop", f"{size}x{size}+{x - size // 2}+{y - size // 2}",
+             "-format", "%[fx:mean]", "info:"])
+    return float(r.stdout.strip())
+
+
+def ticked(x, y):
+    """A check box at (x, y) shows its tick (its white square darkened)."""
+    return brightness(x, y) < 0.9
+
+
+def act(region, action, what, timeout=20, retries=0):
+    """Does `action` (keys, a click) and waits for the region of the screen to
+    show its result. With `retries`, an action that showed nothing within a
+    few seconds is done again (a key the program lost while it was taking
+    the focus)."""
+    before = grab(region)
+    for attempt in range(retries + 1):
+        action()
+        try:
+            settle(region, before, timeout if attempt == retries else 4, what)
+            return
+        except StepFailed:
+            if attempt == retries:
+                raise
+            log(f"nothing showed for {what}; again")
+
+
+def shot(name):
+    path = os.path.join(OUT, name)
+    run(["import", "-window", "root", path], check=False, timeout=30)
+    return path
+
+
+# ---------------------------------------------------------------------------
+# The database and the files.
+
+def db(sql):
+    """Rows of a query on the data folder's database, through the sqlite3 shell
+    with the program's extension (its text order ZQ)."""
+    r = run(["sqlite3", "-batch", "-separator", "|", "-cmd", f".load {EXTENSION}", "-cmd", ".timeout 5000",
+             DATABASE, sql])
+    return [line for line in r.stdout.splitlines()]
+
+
+def db_value(sql):
+    rows = db(sql)
+    return rows[0] if rows else None
+
+
+def wait_db(sql, expected, timeout=20):
+    """Waits until the query's first value is `expected` (a value or a predicate)."""
+    test = expected if callable(expected) else (lambda v: v == expected)
+    last = []
+
+    def check():
+        last[:] = [db_value(sql)]
+        return test(last[0])
+
+    try:
+        return wait_for(check, timeout, f"{sql} to give {expected if not callable(expected) else 'the value'}")
+    except StepFailed as e:
+        raise StepFailed(f"{e}; it gave {last[0]!r}")
+
+
+# ---------------------------------------------------------------------------
+# Steps.
+
+STEPS = []
+
+
+def step(number, name):
+    def register(fn):
+        STEPS.append((number, name, fn))
+        return fn
+    return register
+
+
+def main_window():
+    return wait_window(r"^R\.U\.D\. VESTRA")
+
+
+@step(0, "start")
+def start_program():
+    global PROGRAM
+    PROGRAM = subprocess.Popen([NORVEK], env=ENV, cwd=DATA, stdout=open(os.path.join(OUT, "norvek.log"), "a"),
+                               stderr=subprocess.STDOUT)
+    PROCS.append(PROGRAM)
+    win = wait_window(r"^R\.U\.D\. VESTRA", timeout=60)
+    activate(win)
+    wait_for(lambda: run(["xdotool", "getactivewindow"], check=False).stdout.strip() == win, 20,
+             "the main window to take the keyboard")
+
+
+# Where the forms open: the middle of the main window.
+FORM = (300, 330, 680, 420)
+# The demo's first taxpayer, HERRERA JOSE LUIS, as the database keeps a CUIT
+# (an amount: ten-thousandths), and his declaration of December 2016.
+HERRERA = 201478362530000
+DEC2016 = f"IbCuit = {HERRERA} AND DJMAno = 2016 AND DJMMes = 12 AND DJMSec = 0"
+
+# The walk's own taxpayer: a limited company in CAPITAL (postal code 5000).
+NEW_CUIT = 307123456710000
+
+
+def fill(*values, replace=False):
+    """Types each value into the focused box and moves on with Tab (None: the
+    box is left as it is); with `replace`, over what the box shows."""
+    for v in values:
+        if v:
+            if replace:
+                key("ctrl+a")
+            type_text(v)
+        key("Tab")
+        time.sleep(0.15)
+
+
+@step(1, "new-taxpayer")
+def new_taxpayer():
+    activate(main_window())
+    # Alt+C opens the taxpayer list; Esc closes it.
+    act(FORM, lambda: key("alt+c"), "the taxpayer list (Alt+C)", retries=2)
+    # Its close button (Esc would close the program if the key reached the main window).
+    act(FORM, lambda: click(937, 655), "the taxpayer list to close")
+    # From the menu: Padrón > Contribuyentes, then the new-taxpayer button.
+    key("alt+p")
+    time.sleep(0.3)
+    act(FORM, lambda: key("Return"), "the taxpayer list (Padrón > Contribuyentes)")
+    act(FORM, lambda: click(937, 431), "the new-taxpayer panel (Datos del Contribuyente)")
+    # The CUIT of a legal person presets "Persona Jurídica", "Sociedad Anónima".
+    fill("30712345671", "METALURGICA DEL NORTE S.A.", "METALNOR",
+         "B", "1", "3456", None,                          # registration, control system
+         "AV. INDUSTRIA", "1200", "2", "B", "3", None, None, None, "CENTRO")
+    fill("5000")  # the postal code finds CAPITAL, province 1
+    wait_db("SELECT LocCod FROM LOCALIDAD WHERE LocPos = '5000'", lambda v: v is not None)
+    fill(None,                                            # legal form
+         "5", "1", "01/03/2015", "15/03/2015", "12", "GOMEZ RAUL", "3514445566", None,   # ..., role
+         "20173458127")                                   # the signer's CUIT
+    type_text("admin@metalnor.test")
+    key("shift+Tab")  # back to the signer's CUIT: the e-mail is left and checked
+    time.sleep(0.3)
+    click(954, 390)  # save
+    row = wait_db(f"SELECT IbRazon || '|' || LocCod || '|' || PJurCod || '|' || IbCaracCuit || '|' || IbFirNomb "
+                  f"FROM IBMAE WHERE IbCuit = {NEW_CUIT}", lambda v: v is not None)
+    expected = "METALURGICA DEL NORTE S.A.|{}|1|201734581270000|GOMEZ RAUL".format(
+        db_value("SELECT LocCod FROM LOCALIDAD WHERE LocPos = '5000'"))
+    if db_value(f"SELECT IbRazon || '|' || LocCod || '|' || PJurCod || '|' || IbCaracCuit || '|' || IbFirNomb "
+                f"FROM IBMAE WHERE IbCuit = {NEW_CUIT}") != expected:
+        raise StepFailed(f"the new taxpayer is {row!r}, expected {expected!r}")
+    # The saved taxpayer's data panel stays open with its pages.
+
+
+@step(2, "activity-and-bank-account")
+def activity_and_bank_account():
+    # The data panel of the new taxpayer, page "Actividades": a new activity.
+    act(FORM, lambda: click(408, 375), "the page Actividades")
+    act(FORM, lambda: click(350, 683), "the activity entry (Actividades del Contribuyente)")
+    # Keys typed as the entry opens are lost although the code box shows
+    # the focus; a click in the box first.
+    click(631, 405)
+    key("ctrl+a")
+    type_text("642021")  # SERVICIOS DE TELEFONIA CELULAR MOVIL
+    key("Tab")
+    box = message()  # Esta actividad tiene vigencia a partir del Periodo Fiscal 2016 en adelante.!
+    key("Return")
+    wait_gone("^Norvek$")
+    main_has_keyboard()
+    # The start date; keys can be lost while the box takes the focus, and the
+    # save then asks for the date ("Ingrese Fecha de Inicio"): typed again.
+    box = None
+    for attempt in range(3):
+        click(577, 507)  # Inicio
+        time.sleep(0.3)
+        key("ctrl+a")
+        type_text("01/01/2016", delay=80)
+        key("Tab")
+        time.sleep(0.3)
+        click(878, 411)  # save
+        try:
+            wait_db(f"SELECT count(*) FROM IBACTIV WHERE IbCuit = {NEW_CUIT} AND ActCod = 642021", "1", timeout=5)
+            break
+        except StepFailed:
+            if attempt == 2:
+                raise
+            log("the activity was not saved; its start date is typed again")
+            box = message(box, timeout=5)
+            key("Return")
+            wait_gone("^Norvek$")
+            main_has_keyboard()
+    # A bank account: the CBU's bank code 011 names the demo bank AR-009.
+    act(FORM, lambda: click(718, 375), "the page Nro. CBU")
+    act(FORM, lambda: click(366, 658), "the bank account entry (CBU del Contribuyente)")
+    click(545, 484)  # CBU Nro
+    time.sleep(0.2)
+    type_text("0110599520000001234567", delay=60)
+    act((400, 520, 480, 40), lambda: key("Tab"), "the CBU's bank and account number")
+    click(902, 490)  # save
+    wait_db(f"SELECT AGAgente FROM IBCBU WHERE IbCuit = {NEW_CUIT} AND CBUNro = '0110599520000001234567'", "AR-009")
+    if windows("^Norvek$"):
+        raise StepFailed("a message came up for the bank account (No existe Agentes?)")
+    # With an activity the data panel may close; then the list.
+    act(FORM, lambda: click(957, 484), "the taxpayer's data panel to close")
+    act(FORM, lambda: click(937, 655), "the taxpayer list to close")
+
+
+# The walk's declaration: October 2026 of its own taxpayer, due on 18/11/2026,
+# so that a payment today (the program's default payment date) is late.
+OCT2026 = f"IbCuit = {NEW_CUIT} AND DJMAno = 2026 AND DJMMes = 10 AND DJMSec = 0"
+# The lower half of the settlement panel, shown by Continuar.
+SETTLING = (540, 500, 380, 260)
+
+
+@step(3, "new-declaration")
+def new_declaration():
+    activate(main_window())
+    key("alt+l")
+    time.sleep(0.3)
+    act(FORM, lambda: key("d"), "the declaration register (DDJJ Mensual)")
+    act((400, 380, 400, 300), lambda: click(581, 362), "the taxpayer list to drop down")
+    act((860, 350, 110, 25), lambda: (click(480, 782), key("Tab")),  # METALURGICA DEL NORTE S.A.
+        "the register to take the new taxpayer's CUIT")
+    act(FORM, lambda: click(1016, 410), "the new declaration panel (Nueva DDJJ Mensual - Hecho Imponible)")
+    # The period: leaving the month box creates the declaration with a line
+    # per activity and finds its due date.
+    for attempt in range(3):
+        click(399, 318)  # year
+        key("ctrl+a")
+        type_text("2026", delay=80)
+        key("Tab")
+        time.sleep(0.2)
+        key("ctrl+a")
+        type_text("10", delay=80)
+        key("Tab")
+        try:
+            wait_db(f"SELECT count(*) FROM IBDJACT WHERE {OCT2026}", "1", timeout=6)
+            break
+        except StepFailed:
+            if attempt == 2:
+                raise
+            log("the declaration was not created; its period is typed again")
+    # Modificar: the line's determination form, its base typed.
+    act(FORM, lambda: click(953, 356), "the determination form (Determinación por Actividad)")
+    key("ctrl+a")
+    type_text("250000", delay=80)
+    key("Tab")
+    message()  # Esta Actividad esta sujeta un mínimo de acuerdo a Ley 7114/2016
+    key("Return")
+    wait_gone("^Norvek$")
+    click(930, 592)  # save: the form closes, the line has its base and its minimum tax
+    wait_db(f"SELECT DJAImp || '|' || DJAImpDet FROM IBDJACT WHERE {OCT2026} AND IbActivNro = 1",
+            "2500000000|1500000")
+    # Continuar: the declaration's tax stored, the settlement half opens.
+    act(SETTLING, lambda: click(953, 397), "the settlement half of the panel (Continuar)")
+    wait_db(f"SELECT DJMBImp || '|' || DJMIDet || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}",
+            "2500000000|1500000|1500000")
+
+
+
+# The deductions panel (Carga de Deducciones) over the settlement panel: its
+# pages' tabs, and the new-row button every page shares.
+DEDUCTIONS = (310, 400, 600, 300)
+NEW_DEDUCTION = (880, 475)
+
+
+def deduction_entry(tab, title):
+    """Opens the entry of a new row on the deductions panel's page `tab` (a click on its tab first)."""
+    if tab:
+        act((320, 440, 530, 30), lambda: click(*tab), f"the page of {title}")
+    act((440, 360, 400, 300), lambda: click(*NEW_DEDUCTION), f"the entry {title}")
+
+
+def saved(sql, expected, entry_save, what):
+    """Clicks an entry's save button until the row is in the database (a
+    click the entry lost while it took the focus is given again)."""
+    for attempt in range(2):
+        click(*entry_save)
+        try:
+            return wait_db(sql, expected, timeout=6 if attempt == 0 else 15)
+        except StepFailed:
+            if attempt == 1:
+                raise StepFailed(f"{what} was not saved (see the screenshot)")
+            log(f"{what} was not saved; save again")
+
+
+@step(4, "deductions")
+def deductions():
+    # The settlement panel is open on the declaration; "Retención" opens the
+    # deductions panel on its first page.
+    act(DEDUCTIONS, lambda: click(686, 583), "the deductions panel (Carga de Deducciones)")
+
+    # A retention by an agent of the demo's retention group (RB).
+    deduction_entry(None, "Carga de Retenciones")
+    click(553, 470)  # Agente
+    type_text("105135", delay=80)  # HORMIGONERA KALMERIA NORTE S.A.C.I.F.
+    key("Tab")
+    time.sleep(0.5)
+    fill("1", "4567", "2026", "15/10/2026", "30", replace=True)  # branch, number, year, date, amount
+    saved(f"SELECT DJRETAgente || '|' || DJRETImp FROM IBDJRETEN WHERE {OCT2026}", "105135|300000",
+          (812, 476), "the retention")
+    act(DEDUCTIONS, lambda: click(812, 521), "the retention entry to close")
+
+    # A perception by an agent of the perception group (PB), with its certificate.
+    deduction_entry((461, 417), "Carga de Percepciones")
+    click(545, 428)  # Agente
+    type_text("115430", delay=80)  # MAYORISTA EL VIÑEDO S.R.L.
+    key("Tab")
+    time.sleep(0.5)
+    key("Down")  # Tipo Comprobante: Con Constancia
+    key("Tab")
+    time.sleep(0.3)
+    fill("20/10/2026", "8910", "2026", replace=True)  # date, certificate number and year
+    click(605, 648)  # Importe Percibido (the invoice boxes are locked)
+    fill("20", replace=True)
+    saved(f"SELECT DJPERAgente || '|' || DJPERTipo || '|' || DJPERImp FROM IBDJPERCEP WHERE {OCT2026}",
+          "115430|1|200000", (812, 434), "the perception")
+    act(DEDUCTIONS, lambda: click(812, 479), "the perception entry to close")
+
+    # A bank collection on the account of step 2: its CBU finds the bank.
+    deduction_entry((590, 417), "Carga de Bancarización")
+    click(604, 482)  # CBU
+    type_text("0110599520000001234567", delay=60)
+    key("Tab")
+    time.sleep(0.5)
+    fill("25/10/2026", "10", replace=True)  # date, amount
+    saved(f"SELECT CBUNro || '|' || DJBANImp FROM IBDJBANCA WHERE {OCT2026}",
+          "0110599520000001234567|100000", (813, 530), "the bank collection")
+    act(DEDUCTIONS, lambda: click(813, 578), "the bank collection entry to close")
+
+    # A prior balance of September (the entry closes after its save).
+    deduction_entry((724, 417), "Carga de Saldo Anterior")
+    click(536, 497)  # Importe; the origin is preset to the month before
+    key("ctrl+a")
+    type_text("5", delay=80)
+    key("Tab")
+    saved(f"SELECT IbSaldoAntAno || '/' || IbSaldoAntMes || '|' || IbSaldoImp FROM IBSALDO WHERE {OCT2026}",
+          "2026/9|50000", (853, 472), "the prior balance")
+
+    # A relief of 5 % by law: its amount is 5 % of the determined tax, 7.50.
+    deduction_entry((839, 417), "Carga de Desgravacion")
+    fill("5", "LEY 7114", replace=True)  # percentage (focused), law
+    saved(f"SELECT IbDesgraPorc || '|' || IbDesgraLey || '|' || IbDesgraImp FROM IBDESGRA WHERE {OCT2026}",
+          "50000|LEY 7114|75000", (783, 495), "the relief")
+
+    # Back on the settlement panel: 150 less 30, 20, 10, 5 and 7.50.
+    act(SETTLING, lambda: click(940, 498), "the deductions panel to close")
+    wait_db(f"SELECT DJMReten || '|' || DJMPercep || '|' || DJMBanca || '|' || DJMSAnt || '|' || DJMDesg || '|' "
+            f"|| DJMTotal FROM IBDJMAE WHERE {OCT2026}", "300000|200000|100000|50000|75000|775000")
+
+    # A payment on account through the payments panel (Pagos a Cuenta): an
+    # advance paid at the head office, within the period.
+    act((250, 280, 740, 480), lambda: click(686, 655), "the payments panel (Carga Pago a Cuenta y Crédito Fiscal)")
+    act((380, 340, 520, 360), lambda: click(910, 451), "the entry Carga de Pago a Cuenta")
+    key("Down")  # Tipo de Pago: Anticipo de Impuesto
+    key("Tab")
+    time.sleep(0.3)
+    key("Down")  # Delegación: Casa Central
+    key("Tab")
+    time.sleep(0.3)
+    fill("123", "2026", "05/10/2026", "3", replace=True)  # settlement number, year, payment date, amount
+    saved(f"SELECT IbPagaCueTipo || '|' || IbPagaCueLiqNro || '|' || IbPagaCueImp FROM IBPAGACUE WHERE {OCT2026}",
+          "1|123|30000", (858, 391), "the payment on account")
+    act(SETTLING, lambda: click(982, 440), "the payments panel to close")
+    wait_db(f"SELECT DJMPagACta || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", "30000|745000")
+
+
+@step(5, "late-payment")
+def late_payment():
+    # "Presenta y Paga": today's payment date is after the due date of
+    # 18/11/2026, so days late and interest show, and the amount due has it.
+    act((250, 580, 680, 180), lambda: click(288, 556), "the interest (Presenta y Paga)")
+    settlement = (f"SELECT DJMPOoP || '|' || DJMTotal || '|' || DJMInteres || '|' || DJMDepTotal "
+                  f"FROM IBDJMAE WHERE {OCT2026}")
+    wait_db(settlement, lambda v: v is not None and v.startswith("P|745000|") and int(v.split("|")[2]) > 0)
+    row = db_value(settlement)
+    _, total, interest, due = (int(x) for x in ["0"] + row.split("|")[1:])
+    if due != total + interest:
+        raise StepFailed(f"the amount due {due} is not the balance {total} plus the interest {interest}")
+    log(f"interest {interest / 10000:.2f} on a balance of {total / 10000:.2f}")
+    # Confirm: the panel closes, the register lists the declaration.
+    act(FORM, lambda: click(953, 701), "the settlement panel to close (confirm)")
+    if windows("^Norvek$"):
+        raise StepFailed("a message came up at the confirm")
+    wait_db(f"SELECT DJMFecPago IS NOT NULL FROM IBDJMAE WHERE {OCT2026}", "1")
+    close_register()
+
+
+
+def money(raw):
+    return int(raw) / 10000
+
+
+def pdf_text(path):
+    """The text of a PDF; empty while it is still being written."""
+    r = run(["pdftotext", "-layout", path, "-"], check=False)
+    return r.stdout if r.returncode == 0 else ""
+
+
+def print_to_pdf(dialog_title, path):
+    """The real print dialog, printing to a PDF file: the output file typed in."""
+    win = wait_window("^" + re.escape(dialog_title) + "$")
+    key("alt+f", "ctrl+a")
+    type_text(path)
+    # The file name box may show its completer, which takes Enter and the
+    # first click: the "Imprimir" button (bottom right, left of "Cancelar")
+    # is clicked until the dialog closes.
+    for attempt in range(3):
+        click_in(win, -140, -28)
+        try:
+            wait_gone("^" + re.escape(dialog_title) + "$", timeout=5 if attempt < 2 else 20)
+            break
+        except StepFailed:
+            if attempt == 2:
+                raise
+    wait_for(lambda: os.path.exists(path) and os.path.getsize(path) > 0 and pdf_text(path).strip(), 30,
+             f"the PDF {path}")
+    return pdf_text(path)
+
+
+def choose_file(dialog_title, path):
+    """The real file chooser: the file's path typed into its name box, then
+    Enter. Keys typed while the box's completer list comes up can be lost: a
+    path that came out wrong gets the dialog's "not found" message, which is
+    closed and the path typed again, more slowly."""
+    name = "^" + re.escape(dialog_title) + "$"
+    wait_window(name, timeout=30)
+    for attempt in range(3):
+        key("ctrl+a")
+        type_text(path, delay=60 + 40 * attempt)
+        key("Return")
+        wait_for(lambda: len(windows(name)) != 1, 20, f"the file dialog {dialog_title!r} to take {path}")
+        if not windows(name):
+            return
+        log(f"the file dialog did not take {path} (try {attempt + 1})")
+        key("Return")  # the message about the file
+        wait_for(lambda: len(windows(name)) == 1, 10, "the file dialog's message to close")
+    raise StepFailed(f"the file dialog {dialog_title!r} did not take {path}")
+
+
+@step(8, "withholding-import")
+def withholding_import():
+    activate(main_window())
+    act(FORM, lambda: key("alt+l", "r"), "the withholding load panel (Liquidación > Retenciones/Percepciones)")
+    act((430, 400, 370, 400), lambda: click(612, 376), "the taxpayer list to drop down")
+    act((300, 420, 600, 260), lambda: click(480, 642), "the declarations of HERRERA JOSE LUIS")
+    reten_before = money(db_value(f"SELECT DJMReten FROM IBDJMAE WHERE {DEC2016}"))
+    rows_before = int(db_value(f"SELECT count(*) FROM IBDJRETEN WHERE {DEC2016}"))
+
+    click(340, 674)  # December 2016
+    act((530, 420, 300, 160), lambda: click(960, 628), "the import panel (Importación de Datos)")
+    if not ticked(562, 549):
+        click(562, 549)  # Retenciones
+    wait_for(lambda: ticked(562, 549), 5, "Retenciones to be ticked")
+
+    # A file with errors: nothing is incorporated, the errors are listed.
+    click(925, 483)  # Continuar
+    before = grab((880, 370, 80, 100))
+    choose_file("IMPORTACION DE RETENCIONES", os.path.join(HOME, "Norvek", "RETENCIONES_CON_ERRORES.TXT"))
+    codes = wait_db("SELECT group_concat(IPTError, ' ') FROM (SELECT IPTError FROM IMPORTA ORDER BY IPTError)",
+                    "1 2 3 11 12 21")
+    settle((880, 370, 80, 100), before, what="the error panel (WERRORES)")
+    if int(db_value(f"SELECT count(*) FROM IBDJRETEN WHERE {DEC2016}")) != rows_before:
+        raise StepFailed("the file with errors added retentions")
+    click(919, 394)  # print
+    wait_window("^Importa$")
+    act((640, 430, 140, 120), lambda: click(698, 442), "the destination list")
+    key("Down", "Return")  # Impresora
+    click(580, 499)  # OK
+    text = print_to_pdf("Imprimir - Importa", os.path.join(OUT, "rimporta.pdf"))
+    for expected in ("Listado de Errores de Importación", "No es Agente", "No Coincide CUIT de Contribuyente"):
+        if expected not in text:
+            raise StepFailed(f"the printed error list lacks {expected!r}")
+    act(FORM, lambda: click(919, 443), "the error panel to close, back to the import panel")
+
+    # The clean file: its three retentions join the declaration, its totals change.
+    click(925, 483)  # Continuar
+    choose_file("IMPORTACION DE RETENCIONES", os.path.join(HOME, "Norvek", "RETENCIONES.TXT"))
+    wait_window("^Norvek$")  # Incorporado.Sin Errores de Importación
+    key("Return")
+    wait_gone("^Norvek$")
+    wait_db(f"SELECT count(*) FROM IBDJRETEN WHERE {DEC2016}", str(rows_before + 3))
+    wait_db(f"SELECT DJMReten FROM IBDJMAE WHERE {DEC2016}",
+            lambda v: v is not None and abs(money(v) - (reten_before + 1520.40 + 845.10 + 312.75)) < 0.005)
+    act(FORM, lambda: click(925, 577), "the import panel to close")
+    act(FORM, lambda: click(960, 676), "the withholding load panel to close")
+
+
+def open_output_panel():
+    """Liquidación > Generacion DDJJ with the walk's taxpayer and its
+    declaration of October 2026 (settled in step 5, the one row of the
+    panel's list of his declarations) chosen."""
+    activate(main_window())
+    key("alt+l")
+    time.sleep(0.3)
+    act(FORM, lambda: key("Down", "Down", "Down", "Return"), "the output panel (Generación de DDJJ)")
+    act((380, 340, 420, 400), lambda: click(553, 342), "the taxpayer list to drop down")
+    click(466, 761)  # METALURGICA DEL NORTE S.A.
+    key("Tab")
+    act((730, 330, 250, 340), lambda: click(680, 381), "the list of his declarations")
+    click(778, 395)  # 2026/10-0
+    act((300, 360, 420, 300), lambda: click(850, 701), "the declaration chosen")
+
+
+def program_version():
+    with open(os.path.join(ARGS.source, "runtime", "core", "version.h")) as f:
+        return re.search(r'kProgramVersion = "([^"]+)"', f.read()).group(1)
+
+
+@step(6, "declaration-file")
+def declaration_file():
+    open_output_panel()
+    # The program's own folder chooser opens on the import folder; "Generar" writes there.
+    act((600, 300, 240, 460), lambda: click(393, 701), "the folder chooser (Generación de Archivos)")
+    click(506, 740)  # Generar
+    message()  # Generado
+    key("Return")
+    wait_gone("^Norvek$")
+    path = os.path.join(HOME, "Norvek", "IB307123456712026100D.txt")
+    wait_for(lambda: os.path.exists(path), 10, f"the declaration file {path}")
+    data = open(path, "rb").read()
+    lines = data.split(b"\r\n")
+    if not data.endswith(b"\r\n") or any(b"\n" in line or b"\r" in line for line in lines):
+        raise StepFailed("the declaration file's lines do not all end with CR LF")
+    try:
+        text = data.decode("cp1252")
+    except UnicodeDecodeError as e:
+        raise StepFailed(f"the declaration file is not Windows-1252: {e}")
+    total = int(db_value(f"SELECT DJMTotal FROM IBDJMAE WHERE {OCT2026}"))
+    cents = (abs(total) + 50) // 100 * (1 if total >= 0 else -1)
+    expected = hashlib.md5(f"30712345671|2026|10|0|{cents}|{program_version()}".encode()).hexdigest().upper()
+    if text.split("\r\n")[0] != "1;" + expected:
+        raise StepFailed(f"record 1 is {text.split(chr(13))[0]!r}, expected 1;{expected}")
+    if "METALURGICA DEL NORTE S.A." not in text:
+        raise StepFailed("the declaration file lacks the taxpayer's name")
+
+
+def amount_in_words(text):
+    return re.findall(r"Son Pesos:\s*(.+?)(?:\s{2,}|$)", text, re.M)
+
+
+@step(7, "printed-form")
+def printed_form():
+    # The output panel is still open on the declaration.
+    click(338, 701)  # print
+    text = print_to_pdf("Imprimir - DDJJ Mensual", os.path.join(OUT, "form.pdf"))
+    words = amount_in_words(text)
+    if len(words) != 2 or words[0] != words[1]:
+        raise StepFailed(f"the printed form should show the amount in words in both copies: {words}")
+    due = int(db_value(f"SELECT DJMDepTotal FROM IBDJMAE WHERE {OCT2026}"))
+    cents = (due + 50) // 100 % 100
+    if words[0].upper().startswith("CERO") or not words[0].endswith(f"CON {cents:02d}/100"):
+        raise StepFailed(f"the amount due is {due / 10000:.2f}, the printed form says {words[0]!r}")
+    docs = os.path.join(WORK, "docs")
+    os.makedirs(docs, exist_ok=True)
+    click(447, 701)  # the document (RTF)
+    choose_file("Seleccione una Carpeta para GRABAR el Archivo", docs)
+    rtf = os.path.join(docs, "IB307123456712026100W.rtf")
+    wait_for(lambda: os.path.exists(rtf) and os.path.getsize(rtf) > 0, 20, f"the document {rtf}")
+    if shutil.which("soffice"):
+        profile = "file://" + os.path.join(WORK, "office-profile")
+        # The form's texts sit in text boxes: LibreOffice draws them into a PDF.
+        run(["soffice", f"-env:UserInstallation={profile}", "--headless", "--convert-to", "pdf",
+             "--outdir", docs, rtf], timeout=120)
+        converted = os.path.join(docs, "IB307123456712026100W.pdf")
+        office = pdf_text(converted) if os.path.exists(converted) else ""
+        if not office:
+            raise StepFailed("LibreOffice did not convert the RTF document")
+        if amount_in_words(office) != words:
+            raise StepFailed(f"the RTF document shows {amount_in_words(office)}, the printed form {words}")
+    act(FORM, lambda: click(500, 701), "the output panel to close")
+
+
+# Interest rates as the office would publish them next: the open bracket closed
+# at the end of 2025 and a new one from 2026.
+RATES_2026 = "".join(line + "\r\n" for line in [
+    '1,19910401,20020131,1.00,38,1991,"A",10,0.00,""', '2,20020201,20080331,2.00,12,2002,"A",10,0.00,""',
+    '3,20080401,20141231,2.50,51,2008,"A",10,0.00,""', '4,20150101,20190930,3.00,1047,2014,"A",10,0.00,""',
+    '5,20191001,20231231,4.00,1893,2019,"A",10,0.00,""', '6,20240101,20251231,3.50,2417,2023,"A",10,0.00,""',
+    '7,20260101,0,2.75,3105,2025,"A",10,0.00,""'])
+
+
+@step(9, "rates-import")
+def rates_import():
+    path = os.path.join(HOME, "Norvek", "TASAS2026.TXT")
+    with open(path, "w", newline="") as f:
+        f.write(RATES_2026)
+    if db_value("SELECT count(*) FROM IBTASAS") != "6":
+        raise StepFailed("the demo should have six interest brackets")
+    activate(main_window())
+    key("alt+n")
+    time.sleep(0.3)
+    act(FORM, lambda: key("Down", "Down", "Down", "Return"), "the rates panel (Mantenimiento > Actualiza Tasas de Interes)")
+    click(869, 462)  # import
+    choose_file("ACTUALIZACION DE TABLAS DE INTERESES", path)
+    wait_window("^Norvek$", timeout=30)  # Actualizado!
+    key("Return")
+    wait_gone("^Norvek$")
+    wait_db("SELECT count(*) || ' ' || max(TaTasa) FILTER (WHERE TaTramo = 7) FROM IBTASAS", "7 27500")
+    act(FORM, lambda: click(869, 595), "the rates panel to close")
+
+
+def message(previous=None, timeout=30):
+    """The program's next message box (title "Norvek"): its window, once it
+    is not the box `previous` any more."""
+    def found():
+        ids = [w for w in windows("^Norvek$") if w != previous]
+        return ids[-1] if ids else None
+    return wait_for(found, timeout, "a message box (Norvek)")
+
+
+def main_has_keyboard():
+    """Waits until the main window has the keyboard again (a dialog closed):
+    keys sent before the window manager gives it back are lost."""
+    win = main_window()
+    wait_for(lambda: run(["xdotool", "getactivewindow"], check=False).stdout.strip() == win, 10,
+             "the main window to take the keyboard back")
+
+
+def answer_yes(box):
+    """"Sí" in a question box (left of "No", at its bottom right)."""
+    click_in(box, -138, -24)
+
+
+def open_register(y=628, name="HERRERA JOSE LUIS"):
+    """Liquidación > Determinación (Alt+D) with the taxpayer `name` chosen
+    (at `y` in the dropped-down list)."""
+    activate(main_window())
+    key("alt+l")
+    time.sleep(0.3)
+    act(FORM, lambda: key("d"), "the declaration register (DDJJ Mensual)")
+    act((400, 380, 400, 300), lambda: click(581, 362), "the taxpayer list to drop down")
+    click(480, y)
+    act((240, 400, 700, 260), lambda: key("Tab"), f"the declarations of {name}")
+
+
+def register_row(index):
+    return 290, 415 + 20 * index
+
+
+def close_register():
+    act(FORM, lambda: click(1015, 681), "the declaration register to close")
+
+
+def delete_declaration(index, where):
+    """Deletes the register's row `index` (not presented), answering its questions."""
+    click(*register_row(index))
+    click(1015, 548)  # delete
+    box = message()  # Presentó la DDJJ en la KVT ???
+    key("Return")  # No
+    box = message(box)  # Confirma la ELIMINACION de esta DDJJ?
+    answer_yes(box)
+    box = message(box)  # DDJJ Eliminada
+    key("Return")
+    wait_gone("^Norvek$")
+    wait_db(f"SELECT count(*) FROM IBDJMAE WHERE {where}", "0")
+
+
+def maintenance(downs):
+    """Mantenimiento's entry `downs` places below Localidades."""
+    activate(main_window())
+    key("alt+n")
+    time.sleep(0.3)
+    key(*(["Down"] * downs), "Return")
+
+
+@step(10, "register-backup-restore")
+def register_backup_restore():
+    # A rectifying declaration of the walk's October 2026: sequence 1, its
+    # deductions not imported, its line as the original's, settled and confirmed.
+    oct1 = f"IbCuit = {NEW_CUIT} AND DJMAno = 2026 AND DJMMes = 10 AND DJMSec = 1"
+    open_register(782, "METALURGICA DEL NORTE S.A.")
+    click(*register_row(0))  # 2026/10-0
+    act(FORM, lambda: click(1016, 457), "the rectifying declaration (Nueva Secuencia)")
+    click(353, 457)  # No Importar Datos
+    time.sleep(0.2)
+    act(FORM, lambda: click(934, 432), "the rectifying panel (Nueva Rectificativa DDJJ Mensual)")
+    wait_db(f"SELECT DJAImp FROM IBDJACT WHERE {oct1}", "2500000000")
+    act(SETTLING, lambda: click(954, 392), "the settlement half of the rectifying panel (Continuar)")
+    act(FORM, lambda: click(954, 696), "the rectifying panel to close (confirm)")
+    if windows("^Norvek$"):
+        raise StepFailed("a message came up at the rectifying declaration's confirm")
+    wait_db(f"SELECT DJMTotal || '|' || (DJMFecPago IS NOT NULL) FROM IBDJMAE WHERE {oct1}", "1500000|1")
+    close_register()
+
+    june1 = f"IbCuit = {HERRERA} AND DJMAno = 2016 AND DJMMes = 6 AND DJMSec = 1"
+    july = f"IbCuit = {HERRERA} AND DJMAno = 2016 AND DJMMes = 7 AND DJMSec = 0"
+    open_register()
+    delete_declaration(6, june1)  # 2016/06-1
+    close_register()
+
+    backup = os.path.join(WORK, "backup")
+    os.makedirs(backup, exist_ok=True)
+    maintenance(4)  # Salvar Datos del Sistema
+    choose_file("Seleccione una Carpeta para SALVAR DATOS DEL SISTEMA", backup)
+    box = message()  # Datos Salvados
+    key("Return")
+    wait_gone("^Norvek$")
+    saved = os.path.join(backup, "ZQ_DATABKP.MDB")
+    if not os.path.exists(saved) or os.path.getsize(saved) == 0:
+        raise StepFailed(f"no backup {saved}")
+
+    # A declaration deleted after the backup comes back with the restore.
+    open_register()
+    delete_declaration(6, july)  # 2016/07-0, now the seventh row
+    close_register()
+    maintenance(5)  # Restaurar Datos del Sistema
+    box = message()  # Para Restaurar la Base de Datos el aplicativo después se cerrará!
+    key("Return")
+    choose_file("RESTAURACION DE DATOS DEL SISTEMA", saved)
+    box = message()  # Datos Restaurados. El aplicativo se cerrará. Vuelva a ingresar!
+    key("Return")
+    try:
+        PROGRAM.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise StepFailed("the program did not close after the restore")
+    PROCS.remove(PROGRAM)
+    start_program()
+    if db_value(f"SELECT count(*) FROM IBDJMAE WHERE {july}") != "1":
+        raise StepFailed("the restore did not bring back the declaration deleted after the backup")
+    if db_value(f"SELECT count(*) FROM IBDJMAE WHERE {june1}") != "0":
+        raise StepFailed("the restore brought back a declaration deleted before the backup")
+
+
+# ---------------------------------------------------------------------------
+
+def prepare():
+    """A fresh work folder: the program beside its own INI, the demo data
+    folder make_demo makes, and a home folder where the import dialogs open."""
+    global NORVEK, DATA, DATABASE, EXTENSION, WORK, HOME
+    WORK = os.path.join(OUT, "work")
+    if os.path.exists(WORK):
+        shutil.rmtree(WORK)
+    bin_dir = os.path.join(WORK, "bin")
+    HOME = os.path.join(WORK, "home")
+    DATA = os.path.join(WORK, "Datos")
+    os.makedirs(bin_dir)
+    os.makedirs(HOME)
+    # The program reads the INI beside itself: a link (or copy) of the
+    # build's program in the work folder keeps the build's own INI untouched.
+    built = ARGS.program
+    NORVEK = os.path.join(bin_dir, os.path.basename(built))
+    try:
+        os.link(built, NORVEK)
+    except OSError:
+        shutil.copy2(built, NORVEK)
+    ini = os.path.join(bin_dir, os.path.basename(built) + ".INI")
+    r = subprocess.run([ARGS.make_demo, "--data", DATA, "--ini", ini, "--pictures", ARGS.pictures,
+                        "--samples", os.path.join(ARGS.source, "assets", "samples"),
+                        "--imports", os.path.join(HOME, "Norvek")],
+                       env=dict(ENV, QT_QPA_PLATFORM="offscreen"), capture_output=True, text=True, timeout=300)
+    if r.returncode != 0:
+        raise StepFailed(f"make_demo failed: {r.stderr.strip()}")
+    DATABASE = os.path.join(DATA, "ZQ_DATA.MDB")
+    EXTENSION = ARGS.extension
+    ENV["HOME"] = HOME
+
+
+def main():
+    global ARGS, OUT, ENV, T0, PROGRAM, STEP
+    T0 = time.monotonic()
+    PROGRAM = None
+    p = argparse.ArgumentParser()
+    for a in ("--program", "--make-demo", "--extension", "--pictures"):
+        p.add_argument(a, required=True)
+    p.add_argument("--source", required=True)
+    p.add_argument("--out", required=True)
+    p.add_argument("--until", type=int, default=99)
+    p.add_argument("--skip", type=int, action="append", default=[],
+                   help="leave out step N (one known to fail), to walk the steps after it")
+    p.add_argument("--keep", action="store_true")
+    ARGS = p.parse_args()
+    for a in ("program", "make_demo", "extension", "pictures"):
+        setattr(ARGS, a, os.path.abspath(getattr(ARGS, a)))
+    ARGS.source = os.path.abspath(ARGS.source)
+    OUT = os.path.abspath(ARGS.out)
+    os.makedirs(OUT, exist_ok=True)
+    for old in os.listdir(OUT):  # what an earlier walk left
+        path = os.path.join(OUT, old)
+        shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+    ENV = dict(os.environ)
+    for v in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
+        ENV.pop(v, None)
+    ENV["QT_QPA_PLATFORM"] = "xcb"
+    ENV.setdefault("ASAN_OPTIONS", "detect_leaks=0")
+    ENV["LC_ALL"] = "C.UTF-8"
+    for tool in ("Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "import", "sqlite3", "pdftotext"):
+        if not shutil.which(tool):
+            print(f"walk: {tool} is not installed (scripts/setup installs it)", file=sys.stderr)
+            return 1
+    failed = None
+
+    def stopped(*_):
+        raise KeyboardInterrupt
+    signal.signal(signal.SIGTERM, stopped)
+    try:
+        prepare()
+        log("demo data folder ready")
+        start_display()
+        for number, name, fn in sorted(STEPS, key=lambda s: s[0]):
+            if number > ARGS.until:
+                break
+            if number in ARGS.skip:
+                log(f"step {number} {name}: skipped")
+                continue
+            STEP = (f"{number:02d}", name)
+            started = time.monotonic()
+            fn()
+            sanitizer = sanitizer_report()
+            if sanitizer:
+                raise StepFailed(f"the sanitizers reported: {sanitizer}")
+            log(f"step {number} {name}: passed ({time.monotonic() - started:.1f}s)")
+    except (StepFailed, subprocess.TimeoutExpired) as e:
+        failed = e
+    except Exception as e:  # a fault of the walk itself is reported the same way
+        failed = e
+    except KeyboardInterrupt:  # ctest's timeout (SIGTERM) or Ctrl+C
+        failed = StepFailed("stopped from outside (time out?)")
+    if failed is not None:
+        picture = shot(f"step-{STEP[0]}-{STEP[1]}.png") if "DISPLAY" in ENV else "(no display)"
+        print(f"walk: step {int(STEP[0])} ({STEP[1]}) failed: {failed}\n      screenshot: {picture}", file=sys.stderr)
+    if ARGS.keep:
+        print(f"walk: kept running on DISPLAY={ENV.get('DISPLAY')}; HOME={ENV.get('HOME')}", flush=True)
+        def interrupt(*_):
+            raise KeyboardInterrupt
+        signal.signal(signal.SIGTERM, interrupt)
+        try:
+            while True:
+                time.sleep(3600)
+        except KeyboardInterrupt:
+            pass
+    stop_all()
+    log("walk " + ("failed" if failed else "passed"))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
