@@ -15,6 +15,41 @@
 
 namespace declarations::creation {
 
+namespace {
+
+zq::TableRecordset openMaster() {
+    zq::TableRecordset master = zq::mainDb().openTable(QStringLiteral("IBDJMAE"));
+    master.setIndex(QStringLiteral("IIBDJMAE"));
+    return master;
+}
+
+}  // namespace
+
+bool lockMaster(zq::RowLockSet& locks, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
+    zq::TableRecordset master = openMaster();
+    const bool found = master.seek(zq::Seek::Eq, declarationKey(cuit, year, month, sequence));
+    if (found) zq_stdfu_mod::LockHold(locks, master);
+    zq::mainDb().idle();
+    return found;
+}
+
+void writeTotals(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
+                 const std::vector<SetSums>& setSums) {
+    if (setSums.empty()) return;
+    zq::TableRecordset master = openMaster();
+    if (!master.seek(zq::Seek::Eq, declarationKey(cuit, year, month, sequence))) return;
+    try {
+        master.edit();  // the row as the lock holds it, read afresh
+        for (const SetSums& set : setSums)
+            if (set) set(master);
+        applyTotalsRule(master);
+        master.update();
+    } catch (...) {
+        if (master.isOpen() && master.editMode() != zq::EditMode::None) master.cancelUpdate();
+        throw;
+    }
+}
+
 void writeWithTotals(std::vector<Declaration> declarations, const std::function<void(zq::RowLockSet&)>& lockRows,
                      const std::function<void()>& write, const std::vector<SetSums>& setSums) {
     // The master rows in key order: two writers never wait for each other's.
@@ -26,36 +61,15 @@ void writeWithTotals(std::vector<Declaration> declarations, const std::function<
                        declarations.end());
     zq::Database& db = zq::mainDb();
     zq::RowLockSet locks(db);
-    zq::TableRecordset master = db.openTable(QStringLiteral("IBDJMAE"));
-    master.setIndex(QStringLiteral("IIBDJMAE"));
-    std::vector<std::vector<zq::Value>> found;
-    for (const Declaration& d : declarations) {
-        auto key = declarationKey(d.cuit, d.year, d.month, d.sequence);
-        if (!master.seek(zq::Seek::Eq, key)) continue;
-        zq_stdfu_mod::LockHold(locks, master);
-        found.push_back(std::move(key));
-    }
+    std::vector<Declaration> found;
+    for (const Declaration& d : declarations)
+        if (lockMaster(locks, d.cuit, d.year, d.month, d.sequence)) found.push_back(d);
     if (lockRows) lockRows(locks);
     db.idle();
-    try {
-        zq::Transaction tr(db);
-        if (write) write();
-        if (!setSums.empty()) {
-            for (const auto& key : found) {
-                if (!master.seek(zq::Seek::Eq, key))
-                    throw zq::Error(zq::err::NoCurrentRecord, QStringLiteral("No hay registro activo"));
-                master.edit();  // the row as the lock holds it, read afresh
-                for (const SetSums& set : setSums)
-                    if (set) set(master);
-                applyTotalsRule(master);
-                master.update();
-            }
-        }
-        tr.commit();
-    } catch (...) {
-        if (master.isOpen() && master.editMode() != zq::EditMode::None) master.cancelUpdate();
-        throw;
-    }
+    zq::Transaction tr(db);
+    if (write) write();
+    for (const Declaration& d : found) writeTotals(d.cuit, d.year, d.month, d.sequence, setSums);
+    tr.commit();
 }
 
 void writeWithTotals(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,

@@ -85,6 +85,16 @@ void writeWithTotals(const zq::Currency& cuit, int16_t year, int16_t month, int1
                      const std::function<void(zq::RowLockSet&)>& lockRows, const std::function<void()>& write,
                      const std::vector<SetSums>& setSums);
 
+// The two halves of writeWithTotals for a writer with a frame of its own
+// (an entry form): lockMaster takes the master row's lock into `locks`
+// (waiting as above; false, nothing taken, without master row);
+// writeTotals, inside the writer's transaction with that lock held, sets
+// the totals and applies the rule (nothing without master row; errors are
+// raised).
+bool lockMaster(zq::RowLockSet& locks, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence);
+void writeTotals(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
+                 const std::vector<SetSums>& setSums);
+
 // What PTOTALRETPERBAN_MOD keeps: the sums of the retentions, perceptions,
 // bank collections, prior balance (with its mark) and relief.
 void setAllSums(zq::TableRecordset& master);

@@ -79,13 +79,15 @@ StepsTogether::StepsTogether(const zq::Currency& cuit, int16_t year, int16_t mon
     zq::Database db = zq::mainDb();
     try {
         const auto key = creation::declarationKey(cuit, year, month, sequence);
-        Row master = db.openTable(QStringLiteral("IBDJMAE"));
-        master.setIndex(QStringLiteral("IIBDJMAE"));
-        if (master.seek(zq::Seek::Eq, key)) zq_stdfu_mod::LockHold(d_->locks, master);
+        // The lines before the master row, in the order a declaration's
+        // deletion takes them.
         Row lines = db.openTable(QStringLiteral("IBDJACT"));
         lines.setIndex(QStringLiteral("IIBDJACT"));
         for (bool ok = lines.seek(zq::Seek::Ge, key); ok && lines.matchesPrefix(key); lines.moveNext())
             zq_stdfu_mod::LockHold(d_->locks, lines);
+        Row master = db.openTable(QStringLiteral("IBDJMAE"));
+        master.setIndex(QStringLiteral("IIBDJMAE"));
+        if (master.seek(zq::Seek::Eq, key)) zq_stdfu_mod::LockHold(d_->locks, master);
         db.idle();
         d_->transaction.emplace(db);
         ready_ = true;

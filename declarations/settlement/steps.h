@@ -33,7 +33,7 @@ namespace declarations::settlement {
 enum class Step { Done, NoRow, Failed };
 
 // Steps of one event written as one, all or nothing: the declaration's
-// master row and its activity lines are locked first (waiting while another
+// activity lines and master row are locked first (waiting while another
 // user holds one, holding no write lock of the database meanwhile), then a
 // transaction stays open; every step run meanwhile writes inside it (its own
 // lock finds the row already held). commit() makes them all stay; left
