@@ -71,6 +71,10 @@ TIBDESGRA::TIBDESGRA()
     bindKey(QStringLiteral("DJMAno"), &DJMAno);
     bindKey(QStringLiteral("DJMMes"), &DJMMes);
     bindKey(QStringLiteral("DJMSec"), &DJMSec);
+    // The row and the declaration's relief total are written as one.
+    setWrittenWith(
+        [this](zq::RowLockSet& locks) { declarations::creation::lockMaster(locks, IbCuit, DJMAno, DJMMes, DJMSec); },
+        [this] { declarations::creation::writeTotals(IbCuit, DJMAno, DJMMes, DJMSec, {declarations::creation::setRelief}); });
     bindColumn(QStringLiteral("IbDesgraImp"), &IbDesgraImp);
     // The amount is computed, never typed; the box still takes the focus on Tab.
     showOnly(edtZQA193_, &IbDesgraImp, kAmountPicture);
@@ -145,14 +149,7 @@ bool TIBDESGRA::checkPercentage() {
 
 void TIBDESGRA::prepareDelete() { amountFromDeterminedTax(); }
 
-void TIBDESGRA::afterWrite() {
-    zq::Currency c = frAV11Ibcuit;
-    int16_t y = frAV8Djmano, m = frAV9Djmmes, s = frAV10Djmsec;
-    bool ok = true;
-    runProcedureRedrawing([&] { ok = PTOTALDESGRAV_MOD::Execute(c, y, m, s); });
-    if (!ok) afterWriteFailed();
-    requestExit();
-}
+void TIBDESGRA::afterWrite() { requestExit(); }
 
 void TIBDESGRA::loadPictures() {
     TransactionForm::loadPictures();

@@ -4,8 +4,9 @@
 // caller gives). The user types the percentage and the law; the amount is
 // the percentage of the declaration's determined tax, kept to four
 // decimals, read again whenever the percentage is checked (so a modify
-// shows the amount of the current determined tax). After every write the
-// declaration's relief total is recomputed and the form closes.
+// shows the amount of the current determined tax). Every write recomputes
+// the declaration's relief total with the row, in one transaction (its
+// master row locked first); then the form closes.
 
 #include "runtime/core/currency.h"
 #include "runtime/forms/transaction.h"

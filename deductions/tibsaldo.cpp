@@ -92,6 +92,10 @@ TIBSALDO::TIBSALDO()
     bindKey(QStringLiteral("DJMAno"), &DJMAno);
     bindKey(QStringLiteral("DJMMes"), &DJMMes);
     bindKey(QStringLiteral("DJMSec"), &DJMSec);
+    // The row and the declaration's prior balance total are written as one.
+    setWrittenWith(
+        [this](zq::RowLockSet& locks) { declarations::creation::lockMaster(locks, IbCuit, DJMAno, DJMMes, DJMSec); },
+        [this] { declarations::creation::writeTotals(IbCuit, DJMAno, DJMMes, DJMSec, {declarations::creation::setPriorBalance}); });
     // No boxes: 0 and "" in a new row, written back as read on update.
     bindColumn(QStringLiteral("IbSaldoCompensa"), &IbSaldoCompensa);
     bindColumn(QStringLiteral("IbSaldoImpCompe"), &IbSaldoImpCompe);
@@ -176,14 +180,7 @@ void TIBSALDO::prepareDelete() {
     display();
 }
 
-void TIBSALDO::afterWrite() {
-    zq::Currency c = frAV10Ibcuit;
-    int16_t y = frAV7Djmano, m = frAV8Djmmes, s = frAV9Djmsec;
-    bool ok = true;
-    runProcedureRedrawing([&] { ok = PTOTALSALDO_MOD::Execute(c, y, m, s); });
-    if (!ok) afterWriteFailed();
-    requestExit();
-}
+void TIBSALDO::afterWrite() { requestExit(); }
 
 void TIBSALDO::loadPictures() {
     TransactionForm::loadPictures();

@@ -6,8 +6,9 @@
 // the month before (its negative balance, made positive); the origin can
 // only be typed while the taxpayer has a single declaration. The
 // compensation and spare fields have no box: 0 and "" in a new row, kept
-// on update. After every write the declaration's prior-balance total is
-// recomputed and the form closes.
+// on update. Every write recomputes the declaration's prior-balance total
+// with the row, in one transaction (its master row locked first); then the
+// form closes.
 
 #include "runtime/core/currency.h"
 #include "runtime/forms/transaction.h"

@@ -155,9 +155,10 @@ void WNUEVARPB::modifyWithholding(int page, const QString& form) {
     afterAction({page});
 }
 
-// The selected retentions, in the order they were selected: each row's lock
-// is taken first, then all go in one transaction; the totals of their
-// declaration are recomputed after the commit. A failure deletes none.
+// The selected retentions, in the order they were selected, with the
+// totals of their declarations: each declaration's master row is locked,
+// then each row, then the rows and the totals go in one transaction. A
+// failure deletes none and changes no total.
 void WNUEVARPB::deleteRetentions() {
     Grid& g = grid(Retentions);
     std::vector<RowKey> keys;
@@ -170,45 +171,31 @@ void WNUEVARPB::deleteRetentions() {
         display();
         return;
     }
-    bool deleted = false;
     zq::showErrors([&] {
         const withholdings::KindTable& t = withholdings::tableOf(withholdings::Kind::Retention);
         zq::Database db = zq::mainDb();
         zq::TableRecordset rs = db.openTable(QString::fromLatin1(t.table));
         rs.setIndex(QString::fromLatin1(t.index));
-        zq::RowLockSet locks(db);
-        std::vector<RowKey> present;
-        for (const RowKey& k : keys) {
-            if (!rs.seek(zq::Seek::Eq, {zq::Value(k.cuit), zq::Value(k.year), zq::Value(k.month), zq::Value(k.sequence),
-                                         zq::Value(k.number)}))
-                continue;
-            zq_stdfu_mod::LockHold(locks, rs);
-            present.push_back(k);
-        }
-        {
-            zq::Transaction tr(db);
-            for (const RowKey& k : present) {
-                if (!rs.seek(zq::Seek::Eq, {zq::Value(k.cuit), zq::Value(k.year), zq::Value(k.month),
-                                             zq::Value(k.sequence), zq::Value(k.number)}))
-                    continue;
-                rs.deleteRow();
-            }
-            tr.commit();
-        }
-        deleted = !present.empty();
-        locks.releaseAll();
-        // The totals of each declaration the rows belonged to.
-        std::vector<RowKey> done;
-        for (RowKey k : present) {
-            auto same = [&k](const RowKey& d) {
-                return d.cuit == k.cuit && d.year == k.year && d.month == k.month && d.sequence == k.sequence;
-            };
-            if (std::any_of(done.begin(), done.end(), same)) continue;
-            done.push_back(k);
-            runProcedureRedrawing([&] { PTOTALRETPERBAN_MOD::Execute(k.cuit, k.year, k.month, k.sequence); });
-        }
+        auto rowKey = [](const RowKey& k) {
+            return std::vector<zq::Value>{zq::Value(k.cuit), zq::Value(k.year), zq::Value(k.month),
+                                          zq::Value(k.sequence), zq::Value(k.number)};
+        };
+        std::vector<declarations::creation::Declaration> declarations;
+        for (const RowKey& k : keys) declarations.push_back({k.cuit, k.year, k.month, k.sequence});
+        runProcedureRedrawing([&] {
+            declarations::creation::writeWithTotals(
+                declarations,
+                [&](zq::RowLockSet& locks) {
+                    for (const RowKey& k : keys)
+                        if (rs.seek(zq::Seek::Eq, rowKey(k))) zq_stdfu_mod::LockHold(locks, rs);
+                },
+                [&] {
+                    for (const RowKey& k : keys)
+                        if (rs.seek(zq::Seek::Eq, rowKey(k))) rs.deleteRow();
+                },
+                {declarations::creation::setAllSums});
+        });
     });
-    (void)deleted;
     afterAction({Retentions, Perceptions, Bank, Balance, Relief});
 }
 
@@ -218,11 +205,11 @@ void WNUEVARPB::deleteOne(int page) {
     zq::Currency c = rowValue(page, k).toCurrency();
     int16_t y = rowValue(page, k + 1).toInteger(), m = rowValue(page, k + 2).toInteger(),
             s = rowValue(page, k + 3).toInteger(), number = itemNumber(page);
-    bool gone = false;
+    // The row and the declaration's totals go together, or neither.
     runProcedureRedrawing([&] {
-        gone = page == Perceptions ? PBORRAPER_MOD::Execute(c, y, m, s, number) : PBORRABAN_MOD::Execute(c, y, m, s, number);
+        if (page == Perceptions) PBORRAPER_MOD::Execute(c, y, m, s, number);
+        else PBORRABAN_MOD::Execute(c, y, m, s, number);
     });
-    if (gone) runProcedureRedrawing([&] { PTOTALRETPERBAN_MOD::Execute(c, y, m, s); });
     afterAction({page});
 }
 

@@ -2,6 +2,7 @@
 
 #include "payments/lists.h"
 #include "payments/numbering.h"
+#include "declarations/creation/totals.h"
 #include "payments/totals.h"
 #include "reference/panelparts.h"
 #include "runtime/forms/appcontext.h"
@@ -101,6 +102,10 @@ TIBPAGACUE::TIBPAGACUE()
     bindKey(QStringLiteral("DJMAno"), &DJMAno);
     bindKey(QStringLiteral("DJMMes"), &DJMMes);
     bindKey(QStringLiteral("DJMSec"), &DJMSec);
+    // The row and the declaration's payments total are written as one.
+    setWrittenWith(
+        [this](zq::RowLockSet& locks) { declarations::creation::lockMaster(locks, IbCuit, DJMAno, DJMMes, DJMSec); },
+        [this] { declarations::creation::writeTotals(IbCuit, DJMAno, DJMMes, DJMSec, {payments::setPaymentsSum}); });
     setButtons(btnEnter_, btnCancel_);
 }
 
@@ -157,9 +162,6 @@ bool TIBPAGACUE::checkDate() {
 }
 
 void TIBPAGACUE::afterWrite() {
-    bool ok = true;
-    runProcedureRedrawing([&] { ok = PTOTALPAGOCTA_MOD::Execute(frAV10Ibcuit, frAV7Djmano, frAV8Djmmes, frAV9Djmsec); });
-    if (!ok) afterWriteFailed();
     readFocusedField();
     requestExit();
 }

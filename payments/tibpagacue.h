@@ -4,8 +4,9 @@
 // which the caller gives): its kind, the settlement it was paid under
 // (office, number, year), the payment date, the amount and a remark. A
 // settlement is refused when the taxpayer already recorded it; the payment
-// date must agree with the kind. After every write the declaration's total
-// of payments on account is written and the form closes.
+// date must agree with the kind. Every write stores the declaration's total
+// of payments on account with the row, in one transaction (its master row
+// locked first); then the form closes.
 
 #include "runtime/combo/zqdcjet.h"
 #include "runtime/core/currency.h"

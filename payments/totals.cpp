@@ -10,6 +10,10 @@ zq::Currency paymentsSum(const zq::Currency& cuit, int16_t year, int16_t month, 
     return declarations::creation::declarationSum("IBPAGACUE", "IbPagaCueImp", cuit, year, month, sequence);
 }
 
+void setPaymentsSum(zq::TableRecordset& m) {
+    m.set("DJMPagACta", paymentsSum(m.currency("IbCuit"), m.integer("DJMAno"), m.integer("DJMMes"), m.integer("DJMSec")));
+}
+
 zq::Currency creditUseSum(const zq::Currency& cuit, int16_t yearOfUse, int16_t monthOfUse) {
     zq::TableRecordset rs = zq::openForReading(QStringLiteral("IBBENEF1"), QStringLiteral("IIBBENEF11"));
     const std::vector<zq::Value> key{cuit};
@@ -26,9 +30,7 @@ zq::Currency creditUseSum(const zq::Currency& cuit, int16_t yearOfUse, int16_t m
 namespace PTOTALPAGOCTA_MOD {
 
 bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec) {
-    return declarations::creation::recompute(IbCuit, DJMAno, DJMMes, DJMSec, [&](zq::TableRecordset& m) {
-        m.set("DJMPagACta", payments::paymentsSum(IbCuit, DJMAno, DJMMes, DJMSec));
-    });
+    return declarations::creation::recompute(IbCuit, DJMAno, DJMMes, DJMSec, payments::setPaymentsSum);
 }
 
 }  // namespace PTOTALPAGOCTA_MOD

@@ -13,10 +13,14 @@
 
 #include <cstdint>
 
+namespace zq { class TableRecordset; }
+
 namespace payments {
 
 // The sum of IbPagaCueImp over the payments with exactly that key (Null 0).
 zq::Currency paymentsSum(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence);
+// What PTOTALPAGOCTA_MOD keeps in a master row in edit mode: DJMPagACta.
+void setPaymentsSum(zq::TableRecordset& master);
 // The sum of IbBenefSubTotal over the taxpayer's credit-use lines whose
 // year and month of use are those given, whatever their origin year.
 zq::Currency creditUseSum(const zq::Currency& cuit, int16_t yearOfUse, int16_t monthOfUse);

@@ -19,6 +19,10 @@ EntryForm::EntryForm(const QString& name, int widthTwips, int heightTwips, const
     bindKey(QStringLiteral("DJMAno"), &DJMAno);
     bindKey(QStringLiteral("DJMMes"), &DJMMes);
     bindKey(QStringLiteral("DJMSec"), &DJMSec);
+    // The row and the declaration's totals are written as one.
+    setWrittenWith(
+        [this](zq::RowLockSet& locks) { declarations::creation::lockMaster(locks, IbCuit, DJMAno, DJMMes, DJMSec); },
+        [this] { declarations::creation::writeTotals(IbCuit, DJMAno, DJMMes, DJMSec, {declarations::creation::setAllSums}); });
 }
 
 std::vector<zq::ZqForm::Action> EntryForm::actions() const { return {{QStringLiteral("..."), searchAction_}}; }
@@ -59,10 +63,7 @@ void EntryForm::numberAfterWrite(NextNumber next, int16_t* number) {
 }
 
 void EntryForm::afterWrite() {
-    runProcedureRedrawing([this] {
-        PTOTALRETPERBAN_MOD::Execute(IbCuit, DJMAno, DJMMes, DJMSec);
-        next_(IbCuit, DJMAno, DJMMes, DJMSec, *number_);
-    });
+    runProcedureRedrawing([this] { next_(IbCuit, DJMAno, DJMMes, DJMSec, *number_); });
 }
 
 void EntryForm::startEvent() {

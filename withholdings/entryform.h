@@ -5,8 +5,10 @@
 // from the caller) and its own number; the agent shown beside the code, the
 // taxpayer's start for the date tests, the search button beside the code box,
 // with its menu action, the enter and cancel buttons at the right edge, no
-// field tests before a delete, and after each write the declaration's totals
-// with the caller's number advanced to the next free one.
+// field tests before a delete, each write made together with the
+// declaration's totals (the master row locked first, both in one
+// transaction), and after it the caller's number advanced to the next free
+// one.
 
 #include "runtime/core/currency.h"
 #include "runtime/core/serialdate.h"
@@ -52,9 +54,8 @@ protected:
                                  std::function<void()> search);
     void addSideButtons(int leftTwips, int enterTopTwips, int cancelTopTwips);
 
-    // After each write: the declaration's totals, then `*number` (the
-    // caller's number argument) := the next free number by `next` (the
-    // kind's PCARGA..._MOD).
+    // After each write: `*number` (the caller's number argument) := the next
+    // free number by `next` (the kind's PCARGA..._MOD).
     using NextNumber = void (*)(const zq::Currency&, const int16_t&, const int16_t&, const int16_t&, int16_t&);
     void numberAfterWrite(NextNumber next, int16_t* number);
 

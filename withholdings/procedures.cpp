@@ -2,15 +2,18 @@
 
 #include "declarations/creation/creation.h"
 #include "declarations/creation/declarationkey.h"
+#include "declarations/creation/totals.h"
 #include "runtime/core/error.h"
 #include "runtime/data/procframe.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/db/database.h"
+#include "runtime/db/rowlockset.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace withholdings {
@@ -32,11 +35,20 @@ zq::TableRecordset openForSeek(const char* table, const char* index) {
     return rs;
 }
 
+// Whether the taxpayer has a declaration of the period under any sequence.
+bool periodExists(const zq::Currency& cuit, int16_t year, int16_t month) {
+    zq::TableRecordset rs = openForSeek("IBDJMAE", "IIBDJMAE");
+    const std::vector<zq::Value> period{cuit, year, month};
+    return rs.seek(zq::Seek::Ge, period) && rs.matchesPrefix(period);
+}
+
 using Fill = std::function<void(zq::TableRecordset&)>;
 
 // The row under the declaration's next number, the period added first when
-// missing, in one write transaction; a number another user took meanwhile
-// is tried once more. Number := the stored number + 1 when stored.
+// missing; the declaration's master row locked, then the number found, the
+// row inserted and the totals written in one transaction (with the period). A number another
+// user took meanwhile is tried once more. Number := the stored number + 1
+// when stored.
 bool storeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence, const Fill& fill,
               int16_t& Number) {
     const KindTable& t = tableOf(kind);
@@ -46,19 +58,31 @@ bool storeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, 
     int busyRetries = 0;
     for (;;) {
         try {
-            zq::Transaction tr(zq::mainDb());
-            zq::Currency c = cuit;
-            int16_t y = year, m = month;
-            PAGREGAPERYSEC_MOD::Execute(c, y, m);
-            const int16_t number = nextNumber(kind, cuit, year, month, sequence);
-            zq::TableRecordset rs = zq::mainDb().openTable(name(t.table));
-            rs.setIndex(name(t.index));
-            rs.addNew();
-            declarations::creation::setDeclarationKey(rs, cuit, year, month, sequence);
-            rs.set(name(t.number), number);
-            fill(rs);
-            rs.update();
-            tr.commit();
+            // A missing period is added in the row's transaction: a failed
+            // row leaves no period either. Its new master row is this
+            // connection's alone, so its lock is taken at once.
+            std::optional<zq::Transaction> period;
+            if (!periodExists(cuit, year, month)) {
+                period.emplace(zq::mainDb());
+                zq::Currency c = cuit;
+                int16_t y = year, m = month;
+                PAGREGAPERYSEC_MOD::Execute(c, y, m);
+            }
+            int16_t number = 0;
+            declarations::creation::writeWithTotals(
+                cuit, year, month, sequence, {},
+                [&] {
+                    number = nextNumber(kind, cuit, year, month, sequence);
+                    zq::TableRecordset rs = zq::mainDb().openTable(name(t.table));
+                    rs.setIndex(name(t.index));
+                    rs.addNew();
+                    declarations::creation::setDeclarationKey(rs, cuit, year, month, sequence);
+                    rs.set(name(t.number), number);
+                    fill(rs);
+                    rs.update();
+                },
+                {declarations::creation::setAllSums});
+            if (period) period->commit();
             Number = number < std::numeric_limits<int16_t>::max() ? static_cast<int16_t>(number + 1) : number;
             return true;
         } catch (const zq::Error& e) {
@@ -76,7 +100,9 @@ bool storeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, 
     }
 }
 
-// Deletes the row with the full key, waiting while another user holds it.
+// Deletes the row with the full key and writes the declaration's totals:
+// the master row's lock, then the row's (waiting while another user holds
+// either), then both writes in one transaction.
 bool removeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence, int16_t number) {
     const KindTable& t = tableOf(kind);
     zq::ProcedureEnd end;
@@ -84,15 +110,23 @@ bool removeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month,
         zq::TableRecordset rs = zq::mainDb().openTable(name(t.table));
         rs.setIndex(name(t.index));
         const std::vector<zq::Value> key{cuit, year, month, sequence, number};
-        if (!rs.seek(zq::Seek::Eq, key)) return false;
-        zq_stdfu_mod::LockEdit(rs);  // a wait reads the row afresh
-        if (rs.editMode() != zq::EditMode::Editing) return false;  // reported by the lock retry
-        if (!rs.matchesPrefix(key)) {
-            rs.cancelUpdate();
-            return false;
-        }
-        rs.deleteRow();
-        return true;
+        const bool stored = rs.seek(zq::Seek::Eq, key);
+        zq::mainDb().idle();
+        if (!stored) return false;
+        bool gone = false;
+        declarations::creation::writeWithTotals(
+            cuit, year, month, sequence,
+            [&](zq::RowLockSet& locks) {
+                if (rs.seek(zq::Seek::Eq, key)) zq_stdfu_mod::LockHold(locks, rs);
+            },
+            [&] {
+                // Gone meanwhile (its user deleted it): nothing to delete.
+                if (!rs.seek(zq::Seek::Eq, key)) return;
+                rs.deleteRow();
+                gone = true;
+            },
+            {declarations::creation::setAllSums});
+        return gone;
     } catch (const zq::Error& e) {
         ZQ_LOCFU_MOD::HandleError(e);
         return false;
@@ -120,13 +154,6 @@ int16_t findDuplicate(Kind kind, const zq::Currency& cuit, int16_t year, int16_t
         ZQ_LOCFU_MOD::HandleError(e);
     }
     return 0;
-}
-
-// Whether the taxpayer has a declaration of the period under any sequence.
-bool periodExists(const zq::Currency& cuit, int16_t year, int16_t month) {
-    zq::TableRecordset rs = openForSeek("IBDJMAE", "IIBDJMAE");
-    const std::vector<zq::Value> period{cuit, year, month};
-    return rs.seek(zq::Seek::Ge, period) && rs.matchesPrefix(period);
 }
 
 void numberInto(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,

@@ -5,10 +5,15 @@
 // and an item number from 1 upwards; a deleted number leaves a gap and is
 // only given again when it was the highest.
 //
-// None of them recomputes the declaration's totals: whoever writes or
-// deletes a row runs PTOTALRETPERBAN_MOD::Execute afterwards. They show no
-// message of their own; a failed write is reported once through the error
-// handler and told to the caller by the result.
+// The store and delete procedures write the row and the declaration's
+// totals (those of PTOTALRETPERBAN_MOD) as one: the declaration's master
+// row is locked first (waiting while another user holds it, holding no
+// write lock of the database meanwhile), then, for a delete, the row
+// itself; then the row and the totals go in one transaction. No reader ever
+// sees, and no crash ever leaves, a row beside totals that do not count it.
+// They show no message of their own; a failed write is reported once
+// through the error handler, leaves neither the row nor the totals
+// changed, and is told to the caller by the result.
 //
 // A withholding is a duplicate of a stored row of the same taxpayer with
 // the same comparison key that lies in another year or month (whatever its
@@ -74,10 +79,11 @@ void Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& D
 
 namespace PGRABARET_MOD {
 // Stores one retention under the declaration's next number (the Number
-// passed in is not used; the period is added first when missing). In one
-// write transaction the number is found and the row inserted; a number
-// taken meanwhile by another user is tried once more with a fresh one, and
-// a database held by another user's write is waited for a few times more.
+// passed in is not used; the period is added first when missing). Under
+// the master row's lock, in one write transaction, the number is found, the
+// row inserted and the totals written; a number taken meanwhile by another
+// user is tried once more with a fresh one, and a database held by another
+// user's write is waited for a few times more.
 // Returns true when stored, with Number := the stored number + 1; false
 // after one message through the error handler, nothing stored and Number
 // left as passed.
@@ -96,9 +102,10 @@ bool Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& D
 }  // namespace PGRABAPER_MOD
 
 namespace PBORRARET_MOD {
-// Deletes the retention with that full key, waiting while another user
-// holds it. Returns whether a row went; a missing row is no failure and
-// shows nothing; a failed delete is reported through the error handler.
+// Deletes the retention with that full key with the declaration's totals,
+// waiting while another user holds the master row or the retention.
+// Returns whether a row went; a missing row is no failure, writes nothing
+// and shows nothing; a failed delete is reported through the error handler.
 bool Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& DJMMes, const int16_t& DJMSec,
              const int16_t& DJRETNro);
 }  // namespace PBORRARET_MOD

@@ -1,6 +1,5 @@
 #include "withholdings/quickentry.h"
 
-#include "declarations/creation/totals.h"
 #include "reference/panelparts.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
@@ -365,13 +364,11 @@ void QuickEntry::save() {
         zq::msgBox(QStringLiteral("No Graba!"), zq::MsgButtons::Ok, zq::MsgIcon::Information);
     } else {
         bool stored = false;
+        // The row and the declaration's totals are stored together.
         runProcedureRedrawing([&] { stored = insert(); });
         // A row that was not stored keeps the entry on screen and the number
         // as it was (the insert reported why); the totals have nothing new.
         if (stored) {
-            zq::Currency cuit = cuit_;
-            int16_t year = year_, month = month_, sequence = sequence_;
-            runProcedureRedrawing([&] { PTOTALRETPERBAN_MOD::Execute(cuit, year, month, sequence); });
             amount_ = zq::Currency();
             date_ = zq::Date();
             dateError_ = false;

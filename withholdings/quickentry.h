@@ -1,7 +1,7 @@
 #pragma once
 // The frame of the quick-entry panels of retentions and perceptions: the
 // withholdings of one declaration typed one after another, each tested and
-// stored at once, the declaration's totals following, the panel staying
+// stored at once together with the declaration's totals, the panel staying
 // open for the next one until "Salir" (which sets the leave flag) or Esc
 // and the close box (which do not).
 //
@@ -10,7 +10,7 @@
 // reference date of the 12-month rule (the due date passed in, then the
 // last day of the declaration's month once an agent is loaded), the date
 // and amount boxes, the reading of the focused box before each action and
-// the save's course (checks, "No Graba!", insert, totals, clearing). What
+// the save's course (checks, "No Graba!", insert with totals, clearing). What
 // differs is the kind's Policy and its members: the boxes of its document,
 // its checks in their own order, the insert and what follows a save.
 

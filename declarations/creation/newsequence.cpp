@@ -97,35 +97,43 @@ void Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJ
     const int16_t flags[] = {XopcReten, XopcPercep, XopcBanca, XopcSaldo, XopcDesgra};
     const std::vector<zq::Value> source{IbCuit, DJMAno, DJMMes, DJMSec};
     int copied[5] = {0, 0, 0, 0, 0};
-    try {
-        // Every table is opened before the first copy, whatever is chosen.
-        std::vector<std::unique_ptr<dc::Tables>> tables;
-        for (const dc::Kind& k : dc::kKinds) {
-            auto t = std::make_unique<dc::Tables>();
-            const QString name = QString::fromLatin1(k.table);
-            t->reader = zq::openForReading(name, QStringLiteral("I") + name);
-            t->writer = zq::mainDb().openTable(name);
-            t->writer.setIndex(QStringLiteral("I") + name);
-            tables.push_back(std::move(t));
+    // The totals each chosen kind keeps, in the order of the kinds.
+    std::vector<dc::SetSums> sums;
+    for (int i = 0; i < 5; ++i) {
+        if (flags[i] != 1) continue;
+        switch (dc::kKinds[i].totals) {
+        case dc::Totals::RetPerBan: sums.push_back(dc::setAllSums); break;
+        case dc::Totals::Saldo: sums.push_back(dc::setPriorBalance); break;
+        case dc::Totals::Desgrav: sums.push_back(dc::setRelief); break;
         }
-        zq::Transaction tr(zq::mainDb());
-        for (int i = 0; i < 5; ++i)
-            if (flags[i] == 1) copied[i] = dc::copyKind(*tables[static_cast<size_t>(i)], dc::kKinds[i], source, target);
-        tr.commit();
+    }
+    try {
+        // The new sequence's master row is locked before anything is
+        // written; the copies and the totals that sum them are then one
+        // transaction, so that no one ever sees (and no crash leaves) copied
+        // rows beside totals that do not add them up.
+        dc::writeWithTotals(cuit, year, month, target, {}, [&] {
+            // Every table is opened before the first copy, whatever is chosen.
+            std::vector<std::unique_ptr<dc::Tables>> tables;
+            for (const dc::Kind& k : dc::kKinds) {
+                auto t = std::make_unique<dc::Tables>();
+                const QString name = QString::fromLatin1(k.table);
+                t->reader = zq::openForReading(name, QStringLiteral("I") + name);
+                t->writer = zq::mainDb().openTable(name);
+                t->writer.setIndex(QStringLiteral("I") + name);
+                tables.push_back(std::move(t));
+            }
+            for (int i = 0; i < 5; ++i)
+                if (flags[i] == 1)
+                    copied[i] = dc::copyKind(*tables[static_cast<size_t>(i)], dc::kKinds[i], source, target);
+        }, sums);
     } catch (const zq::Error& e) {
         ZQ_LOCFU_MOD::HandleError(e);
         return;
     }
-    for (int i = 0; i < 5; ++i) {
-        if (flags[i] != 1) continue;
-        const dc::Kind& k = dc::kKinds[i];
-        dc::statusText(QString::fromUtf8(copied[i] > 0 ? k.copied : k.none));
-        switch (k.totals) {
-        case dc::Totals::RetPerBan: PTOTALRETPERBAN_MOD::Execute(cuit, year, month, target); break;
-        case dc::Totals::Saldo: PTOTALSALDO_MOD::Execute(cuit, year, month, target); break;
-        case dc::Totals::Desgrav: PTOTALDESGRAV_MOD::Execute(cuit, year, month, target); break;
-        }
-    }
+    for (int i = 0; i < 5; ++i)
+        if (flags[i] == 1)
+            dc::statusText(QString::fromUtf8(copied[i] > 0 ? dc::kKinds[i].copied : dc::kKinds[i].none));
 }
 
 }  // namespace PNUEVASEC_MOD

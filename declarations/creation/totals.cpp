@@ -4,35 +4,87 @@
 #include "runtime/data/procframe.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/db/database.h"
+#include "runtime/db/rowlockset.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
 
+#include <algorithm>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 namespace declarations::creation {
 
+namespace {
+
+zq::TableRecordset openMaster() {
+    zq::TableRecordset master = zq::mainDb().openTable(QStringLiteral("IBDJMAE"));
+    master.setIndex(QStringLiteral("IIBDJMAE"));
+    return master;
+}
+
+}  // namespace
+
+bool lockMaster(zq::RowLockSet& locks, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
+    zq::TableRecordset master = openMaster();
+    const bool found = master.seek(zq::Seek::Eq, declarationKey(cuit, year, month, sequence));
+    if (found) zq_stdfu_mod::LockHold(locks, master);
+    zq::mainDb().idle();
+    return found;
+}
+
+void writeTotals(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
+                 const std::vector<SetSums>& setSums) {
+    if (setSums.empty()) return;
+    zq::TableRecordset master = openMaster();
+    if (!master.seek(zq::Seek::Eq, declarationKey(cuit, year, month, sequence))) return;
+    try {
+        master.edit();  // the row as the lock holds it, read afresh
+        for (const SetSums& set : setSums)
+            if (set) set(master);
+        applyTotalsRule(master);
+        master.update();
+    } catch (...) {
+        if (master.isOpen() && master.editMode() != zq::EditMode::None) master.cancelUpdate();
+        throw;
+    }
+}
+
+void writeWithTotals(std::vector<Declaration> declarations, const std::function<void(zq::RowLockSet&)>& lockRows,
+                     const std::function<void()>& write, const std::vector<SetSums>& setSums) {
+    // The master rows in key order: two writers never wait for each other's.
+    auto keyOf = [](const Declaration& d) { return std::tuple(d.cuit, d.year, d.month, d.sequence); };
+    std::sort(declarations.begin(), declarations.end(),
+              [&](const Declaration& a, const Declaration& b) { return keyOf(a) < keyOf(b); });
+    declarations.erase(std::unique(declarations.begin(), declarations.end(),
+                                   [&](const Declaration& a, const Declaration& b) { return keyOf(a) == keyOf(b); }),
+                       declarations.end());
+    zq::Database& db = zq::mainDb();
+    zq::RowLockSet locks(db);
+    std::vector<Declaration> found;
+    for (const Declaration& d : declarations)
+        if (lockMaster(locks, d.cuit, d.year, d.month, d.sequence)) found.push_back(d);
+    if (lockRows) lockRows(locks);
+    db.idle();
+    zq::Transaction tr(db);
+    if (write) write();
+    for (const Declaration& d : found) writeTotals(d.cuit, d.year, d.month, d.sequence, setSums);
+    tr.commit();
+}
+
+void writeWithTotals(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
+                     const std::function<void(zq::RowLockSet&)>& lockRows, const std::function<void()>& write,
+                     const std::vector<SetSums>& setSums) {
+    writeWithTotals(std::vector<Declaration>{{cuit, year, month, sequence}}, lockRows, write, setSums);
+}
+
 bool recompute(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
                const std::function<void(zq::TableRecordset&)>& setSums) {
     zq::ProcedureEnd end;
-    zq::TableRecordset master = zq::mainDb().openTable(QStringLiteral("IBDJMAE"));
-    master.setIndex(QStringLiteral("IIBDJMAE"));
-    const auto key = declarationKey(cuit, year, month, sequence);
-    bool found = master.seek(zq::Seek::Eq, key);
-    zq::mainDb().idle();
-    if (!found) return true;
-    zq_stdfu_mod::LockEdit(master);
-    if (master.editMode() != zq::EditMode::Editing) return false;  // reported by the lock retry
     try {
-        zq::Transaction tr(zq::mainDb());
-        if (setSums) setSums(master);
-        applyTotalsRule(master);
-        master.update();
-        tr.commit();
+        writeWithTotals(cuit, year, month, sequence, {}, {}, {setSums ? setSums : SetSums([](zq::TableRecordset&) {})});
         return true;
     } catch (const zq::Error& e) {
-        if (master.isOpen() && master.editMode() != zq::EditMode::None) master.cancelUpdate();
-        master.close();
         ZQ_LOCFU_MOD::HandleError(e);
         return false;
     }
@@ -42,21 +94,26 @@ zq::Currency percentOf(const zq::Currency& amount, const zq::Currency& rate) {
     return zq::Currency::divide(amount * rate, zq::Currency::fromInt(100));
 }
 
-namespace {
-
 void setAllSums(zq::TableRecordset& m) {
     const zq::Currency cuit = m.currency("IbCuit");
     const int16_t y = m.integer("DJMAno"), mo = m.integer("DJMMes"), s = m.integer("DJMSec");
     m.set("DJMReten", declarationSum("IBDJRETEN", "DJRETImp", cuit, y, mo, s));
     m.set("DJMPercep", declarationSum("IBDJPERCEP", "DJPERImp", cuit, y, mo, s));
     m.set("DJMBanca", declarationSum("IBDJBANCA", "DJBANImp", cuit, y, mo, s));
-    PriorBalance prior = priorBalance(cuit, y, mo, s);
-    m.set("DJMSAnt", prior.amount);
-    m.set("DJMSAntCompe", prior.mark);
+    setPriorBalance(m);
     m.set("DJMDesg", declarationSum("IBDESGRA", "IbDesgraImp", cuit, y, mo, s));
 }
 
-}  // namespace
+void setPriorBalance(zq::TableRecordset& m) {
+    const PriorBalance prior = priorBalance(m.currency("IbCuit"), m.integer("DJMAno"), m.integer("DJMMes"), m.integer("DJMSec"));
+    m.set("DJMSAnt", prior.amount);
+    m.set("DJMSAntCompe", prior.mark);
+}
+
+void setRelief(zq::TableRecordset& m) {
+    m.set("DJMDesg", declarationSum("IBDESGRA", "IbDesgraImp", m.currency("IbCuit"), m.integer("DJMAno"),
+                                    m.integer("DJMMes"), m.integer("DJMSec")));
+}
 
 zq::Currency declarationSum(const char* table, const char* amountField, const zq::Currency& cuit, int16_t year,
                             int16_t month, int16_t sequence) {
@@ -129,11 +186,7 @@ void ExecuteLocked(zq::TableRecordset& lockedMaster) {
 namespace PTOTALSALDO_MOD {
 
 bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec) {
-    return dc::recompute(IbCuit, DJMAno, DJMMes, DJMSec, [&](zq::TableRecordset& m) {
-        dc::PriorBalance prior = dc::priorBalance(IbCuit, DJMAno, DJMMes, DJMSec);
-        m.set("DJMSAnt", prior.amount);
-        m.set("DJMSAntCompe", prior.mark);
-    });
+    return dc::recompute(IbCuit, DJMAno, DJMMes, DJMSec, dc::setPriorBalance);
 }
 
 }  // namespace PTOTALSALDO_MOD
@@ -141,9 +194,7 @@ bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJ
 namespace PTOTALDESGRAV_MOD {
 
 bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec) {
-    return dc::recompute(IbCuit, DJMAno, DJMMes, DJMSec, [&](zq::TableRecordset& m) {
-        m.set("DJMDesg", dc::declarationSum("IBDESGRA", "IbDesgraImp", IbCuit, DJMAno, DJMMes, DJMSec));
-    });
+    return dc::recompute(IbCuit, DJMAno, DJMMes, DJMSec, dc::setRelief);
 }
 
 }  // namespace PTOTALDESGRAV_MOD

@@ -19,8 +19,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
-namespace zq { class TableRecordset; }
+namespace zq {
+class TableRecordset;
+class RowLockSet;
+}  // namespace zq
 
 namespace declarations::creation {
 
@@ -55,6 +59,49 @@ zq::Currency balanceOf(const zq::TableRecordset& master, const zq::Currency& det
 // or when there is no master row; false when the write failed (reported).
 bool recompute(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
                const std::function<void(zq::TableRecordset&)>& setSums);
+
+// Deduction rows and the totals that sum them, written as one, so that no
+// reader and no crash ever finds a total beside rows it does not add up:
+//  1. the lock of the declaration's master row is taken (waiting while
+//     another user holds it, holding no write lock of the database);
+//  2. `lockRows` takes into the same set the locks of the stored rows the
+//     write changes or deletes (it may be empty; inserted rows need none);
+//  3. in one transaction `write` writes the rows, and for each entry of
+//     `setSums` the master row gets those totals and the totals rule.
+// Every lock is let go at the end. Any error rolls everything back and
+// reaches the caller, who reports it once. A declaration without master
+// row has its rows written and no totals.
+using SetSums = std::function<void(zq::TableRecordset&)>;
+struct Declaration {
+    zq::Currency cuit;
+    int16_t year = 0, month = 0, sequence = 0;
+};
+// Rows of several declarations: every master row is locked (in key order,
+// so that two such writers never wait for each other), then the rows, and
+// each master row gets its totals in the one transaction.
+void writeWithTotals(std::vector<Declaration> declarations, const std::function<void(zq::RowLockSet&)>& lockRows,
+                     const std::function<void()>& write, const std::vector<SetSums>& setSums);
+void writeWithTotals(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
+                     const std::function<void(zq::RowLockSet&)>& lockRows, const std::function<void()>& write,
+                     const std::vector<SetSums>& setSums);
+
+// The two halves of writeWithTotals for a writer with a frame of its own
+// (an entry form): lockMaster takes the master row's lock into `locks`
+// (waiting as above; false, nothing taken, without master row);
+// writeTotals, inside the writer's transaction with that lock held, sets
+// the totals and applies the rule (nothing without master row; errors are
+// raised).
+bool lockMaster(zq::RowLockSet& locks, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence);
+void writeTotals(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
+                 const std::vector<SetSums>& setSums);
+
+// What PTOTALRETPERBAN_MOD keeps: the sums of the retentions, perceptions,
+// bank collections, prior balance (with its mark) and relief.
+void setAllSums(zq::TableRecordset& master);
+// What PTOTALSALDO_MOD keeps: the prior balance and its mark.
+void setPriorBalance(zq::TableRecordset& master);
+// What PTOTALDESGRAV_MOD keeps: the relief total.
+void setRelief(zq::TableRecordset& master);
 
 // A percentage of an amount: rate x amount / 100, the exact quotient at 4
 // decimals (half to even), as every percentage of the declarations is taken.

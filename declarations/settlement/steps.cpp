@@ -4,10 +4,12 @@
 #include "declarations/creation/totals.h"
 #include "runtime/data/procframe.h"
 #include "runtime/data/recordaccess.h"
+#include "runtime/db/rowlockset.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace declarations::settlement {
@@ -61,6 +63,61 @@ QString withoutTrailingBlanks(QString text) {
 }
 
 }  // namespace
+
+struct StepsTogether::State {
+    zq::RowLockSet locks{zq::mainDb()};
+    std::optional<zq::Transaction> transaction;
+    std::function<void()> undone;
+    bool committed = false;
+};
+
+StepsTogether::StepsTogether(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
+                             std::function<void()> undone)
+    : d_(std::make_unique<State>()) {
+    d_->undone = std::move(undone);
+    zq::ProcedureEnd end;
+    zq::Database db = zq::mainDb();
+    try {
+        const auto key = creation::declarationKey(cuit, year, month, sequence);
+        // The lines before the master row, in the order a declaration's
+        // deletion takes them.
+        Row lines = db.openTable(QStringLiteral("IBDJACT"));
+        lines.setIndex(QStringLiteral("IIBDJACT"));
+        for (bool ok = lines.seek(zq::Seek::Ge, key); ok && lines.matchesPrefix(key); lines.moveNext())
+            zq_stdfu_mod::LockHold(d_->locks, lines);
+        Row master = db.openTable(QStringLiteral("IBDJMAE"));
+        master.setIndex(QStringLiteral("IIBDJMAE"));
+        if (master.seek(zq::Seek::Eq, key)) zq_stdfu_mod::LockHold(d_->locks, master);
+        db.idle();
+        d_->transaction.emplace(db);
+        ready_ = true;
+    } catch (const zq::Error& e) {
+        d_->locks.releaseAll();
+        ZQ_LOCFU_MOD::HandleError(e);
+    }
+}
+
+StepsTogether::~StepsTogether() {
+    d_->transaction.reset();  // rolls back unless committed
+    d_->locks.releaseAll();
+    if (!d_->committed && d_->undone) d_->undone();
+}
+
+bool StepsTogether::commit() {
+    if (!ready_ || !d_->transaction) return false;
+    try {
+        d_->transaction->commit();
+        d_->transaction.reset();
+        d_->locks.releaseAll();
+        d_->committed = true;
+        return true;
+    } catch (const zq::Error& e) {
+        d_->transaction.reset();
+        d_->locks.releaseAll();
+        ZQ_LOCFU_MOD::HandleError(e);
+        return false;
+    }
+}
 
 bool readMasterRow(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
                    const std::function<void(const zq::TableRecordset&)>& read) {

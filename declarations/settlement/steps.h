@@ -22,6 +22,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace zq { class TableRecordset; }
 
@@ -30,6 +31,33 @@ namespace declarations::settlement {
 // What a step did: the row written (or read), no row with that key (nothing
 // done, nothing shown), or a failure already reported to the user.
 enum class Step { Done, NoRow, Failed };
+
+// Steps of one event written as one, all or nothing: the declaration's
+// activity lines and master row are locked first (waiting while another
+// user holds one, holding no write lock of the database meanwhile), then a
+// transaction stays open; every step run meanwhile writes inside it (its own
+// lock finds the row already held). commit() makes them all stay; left
+// without commit (a step failed and was reported), none of them does, and
+// `undone` runs once everything is rolled back and let go (the caller shows
+// the rows as they are again).
+class StepsTogether {
+public:
+    StepsTogether(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
+                  std::function<void()> undone = {});
+    ~StepsTogether();
+    StepsTogether(const StepsTogether&) = delete;
+    StepsTogether& operator=(const StepsTogether&) = delete;
+    // False when the locks could not be taken (reported): run no step.
+    bool ready() const { return ready_; }
+    // True when every step's write stays; a failed commit keeps none and is
+    // reported once.
+    bool commit();
+
+private:
+    struct State;
+    std::unique_ptr<State> d_;
+    bool ready_ = false;
+};
 
 // `read` on the master row with exactly this key; false, nothing read, when
 // there is none. An error reaches the caller.

@@ -167,12 +167,10 @@ void WFRM02::labelsByBalance() {
 void WFRM02::continuar() {
     readScreen();
     readCurrentRow();
-    setInnerSize(753, 560);
-    btnModifica_->setEnabled(false);
-    btnContinua_->setEnabled(false);
-    btnCancel1_->setEnabled(false);
-    setSettlementEnabled(true);
-    settling_ = true;
+    // Every write of Continuar is one: a step that fails (reported) keeps
+    // none of the others, and the panel stays as before Continuar.
+    declarations::settlement::StepsTogether together(IbCuit, year, month, sequence, [this] { reload(); });
+    if (!together.ready()) return;
     cuitDigit = reference::cuitDigit(IbCuit);
     zq::Currency cuit = line.cuit;
     if (PPRC23_MOD::Execute(IbCuit, year, month, sequence, minimo) == Step::Failed) return;
@@ -226,6 +224,13 @@ void WFRM02::continuar() {
         if (PPRC03_MOD::Execute(cuit, year, month, sequence, exempt, subject, minimo) == Step::Failed) return;
         display();
     }
+    if (!together.commit()) return;
+    setInnerSize(753, 560);
+    btnModifica_->setEnabled(false);
+    btnContinua_->setEnabled(false);
+    btnCancel1_->setEnabled(false);
+    setSettlementEnabled(true);
+    settling_ = true;
     if (interest > zq::Currency()) showDays(true);
     labelsByBalance();
     if (edtMinimo_->isVisible() && edtMinimo_->isEnabled()) edtMinimo_->setFocus();

@@ -5,7 +5,9 @@
 // determines the minimum again only when the taxable base differs from the
 // one at the start; then the determined tax may be typed over, the
 // deductions opened, the payment mode and date chosen, and the settlement
-// confirmed. The panel never creates or deletes a declaration.
+// confirmed. The panel never creates or deletes a declaration. Continuar
+// writes all it stores as one (StepsTogether): a failure is reported once,
+// keeps none of it and leaves the panel before Continuar.
 //
 // WFRM02REC, "Nueva Rectificativa DDJJ Mensual - Hecho Imponible", is the
 // same panel on the next sequence of a period, which it creates before it

@@ -189,11 +189,6 @@ bool WFRM022::minimumStep() {
 void WFRM022::continuar() {
     readScreen();
     readCurrentRow();
-    if (year >= 2016) {
-        if (PPRC42_MOD::Execute(IbCuit, year, month, sequence, accumulated) == Step::Failed) return;
-        determined = accumulated;
-        display();
-    }
     PPRC37_MOD::Execute(IbCuit, year, kind);
     if (periodMark == u"S") {
         info(QStringLiteral("Chequee periodo ingresado por favor.!"));
@@ -209,6 +204,25 @@ void WFRM022::continuar() {
             return;
         }
     }
+    // Every write of Continuar is one, after the questions: a step that
+    // fails (reported) keeps none of the others, and the panel stays as
+    // before Continuar.
+    const zq::Currency accumulatedBefore = accumulated;
+    declarations::settlement::StepsTogether together(IbCuit, year, month, sequence, [this, accumulatedBefore] {
+        accumulated = accumulatedBefore;
+        reload();
+    });
+    if (!together.ready()) return;
+    if (year >= 2016) {
+        if (PPRC42_MOD::Execute(IbCuit, year, month, sequence, accumulated) == Step::Failed) return;
+        determined = accumulated;
+    }
+    minimo = determined;
+    if (kind > 1 && !minimumStep()) return;
+    zq::Currency cuit = line.cuit;
+    if (PPRC03_MOD::Execute(cuit, year, month, sequence, exempt, subject, minimo) == Step::Failed) return;
+    if (!together.commit()) return;
+    continuarMinimum = minimo;
     setInnerSize(753, 545);
     btnModifica_->setEnabled(false);
     btnContinua_->setEnabled(false);
@@ -220,12 +234,7 @@ void WFRM022::continuar() {
     lblSoloPres_->hide();
     lblSaldoKal_->hide();
     lblSaldoContrib_->hide();
-    minimo = determined;
     display();
-    if (kind > 1 && !minimumStep()) return;
-    continuarMinimum = minimo;
-    zq::Currency cuit = line.cuit;
-    if (PPRC03_MOD::Execute(cuit, year, month, sequence, exempt, subject, minimo) == Step::Failed) return;
     payDate = today();
     if (edtMinimo_->isVisible() && edtMinimo_->isEnabled()) edtMinimo_->setFocus();
     reload();

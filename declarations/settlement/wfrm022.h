@@ -5,7 +5,9 @@
 // its lines; Modificar types each line's base; Continuar determines the tax
 // with the minimum of the year, stores the settlement and opens the lower
 // half (deductions, payment mode and date, interest); the confirm stores
-// the payment mode and date and closes.
+// the payment mode and date and closes. Continuar asks its questions first
+// and then writes all it stores as one (StepsTogether): a failure is
+// reported once, keeps none of it and leaves the panel before Continuar.
 
 #include "declarations/settlement/settlementpanel.h"
 

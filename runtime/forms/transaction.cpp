@@ -709,6 +709,7 @@ bool TransactionForm::deleteGuardStops() {
 bool TransactionForm::confirm(const QString& mode) {
     frZq_mode = mode;
     showMode();
+    RowLockSet together(own_.database());
     try {
         if (mode == kDlt) {
             loadScreen(true);
@@ -721,6 +722,8 @@ bool TransactionForm::confirm(const QString& mode) {
                 return false;
             }
         }
+        // The row written with this one is locked first.
+        if (lockWith_) lockWith_(together);
         if (mode != kIns) {
             bool found = seekRow();
             if (found) {
@@ -751,7 +754,7 @@ bool TransactionForm::confirm(const QString& mode) {
         showMode();
         return false;
     }
-    if (!write(mode)) {
+    if (!writeTogether(mode)) {
         cancelRowEdit();
         frZq_mode = modeAtStart_;
         showMode();
@@ -785,6 +788,21 @@ bool TransactionForm::confirm(const QString& mode) {
     }
     if (!std::exchange(afterWriteFailed_, false)) setPanel(2, QStringLiteral("Done"));
     return true;
+}
+
+bool TransactionForm::writeTogether(const QString& mode) {
+    if (!writeWith_) return write(mode);
+    Transaction tr(own_.database());
+    if (!write(mode)) return false;  // reported; nothing kept
+    try {
+        writeWith_();
+        tr.commit();
+        return true;
+    } catch (const Error& e) {
+        tr.rollback();
+        ZQ_LOCFU_MOD::HandleError(e);
+        return false;
+    }
 }
 
 bool TransactionForm::write(const QString& mode) {

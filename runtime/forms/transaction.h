@@ -24,6 +24,9 @@
 // runs the confirm step, which locks the row, compares it with the values
 // first read and writes it in one transaction (deletes without one).
 //
+// A form whose row is summed into another row's totals writes both in that
+// one transaction (setWrittenWith).
+//
 // After a write that succeeded the after-write events run; unless they ask
 // to close, an insert blanks the fields outside the key, runs
 // setStartValues (which sets the next key) and starts on the next row, and
@@ -32,6 +35,7 @@
 // what the user typed and runs no after-write event.
 
 #include "runtime/db/database.h"
+#include "runtime/db/rowlockset.h"
 #include "runtime/forms/zqform.h"
 #include "runtime/ui/uiservices.h"
 
@@ -235,6 +239,16 @@ protected:
     // lines (deleteLines) before the row, without checking the fields.
     void setLines(QWidget* area, const QString& description);
     QWidget* linesArea() const { return linesArea_; }
+    // A row summed into another row (a deduction into its declaration's
+    // totals) is written together with it: `lock` takes the other row's
+    // lock before the form's own row is locked (after the delete question),
+    // and `write` writes the other row inside one transaction with the
+    // insert, update or delete; an error it raises undoes both, is reported
+    // once and counts as a failed write.
+    void setWrittenWith(std::function<void(RowLockSet&)> lock, std::function<void()> write) {
+        lockWith_ = std::move(lock);
+        writeWith_ = std::move(write);
+    }
 
     // ---- Hooks ----
     // Opens the tables the form reads besides its own (see lookup).
@@ -257,8 +271,8 @@ protected:
     virtual QString deleteQuestion() const;
     // OR: the confirm step gave up (lock conflict or a row changed by another user).
     virtual void writeAbandoned() {}
-    // The after-write user events (totals, next number, closing). Run only
-    // after a write that succeeded.
+    // The after-write user events (next number, closing). Run only after a
+    // write that succeeded.
     virtual void afterWrite() {}
     // Called by an after-write event whose own work failed (and was
     // reported): the save shows no "Done".
@@ -363,6 +377,8 @@ private:
 
     bool validateField(int number);  // VF
     bool write(const QString& mode);  // WR
+    // The write and writeWith in one transaction.
+    bool writeTogether(const QString& mode);
     bool rowDiffers() const;
     bool deleteGuardStops();
     void readRow(bool found);
@@ -427,6 +443,8 @@ private:
     bool leaving_ = false;
     bool saveClickAnswered_ = false;
     bool afterWriteFailed_ = false;
+    std::function<void(RowLockSet&)> lockWith_;
+    std::function<void()> writeWith_;
 };
 
 }  // namespace zq

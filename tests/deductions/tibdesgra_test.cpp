@@ -165,16 +165,21 @@ TEST_F(Relief, MissingRowsAndFailures) {
     EXPECT_EQ(master(2021, 6, 0, "DJMDesg").toCurrency(), money("0"));
 }
 
-TEST_F(Relief, TotalsFailureAfterTheRowIsStoredIsReportedOnce) {
+// The row and the relief total go together: a failed total keeps neither,
+// is reported once and leaves the form open with what was typed.
+TEST_F(Relief, TotalsFailureKeepsTheRowUnstoredAndTheFormOpen) {
     declaration(2021, 6, 0, "0", "1000");
     db->failOn("IBDJMAE", "UPDATE", "1");
-    ui.expectMessage("");
+    ui.expectMessage("forced failure");
     open("INS", 1, [&](TIBDESGRA* t) {
         type(box(t, "edtZQA192"), "10");
         click(child<QPushButton>(t, "Btn_enter"));
-        EXPECT_FALSE(t->isLoaded());
+        EXPECT_TRUE(t->isLoaded());
+        EXPECT_EQ(box(t, "edtZQA192")->text(), "10.00");
+        EXPECT_NE(main->panel(2), "Done");
     });
     EXPECT_EQ(ui.messages().size(), 1u);
-    EXPECT_EQ(db->count("IBDESGRA", {kCuit, int16_t(2021), int16_t(6), int16_t(0)}), 1);
-    EXPECT_EQ(master(2021, 6, 0, "DJMDesg").toCurrency(), money("0")) << "the recompute rolled back";
+    EXPECT_EQ(db->count("IBDESGRA", {kCuit, int16_t(2021), int16_t(6), int16_t(0)}), 0);
+    EXPECT_EQ(master(2021, 6, 0, "DJMDesg").toCurrency(), money("0"));
+    EXPECT_EQ(db->db().transactionLevel(), 0);
 }

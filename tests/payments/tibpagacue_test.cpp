@@ -273,7 +273,9 @@ TEST_F(PaymentEntry, NumberStoredMeanwhileCannotBeSaved) {
     EXPECT_EQ(declTotal(key, "DJMPagACta"), Currency()) << "no totals after a failed write";
 }
 
-TEST_F(PaymentEntry, TotalsFailureAfterTheWriteIsReportedOnceWithoutDone) {
+// The payment and the declaration's total go together: a failed total
+// keeps neither, is reported once and leaves the form open.
+TEST_F(PaymentEntry, TotalsFailureKeepsThePaymentUnstoredAndTheFormOpen) {
     declaration(key);
     d->failOn("IBDJMAE", "UPDATE", "1");
     withEntry("INS", 1, [&](TIBPAGACUE* t) {
@@ -281,10 +283,12 @@ TEST_F(PaymentEntry, TotalsFailureAfterTheWriteIsReportedOnceWithoutDone) {
         type(box(t, "edtZQA238"), "10");
         ui.expectMessage("forced failure");
         click(child<QPushButton>(t, "Btn_enter"));
-        EXPECT_FALSE(t->isLoaded());
+        EXPECT_TRUE(t->isLoaded());
+        EXPECT_EQ(box(t, "edtZQA238")->text(), "10.00");
     });
     EXPECT_EQ(ui.messages().size(), 1u);
-    EXPECT_TRUE(paymentRow(key, 1)) << "the payment stays stored";
+    EXPECT_FALSE(paymentRow(key, 1)) << "no payment without its total";
+    EXPECT_EQ(declTotal(key, "DJMPagACta"), Currency());
 }
 
 TEST_F(PaymentEntry, FailedWriteKeepsTheFormOpenWithTheValues) {

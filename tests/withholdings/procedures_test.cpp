@@ -246,6 +246,114 @@ TEST_F(Withholdings, FailedDeleteIsReportedOnceAndKeepsTheRow) {
     EXPECT_EQ(d.count("IBDJPERCEP", {cuit}), 1);
 }
 
+namespace {
+
+// What a reader of another connection finds: for each kind, its total in the
+// master row of sequence 0 against the sum of its rows.
+struct Seen {
+    int rows = 0;
+    bool addsUp = true;
+};
+Seen seenBy(const zq::Database& reader, const zq::Currency& cuit) {
+    Seen seen;
+    const char* totals[] = {"DJMReten", "DJMPercep", "DJMBanca"};
+    for (Kind kind : {Kind::Retention, Kind::Perception, Kind::Bank}) {
+        const auto& t = withholdings::tableOf(kind);
+        auto q = reader.query(QStringLiteral("SELECT COUNT(*) AS n, SUM(%1) AS s FROM %2 WHERE IbCuit = ? AND DJMSec = 0")
+                                  .arg(QLatin1String(t.amount), QLatin1String(t.table)),
+                              {cuit});
+        seen.rows += q.integer("n");
+        auto m = reader.query(QStringLiteral("SELECT %1 AS t FROM IBDJMAE WHERE IbCuit = ? AND DJMSec = 0")
+                                  .arg(QLatin1String(totals[static_cast<int>(kind) - 1])),
+                              {cuit});
+        if (!(m.currency("t") == q.currency("s"))) seen.addsUp = false;
+    }
+    return seen;
+}
+
+}  // namespace
+
+// A row and the declaration's totals go together: while another user holds
+// the master row nothing is written, a reader never finds a total beside rows
+// it does not add up, and a failure between the row and its total keeps
+// neither.
+TEST_F(Withholdings, ARowAndTheTotalsThatSumItAreWrittenTogether) {
+    Fields master = declarationKey(cuit, kYear, kMonth, int16_t(0));
+    master.insert(master.end(), {{"DJMIDet", money("100")}, {"DJMReten", money("10")}, {"DJMPercep", money("20")},
+                                 {"DJMBanca", money("35")}, {"DJMTotal", money("35")}});
+    d.insert("IBDJMAE", master);
+    addRow(d, Kind::Retention, cuit, kYear, kMonth, int16_t(0), 1, {{"DJRETImp", money("10")}});
+    addRow(d, Kind::Perception, cuit, kYear, kMonth, int16_t(0), 1, {{"DJPERImp", money("20")}});
+    addRow(d, Kind::Bank, cuit, kYear, kMonth, int16_t(0), 1, {{"DJBANImp", money("30")}});
+    addRow(d, Kind::Bank, cuit, kYear, kMonth, int16_t(0), 2, {{"DJBANImp", money("5")}});
+    zq::Database reader = d.openAnother();
+    ASSERT_TRUE(seenBy(reader, cuit).addsUp);
+    struct Case {
+        const char* what;
+        std::function<bool()> run;
+        int rowsAfter;
+    };
+    int16_t number = 0;
+    const Case cases[] = {
+        {"store a retention",
+         [&] {
+             return PGRABARET_MOD::Execute(cuit, kYear, kMonth, int16_t(0), int16_t(2015), QStringLiteral("AG"),
+                                           ymd(2016, 3, 1), money("7.5"), money("1"), int16_t(1), number);
+         },
+         5},
+        {"store a perception",
+         [&] {
+             return PGRABAPER_MOD::Execute(cuit, kYear, kMonth, int16_t(0), int16_t(2015), QStringLiteral("P"),
+                                           int16_t(0), int32_t(0), ymd(2016, 3, 1), money("2.25"), money("1"),
+                                           money("0"), int16_t(1), number);
+         },
+         6},
+        {"delete a retention", [&] { return removeRow(Kind::Retention, cuit, kYear, kMonth, int16_t(0), 1); }, 5},
+        {"delete a perception", [&] { return removeRow(Kind::Perception, cuit, kYear, kMonth, int16_t(0), 1); }, 4},
+        {"delete a bank collection", [&] { return removeRow(Kind::Bank, cuit, kYear, kMonth, int16_t(0), 2); }, 3},
+    };
+    int rows = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A failure between the row and its total: neither is written.
+        d.failOn("IBDJMAE", "UPDATE", "1");
+        const size_t before = ui.messages().size();
+        ui.expectMessage("forced failure");
+        EXPECT_FALSE(c.run());
+        EXPECT_EQ(ui.messages().size(), before + 1);
+        Seen after = seenBy(reader, cuit);
+        EXPECT_EQ(after.rows, rows) << "the row is not written without its total";
+        EXPECT_TRUE(after.addsUp);
+        auto triggers = d.db().query("SELECT name FROM sqlite_master WHERE type = 'trigger'");
+        std::vector<QString> names;
+        for (; !triggers.eof(); triggers.moveNext()) names.push_back(triggers.text("name"));
+        for (const QString& name : names) d.db().execute("DROP TRIGGER " + name);
+        // Another user holds the master row: the reader samples while the
+        // procedure waits, then the row is let go.
+        zq::Database other = d.openAnother();
+        auto held = other.openTable("IBDJMAE");
+        held.setIndex("IIBDJMAE");
+        ASSERT_TRUE(held.seek(zq::Seek::Eq, {cuit, kYear, kMonth, int16_t(0)}));
+        held.edit();
+        int samples = 0;
+        std::function<void()> sample = [&] {
+            const Seen now = seenBy(reader, cuit);
+            EXPECT_EQ(now.rows, rows) << "nothing is written while the master row is held";
+            EXPECT_TRUE(now.addsUp);
+            if (++samples < 5) return zqtest::later(sample, 5);
+            held.cancelUpdate();
+        };
+        zqtest::later(sample, 5);
+        EXPECT_TRUE(c.run());
+        EXPECT_EQ(samples, 5);
+        const Seen done = seenBy(reader, cuit);
+        EXPECT_EQ(done.rows, c.rowsAfter);
+        EXPECT_TRUE(done.addsUp);
+        rows = c.rowsAfter;
+    }
+    EXPECT_EQ(ui.messages().size(), std::size(cases)) << "only the failures spoke";
+}
+
 TEST_F(Withholdings, RetentionDuplicates) {
     auto stored = [&](int16_t y, int16_t m, int16_t s, const char* ncons) {
         addRow(d, Kind::Retention, cuit, y, m, s, 1,

@@ -359,6 +359,27 @@ TEST_F(Retentions, FailedWriteKeepsTheFormAndTheTypedValues) {
     EXPECT_EQ(total("DJMReten"), zq::Currency()) << "no totals after a failed write";
 }
 
+// The row and the declaration's totals go together: a failed total keeps
+// the row as it was, changed or deleted, reported once each time.
+TEST_F(Retentions, AFailedTotalKeepsTheRowAsItWas) {
+    d->failOn("IBDJMAE", "UPDATE", "1");
+    int16_t nro = 1;
+    open("UPD", nro, [&](TIBDJRETEN* t) {
+        type(box(t, "edtZQA63"), "99");
+        ui.expectMessage("forced failure");
+        click(t->findChild<QPushButton*>("Btn_enter"));
+        EXPECT_TRUE(t->isLoaded());
+        EXPECT_EQ(box(t, "edtZQA63")->text(), "99.00");
+    });
+    EXPECT_EQ(row(1)->currency("DJRETImp"), money("50"));
+    ui.expectMessage("¿Realmente desea eliminar estos datos? ", MsgResult::Yes).expectMessage("forced failure");
+    open("DLT", nro, [](TIBDJRETEN*) {});
+    EXPECT_TRUE(row(1));
+    EXPECT_EQ(ui.messages().size(), 3u);
+    EXPECT_EQ(total("DJMReten"), zq::Currency());
+    EXPECT_EQ(d->db().transactionLevel(), 0);
+}
+
 TEST_F(Retentions, RegisteredForTheDeductionsPanel) {
     withholdings::registerForms();
     std::vector<zq::Value> a{QStringLiteral("UPD"), kCuit, kYear, kMonth, int16_t(0), int16_t(1)};

@@ -14,6 +14,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace decltest;
 using namespace zqtest;
@@ -203,6 +207,59 @@ TEST_F(NewSequence, FailureAtTheThirdCopyLeavesNoCopies) {
     EXPECT_EQ(target().currency("DJMReten"), money("999")) << "no totals ran";
     EXPECT_EQ(main->panel(3), "Periodo:2016- 3-0- 1");
     EXPECT_EQ(db->db().transactionLevel(), 0);
+}
+
+// Another user holds the new sequence's master row while the copy runs.
+// The copying program, a process of its own, is killed while it waits, or
+// goes on once the row is free: the totals always add up the rows stored.
+TEST_F(NewSequence, AHeldTargetRowNeverLeavesCopiesBesideStaleTotals) {
+    fill();
+    zq::Currency sum = money("33");
+    {
+        zq::Transaction tr(db->db());
+        for (int nr = 10; nr < 2010; ++nr) {
+            db->insert("IBDJRETEN", key(0, "DJRETNro", nr) + Fields{{"DJRETImp", zq::Currency::fromInt(nr)}});
+            sum += zq::Currency::fromInt(nr);
+        }
+        tr.commit();
+    }
+    zq::Database other = db->openAnother();
+    auto held = other.openTable(u"IBDJMAE");
+    held.setIndex(u"IIBDJMAE");
+    ASSERT_TRUE(held.seek(zq::Seek::Eq, {kCuit, kYear, kMonth, int16_t(1)}));
+    held.edit();
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "killed while waiting" : "the row let go");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Its own connection, as another running program has.
+            zq::app().db = zq::Database::open(db->path());
+            zq::Currency cuit = kCuit;
+            int16_t y = kYear, m = kMonth, s = 0, none = 0, import = 1, on = 1, off = 0, xstop = 1;
+            PNUEVASEC_MOD::Execute(cuit, y, m, s, none, import, on, off, off, on, off, xstop);
+            _exit(0);
+        }
+        QThread::msleep(2000);
+        if (killed) kill(child, SIGKILL);
+        else held.cancelUpdate();
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const int copied = rows("IBDJRETEN", 1);
+        auto t = target();
+        if (killed) {
+            EXPECT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(copied, 0) << "nothing is written while the row is held";
+            EXPECT_EQ(rows("IBSALDO", 1), 0);
+            EXPECT_EQ(t.currency("DJMReten"), money("999"));
+        } else {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(copied, 2004);
+            EXPECT_EQ(t.currency("DJMReten"), sum);
+            EXPECT_EQ(rows("IBSALDO", 1), 2);
+            EXPECT_EQ(t.currency("DJMSAnt"), money("40"));
+        }
+    }
 }
 
 TEST_F(NewSequence, ResetOfTheNewSequence) {

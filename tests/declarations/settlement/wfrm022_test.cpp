@@ -152,6 +152,52 @@ TEST_F(NewSettlement, ContinuarDeterminesTheMinimumOfTheYear) {
     }
 }
 
+namespace {
+
+// A click delivered to the window the widget is shown in, as the platform delivers it.
+void clickThroughWindow(QWidget* w) {
+    QWidget* top = w->window();
+    ASSERT_TRUE(top->windowHandle());
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(top, w->rect().center()));
+}
+
+}  // namespace
+
+// Continuar writes the minimum's balance and then the determined tax: a
+// failure of the later write keeps the earlier one neither, reports once,
+// and leaves the panel before Continuar, from where it can run again.
+TEST_F(NewSettlement, ContinuarIsAllOrNothing) {
+    fixture(12);
+    withPanel([&](WFRM022* f) {
+        period(f, "2014", "3");
+        lineAmounts(2014, "1000", "50", "500", "30");
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        const auto before = master(2014);
+        ASSERT_TRUE(before);
+        const zq::Currency total = before->currency("DJMTotal"), determined = before->currency("DJMIDet");
+        ASSERT_NE(determined, money("110"));
+        db->failOn("IBDJMAE", "UPDATE", "NEW.DJMIDet IS NOT OLD.DJMIDet");
+        ui.expectMessage("forced failure");
+        clickThroughWindow(button(f, "Btncontinua"));
+        EXPECT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(master(2014)->currency("DJMTotal"), total) << "the minimum's balance went with the failed step";
+        EXPECT_EQ(master(2014)->currency("DJMIDet"), determined);
+        EXPECT_EQ(db->db().transactionLevel(), 0);
+        EXPECT_TRUE(button(f, "Btncontinua")->isEnabled()) << "the panel stays before Continuar";
+        EXPECT_FALSE(box(f, "edtZQVMinimo")->isEnabled());
+        // Again, with nothing in the way.
+        auto triggers = db->db().query("SELECT name FROM sqlite_master WHERE type = 'trigger'");
+        std::vector<QString> names;
+        for (; !triggers.eof(); triggers.moveNext()) names.push_back(triggers.text("name"));
+        for (const QString& name : names) db->db().execute("DROP TRIGGER " + name);
+        clickThroughWindow(button(f, "Btncontinua"));
+        EXPECT_FALSE(button(f, "Btncontinua")->isEnabled());
+        EXPECT_EQ(master(2014)->currency("DJMTotal"), money("110"));
+        EXPECT_EQ(master(2014)->currency("DJMIDet"), money("110"));
+    });
+    EXPECT_EQ(ui.messages().size(), 1u);
+}
+
 TEST_F(NewSettlement, TypedMinimoMarksAndADeductionRecomputesIt) {
     fixture(12);
     // A stand-in deductions panel that records a retention of 30 for the declaration.
