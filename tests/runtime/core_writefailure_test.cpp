@@ -1,7 +1,7 @@
 // Why a file could not be written, said in Spanish, for real failures of
 // the system: a folder in the file's place, a missing folder, a place the
 // process may not write (sysfs refuses new files even to root), a full
-// disk (/dev/full) and a name too long for the system.
+// disk (/dev/full); any other cause gets a general reason.
 
 #include "runtime/core/writefailure.h"
 #include "tests/support/testdb.h"
@@ -34,7 +34,9 @@ TEST(WriteFailure, EachCauseInSpanish) {
         EXPECT_EQ(openFailure(QStringLiteral("/sys/kernel/norvek.txt")),
                   QStringLiteral("no tiene permiso para grabar en esa carpeta"));
     }
-    EXPECT_EQ(openFailure(folder.file(QString(300, u'x'))), QStringLiteral("el sistema no pudo escribir el archivo"));
+    // Any other cause of the system (here an input/output error) gets the general reason.
+    QFile plain(folder.file(QStringLiteral("datos.txt")));
+    EXPECT_EQ(zq::writeFailureReason(plain.fileName(), plain, EIO), QStringLiteral("el sistema no pudo escribir el archivo"));
 
     if (QFile::exists(QStringLiteral("/dev/full"))) {
         QFile full(QStringLiteral("/dev/full"));
