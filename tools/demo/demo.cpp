@@ -185,8 +185,13 @@ bool build(const Options& o, QString* error, QString* log) {
     try {
         // A delivered database, brought up to date by the start-up upgrade
         // before anything is loaded into it.
-        schema::makeDatabase(db, schema::MakeOptions{pw, schema::Shape::Original});
-        zq::app().db = zq::Database::open(db, zq::DatabaseOptions{pw});
+        schema::MakeOptions make;
+        make.password = pw;
+        make.shape = schema::Shape::Original;
+        schema::makeDatabase(db, make);
+        zq::DatabaseOptions options;
+        options.password = pw;
+        zq::app().db = zq::Database::open(db, options);
         ok = subrecords::upgradeNewDatabase(error) && load(o, error, log);
     } catch (const zq::Error& e) {
         *error = e.text();
