@@ -314,9 +314,18 @@ bool TIBACTIV::checkExemptionDetail(int field) {
     switch (field) {
     case 7: return IbActivEResNro != 0 || refuse(QStringLiteral("Ingrese Nro Resolución"));
     case 8: return IbActivEResAno >= 2000 || refuse(QStringLiteral("Año de REsolución Incorrecto"));
-    case 9: return (IbActivEDesMes >= 0 && IbActivEDesMes <= 12) || refuse(QStringLiteral("Mes Incorrecto"));
+    case 9:
+    case 11: {
+        int16_t& month = field == 9 ? IbActivEDesMes : IbActivEHasMes;
+        if (month < 0 || month > 12) return refuse(QStringLiteral("Mes Incorrecto"));
+        // An exempt activity's month is never 0: 0 stands for the first month.
+        if (month == 0) {
+            month = 1;
+            showField(field);
+        }
+        return true;
+    }
     case 10: return IbActivEDesAno >= 2000 || refuse(QStringLiteral("Año Incorrecto"));
-    case 11: return (IbActivEHasMes >= 0 && IbActivEHasMes <= 12) || refuse(QStringLiteral("Mes Incorrecto"));
     case 12:
         return !(IbActivEHasAno < IbActivEDesAno && IbActivEDesAno != 0) || refuse(QStringLiteral("Año Incorrecto"));
     default: return true;

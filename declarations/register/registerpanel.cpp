@@ -48,10 +48,8 @@ QString trimmedRight(QString s) {
     return s;
 }
 
-// "P" (in either case, as the counters compare it) marks a presented line.
-bool isPresented(const Value& mark) {
-    return !mark.isNull() && trimmedRight(mark.toText()).compare(kPresentedMark, Qt::CaseInsensitive) == 0;
-}
+// "P" exactly (trailing blanks aside) marks a presented line; "p" does not.
+bool isPresented(const Value& mark) { return !mark.isNull() && trimmedRight(mark.toText()) == kPresentedMark; }
 
 // The subfile's fields with the grid's captions and pictures.
 std::vector<zq::GridColumn> columns(const Layout& l) {
@@ -285,7 +283,8 @@ void RegisterPanel::beforeLoad() {
         const QString t = QStringLiteral("IBDJMAE");
         const std::pair<QString, Value> cuit{QStringLiteral("IbCuit"), Value(cuit_)};
         const std::vector<long> n = zq::countEach(
-            db, t, {cuit}, {{QStringLiteral("DJMAno"), Value(year_)}, {QStringLiteral("DJMMarc1"), Value(kPresentedMark)}});
+            db, t, {cuit}, {{QStringLiteral("DJMAno"), Value(year_)}, {QStringLiteral("DJMMarc1"), Value(kPresentedMark)}},
+            zq::TextMatch::Exact);
         total_ = static_cast<int32_t>(n[0]);
         inYear_ = static_cast<int32_t>(n[1]);
         presented_ = static_cast<int32_t>(n[2]);

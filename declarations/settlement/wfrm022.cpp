@@ -76,6 +76,7 @@ void WFRM022::startEvent() {
     edtMes_->setReadOnly(false);
     // Nothing of the settlement can be stored before Continuar has determined the tax.
     setSettlementEnabled(false);
+    btnRefresh1_->setEnabled(false);
     payMode = QStringLiteral("S");
     payDate = today();
     year = static_cast<int16_t>(zq::ui().now().date().year());
@@ -228,6 +229,7 @@ void WFRM022::continuar() {
     btnContinua_->setEnabled(false);
     btnCancel1_->setEnabled(false);
     setSettlementEnabled(true);
+    btnRefresh1_->setEnabled(true);
     settling_ = true;
     cuitDigit = reference::cuitDigit(IbCuit);
     PPRC13_MOD::Execute(category, cuitDigit, year, month, payDate, pastDue);

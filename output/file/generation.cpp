@@ -1,6 +1,7 @@
 #include "output/file/generation.h"
 
 #include "output/file/wdjform16.h"
+#include "runtime/core/writefailure.h"
 #include "runtime/data/procframe.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/db/rowlockset.h"
@@ -72,10 +73,21 @@ namespace {
 
 void info(const QString& text) { zq::msgBox(text, zq::MsgButtons::Ok, zq::MsgIcon::Information); }
 
+// The faults that stop a generation: the first kShownFaults of them and how many more there are.
+constexpr size_t kShownFaults = 20;
+
 QString refusal(const std::vector<output::file::FieldFault>& faults) {
     QStringList lines;
-    for (const auto& f : faults)
-        lines << QStringLiteral("registro %1, campo %2 %3 (%4)").arg(f.record).arg(f.field, f.reason, f.value);
+    for (size_t n = 0; n < faults.size() && n < kShownFaults; ++n) {
+        const auto& f = faults[n];
+        lines << (f.plain.isEmpty()
+                      ? QStringLiteral("registro %1, campo %2 %3 (%4)").arg(f.record).arg(f.field, f.reason, f.value)
+                      : f.plain);
+    }
+    if (faults.size() > kShownFaults) {
+        const size_t rest = faults.size() - kShownFaults;
+        lines << (rest == 1 ? QStringLiteral("y 1 error más.") : QStringLiteral("y %1 errores más.").arg(rest));
+    }
     return QStringLiteral("No se puede generar el archivo: ") + lines.join(QStringLiteral("\n"));
 }
 
@@ -126,7 +138,7 @@ void Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJ
     const bool written =
         file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
     if (!written) {
-        const QString reason = file.errorString();
+        const QString reason = zq::writeFailureReason(path, file);
         file.cancelWriting();
         zq::msgBox(QStringLiteral("No se pudo grabar el archivo %1: %2").arg(path, reason), zq::MsgButtons::Ok,
                    zq::MsgIcon::Exclamation);

@@ -11,6 +11,7 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -46,7 +47,23 @@ QString wholeText(const zq::Value& value) {
 
 void fault(std::vector<FieldFault>& faults, int record, const QString& field, const QString& value,
            const QString& reason) {
-    faults.push_back({record, field, value, reason});
+    FieldFault f;
+    f.record = record;
+    f.field = field;
+    f.value = value;
+    f.reason = reason;
+    faults.push_back(f);
+}
+
+// The text with each control character shown as its code ("<0>", "<27>"),
+// so that a message can show it.
+QString visibleControls(const QString& text) {
+    QString out;
+    for (QChar c : text) {
+        if (c.category() == QChar::Other_Control) out += QStringLiteral("<%1>").arg(c.unicode());
+        else out += c;
+    }
+    return out;
 }
 
 QString valueText(const zq::Value& v) {
@@ -58,6 +75,7 @@ QString valueText(const zq::Value& v) {
 QString RecordLine::text() const { return QString::number(type) + u';' + fields; }
 
 QString FieldFault::message() const {
+    if (!plain.isEmpty()) return plain;
     return QStringLiteral("Registro %1, campo %2 (%3): %4").arg(record).arg(field, value, reason);
 }
 
@@ -76,7 +94,8 @@ QString convert(Conversion conversion, int width, const zq::Value& value, int re
         const QString whole = wholeText(value);
         if (whole.size() > width) {
             fault(faults, record, field, valueText(value),
-                  QStringLiteral("no cabe en %1 caracteres").arg(width));
+                  width == 1 ? QStringLiteral("no cabe en 1 carácter")
+                             : QStringLiteral("no cabe en %1 caracteres").arg(width));
             return {};
         }
         return zq_stdfu_mod::StrNumber(value, width, 0);
@@ -96,6 +115,10 @@ QString convert(Conversion conversion, int width, const zq::Value& value, int re
         const QString text = value.toText();
         if (text.contains(u';') || text.contains(u'\r') || text.contains(u'\n')) {
             fault(faults, record, field, text, QStringLiteral("contiene \";\" o un salto de línea"));
+            return {};
+        }
+        if (std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; })) {
+            fault(faults, record, field, visibleControls(text), QStringLiteral("contiene un carácter de control"));
             return {};
         }
         bool lossless = true;
@@ -305,7 +328,22 @@ void Builder::build() {
         line(8, kRecord8, r);
     }
     for (const Row& r : list(QStringLiteral("IBSOCIOS"), taxpayerKey())) line(9, kRecord9, r);
-    for (const Row& r : list(QStringLiteral("IBSALDO"), declarationKey())) line(10, kRecord10, r);
+    for (Row r : list(QStringLiteral("IBSALDO"), declarationKey())) {
+        // The file keeps one digit for the sequence a prior balance comes
+        // from; a longer one is told once, in the user's words.
+        const zq::Value from = get(r, "IbSaldoAntSec");
+        const bool tooLong = wholeText(from).size() > 1;
+        if (tooLong) r.insert(QStringLiteral("IbSaldoAntSec"), zq::Value(int16_t(0)));
+        line(10, kRecord10, r);
+        if (!tooLong) continue;
+        fault(out_.faults, 10, QStringLiteral("IbSaldoAntSec"), valueText(from), QStringLiteral("no cabe en 1 carácter"));
+        out_.faults.back().plain =
+            QStringLiteral("El saldo anterior %1 (del período %2/%3) viene de la secuencia %4, pero el archivo "
+                           "admite un solo dígito para esa secuencia.")
+                .arg(wholeText(get(r, "IbSaldoNro")))
+                .arg(wholeText(get(r, "IbSaldoAntMes")).rightJustified(2, u'0'))
+                .arg(wholeText(get(r, "IbSaldoAntAno")), wholeText(from));
+    }
 
     for (const Row& benefit : list(QStringLiteral("IBBENEF"), taxpayerKey())) {
         const zq::Value year = benefit.value(QStringLiteral("IbBenefAno"));

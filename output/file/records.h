@@ -3,8 +3,8 @@
 // ";" and the record's fields joined by ";". The builder reads the
 // declaration and its taxpayer and returns the lines in file order; it
 // writes nothing. A value that the format cannot carry faithfully (a number
-// wider than its field, a text with a separator or a line break, a character
-// outside Windows-1252) is reported as a fault instead of being cut or
+// wider than its field, a text with a separator, a line break or another
+// control character, a character outside Windows-1252) is reported as a fault instead of being cut or
 // replaced; a file must not be written from lines that carry faults.
 
 #include "runtime/core/currency.h"
@@ -35,7 +35,9 @@ struct FieldFault {
     QString field;
     QString value;
     QString reason;
-    // "Registro 6, campo DJRETImp: ..." for the user.
+    // When set, the fault in the user's words, said in place of the record and field.
+    QString plain;
+    // "Registro 6, campo DJRETImp: ..." (or `plain`) for the user.
     QString message() const;
 };
 

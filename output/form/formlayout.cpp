@@ -9,7 +9,6 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <cmath>
-#include <optional>
 
 namespace output::form {
 
@@ -33,19 +32,27 @@ LayoutItem value(Field field, Font f, int l, int t, int r, int b, int align) {
     return {Kind::Text, {l, t, r, b}, f, align, "", field};
 }
 // A value that keeps within its box by a smaller size.
-LayoutItem fitted(Field field, Font f, int l, int t, int r, int b, int align, int width = 0) {
+LayoutItem fitted(Field field, Font f, int l, int t, int r, int b, int align, int width = 0, int minSize = 6) {
     LayoutItem i = value(field, f, l, t, r, b, align);
     i.fit = true;
     i.fitWidth = width;
+    i.fitMin = minSize;
     return i;
 }
 
-// The font of a fitted value: its size stepped down until the text fits
-// the box's width, down to 6 points.
+QString trimmedRight(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == u' ') --n;
+    return s.left(n);
+}
+
+// The font of a fitted value: its size stepped down until the text (its
+// trailing blanks aside) fits the box's width, down to the item's smallest size.
 Font fittedFont(const LayoutItem& i, const QString& s) {
     Font f = i.font;
     const int width = i.fitWidth > 0 ? i.fitWidth : i.box.right - i.box.left;
-    while (f.size > 6 && textWidth(s, f) > width) --f.size;
+    const QString shown = trimmedRight(s);
+    while (f.size > i.fitMin && textWidth(shown, f) > width) --f.size;
     return f;
 }
 
@@ -57,30 +64,6 @@ const QString kRtfTitle = QStringLiteral("Declaración Jurada Mensual - Form. F-
 void setAttributes(ZQRView& rv, const Font& f) {
     rv.ZQAttris(QString::fromLatin1(f.face), f.size, f.bold ? 1 : 0, 0, f.underline ? 1 : 0, 0, 0, 0, 0, 0, 0, 255, 255,
                 255);
-}
-
-QString trimmedRight(const QString& s) {
-    qsizetype n = s.size();
-    while (n > 0 && s[n - 1] == u' ') --n;
-    return s.left(n);
-}
-
-// Where the two lines of words go: line 2 right after line 1's text, both
-// in the size that keeps them within the limit.
-struct WordsPlacement {
-    Font font;
-    int secondLeft = 0;
-};
-
-WordsPlacement placeWords(const LayoutItem& first, const QString& line1, const QString& line2) {
-    WordsPlacement p{first.font, 0};
-    for (;;) {
-        const double w1 = textWidth(trimmedRight(line1), p.font);
-        const double w2 = textWidth(trimmedRight(line2), p.font);
-        p.secondLeft = first.box.left + int(std::ceil(w1));
-        if (p.secondLeft + w2 <= kWordsLimit || p.font.size <= 4) return p;
-        --p.font.size;
-    }
 }
 
 }  // namespace
@@ -258,8 +241,9 @@ const std::vector<LayoutItem>& footerItems() {
         return std::vector<LayoutItem>{
             value(Field::DatedLine, times8, 5, 1, 324, 14, 256),
             text("Son Pesos:", times8, 5, 16, 53, 29, 256),
-            value(Field::Words1, times8, 56, 17, 315, 30, 256),
-            value(Field::Words2, times8, 317, 17, 576, 30, 256),
+            // Each line of words within its own box, side by side.
+            fitted(Field::Words1, times8, 56, 17, 315, 30, 256, 0, kWordsMinSize),
+            fitted(Field::Words2, times8, 317, 17, 576, 30, 256, 0, kWordsMinSize),
             text("Firma Responsable", times7, 594, 17, 665, 28, 256),
             text("Declaro que los datos consignados en este Form. son correctos, completos y que he confeccionado "
                  "esta DDJJ sin omitir o falsear datos.",
@@ -294,7 +278,6 @@ void drawItems(ZQRView& rv, const std::vector<LayoutItem>& items, int y, const V
                bool header) {
     const int dx = v.xShift, dy = y + (header ? v.headerYShift : 0);
     auto valueOf = [&](Field f) { return values[static_cast<size_t>(f)]; };
-    std::optional<WordsPlacement> words;
     for (const LayoutItem& i : items) {
         if ((i.only == Only::Printed && v.rtf) || (i.only == Only::Rtf && !v.rtf)) continue;
         const int l = i.box.left + dx, t = i.box.top + dy, r = i.box.right + dx, b = i.box.bottom + dy;
@@ -306,16 +289,7 @@ void drawItems(ZQRView& rv, const std::vector<LayoutItem>& items, int y, const V
         case Kind::Text: {
             QString s = i.field == Field::None ? QString::fromUtf8(i.text) : valueOf(i.field);
             if (i.field == Field::None && s.isEmpty()) s = i.only == Only::Rtf ? kRtfTitle : kTitle;
-            if (i.field == Field::Words1) {
-                words = placeWords(i, valueOf(Field::Words1), valueOf(Field::Words2));
-                setAttributes(rv, words->font);
-                rv.ZQDrawText(s, l, t + baselineDrop(i.font, words->font), std::max(r, words->secondLeft + dx), b,
-                              i.align);
-            } else if (i.field == Field::Words2 && words) {
-                setAttributes(rv, words->font);
-                rv.ZQDrawText(s, words->secondLeft + dx, t + baselineDrop(i.font, words->font), kWordsLimit + dx, b,
-                              i.align);
-            } else if (i.fit) {
+            if (i.fit) {
                 // Smaller, on the baseline the box's own size would have.
                 const Font f = fittedFont(i, s);
                 const int drop = baselineDrop(i.font, f);

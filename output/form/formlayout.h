@@ -55,10 +55,11 @@ struct LayoutItem {
     const char* text = "";   // a fixed text, or a picture's file name
     Field field = Field::None;
     Only only = Only::Both;
-    // A value drawn smaller (down to 6 points) when it is wider than its box
-    // (or than fitWidth, when given).
+    // A value drawn smaller (down to fitMin points) when it is wider than
+    // its box (or than fitWidth, when given).
     bool fit = false;
     int fitWidth = 0;
+    int fitMin = 6;
 };
 
 // How a document draws the tables.
@@ -74,8 +75,9 @@ inline constexpr int kActivityHeight = 15;
 inline constexpr int kTotalsHeight = 140;
 inline constexpr int kFooterHeight = 71;
 inline constexpr int kCutLineY = 497;
-// The right edge the words of the amount may reach: "Firma Responsable" begins there.
-inline constexpr int kWordsLimit = 590;
+// The smallest size the two lines of words may be drawn in: small enough
+// that the words of the largest money value fit their boxes.
+inline constexpr int kWordsMinSize = 1;
 
 Variant printedVariant();
 Variant rtfVariant();
@@ -88,10 +90,9 @@ const std::vector<LayoutItem>& footerItems();
 const std::vector<LayoutItem>& cutLineItems();
 
 // Draws the items at vertical position `y` of the page (with the header's
-// shift when `header`), taking texts of fields from `values`. The two
-// lines of words are laid side by side: the second begins where the
-// first one's text ends, in a smaller size when both would pass
-// kWordsLimit.
+// shift when `header`), taking texts of fields from `values`. A fitted
+// value (the two lines of words among them) is drawn smaller when it does
+// not fit its box, on the baseline its box's own size would have.
 void drawItems(ZQRView& rv, const std::vector<LayoutItem>& items, int y, const Variant& v, const FormValues& values,
                bool header = false);
 void drawCutLine(ZQRView& rv, int y, const Variant& v);

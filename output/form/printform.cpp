@@ -72,12 +72,18 @@ public:
         forced_ = true;
 
         copy(true);
-        // The lower copy begins at 495 of the open page; when the upper
-        // copy already passed the cut line there, on a new page instead.
-        if (position_ > kCutLineY) forced_ = true;
-        position_ = kLowerOrigin;
-        marker_ = kLowerOrigin;
-        copy(false);
+        // The lower copy goes below the cut line of the open page when it
+        // fits there whole; otherwise it starts at the top of the next page,
+        // so that each copy stands on one page whenever it fits on one.
+        const bool belowCut =
+            position_ <= kCutLineY && kLowerOrigin + drawnHeight_ + (drewHeader_ ? kCutHeight : 0) <= pageLength_;
+        if (belowCut) {
+            position_ = kLowerOrigin;
+        } else {
+            forced_ = true;
+            position_ = pageLength_ + 3;
+        }
+        copy(false, belowCut);
 
         rv_.ZQEndPage();
         rv_.ZQEndDocument();
@@ -86,20 +92,17 @@ public:
 
 private:
     static constexpr int kLowerOrigin = 495;
+    static constexpr int kCutHeight = 3;
 
     QString& at(Field f) { return values_[static_cast<size_t>(f)]; }
 
     void checkPage(int need) {
-        const int p = position_;
-        if (!forced_ && p + need <= pageLength_) return;
+        drawnHeight_ += need;
+        if (!forced_ && position_ + need <= pageLength_) return;
         forced_ = false;
         position_ = 0;
         rv_.ZQNewPage();
         rv_.ZQAttris(QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-        if (p == marker_) {
-            position_ = marker_;
-            marker_ = -1;
-        }
     }
 
     std::vector<zq::Value> key() const { return {cuit_, year_, month_, sequence_}; }
@@ -230,13 +233,18 @@ private:
         position_ += kTotalsHeight;
     }
 
-    void copy(bool upperCopy) {
+    // One copy; the lower one below the cut line when `belowCut`, else
+    // from the top of its own page, where no cut line is needed.
+    void copy(bool upperCopy, bool belowCut = false) {
+        drawnHeight_ = 0;
+        drewHeader_ = false;
         if (readTaxpayer(upperCopy)) {
-            if (!upperCopy) {
-                checkPage(3);
+            if (!upperCopy && belowCut) {
+                checkPage(kCutHeight);
                 drawCutLine(rv_, position_ + 2, v_);
-                position_ += 3;
+                position_ += kCutHeight;
             }
+            drewHeader_ = true;
             checkPage(v_.headerHeight);
             drawItems(rv_, headerItems(), position_, v_, values_, true);
             position_ += v_.headerHeight;
@@ -257,8 +265,11 @@ private:
     FormValues values_{};
     zq::Currency totalDeductions_;
     QString signerName_, signerRole_;
-    int position_ = 0, pageLength_ = 0, marker_ = -1;
+    int position_ = 0, pageLength_ = 0;
     bool forced_ = false;
+    // The height of the parts the current copy drew, and whether it drew a header.
+    int drawnHeight_ = 0;
+    bool drewHeader_ = false;
 };
 
 }  // namespace

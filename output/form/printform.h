@@ -1,6 +1,9 @@
 #pragma once
 // The monthly declaration form: printed (two copies per page, one above and
-// one below a dashed cut line) or written as an RTF document.
+// one below a dashed cut line) or written as an RTF document. When the
+// upper copy's activity lines leave no room for the whole lower copy below
+// the cut line, the lower copy starts at the top of the next page, without
+// a cut line, so that each copy stands on one page whenever it fits on one.
 
 #include "runtime/core/currency.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // Dates as serial day numbers: day 0 is 1899-12-30, the fraction is the time
-// of day. Before day 0 the time is counted forward from the start of the day
-// although the number is negative: -1.25 is 1899-12-29 06:00, as the original
-// platform stores dates. The empty date, 0100-01-01 (serial -657434), marks a
-// date that is not entered.
+// of day. Before day 0 the whole part gives the day and the fraction is the
+// time counted forward from that day's start, although the number is
+// negative: -1.25 is 1899-12-29 06:00. The empty date, 0100-01-01 (serial
+// -657434), marks a date that is not entered.
 
 #include <QString>
 #include <compare>

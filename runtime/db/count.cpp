@@ -16,12 +16,16 @@ QString column(const TableDef& def, const QString& field) {
 }  // namespace
 
 std::vector<long> countEach(const Database& db, QAnyStringView table, const std::vector<std::pair<QString, Value>>& equal,
-                            const std::vector<std::pair<QString, Value>>& each) {
+                            const std::vector<std::pair<QString, Value>>& each, TextMatch match) {
     const TableDef def = db.tableDef(table);  // error 3078 for a missing table
     std::vector<Value> params;
     QStringList counts{QStringLiteral("count(*)")};
     for (const auto& [field, value] : each) {
-        counts << QStringLiteral("coalesce(sum(") + column(def, field) + QStringLiteral(" = ?), 0)");
+        const QString c = column(def, field);
+        if (match == TextMatch::Exact && value.kind() == ValueKind::Text)
+            counts << QStringLiteral("coalesce(sum(rtrim(") + c + QStringLiteral(", ' ') = ? COLLATE BINARY), 0)");
+        else
+            counts << QStringLiteral("coalesce(sum(") + c + QStringLiteral(" = ?), 0)");
         params.push_back(value);
     }
     QStringList conditions;

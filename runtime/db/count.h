@@ -16,9 +16,13 @@ namespace zq {
 // missing table, 3265 for a missing field.
 long countEqual(const Database& db, QAnyStringView table, const std::vector<std::pair<QString, Value>>& equal);
 
+// How the texts of `each` are compared: as the key order compares them
+// (letter case aside), or exactly, letter case and all (trailing blanks aside).
+enum class TextMatch { KeyOrder, Exact };
+
 // In one pass over the rows that hold `equal`: how many they are, then how
 // many of them also hold each of `each` (one count per pair, in order).
 std::vector<long> countEach(const Database& db, QAnyStringView table, const std::vector<std::pair<QString, Value>>& equal,
-                            const std::vector<std::pair<QString, Value>>& each);
+                            const std::vector<std::pair<QString, Value>>& each, TextMatch match = TextMatch::KeyOrder);
 
 }  // namespace zq

@@ -36,7 +36,8 @@ Database& mainDb();
 void showBusyPointer();
 void restoreNormalPointer();
 
-// Twips of the original layouts (15 to a pixel at 96 dpi).
+// Pixels of a length in twips, the unit the forms' layouts are given in
+// (15 twips to a pixel at 96 dpi), rounded to the nearest pixel.
 constexpr int twips(int t) { return (t + 7) / 15; }
 
 // The raw value of a key of section ZQFiles of the given INI file, read as

@@ -1,5 +1,7 @@
 #include "runtime/report/pagepainter.h"
 
+#include "runtime/core/writefailure.h"
+
 #include <QFont>
 #include <QPageLayout>
 #include <QPainter>
@@ -136,7 +138,7 @@ bool printDocument(const ReportDocument& doc, QPrinter& printer) {
 bool writePdf(const ReportDocument& doc, const QString& path, QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
+        if (error) *error = writeFailureReason(path, file);
         return false;
     }
     bool painted = false;
@@ -154,7 +156,7 @@ bool writePdf(const ReportDocument& doc, const QString& path, QString* error) {
         return false;
     }
     if (!file.commit()) {
-        if (error) *error = file.errorString();
+        if (error) *error = writeFailureReason(path, file);
         return false;
     }
     return true;

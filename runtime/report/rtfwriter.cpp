@@ -1,5 +1,6 @@
 #include "runtime/report/rtfwriter.h"
 
+#include "runtime/core/writefailure.h"
 #include "runtime/text/cp1252.h"
 
 #include <QBuffer>
@@ -213,12 +214,12 @@ QByteArray rtfDocument(const ReportDocument& doc) {
 bool writeRtf(const ReportDocument& doc, const QString& path, QString* error) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        if (error) *error = file.errorString();
+        if (error) *error = writeFailureReason(path, file);
         return false;
     }
     QByteArray data = rtfDocument(doc);
     if (file.write(data) != data.size() || !file.commit()) {
-        if (error) *error = file.errorString();
+        if (error) *error = writeFailureReason(path, file);
         file.cancelWriting();
         return false;
     }

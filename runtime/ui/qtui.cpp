@@ -7,12 +7,17 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 
 namespace zq {
@@ -84,22 +89,78 @@ QString openFileFilter(const QString& extension) {
     return QStringLiteral("*.%1 (*.%2);;All Files (*.*) (*)").arg(ext, anyCase(ext));
 }
 
+namespace {
+
+const QLocale& spanish() {
+    static const QLocale l(QLocale::Spanish, QLocale::Argentina);
+    return l;
+}
+
+// The details of the file dialog's entries said in Spanish, whatever the
+// system's language: the size, the type ("Carpeta", "Archivo TXT") and the
+// date of the last change (dd/mm/yyyy hh:mm).
+class SpanishDetails : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        switch (index.column()) {
+        case 1: return info.isDir() ? QString() : spanish().formattedDataSize(info.size(), 1, QLocale::DataSizeTraditionalFormat);
+        case 2:
+            if (info.isDir()) return QStringLiteral("Carpeta");
+            return info.suffix().isEmpty() ? QStringLiteral("Archivo") : QStringLiteral("Archivo ") + info.suffix().toUpper();
+        default: return spanish().toString(info.lastModified(), QStringLiteral("dd/MM/yyyy HH:mm"));
+        }
+    }
+};
+
+// Runs the dialog; the chosen path, or empty when it was cancelled.
+QString runFileDialog(QFileDialog& dialog) {
+    prepareFileDialog(dialog);
+    const QString cwd = QDir::currentPath();
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    QDir::setCurrent(cwd);
+    return chosen ? dialog.selectedFiles().constFirst() : QString();
+}
+
+}  // namespace
+
+void prepareFileDialog(QFileDialog& dialog) {
+    // Qt's own dialog, whose texts the program controls, never a desktop's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setProxyModel(new SpanishDetails(&dialog));
+    dialog.resize(std::max(dialog.width(), 760), std::max(dialog.height(), 440));
+    // Each detail column as wide as its widest text (and its title), the
+    // name taking the rest: no text is cut.
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = view->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int c = 1; c < header->count(); ++c) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+}
+
 std::optional<QString> QtUi::chooseFile(const FileRequest& r) {
     QString start = r.initialFolder.isEmpty() || !QDir(r.initialFolder).exists() ? QDir::currentPath() : r.initialFolder;
-    QString cwd = QDir::currentPath();
+    QFileDialog dialog(QApplication::activeWindow(), r.title, start, openFileFilter(r.extension));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The entries read "*.TXT" and "All Files (*.*)"; the patterns stay hidden.
-    QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start, openFileFilter(r.extension),
-                                                nullptr, QFileDialog::HideNameFilterDetails);
-    QDir::setCurrent(cwd);
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    const QString path = runFileDialog(dialog);
     if (path.isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(path);
 }
 
 std::optional<QString> QtUi::chooseFolder(const FolderRequest& r) {
     QString start = r.initialFolder.isEmpty() || !QDir(r.initialFolder).exists() ? QDir::currentPath() : r.initialFolder;
-    QString cwd = QDir::currentPath();
-    QString path = QFileDialog::getExistingDirectory(QApplication::activeWindow(), r.title, start);
-    QDir::setCurrent(cwd);
+    QFileDialog dialog(QApplication::activeWindow(), r.title, start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    const QString path = runFileDialog(dialog);
     if (path.isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(path);
 }
@@ -107,11 +168,12 @@ std::optional<QString> QtUi::chooseFolder(const FolderRequest& r) {
 std::optional<QString> QtUi::chooseSaveFile(const FileRequest& r) {
     QString ext = r.extension.isEmpty() ? QStringLiteral("*") : r.extension;
     QString filter = QStringLiteral("*.%1 (*.%2);;Todos los archivos (*)").arg(ext, anyCase(ext));
-    QString cwd = QDir::currentPath();
     // The initial folder may carry a proposed file name.
     QString start = r.initialFolder.isEmpty() ? QDir::currentPath() : QDir::fromNativeSeparators(r.initialFolder);
-    QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, filter);
-    QDir::setCurrent(cwd);
+    QFileDialog dialog(QApplication::activeWindow(), r.title, start, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QString path = runFileDialog(dialog);
     if (path.isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(path);
 }

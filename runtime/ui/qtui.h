@@ -3,6 +3,8 @@
 
 #include "runtime/ui/uiservices.h"
 
+class QFileDialog;
+
 namespace zq {
 
 class QtUi : public UiServices {
@@ -29,5 +31,10 @@ public:
 // The open-file dialog's filter for an extension ("TXT"): files with the
 // extension in any letter case first, then all files.
 QString openFileFilter(const QString& extension);
+
+// Readies a file dialog the program shows: Qt's own dialog (never a
+// desktop's), its details (size, type, date) in Spanish, and its detail
+// columns as wide as their texts.
+void prepareFileDialog(QFileDialog& dialog);
 
 }  // namespace zq

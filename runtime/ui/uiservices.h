@@ -21,7 +21,7 @@ namespace zq {
 
 enum class MsgIcon { None, Critical, Question, Exclamation, Information };
 enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
-// The answers, numbered as the message-box function of the original platform numbers them.
+// The answers, with the numbers the program's message codes use (Ok 1 to No 7).
 enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
 struct MessageRequest {

@@ -136,8 +136,8 @@ int countText(const zq::report::ReportDocument& doc, const QString& text) {
     return n;
 }
 
-// The Part's own example: two retentions of different dates (entered in
-// the other order) and one relief. Checked by hand: the retentions heading
+// Two retentions of different dates (entered in the other order) and one
+// relief: each section with its heading, lines in date order and footer. Checked by hand: the retentions heading
 // at 69, lines at 125 and 142 in date order, footer at 159, the reliefs
 // heading at 185, its line at 245, footer at 262, the total at 294, the
 // page footer at 1036 (the limit 1035 + 1).

@@ -99,6 +99,9 @@ TEST(CountEach, CountsTheRowsAndEachConditionInOnePass) {
     EXPECT_EQ(countEach(t.db(), u"NOMBRES", Cond{{"Nombre", Value(QString("NADIE"))}}, Cond{{"Nombre", Value(QString("NADIE"))}}),
               (std::vector<long>{0, 0}))
         << "no rows: zero, not null";
+    EXPECT_EQ(countEach(t.db(), u"NOMBRES", {}, Cond{{"Nombre", Value(QString("PEREZ JUAN"))}}, TextMatch::Exact),
+              (std::vector<long>{4, 1}))
+        << "exactly: letter case counts";
     EXPECT_EQ(countEqual(t.db(), u"NOMBRES", Cond{{"Nombre", Value(QString("gomez"))}}), 1);
     EXPECT_EQ(zqtest::errorOf([&] { countEach(t.db(), u"NOMBRES", {}, Cond{{"Nada", Value(1)}}); }),
               err::ItemNotFoundInCollection);

@@ -1,11 +1,17 @@
 #include "runtime/dialogs/zqcmddlg.h"
 #include "runtime/core/paths.h"
 #include "runtime/ui/qtui.h"
+#include "runtime/ui/startup.h"
 #include "tests/support/scriptedui.h"
 #include "tests/support/testdb.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QTimer>
+#include <QTreeView>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -84,4 +90,70 @@ TEST(OpenFileFilter, ExtensionInAnyCaseThenAllFiles) {
     for (const char* name : {"ret.txt", "RET.TXT", "Ret.Txt"}) EXPECT_TRUE(matches(entries[0], name)) << name;
     for (const char* name : {"ret.dat", "txt", "ret.txt.bak"}) EXPECT_FALSE(matches(entries[0], name)) << name;
     for (const char* name : {"ret.dat", "LEAME"}) EXPECT_TRUE(matches(entries[1], name)) << name;
+}
+
+// The program's file dialog as a person sees it: Qt's own texts in Spanish
+// (Qt's translations of qtbase installed), the type, size and date of each
+// entry in Spanish, and every detail column as wide as its texts.
+TEST(FileDialog, SpanishTextsAndWholeColumns) {
+    ASSERT_TRUE(zq::installSpanishQtTranslations()) << "Qt's Spanish translations (qt6-translations-l10n)";
+    zqtest::TempFolder folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Declaraciones")));
+    QFile file(folder.file(QStringLiteral("retenciones.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(52736, 'x'));
+    file.close();
+    const QLocale spanish(QLocale::Spanish, QLocale::Argentina);
+
+    bool inspected = false;
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!view || !view->model() || view->model()->rowCount(view->rootIndex()) < 2) {
+            if (waited.elapsed() > 20000) {
+                poll.stop();
+                dialog->reject();  // never left open: the test fails below
+            }
+            return;
+        }
+        poll.stop();
+        QApplication::processEvents();
+        const QAbstractItemModel* m = view->model();
+        QHeaderView* header = view->header();
+        const QFontMetrics headerFont(header->font()), cellFont(view->font());
+        QStringList titles;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QString title = m->headerData(c, Qt::Horizontal).toString();
+            titles << title;
+            EXPECT_GE(header->sectionSize(c), headerFont.horizontalAdvance(title)) << title.toStdString();
+        }
+        EXPECT_EQ(titles, (QStringList{"Nombre", "Tamaño", "Tipo", "Última modificación"}));
+        for (int r = 0; r < m->rowCount(view->rootIndex()); ++r) {
+            const QModelIndex name = m->index(r, 0, view->rootIndex());
+            const QFileInfo info(QDir(folder.path()).filePath(name.data().toString()));
+            SCOPED_TRACE(info.fileName().toStdString());
+            const QString size = m->index(r, 1, view->rootIndex()).data().toString();
+            const QString type = m->index(r, 2, view->rootIndex()).data().toString();
+            const QString date = m->index(r, 3, view->rootIndex()).data().toString();
+            EXPECT_EQ(type, info.isDir() ? QStringLiteral("Carpeta") : QStringLiteral("Archivo TXT"));
+            EXPECT_EQ(date, spanish.toString(info.lastModified(), QStringLiteral("dd/MM/yyyy HH:mm")));
+            if (!info.isDir()) {
+                EXPECT_EQ(size, QStringLiteral("51,5 kB"));
+            }
+            for (int c = 1; c < m->columnCount(); ++c) {
+                const QString text = m->index(r, c, view->rootIndex()).data().toString();
+                EXPECT_GE(header->sectionSize(c), cellFont.horizontalAdvance(text)) << "cut: " << text.toStdString();
+            }
+        }
+        inspected = true;
+        dialog->reject();
+    });
+    poll.start(20);
+    zq::QtUi ui;
+    EXPECT_FALSE(ui.chooseFile({folder.path(), QStringLiteral("TXT"), QStringLiteral("IMPORTACION")}));
+    EXPECT_TRUE(inspected);
 }

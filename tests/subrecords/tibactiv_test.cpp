@@ -271,6 +271,33 @@ TEST_F(Activities, ExemptionChecksAndTheStoredMonthsKept) {
     EXPECT_EQ(a->desAno, 0);
 }
 
+// A month of an exempt activity is never stored as 0: typed 0 in "Desde"
+// (and left with Tab) or in "Hasta" (and saved at once), it becomes 1.
+TEST_F(Activities, AnExemptMonthTypedAs0BecomesTheFirstMonth) {
+    withEntry("INS", 1, [&](TIBACTIV* t) {
+        codeAndStart(t, "111111", "01/02/2012");
+        choose(list(t, "cmbZQA132"), "Exenta");
+        type(box(t, "edtZQA134"), "123");
+        type(box(t, "edtZQA135"), "2012");
+        type(box(t, "edtZQA136"), "0");
+        EXPECT_EQ(box(t, "edtZQA136")->text(), "1");
+        type(box(t, "edtZQA137"), "2012");
+        type(box(t, "edtZQA139"), "2021");
+        QLineEdit* until = box(t, "edtZQA138");
+        click(until);
+        until->selectAll();
+        QTest::keyClicks(until, "0");
+        click(child<QPushButton>(t, "Btn_enter"));
+        EXPECT_FALSE(t->isLoaded());
+    });
+    auto a = activity(1);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->exen, 2);
+    EXPECT_EQ(a->desMes, 1);
+    EXPECT_EQ(a->hasMes, 1);
+    EXPECT_EQ(a->hasAno, 2021);
+}
+
 TEST_F(Activities, ChangedCodeSwapsTheUnits) {
     db->addCategory(1, 552111, "1");
     db->addCategory(2, 552111, "2");

@@ -1,7 +1,9 @@
 // The tools speak Spanish, line their columns up and start quietly: with no
 // runtime folder in the environment nothing but their own text is printed.
 
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -71,3 +73,17 @@ TEST(ToolUsage, SpanishAlignedAndQuiet) {
         EXPECT_EQ(QSet<qsizetype>(columns.begin(), columns.end()).size(), 1) << r.out.toStdString();
     }
 }
+
+#ifdef MAKE_PICTURES_PROGRAM
+// The build draws the pictures without a runtime folder in its environment:
+// the drawing prints nothing.
+TEST(ToolUsage, DrawingThePicturesPrintsNothing) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const Outcome r = runQuietly(QStringLiteral(MAKE_PICTURES_PROGRAM), {folder.filePath(QStringLiteral("pictures"))});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QString());
+    EXPECT_EQ(r.out, QString());
+    EXPECT_FALSE(QDir(folder.filePath(QStringLiteral("pictures"))).isEmpty());
+}
+#endif

@@ -1,6 +1,7 @@
 // make_pictures: draws the program's pictures into a folder.
 //   make_pictures FOLDER
 
+#include "runtime/ui/startup.h"
 #include "tools/pictures/pictures.h"
 
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     // Drawing text needs fonts, not a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    zq::prepareQuietStart();
     QGuiApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = QGuiApplication::arguments();

@@ -93,9 +93,9 @@ TEST_F(Register, ATaxpayersLinesPeriodsTicksColoursAndCounters) {
     EXPECT_EQ(column(p, 6)[1], "1000.00");
     EXPECT_EQ(column(p, 16)[0], "20-12345678-6") << "hidden but loaded";
     QAbstractItemModel* m = grid(p)->model();
-    // "P" is ticked (in either case, as it is counted; "N", "" and Null are
-    // not) and drawn in the presented colours.
-    const bool ticked[] = {true, true, false, false, false};
+    // Only "P" is ticked and drawn in the presented colours: "p", "N", ""
+    // and Null are not.
+    const bool ticked[] = {false, true, false, false, false};
     for (int r = 0; r < 5; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(m->index(r, 0).data(Qt::CheckStateRole).value<Qt::CheckState>(), ticked[r] ? Qt::Checked : Qt::Unchecked);
@@ -109,8 +109,8 @@ TEST_F(Register, ATaxpayersLinesPeriodsTicksColoursAndCounters) {
             EXPECT_FALSE(fore.isValid());
         }
     }
-    // Total, in 2015, presented, not presented.
-    EXPECT_EQ(counters(p), (QStringList{"5", "3", "2", "3"}));
+    // Total, in 2015, presented, not presented: "p" counts as not presented.
+    EXPECT_EQ(counters(p), (QStringList{"5", "3", "1", "4"}));
 
     // A changed year counts from the next reload on: Enter alone does not reload.
     QLineEdit* ano = box(p, "edtZQVAno");

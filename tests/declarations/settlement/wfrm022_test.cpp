@@ -317,6 +317,25 @@ TEST_F(NewSettlement, ConfirmRefusalsAndPass) {
     EXPECT_EQ(master(2014)->date("DJMFecPago"), ymd(2014, 4, 10));
 }
 
+// "Confirma" stays disabled until Continuar has determined the tax: before
+// it nothing of the settlement exists to store.
+TEST_F(NewSettlement, ConfirmaWaitsForContinuar) {
+    fixture(12);
+    ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
+    withPanel([&](WFRM022* f) {
+        EXPECT_FALSE(button(f, "Btn_refresh1")->isEnabled()) << "nothing to confirm before the period";
+        period(f, "2014", "3");
+        EXPECT_FALSE(button(f, "Btn_refresh1")->isEnabled()) << "nothing to confirm before Continuar";
+        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        EXPECT_TRUE(f->isLoaded() && !f->exitRequested());
+        EXPECT_EQ(master(2014)->text("DJMPOoP"), "") << "nothing stored";
+        lineAmounts(2014, "1000", "50", "500", "30");
+        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        EXPECT_TRUE(button(f, "Btn_refresh1")->isEnabled()) << "the settling state confirms";
+    });
+}
+
 TEST_F(NewSettlement, DoubleClickInTheGridDoesNotConfirm) {
     fixture(12);
     ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));

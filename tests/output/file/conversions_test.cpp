@@ -81,6 +81,37 @@ TEST(FileConversions, ValuesTheFieldCannotCarryAreReportedNotCut) {
     }
 }
 
+// A control character (NUL, tab, escape, DEL, a C1 code) is refused like
+// ";" and the line breaks, the value shown with each such character as its code.
+TEST(FileConversions, ControlCharactersAreRefusedByRecordAndField) {
+    const struct {
+        QString text;
+        const char* shown;
+    } cases[] = {
+        {QStringLiteral("Peña") + QChar(0) + QStringLiteral("S.A."), "Peña<0>S.A."},
+        {QStringLiteral("Calle	12"), "Calle<9>12"},
+        {QStringLiteral("[0m"), "<27>[0m"},
+        {QString::fromUtf16(u"fin"), "fin<127>"},
+        {QString::fromUtf16(u"nuevalinea"), "nueva<133>linea"},
+    };
+    for (const auto& c : cases) {
+        std::vector<FieldFault> faults;
+        EXPECT_EQ(convert(Conversion::Text, 0, Value(c.text), 3, QStringLiteral("IbRazon"), faults), QString());
+        ASSERT_EQ(faults.size(), 1u) << c.shown;
+        EXPECT_EQ(faults[0].message(),
+                  QStringLiteral("Registro 3, campo IbRazon (%1): contiene un carácter de control").arg(QString::fromUtf8(c.shown)));
+    }
+}
+
+TEST(FileConversions, AFieldOfOneCharacterIsSaidInTheSingular) {
+    std::vector<FieldFault> faults;
+    convert(Conversion::Number, 1, Value(int16_t(12)), 10, QStringLiteral("IbSaldoCompensa"), faults);
+    convert(Conversion::Number, 2, Value(int16_t(123)), 10, QStringLiteral("IbSaldoAntMes"), faults);
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0].reason, QStringLiteral("no cabe en 1 carácter"));
+    EXPECT_EQ(faults[1].reason, QStringLiteral("no cabe en 2 caracteres"));
+}
+
 TEST(FileControlCode, KnownExampleAndEveryInputCounts) {
     DeclarationKey key{Currency::fromInt(20304050607LL), 2023, 7, 1};
     const Currency amount = money("12345.67");

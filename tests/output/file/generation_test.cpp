@@ -171,9 +171,12 @@ TEST_F(Generation, AFileThatCannotBeWrittenLeavesNoFileAndNoGenerado) {
     const struct {
         const char* how;
         std::function<void(const QString& work, const QString& file)> spoil;
+        const char* reason;  // in Spanish, after the path
     } cases[] = {
-        {"folder removed while choosing", [](const QString& work, const QString&) { QDir(work).removeRecursively(); }},
-        {"a folder holds the file's name", [](const QString&, const QString& file) { QDir().mkpath(file); }},
+        {"folder removed while choosing", [](const QString& work, const QString&) { QDir(work).removeRecursively(); },
+         "la carpeta no existe"},
+        {"a folder holds the file's name", [](const QString&, const QString& file) { QDir().mkpath(file); },
+         "ese nombre es el de una carpeta"},
     };
     for (const auto& c : cases) {
         QDir().mkpath(workFolder());
@@ -186,6 +189,8 @@ TEST_F(Generation, AFileThatCannotBeWrittenLeavesNoFileAndNoGenerado) {
         ASSERT_FALSE(ui.messages().empty()) << c.how;
         const zqtest::Shown last = ui.messages().back();
         EXPECT_TRUE(last.text.contains(file)) << c.how << ": " << last.text.toStdString();
+        EXPECT_TRUE(last.text.endsWith(QStringLiteral(": ") + QString::fromUtf8(c.reason)))
+            << c.how << ": " << last.text.toStdString();
         for (const auto& m : ui.messages()) EXPECT_FALSE(m.text.contains("Generado")) << c.how;
         EXPECT_FALSE(QFileInfo(file).isFile()) << c.how;
         // No partial file is left beside it either.
@@ -215,6 +220,31 @@ TEST_F(Generation, AValueTheFileCannotCarryStopsBeforeTheChooser) {
     PGENERAARCHIVO_MOD::Execute(cuit, year, month, seq, amount);
     EXPECT_TRUE(filesInWork().isEmpty());
     EXPECT_EQ(staged(), QStringList{"27111111110 1 1 OLD"});
+}
+
+// Many faults: the box shows the first 20 and counts the rest; the prior
+// balance's sequence is said in the user's words.
+TEST_F(Generation, ARefusalShowsTheFirstTwentyFaultsAndCountsTheRest) {
+    addDeclaration();
+    insertDecl("IBSALDO", kKey,
+               {{"IbSaldoNro", Value(int16_t(1))}, {"IbSaldoAntSec", Value(int16_t(12))},
+                {"IbSaldoAntMes", Value(int16_t(3))}, {"IbSaldoAntAno", Value(int16_t(2023))}});
+    for (int16_t n = 1; n <= 25; ++n)
+        insertDecl("IBDESGRA", kKey,
+                   {{"IbDesgraNro", Value(n)}, {"IbDesgraLey", Value(QStringLiteral("Ley;%1").arg(n))}});
+    ui.expectMessage("No se puede generar el archivo: ");
+    zq::Currency cuit = kCuit, amount = money("-15");
+    int16_t year = 2023, month = 7, seq = 1;
+    PGENERAARCHIVO_MOD::Execute(cuit, year, month, seq, amount);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    const QStringList lines = ui.messages()[0].text.split(u'\n');
+    ASSERT_EQ(lines.size(), 21);
+    EXPECT_EQ(lines[0], QStringLiteral("No se puede generar el archivo: El saldo anterior 1 (del período 03/2023) viene "
+                                       "de la secuencia 12, pero el archivo admite un solo dígito para esa secuencia."));
+    EXPECT_EQ(lines[1], QStringLiteral("registro 13, campo IbDesgraLey contiene \";\" o un salto de línea (Ley;1)"));
+    EXPECT_EQ(lines[19], QStringLiteral("registro 13, campo IbDesgraLey contiene \";\" o un salto de línea (Ley;19)"));
+    EXPECT_EQ(lines[20], QStringLiteral("y 6 errores más."));
+    EXPECT_TRUE(filesInWork().isEmpty());
 }
 
 TEST_F(Generation, TwoUsersAtOnceEachFileHoldsItsOwnDeclaration) {

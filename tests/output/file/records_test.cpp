@@ -223,7 +223,8 @@ TEST_F(FileRecords, ValuesTheFormatCannotCarryAreReportedByRecordAndField) {
     addDecl("IBDJMAE", kCuit, 1, {{"DJMTotal", m("100000000")}});
     add("IBMAE", {{"IbCuit", Value(kCuit)}, {"IbRazon", t("Uno; Dos")}});
     addDecl("IBDJRETEN", kCuit, 1, {{"DJRETNro", i(10000)}, {"DJRETAgente", t("AG1")}});
-    addDecl("IBSALDO", kCuit, 1, {{"IbSaldoNro", i(1000)}, {"IbSaldoAntSec", i(10)}});
+    addDecl("IBSALDO", kCuit, 1,
+            {{"IbSaldoNro", i(1000)}, {"IbSaldoAntSec", i(10)}, {"IbSaldoAntMes", i(5)}, {"IbSaldoAntAno", i(2022)}});
     addDecl("IBDESGRA", kCuit, 1, {{"IbDesgraNro", i(1)}, {"IbDesgraLey", t("Ley\r\n1")}});
     addDecl("IBPAGACUE", kCuit, 1, {{"IbPagaCueNro", i(1)}, {"IbPagaCueConcep", t("Pago \u2713")}});
 
@@ -234,4 +235,8 @@ TEST_F(FileRecords, ValuesTheFormatCannotCarryAreReportedByRecordAndField) {
     EXPECT_EQ(where, (QStringList{"2 DJMTotal 100000000", "3 IbRazon Uno; Dos", "6 DJRETNro 10000",
                                   "10 IbSaldoNro 1000", "10 IbSaldoAntSec 10", "13 IbDesgraLey Ley\r\n1",
                                   QString::fromUtf8("14 IbPagaCueConcep Pago \u2713")}));
+    // The prior balance's sequence in the user's words: which balance, which sequence, one digit.
+    EXPECT_EQ(records.faults[4].message(),
+              QStringLiteral("El saldo anterior 1000 (del período 05/2022) viene de la secuencia 10, pero el archivo "
+                             "admite un solo dígito para esa secuencia."));
 }

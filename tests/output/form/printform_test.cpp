@@ -217,22 +217,25 @@ TEST(PrintedForm, DerivedValuesInBothCopies) {
     }
 }
 
-// Where each part of the two copies falls with n activity lines: pages,
-// the lower copy's heading and cut line, and the last footer.
+// Where each copy falls with n activity lines: both on one page while the
+// lower one fits whole below the cut line; otherwise the lower copy starts
+// at the top of the next page, without a cut line, and each copy stands
+// whole on one page while its lines fit on one (39 lines: 977 of 990).
 struct PagesCase {
     int lines;
     size_t pages;
-    size_t lowerPage;     // the page of the lower copy's heading
-    int lastFooterPage;   // the page and top of the last "Son Pesos:"
-    int lastFooterTop;
+    std::vector<size_t> headings;  // the page of each copy's heading
+    std::vector<size_t> footers;   // the page of each copy's "Son Pesos:"
+    int dashesPage;                // the page of the cut line; -1: none
 };
 
 TEST(PrintedForm, ActivityLinesAndPages) {
     const std::vector<PagesCase> cases = {
-        {6, 1, 0, 0, 909 + 16},  // both copies on one page, the lower footer ending at 980
-        {7, 2, 0, 1, 16},        // the lower copy's footer starts page 2 at its top
-        {8, 3, 1, 2, 16},        // the upper copy passes the cut line: the lower copy starts page 2 at 495
-        {60, 3, 1, 2, 740 + 16}, // lines go on over pages; the lower copy at 495 of page 2 below the upper copy's end
+        {6, 1, {0, 0}, {0, 0}, 0},   // the lower footer ending at 980
+        {7, 2, {0, 1}, {0, 1}, -1},  // below the cut line the lower copy would end at 995
+        {9, 2, {0, 1}, {0, 1}, -1},
+        {39, 2, {0, 1}, {0, 1}, -1},
+        {40, 4, {0, 2}, {1, 3}, -1},  // a copy longer than a page: each starts a page of its own
     };
     for (const PagesCase& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -241,29 +244,30 @@ TEST(PrintedForm, ActivityLinesAndPages) {
         addDeclaration(db, {}, c.lines);
         auto doc = printForm(ui, db.file(QStringLiteral("form.pdf")));
         ASSERT_EQ(doc->pages.size(), c.pages);
-        int headings = 0;
+        std::vector<size_t> headings, footers;
         for (size_t p = 0; p < doc->pages.size(); ++p) {
             const DisplayPage& page = doc->pages[p];
-            const int pageHeadings = count(page, isHeading);
-            headings += pageHeadings;
-            // The cut line and the lower heading stand together, at their usual places.
-            EXPECT_EQ(count(page, isDash), p == c.lowerPage ? 27 : 0) << "page " << p + 1;
-            if (p == c.lowerPage) {
-                EXPECT_EQ(topOf(page, QStringLiteral("DIRECCION PROVINCIAL DE KALMERIA"), 300), kLower + 4);
-                // Nothing of the upper copy below the cut line: every item above 497 or of the lower copy.
-                int lastUpperBottom = 0;
-                bool lower = false;
-                for (const auto& i : page.items) {
-                    if (isDash(i)) lower = true;
-                    if (!lower) lastUpperBottom = std::max(lastUpperBottom, std::max(i.top, i.bottom));
-                }
-                EXPECT_LE(lastUpperBottom, 497);
+            for (const auto& i : page.items) {
+                if (isHeading(i)) headings.push_back(p);
+                if (i.text == QLatin1String("Son Pesos:")) footers.push_back(p);
+                EXPECT_LE(i.bottom, 990) << i.text.toStdString();
             }
-            for (const auto& i : page.items) EXPECT_LE(i.bottom, 990) << i.text.toStdString();
+            EXPECT_EQ(count(page, isDash), int(p) == c.dashesPage ? 27 : 0) << "page " << p + 1;
         }
-        EXPECT_EQ(headings, 2);
-        const DisplayPage& last = doc->pages[size_t(c.lastFooterPage)];
-        EXPECT_EQ(topOf(last, QStringLiteral("Son Pesos:"), kLower - 498 + c.lastFooterTop - 1), c.lastFooterTop);
+        EXPECT_EQ(headings, c.headings);
+        EXPECT_EQ(footers, c.footers);
+        // The lower copy's heading: below the cut line, or at the top of its page.
+        const DisplayPage& lower = doc->pages[c.headings[1]];
+        const int lowerTop = c.dashesPage >= 0 ? kLower : 0;
+        EXPECT_EQ(topOf(lower, QStringLiteral("DIRECCION PROVINCIAL DE KALMERIA"), lowerTop - 1), lowerTop + 4);
+        // A copy on a page of its own starts that page: nothing of the upper copy on it.
+        if (c.headings[1] > c.footers[0]) {
+            EXPECT_EQ(count(lower, isHeading), 1);
+            for (const auto& i : lower.items) EXPECT_GE(std::min(i.top, i.bottom), 0) << i.text.toStdString();
+        }
+        // The lower copy's footer: after its header, lines and totals; 40 lines push it to a page's top.
+        const int lowerFooter = c.lines == 40 ? 0 : lowerTop + 181 + c.lines * 15 + 140;
+        EXPECT_EQ(topOf(doc->pages.back(), QStringLiteral("Son Pesos:"), lowerTop), lowerFooter + 16);
     }
 }
 
@@ -307,39 +311,36 @@ TEST(PrintedForm, MissingTaxpayerOrDeclaration) {
     }
 }
 
-// The words of a large amount: line 2 begins where line 1's text ends and
-// both end before "Firma Responsable", in a smaller size when needed.
-TEST(PrintedForm, WordsStandSideBySideBeforeTheSignature) {
-    struct Case {
-        const char* amount;
-        bool smaller;
-    };
-    for (const Case& c : {Case{"1482.34", false}, Case{"354454444.77", true}, Case{"777777777777.77", true}}) {
-        SCOPED_TRACE(c.amount);
+// The words of an amount: each line in its own box, side by side (56-315
+// and 317-576), drawn smaller only when its text does not fit its box.
+TEST(PrintedForm, EachLineOfWordsWithinItsOwnBox) {
+    for (const char* amount : {"0", "1482.34", "354454444.77", "777777777777.77", "922337203685477.58"}) {
+        SCOPED_TRACE(amount);
         FormDb db;
         zqtest::ScriptedUi ui;
         addDeclaration(db, {}, 1);
-        db.update(QStringLiteral("IBDJMAE"), {kCuit, kYear, kMonth, int16_t(0)}, {{"DJMDepTotal", money(c.amount)}});
+        db.update(QStringLiteral("IBDJMAE"), {kCuit, kYear, kMonth, int16_t(0)}, {{"DJMDepTotal", money(amount)}});
         auto doc = printForm(ui, db.file(QStringLiteral("form.pdf")));
         const DisplayPage& page = doc->pages[0];
         for (int copy : {0, kLower}) {
-            const DisplayItem* first = nullptr;
-            const DisplayItem* second = nullptr;
+            const DisplayItem* lines[2] = {nullptr, nullptr};
             for (const auto& i : page.items)
-                if (i.kind == DisplayItem::Kind::Text && i.left == 56 && std::abs(i.top - (copy + 353)) <= 5) {
-                    first = &i;
-                    second = &i + 1;
+                if (i.kind == DisplayItem::Kind::Text && std::abs(i.top - (copy + 353)) <= 6) {
+                    if (i.left == 56) lines[0] = &i;
+                    if (i.left == 317) lines[1] = &i;
                 }
-            ASSERT_TRUE(first && second);
-            EXPECT_EQ(first->style.size < 8, c.smaller);
-            EXPECT_EQ(second->style.size, first->style.size);
-            const output::form::Font f{"Times New Roman", first->style.size, false, false};
-            const double w1 = output::form::textWidth(first->text.trimmed().prepend(u' '), f);
-            EXPECT_EQ(second->left, 56 + int(std::ceil(w1)));
-            EXPECT_LE(second->left + output::form::textWidth(second->text, f), 590.0);
-            EXPECT_EQ(second->top, first->top);
-            if (c.smaller) {
-                EXPECT_GT(second->text.trimmed().size(), 0);
+            ASSERT_TRUE(lines[0] && lines[1]);
+            for (const DisplayItem* l : lines) {
+                const int size = l->style.size;
+                const QString shown = l->text.trimmed().prepend(u' ');
+                auto width = [&](int points) {
+                    return output::form::textWidth(shown, output::form::Font{"Times New Roman", points, false, false});
+                };
+                EXPECT_EQ(l->right - l->left, 259);
+                EXPECT_LE(width(size), 259.0) << l->text.toStdString();
+                if (size < 8) {
+                    EXPECT_GT(width(size + 1), 259.0) << "no smaller than needed";
+                }
             }
         }
     }

@@ -108,14 +108,14 @@ TEST(RtfForm, DrawsThePrintedFormWithTheDocumentsChangesOnly) {
 }
 
 // Pages of the document: with five activity lines one page, as on paper;
-// from six on the upper copy passes the cut line and the lower copy starts
-// a new page at 495, its footer a third one.
+// from six on the lower copy no longer fits below the cut line and starts
+// the next page at its top, without a cut line, whole on that page.
 TEST(RtfForm, ActivityLinesAndPages) {
     struct Case {
         int lines;
         size_t pages, lowerPage;
     };
-    for (const Case& c : {Case{5, 1, 0}, Case{6, 3, 1}, Case{10, 3, 1}}) {
+    for (const Case& c : {Case{5, 1, 0}, Case{6, 2, 1}, Case{10, 2, 1}, Case{38, 2, 1}}) {
         SCOPED_TRACE(c.lines);
         FormDb db;
         zqtest::ScriptedUi ui;
@@ -123,18 +123,22 @@ TEST(RtfForm, ActivityLinesAndPages) {
         auto doc = writeForm(db.file(QStringLiteral("doc")));
         ASSERT_EQ(doc->pages.size(), c.pages);
         const DisplayPage& lower = doc->pages[c.lowerPage];
-        EXPECT_EQ(topOf(lower, QStringLiteral("DIRECCION PROVINCIAL DE KALMERIA"), 300), 498 + 23 + 4);
+        const int lowerTop = c.lowerPage == 0 ? 498 : 0;
+        EXPECT_EQ(topOf(lower, QStringLiteral("DIRECCION PROVINCIAL DE KALMERIA"), lowerTop - 1), lowerTop + 23 + 4);
         int dashes = 0;
-        for (const auto& i : lower.items)
-            if (i.kind == DisplayItem::Kind::Line && i.top == 497 && i.bottom == 497) ++dashes;
-        EXPECT_EQ(dashes, 27);
-        EXPECT_EQ(dashes > 0 && c.lowerPage > 0, c.lines > 5);
         for (const auto& page : doc->pages)
+            for (const auto& i : page.items)
+                if (i.kind == DisplayItem::Kind::Line && i.top == 497 && i.bottom == 497) ++dashes;
+        EXPECT_EQ(dashes, c.lowerPage == 0 ? 27 : 0);
+        for (const auto& page : doc->pages) {
+            EXPECT_EQ(std::count_if(page.items.begin(), page.items.end(),
+                                    [](const DisplayItem& i) { return i.text == QLatin1String("Son Pesos:"); }),
+                      c.pages == 1 ? 2 : 1)
+                << "each copy whole on its page";
             for (const auto& i : page.items) EXPECT_LE(i.bottom, 990) << i.text.toStdString();
-        // The lower footer of five lines begins at 842 + 75 and ends at 988.
-        if (c.lines == 5) {
-            EXPECT_EQ(topOf(doc->pages[0], QStringLiteral("Son Pesos:"), 600), 842 + 75 + 16);
         }
+        // The lower footer: after its header (204), lines and totals.
+        EXPECT_EQ(topOf(lower, QStringLiteral("Son Pesos:"), lowerTop), lowerTop + 204 + c.lines * 15 + 140 + 16);
     }
 }
 
@@ -298,8 +302,8 @@ TEST(RtfFormInWordProcessor, LibreOfficeShowsTheFormAtItsPlaces) {
         sixPages = std::max(sixPages, w.page);
         if (w.text == QLatin1String("Documento")) ++documentLabels;
     }
-    EXPECT_EQ(sixPages, 3);
-    EXPECT_EQ(near(six, 2, QStringLiteral("Documento"), 635, 498 + 175), 1) << "the lower copy on page 2 at 495";
+    EXPECT_EQ(sixPages, 2);
+    EXPECT_EQ(near(six, 2, QStringLiteral("Documento"), 635, 175), 1) << "the lower copy at the top of page 2";
     EXPECT_EQ(documentLabels, 2);
 }
 

@@ -1,0 +1,129 @@
+// The amount in words as the PDF of the printed form and LibreOffice's
+// rendering of the RTF document show it: every word of both lines is there,
+// and no two words of the row ("Son Pesos:", the two lines, "Firma
+// Responsable") overlap, for amounts up to the largest money value.
+
+#include "output/form/amountwords.h"
+#include "output/form/printform.h"
+#include "tests/output/form/formdb.h"
+#include "tests/support/scriptedui.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using namespace formtest;
+
+namespace {
+
+struct Box {
+    int page;
+    QString text;
+    double x0, y0, x1, y1;
+};
+
+// Every word of a PDF with its page and its box in points.
+std::vector<Box> wordBoxes(const QString& pdf) {
+    std::vector<Box> out;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000)) return out;
+    static const QRegularExpression token(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    int page = 0;
+    for (auto m = token.globalMatch(QString::fromUtf8(p.readAllStandardOutput())); m.hasNext();) {
+        auto w = m.next();
+        if (w.captured(0).startsWith(QLatin1String("<page"))) {
+            ++page;
+            continue;
+        }
+        out.push_back({page, w.captured(5), w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3).toDouble(),
+                       w.captured(4).toDouble()});
+    }
+    return out;
+}
+
+// The words of the row that starts with "Son Pesos:" at `top` (points), left to right.
+std::vector<Box> rowAt(const std::vector<Box>& words, double top) {
+    std::vector<Box> row;
+    for (const Box& w : words)
+        if (w.page == 1 && w.y0 > top - 4 && w.y0 < top + 9) row.push_back(w);
+    std::sort(row.begin(), row.end(), [](const Box& a, const Box& b) { return a.x0 < b.x0; });
+    return row;
+}
+
+std::string describe(const std::vector<Box>& row) {
+    std::string s;
+    for (const Box& b : row)
+        s += b.text.toStdString() + " [" + std::to_string(b.x0) + "-" + std::to_string(b.x1) + "] ";
+    return s;
+}
+
+// Checks one rendering: per copy, the row holds "Son Pesos:", every word of
+// both lines in order and "Firma Responsable", and no two boxes overlap.
+void expectWholeRows(const std::vector<Box>& words, const QString& line1, const QString& line2) {
+    const QStringList expected = (QStringLiteral("Son Pesos: ") + line1 + u' ' + line2 +
+                                  QStringLiteral(" Firma Responsable"))
+                                     .split(u' ', Qt::SkipEmptyParts);
+    std::vector<double> tops;
+    for (const Box& w : words)
+        if (w.page == 1 && w.text == QLatin1String("Son")) tops.push_back(w.y0);
+    ASSERT_EQ(tops.size(), 2u) << "one row of words per copy";
+    for (double top : tops) {
+        const std::vector<Box> row = rowAt(words, top);
+        QStringList seen;
+        for (const Box& b : row) seen << b.text;
+        EXPECT_EQ(seen, expected) << describe(row);
+        for (size_t n = 1; n < row.size(); ++n)
+            EXPECT_LE(row[n - 1].x1, row[n].x0 + 0.05) << "overlap: " << describe(row);
+    }
+}
+
+TEST(RenderedWords, NoTwoWordsOfTheRowOverlapInThePdfAndInTheRtfRendering) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    // From a short line to the largest money value, through the first amount
+    // whose words pass 65 characters in line 2.
+    const char* const amounts[] = {"1482.34",         "354454444.00",       "354454444.77",
+                                   "999999999.99",    "777777777777.77",    "922337203685477.58"};
+    FormDb db;
+    zqtest::ScriptedUi ui;
+    addDeclaration(db, {}, 1);
+    QStringList documents;
+    for (size_t n = 0; n < std::size(amounts); ++n) {
+        db.update(QStringLiteral("IBDJMAE"), {kCuit, kYear, kMonth, int16_t(0)}, {{"DJMDepTotal", money(amounts[n])}});
+        zq::Currency cuit = kCuit;
+        int16_t year = kYear, month = kMonth, sequence = 0;
+        ui.expectPrinter(db.file(QStringLiteral("printed%1.pdf").arg(n)));
+        RRPT02_MOD::Execute(cuit, year, month, sequence);
+        QString document = db.file(QStringLiteral("document%1").arg(n));
+        RRPT03_MOD::Execute(cuit, year, month, sequence, document);
+        documents << document + QStringLiteral(".rtf");
+    }
+    if (!office.isEmpty()) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(office, QStringList{"-env:UserInstallation=file://" + db.file(QStringLiteral("profile")), "--headless",
+                                    "--convert-to", "pdf", "--outdir", db.file(QStringLiteral("office"))} +
+                            documents);
+        ASSERT_TRUE(p.waitForFinished(300000) && p.exitCode() == 0) << p.readAll().toStdString();
+    }
+    for (size_t n = 0; n < std::size(amounts); ++n) {
+        SCOPED_TRACE(amounts[n]);
+        QString line1, line2;
+        PPESOS_MOD::Execute(money(amounts[n]), line1, line2);
+        {
+            SCOPED_TRACE("printed PDF");
+            expectWholeRows(wordBoxes(db.file(QStringLiteral("printed%1.pdf").arg(n))), line1, line2);
+        }
+        if (!office.isEmpty()) {
+            SCOPED_TRACE("LibreOffice's PDF of the RTF");
+            expectWholeRows(wordBoxes(db.file(QStringLiteral("office/document%1.pdf").arg(n))), line1, line2);
+        }
+    }
+    if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is missing: only the printed PDF was checked";
+}
+
+}  // namespace
