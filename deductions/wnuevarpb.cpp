@@ -333,6 +333,10 @@ void WNUEVARPB::formLoad() {
     // "Concepto" and "Ley" are the widest columns of their grids.
     grid(Balance).view->setColumnWidth(9, 300);
     grid(Relief).view->setColumnWidth(6, 260);
+    // The agents' names show whole.
+    for (int p = 0; p < kPages; ++p)
+        for (int c = 0; c < grid(p).model->columnCount(); ++c)
+            if (grid(p).model->column(c).field == u"AGNombre") reference::fillWithColumn(grid(p).view, c);
     currentPage_ = 0;
     tabClicked(0);
 }
