@@ -208,6 +208,8 @@ const std::vector<Shot>& shots() {
          form(QStringLiteral("TIBCBU"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), QString()})},
         {"TIBACTIV", "Actividades del Contribuyente (nueva)",
          form(QStringLiteral("TIBACTIV"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), int16_t(1), int16_t(0)})},
+        {"TIBUNIDAD", "Unidades Especiales (nueva)",
+         form(QStringLiteral("TIBUNIDAD"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), int16_t(1), int16_t(1)})},
         {"TIBSOCIOS", "Socios (nuevo)",
          form(QStringLiteral("TIBSOCIOS"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), int16_t(1)})},
         {"WDATOS", "Datos del Contribuyente (nuevo)", form(QStringLiteral("WDATOS"), {int16_t(1), zq::Currency()})},
@@ -226,6 +228,7 @@ const std::vector<Shot>& shots() {
         // Opened without a declaration (year 0), so that no sequence is created in the data.
         {"WFRM02REC", "Rectificativa DDJJ Mensual (sin período)", form(QStringLiteral("WFRM02REC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")})},
         {"WNUEVARPB", "Carga de Deducciones", form(QStringLiteral("WNUEVARPB"), {int16_t(1), zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(3), int16_t(2016), int16_t(0), int16_t(1), zq::Date(), int16_t(1)})},
+        {"WNUEVARPB-5", "Carga de Deducciones, página Desgravaciones", form(QStringLiteral("WNUEVARPB"), {int16_t(1), zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(3), int16_t(2016), int16_t(0), int16_t(5), zq::Date(), int16_t(1)})},
         {"TIBSALDO", "Carga de Saldo Anterior", opened(QStringLiteral("TIBSALDO"), [] {
              QString mode = QStringLiteral("INS");
              zq::Currency cuit = zq::Currency::fromInt(20123456786LL);

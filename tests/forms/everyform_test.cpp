@@ -1,0 +1,369 @@
+// Every form the registry knows, opened the way the screenshot tool opens
+// it over a demo data folder, at the program's fonts: its frame, buttons
+// and icon as the table below says; every caption of a label, button,
+// check box, option or frame and every grid column header whole inside
+// its control (measured with the control's own font); no shown control
+// over another. A form registered later is looked at without being added
+// anywhere, and fails until it has a line in the frame table.
+
+#include "runtime/core/paths.h"
+#include "runtime/db/database.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/forms/mainform.h"
+#include "runtime/forms/registry.h"
+#include "runtime/forms/zqform.h"
+#include "runtime/ui/programstyle.h"
+#include "runtime/ui/uiservices.h"
+#include "shell/disp.h"
+#include "shell/registerall.h"
+#include "shell/unorvek.h"
+#include "tests/support/formtest.h"
+#include "tests/support/testdb.h"
+#include "tools/demo/demo.h"
+#include "tools/screens/shots.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QRadioButton>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using zq::Border;
+
+namespace {
+
+// The window of each form. Where a form's own description says nothing of
+// its frame it follows its sister forms (the entries of one table, the
+// panels of one subsystem).
+struct Frame {
+    const char* form;
+    Border border;
+    bool minButton, maxButton, icon;
+    bool closeBox = true;
+};
+
+const Frame kFrames[] = {
+    // The shell's panels.
+    {"WACERCA", Border::Sizable, true, true, true},
+    {"WFRM03", Border::FixedSingle, false, false, true},
+    {"WLEYES", Border::FixedDialog, false, false, true},
+    // Reference data.
+    {"WACTUALTASA", Border::Sizable, true, true, false},
+    {"WACTUALNOMEN", Border::Sizable, true, true, false},
+    {"WVENCIMIENTOS", Border::FixedSingle, false, false, true},
+    {"TFECVENCI", Border::FixedSingle, false, false, true},
+    {"WLOCALIDAD", Border::FixedSingle, true, true, true},
+    {"TLOCALIDAD", Border::FixedSingle, false, false, false},
+    {"WACTIVIDADES", Border::FixedSingle, false, false, true},
+    {"WTABLAAGENTE", Border::FixedSingle, false, false, false},
+    // Taxpayers and their sub-records.
+    {"WCONTRIB", Border::FixedSingle, false, false, true},
+    {"WDATOS", Border::FixedSingle, false, false, true},
+    {"WDATOS2", Border::FixedSingle, false, false, true},
+    {"WMUESTRADATOS", Border::Sizable, true, true, true},
+    {"TIBACTIV", Border::FixedSingle, false, false, false},
+    {"TIBUNIDAD", Border::FixedSingle, false, false, false},
+    {"TIBSOCIOS", Border::FixedSingle, false, false, false},
+    {"TIBCBU", Border::FixedSingle, false, false, false},
+    {"WBANCOS2", Border::FixedSingle, false, false, true},
+    // Declarations.
+    {"WFRM01", Border::FixedSingle, false, false, true},
+    {"WFRM01P", Border::FixedSingle, false, false, true},
+    {"WNUESEC", Border::FixedSingle, false, false, true},
+    {"TIBDJACT", Border::Sizable, false, false, false, false},
+    {"WFRM022", Border::FixedDialog, false, false, false},
+    {"WFRM02", Border::Sizable, false, false, false, false},
+    {"WFRM02REC", Border::Sizable, false, false, false, false},
+    // Withholdings and deductions.
+    {"TIBDJRETEN", Border::FixedSingle, false, false, true},
+    {"TIBDJPERCEP", Border::FixedSingle, false, false, true},
+    {"TIBDJBANCA", Border::FixedDialog, false, false, false},
+    {"WRETENCIONES", Border::FixedSingle, false, false, true},
+    {"WPERCEPCIONES", Border::FixedSingle, false, false, true},
+    {"WBANCOS", Border::FixedSingle, false, false, true},
+    {"WZQ00Z1", Border::Sizable, true, true, true},
+    {"WCARGARETPERBAN", Border::FixedSingle, false, false, false},
+    {"WNUEVARPB", Border::FixedSingle, false, false, true},
+    {"TIBSALDO", Border::FixedSingle, false, false, true},
+    {"TIBDESGRA", Border::FixedSingle, false, false, true},
+    // Payments.
+    {"WCARGAPAGOACTACREDFIS", Border::FixedSingle, false, false, true},
+    {"WNUEVOPC", Border::FixedSingle, false, false, true},
+    {"TIBPAGACUE", Border::FixedSingle, false, false, true},
+    {"TIBBENEF", Border::FixedSingle, false, false, true},
+    // Output and import.
+    {"WFRM04", Border::FixedSingle, false, false, true},
+    {"WFRM04CP", Border::FixedSingle, false, false, true},
+    {"WDJFORM16", Border::FixedSingle, false, false, true},
+    {"WIMPORTACION", Border::FixedSingle, false, false, false},
+    {"WERRORES", Border::FixedSingle, false, false, true},
+};
+
+// Captions that their own description places in a control too small for
+// them: "form/control".
+const QSet<QString> kCaptionsTooWide = {};
+
+// Controls placed over one another on purpose: "form/control/control".
+const QSet<QString> kOverlaps = {
+    // The title of the generated declarations drawn over its own shadow.
+    QStringLiteral("WFRM04/lbl8/lbl7"),
+};
+
+const Frame* frameOf(const QString& form) {
+    for (const Frame& f : kFrames)
+        if (form.compare(QLatin1String(f.form), Qt::CaseInsensitive) == 0) return &f;
+    return nullptr;
+}
+
+zq::ZqForm* formOf(QWidget* window) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window)) return qobject_cast<zq::ZqForm*>(sub->widget());
+    return qobject_cast<zq::ZqForm*>(window);
+}
+
+// Whether the icon has a picture (a form without an icon of its own shows a transparent one).
+bool drawn(const QIcon& icon) {
+    if (icon.isNull()) return false;
+    const QImage img = icon.pixmap(16, 16).toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) != 0) return true;
+    return false;
+}
+
+QString plain(const QString& caption) {
+    QString s = caption;
+    s.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return s.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+QString nameOf(const QWidget* w) {
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+void checkFrame(const QString& name, zq::ZqForm* form, QStringList& faults) {
+    const Frame* want = frameOf(name);
+    if (!want) {
+        faults << QStringLiteral("no line in the frame table");
+        return;
+    }
+    const zq::WindowStyle& style = form->windowStyle();
+    if (style.border != want->border) faults << QStringLiteral("border %1, wanted %2").arg(int(style.border)).arg(int(want->border));
+    QMdiSubWindow* sub = form->subWindow();
+    if (!sub) {
+        faults << QStringLiteral("not a child window of the main window");
+        return;
+    }
+    const Qt::WindowFlags flags = sub->windowFlags();
+    const bool fixed = want->border == Border::FixedSingle || want->border == Border::FixedDialog;
+    if (bool(flags & Qt::WindowMinimizeButtonHint) != want->minButton)
+        faults << QStringLiteral("minimise button %1").arg(want->minButton ? "missing" : "shown");
+    if (bool(flags & Qt::WindowMaximizeButtonHint) != (want->maxButton && !fixed))
+        faults << QStringLiteral("maximise button %1").arg(want->maxButton && !fixed ? "missing" : "shown");
+    if (bool(flags & Qt::WindowCloseButtonHint) != want->closeBox)
+        faults << QStringLiteral("close box %1").arg(want->closeBox ? "missing" : "shown");
+    if ((sub->minimumSize() == sub->maximumSize()) != fixed)
+        faults << QString::fromLatin1(fixed ? "can be resized" : "cannot be resized");
+    if (drawn(sub->windowIcon()) != want->icon) faults << QString::fromLatin1(want->icon ? "no icon" : "an icon of its own");
+}
+
+// The size a caption needs inside its control, with the control's own font.
+QSize textSize(const QFontMetrics& fm, const QString& text) {
+    return fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, text).size();
+}
+
+void checkCaption(QWidget* w, QStringList& faults) {
+    const QFontMetrics fm = w->fontMetrics();
+    QStyle* style = w->style();
+    auto fault = [&](const QString& caption, QSize need, QSize room) {
+        faults << QStringLiteral("%1: \"%2\" needs %3x%4, has %5x%6")
+                      .arg(nameOf(w), caption)
+                      .arg(need.width())
+                      .arg(need.height())
+                      .arg(room.width())
+                      .arg(room.height());
+    };
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        const QString text = l->text();
+        if (text.isEmpty() || l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+            return;
+        const int margin = l->margin() + std::max(0, l->indent());
+        const QRect room = l->contentsRect().adjusted(margin, margin, -margin, -margin);
+        QSize need = textSize(fm, text);
+        if (l->wordWrap()) need = fm.boundingRect(QRect(0, 0, room.width(), 100000), Qt::TextWordWrap, text).size();
+        if (need.width() > room.width() || need.height() > room.height()) fault(text, need, room.size());
+        return;
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        const QString text = plain(b->text());
+        if (text.isEmpty()) return;
+        QSize need = textSize(fm, text);
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
+            const bool radio = qobject_cast<QRadioButton*>(b);
+            const int indicator = style->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, b);
+            const int spacing = style->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+            need.rwidth() += indicator + spacing;
+        } else {
+            need.rwidth() += 4;  // the button's frame
+        }
+        if (need.width() > b->width() || need.height() > b->height()) fault(text, need, b->size());
+        return;
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        const QString text = plain(g->title());
+        if (text.isEmpty()) return;
+        QStyleOptionGroupBox opt;
+        opt.initFrom(g);
+        opt.text = g->title();
+        opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect label = style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+        const QSize need = textSize(fm, text);
+        if (label.left() + need.width() > g->width()) fault(text, need, g->size());
+    }
+}
+
+void checkHeaders(QTableView* view, QStringList& faults) {
+    QHeaderView* h = view->horizontalHeader();
+    if (!h || h->isHidden() || !view->model()) return;
+    const QFontMetrics fm = h->fontMetrics();
+    const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
+        const QString caption = view->model()->headerData(c, Qt::Horizontal).toString();
+        const int need = fm.horizontalAdvance(caption) + margin;
+        if (need > h->sectionSize(c))
+            faults << QStringLiteral("%1: column \"%2\" needs %3, has %4").arg(nameOf(view), caption).arg(need).arg(h->sectionSize(c));
+    }
+}
+
+// A control a person reads or works: what may not lie under another.
+bool isControl(QWidget* w) {
+    if (auto* l = qobject_cast<QLabel*>(w)) return !l->text().isEmpty();
+    return qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+           qobject_cast<QAbstractItemView*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QTextEdit*>(w) ||
+           qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTabBar*>(w);
+}
+
+// The shown controls of `parent`, its containers looked into; each with its place in `form`.
+void collect(QWidget* parent, QWidget* form, std::vector<std::pair<QWidget*, QRect>>& out) {
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || !w->isVisibleTo(form) || w->width() <= 0 || w->height() <= 0) continue;
+        if (isControl(w)) {
+            out.push_back({w, QRect(w->mapTo(form, QPoint(0, 0)), w->size())});
+            continue;
+        }
+        if (qobject_cast<QLabel*>(w)) continue;  // a picture
+        collect(w, form, out);
+    }
+}
+
+void checkLooks(const QString& name, zq::ZqForm* form, QStringList& faults) {
+    std::vector<std::pair<QWidget*, QRect>> controls;
+    collect(form, form, controls);
+    for (const auto& [w, r] : controls) {
+        if (!kCaptionsTooWide.contains(name + u'/' + nameOf(w))) checkCaption(w, faults);
+        if (auto* t = qobject_cast<QTableView*>(w)) checkHeaders(t, faults);
+    }
+    for (size_t i = 0; i < controls.size(); ++i)
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            const auto& [a, ra] = controls[i];
+            const auto& [b, rb] = controls[j];
+            if (!ra.intersects(rb)) continue;
+            const QString pair = name + u'/' + nameOf(a) + u'/' + nameOf(b);
+            const QString back = name + u'/' + nameOf(b) + u'/' + nameOf(a);
+            if (kOverlaps.contains(pair) || kOverlaps.contains(back)) continue;
+            const QRect both = ra.intersected(rb);
+            faults << QStringLiteral("%1 and %2 overlap (%3x%4 at %5,%6)")
+                          .arg(nameOf(a), nameOf(b))
+                          .arg(both.width())
+                          .arg(both.height())
+                          .arg(both.x())
+                          .arg(both.y());
+        }
+}
+
+}  // namespace
+
+TEST(EveryForm, FrameCaptionsAndPlaces) {
+    zqtest::Watchdog watchdog(600);
+    zqtest::TempFolder dir;
+    QString error;
+    const QString samples = QStringLiteral(NORVEK_SOURCE_DIR "/assets/samples");
+    ASSERT_TRUE(demo::build({dir.file("Datos"), dir.file("NORVEK.INI"), NORVEK_PICTURES_DIR, samples, QString(), QString()},
+                            &error))
+        << error.toStdString();
+    auto& app = zq::app();
+    app.dataPath = zq::withClosingSeparator(dir.file("Datos"));
+    app.graphPath = zq::withClosingSeparator(QStringLiteral(NORVEK_PICTURES_DIR));
+    zq::DatabaseOptions options;
+    options.password = QString::fromLatin1(demo::kShippedPassword);
+    app.dbPassword = options.password;
+    app.db = zq::Database::open(dir.file("Datos/ZQ_DATA.MDB"), options);
+    screens::UnattendedUi ui;
+    zq::setUi(&ui);
+    zq::installProgramStyle();
+    // The program's fonts as the setup installs them.
+    EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Courier New"))).family(), QStringLiteral("Liberation Mono"));
+
+    shell::registerAllForms();
+    auto* main = new zq::MainForm;
+    main->resize(1280, 800);
+    main->show();
+    ZQ_DISP_MOD::ObjCount(1);
+    UNORVEK::ZQObjDsp();
+    ZQ_DISP_MOD::ObjCount(-1);
+    screens::settle(200);
+
+    const QStringList forms = zq::registeredForms();
+    ASSERT_GT(forms.size(), 40);
+    for (const QString& name : forms) {
+        // The printouts registered beside the forms show the report viewer, not a form.
+        if (name.endsWith(QLatin1String("_MOD"))) continue;
+        // Each view the screenshot tool takes of the form ("WNUEVARPB", "WNUEVARPB-5"), else the form as registered.
+        std::vector<std::pair<QString, screens::Take>> views;
+        for (const screens::Shot& s : screens::shots()) {
+            const QString shot = QString::fromLatin1(s.name);
+            if (shot.compare(name, Qt::CaseInsensitive) == 0 || shot.startsWith(name + u'-', Qt::CaseInsensitive))
+                views.emplace_back(shot, s.take);
+        }
+        if (views.empty()) views.emplace_back(name, screens::form(name));
+        for (const auto& [view, take] : views) {
+            QStringList faults;
+            bool looked = false;
+            const bool opened = take(main, [&](QWidget* window) {
+                looked = true;
+                zq::ZqForm* form = formOf(window);
+                if (!form) {
+                    faults << QStringLiteral("not a form");
+                    return true;
+                }
+                checkFrame(name, form, faults);
+                checkLooks(name, form, faults);
+                return true;
+            });
+            EXPECT_TRUE(opened && looked) << view.toStdString() << " was not shown";
+            EXPECT_TRUE(faults.isEmpty()) << view.toStdString() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+        }
+    }
+}
