@@ -13,6 +13,8 @@
 #include "runtime/forms/registry.h"
 #include "runtime/forms/zqform.h"
 #include "runtime/ui/programstyle.h"
+#include "runtime/forms/transaction_text.h"
+#include "runtime/ui/qtui.h"
 #include "runtime/ui/uiservices.h"
 #include "shell/disp.h"
 #include "shell/registerall.h"
@@ -34,17 +36,23 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QSet>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -304,37 +312,72 @@ void checkLooks(const QString& name, zq::ZqForm* form, QStringList& faults) {
 
 }  // namespace
 
-TEST(EveryForm, FrameCaptionsAndPlaces) {
-    zqtest::Watchdog watchdog(600);
-    zqtest::TempFolder dir;
-    QString error;
-    const QString samples = QStringLiteral(NORVEK_SOURCE_DIR "/assets/samples");
-    ASSERT_TRUE(demo::build({dir.file("Datos"), dir.file("NORVEK.INI"), NORVEK_PICTURES_DIR, samples, QString(), QString()},
-                            &error))
-        << error.toStdString();
-    auto& app = zq::app();
-    app.dataPath = zq::withClosingSeparator(dir.file("Datos"));
-    app.graphPath = zq::withClosingSeparator(QStringLiteral(NORVEK_PICTURES_DIR));
-    zq::DatabaseOptions options;
-    options.password = QString::fromLatin1(demo::kShippedPassword);
-    app.dbPassword = options.password;
-    app.db = zq::Database::open(dir.file("Datos/ZQ_DATA.MDB"), options);
-    screens::UnattendedUi ui;
-    zq::setUi(&ui);
-    zq::installProgramStyle();
-    // The program's fonts as the setup installs them.
-    EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("DejaVu Sans"));
-    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Courier New"))).family(), QStringLiteral("Liberation Mono"));
+// The demo folder and the main window with the main menu form, made once
+// for the tests below, as the screenshot tool makes them.
+class EveryForm : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new zqtest::TempFolder;
+        zqtest::TempFolder& dir = *dir_;
+        QString error;
+        const QString samples = QStringLiteral(NORVEK_SOURCE_DIR "/assets/samples");
+        ASSERT_TRUE(demo::build({dir.file("Datos"), dir.file("NORVEK.INI"), NORVEK_PICTURES_DIR, samples, QString(), QString()},
+                                &error))
+            << error.toStdString();
+        auto& app = zq::app();
+        app.dataPath = zq::withClosingSeparator(dir.file("Datos"));
+        app.graphPath = zq::withClosingSeparator(QStringLiteral(NORVEK_PICTURES_DIR));
+        zq::DatabaseOptions options;
+        options.password = QString::fromLatin1(demo::kShippedPassword);
+        app.dbPassword = options.password;
+        app.db = zq::Database::open(dir.file("Datos/ZQ_DATA.MDB"), options);
+        zq::setUi(&ui_);
+        zq::installProgramStyle();
+        // The program's fonts as the setup installs them.
+        EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("DejaVu Sans"));
+        EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Courier New"))).family(), QStringLiteral("Liberation Mono"));
 
-    shell::registerAllForms();
-    auto* main = new zq::MainForm;
-    main->resize(1280, 800);
-    main->show();
-    ZQ_DISP_MOD::ObjCount(1);
-    UNORVEK::ZQObjDsp();
-    ZQ_DISP_MOD::ObjCount(-1);
-    screens::settle(200);
+        shell::registerAllForms();
+        main_ = new zq::MainForm;
+        auto* main = main_;
+        main->resize(1280, 800);
+        main->show();
+        ZQ_DISP_MOD::ObjCount(1);
+        UNORVEK::ZQObjDsp();
+        ZQ_DISP_MOD::ObjCount(-1);
+        screens::settle(200);
+    }
+    // The main window and its forms stay until the process ends, as they do in the program.
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
 
+    // Opens the view and runs `look` on its form while it is shown.
+    static void look(const screens::Take& take, const std::function<void(zq::ZqForm*)>& check) {
+        bool looked = false;
+        take(main_, [&](QWidget* window) {
+            zq::ZqForm* form = formOf(window);
+            if (form) check(form);
+            looked = form != nullptr;
+            return true;
+        });
+        EXPECT_TRUE(looked);
+    }
+    static void look(const char* shot, const std::function<void(zq::ZqForm*)>& check) {
+        const screens::Shot* s = screens::findShot(QString::fromLatin1(shot));
+        ASSERT_TRUE(s) << shot;
+        look(s->take, check);
+    }
+
+    static inline zqtest::TempFolder* dir_ = nullptr;
+    static inline zq::MainForm* main_ = nullptr;
+    static inline screens::UnattendedUi ui_;
+    zqtest::Watchdog watchdog_{600};
+};
+
+TEST_F(EveryForm, FrameCaptionsAndPlaces) {
+    zq::MainForm* main = main_;
     const QStringList forms = zq::registeredForms();
     ASSERT_GT(forms.size(), 40);
     for (const QString& name : forms) {
@@ -366,4 +409,120 @@ TEST(EveryForm, FrameCaptionsAndPlaces) {
             EXPECT_TRUE(faults.isEmpty()) << view.toStdString() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
         }
     }
+}
+
+// The settlement panels' determined-tax column, their description column,
+// their pictures and the reload button's picture.
+TEST_F(EveryForm, SettlementPanelsColumnsAndPictures) {
+    for (const char* panel : {"WFRM022", "WFRM02", "WFRM02REC"}) {
+        SCOPED_TRACE(panel);
+        look(panel, [&](zq::ZqForm* form) {
+            auto* view = form->findChild<QTableView*>(QString::fromLatin1(panel) == u"WFRM022" ? "ctrS16gs" : "ctrS18gs");
+            ASSERT_TRUE(view);
+            EXPECT_EQ(view->model()->headerData(4, Qt::Horizontal).toString(),
+                      QString::fromLatin1(panel) == u"WFRM022" ? QStringLiteral("I Determinado") : QStringLiteral("I. Determinado"));
+            const int description = view->columnWidth(1);
+            for (int c = 0; c < view->model()->columnCount(); ++c)
+                if (c != 1 && !view->isColumnHidden(c)) EXPECT_GT(description, view->columnWidth(c)) << "column " << c;
+            for (const char* picture : {"imgDeterminacion", "imgLogo"}) {
+                auto* l = form->findChild<QLabel*>(picture);
+                ASSERT_TRUE(l) << picture;
+                EXPECT_FALSE(l->pixmap().isNull()) << picture;
+            }
+            if (QString::fromLatin1(panel) != u"WFRM022") {
+                auto* reload = form->findChild<QPushButton*>("Btn_refresh");
+                ASSERT_TRUE(reload);
+                EXPECT_FALSE(reload->icon().isNull());
+            }
+        });
+    }
+}
+
+// Whole texts: a two-digit sequence in the import's box, and the reliefs
+// grid's columns inside the grid beside its buttons.
+TEST_F(EveryForm, SequenceAndReliefAmountShowWhole) {
+    look(screens::form(QStringLiteral("WIMPORTACION"),
+                       {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(12)}),
+         [](zq::ZqForm* form) {
+             auto* box = form->findChild<QLineEdit*>("edtZQVDjmsec");
+             ASSERT_TRUE(box);
+             EXPECT_EQ(box->text(), QStringLiteral("12"));
+             QStyleOptionFrame opt;
+             opt.initFrom(box);
+             const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box);
+             EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()) + 4, room.width());
+         });
+    look("WNUEVARPB-5", [](zq::ZqForm* form) {
+        auto* view = form->findChild<QTableView*>("ctrS113gs");
+        ASSERT_TRUE(view);
+        int shown = 0;
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            if (!view->isColumnHidden(c)) shown += view->columnWidth(c);
+        EXPECT_LE(shown, view->viewport()->width());
+    });
+}
+
+// Every message box: the program's icon in its title bar, a close box
+// without minimise or maximise, and wide enough for its whole title
+// however short its text; the picture inside is the one asked for.
+TEST(MessageBoxes, ProgramIconCloseBoxAndWholeTitle) {
+    zq::app().graphPath = zq::withClosingSeparator(QStringLiteral(NORVEK_PICTURES_DIR));
+    const QString title = QStringLiteral("Norvek - Impuesto sobre los Ingresos Brutos");
+    zq::QtUi ui;
+    QStringList faults;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || seen || !box->isVisible()) return;
+        seen = true;
+        const Qt::WindowFlags f = box->windowFlags();
+        // Without its own set of title-bar buttons a window manager gives it all of them.
+        if (!(f & Qt::CustomizeWindowHint) || (f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)))
+            faults << "minimise or maximise";
+        if (!(f & Qt::WindowCloseButtonHint)) faults << "no close box";
+        if (!drawn(box->windowIcon())) faults << "no icon";
+        if (box->icon() != QMessageBox::Information) faults << "not the information picture";
+        const int need = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
+        if (box->width() < need + 60) faults << QStringLiteral("%1 wide for a title of %2").arg(box->width()).arg(need);
+        box->done(0);
+    });
+    poll.start(20);
+    ui.message({QStringLiteral("Generado"), title, zq::MsgIcon::Information, zq::MsgButtons::Ok, 0});
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u", ").toStdString();
+}
+
+// The box with the focus is framed by a thick dark blue line; the
+// platform's own frame is not.
+TEST(ProgramStyle, FocusedBoxFramedPlainly) {
+    QLineEdit box;
+    box.resize(100, 24);
+    auto frameColour = [&](QStyle* style, bool focus) {
+        QStyleOptionFrame opt;
+        opt.initFrom(&box);
+        opt.rect = box.rect();
+        opt.lineWidth = 1;
+        opt.state |= QStyle::State_Enabled;
+        if (focus) opt.state |= QStyle::State_HasFocus;
+        QImage img(box.size(), QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        style->drawPrimitive(QStyle::PE_PanelLineEdit, &opt, &p, &box);
+        p.end();
+        return std::pair{img.pixel(0, 12) & 0xFFFFFF, img.pixel(1, 12) & 0xFFFFFF};
+    };
+    std::unique_ptr<QStyle> program(zq::makeProgramStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    EXPECT_EQ(frameColour(program.get(), true), std::pair(zq::kFocusFrameRgb, zq::kFocusFrameRgb));
+    EXPECT_NE(frameColour(program.get(), false).first, zq::kFocusFrameRgb);
+    std::unique_ptr<QStyle> platform(QStyleFactory::create(QStringLiteral("Fusion")));
+    EXPECT_NE(frameColour(platform.get(), true), std::pair(zq::kFocusFrameRgb, zq::kFocusFrameRgb));
+}
+
+// A text longer than its box is shown from its start.
+TEST(TransactionText, LongTextShowsItsStart) {
+    QLineEdit box;
+    box.resize(60, 24);
+    zq::txtext::setControlText(&box, QStringLiteral("SERVICIOS DE RESTAURANTES Y CANTINAS SIN ESPECTACULO"));
+    EXPECT_EQ(box.cursorPosition(), 0);
 }
