@@ -6,6 +6,7 @@
 // over another. A form registered later is looked at without being added
 // anywhere, and fails until it has a line in the frame table.
 
+#include "reference/panelparts.h"
 #include "runtime/core/paths.h"
 #include "runtime/db/database.h"
 #include "runtime/forms/appcontext.h"
@@ -43,6 +44,7 @@
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QSet>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -525,4 +527,26 @@ TEST(TransactionText, LongTextShowsItsStart) {
     box.resize(60, 24);
     zq::txtext::setControlText(&box, QStringLiteral("SERVICIOS DE RESTAURANTES Y CANTINAS SIN ESPECTACULO"));
     EXPECT_EQ(box.cursorPosition(), 0);
+}
+
+// A column that fills its grid: the room the others leave, and never less
+// than its longest text (the grid then scrolls sideways).
+TEST(GridColumns, NameColumnFillsAndShowsWhole) {
+    zq::SubfileGrid view;
+    QStandardItemModel model(0, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("Cuit"), QStringLiteral("Nombre Agente"), QStringLiteral("Fecha")});
+    view.setModel(&model);
+    view.resize(400, 200);
+    view.show();
+    reference::fitColumn(&view, 0, QStringLiteral("00-00000000-0"));
+    reference::fitColumn(&view, 2, QStringLiteral("00/00/0000"));
+    reference::fillWithColumn(&view, 1);
+    QCoreApplication::processEvents();
+    const int others = view.columnWidth(0) + view.columnWidth(2);
+    EXPECT_EQ(view.columnWidth(1), view.viewport()->width() - others);
+    const QString longName = QStringLiteral("BANCO DE KALMERIA SOCIEDAD ANONIMA SUCURSAL CENTRO");
+    model.appendRow({new QStandardItem(QStringLiteral("30-50000001-7")), new QStandardItem(longName),
+                     new QStandardItem(QStringLiteral("01/01/2016"))});
+    QCoreApplication::processEvents();
+    EXPECT_GE(view.columnWidth(1), view.fontMetrics().horizontalAdvance(longName));
 }

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QPixmap>
 #include <QTextStream>
 #include <QTimer>
@@ -105,6 +106,26 @@ Take opened(const QString& name, std::function<bool()> open) {
         while (!result && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 50);
         if (!result) err() << "screens: " << name << " no llegó a mostrarse\n";
         return result.value_or(false);
+    };
+}
+
+// The view of `take` with the form's inside made `width` x `height` pixels
+// first (the settlement panels grow to show their settlement after Continuar).
+Take grown(Take take, int width, int height) {
+    return [take, width, height](zq::MainForm* main, const Look& look) {
+        return take(main, [&](QWidget* window) {
+            auto* sub = qobject_cast<QMdiSubWindow*>(window);
+            QWidget* inside = sub ? sub->widget() : window;
+            const QSize frame = window->size() - inside->size();
+            const bool fixed = window->minimumSize() == window->maximumSize();
+            inside->setMinimumSize(0, 0);
+            window->setMinimumSize(0, 0);
+            window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            window->resize(frame + QSize(width, height));
+            if (fixed) window->setFixedSize(window->size());
+            settle();
+            return look(window);
+        });
     };
 }
 
@@ -224,9 +245,12 @@ const std::vector<Shot>& shots() {
         {"TIBDJPERCEP", "Carga de Percepciónes (nueva)", form(QStringLiteral("TIBDJPERCEP"), {QStringLiteral("INS"), zq::Currency::fromInt(20123456786LL), int16_t(2016), int16_t(3), int16_t(0), int16_t(99), zq::Date()})},
         {"TIBDJBANCA", "Carga de Bancarización (nueva)", form(QStringLiteral("TIBDJBANCA"), {QStringLiteral("INS"), zq::Currency::fromInt(20123456786LL), int16_t(2016), int16_t(3), int16_t(0), int16_t(99)})},
         {"WFRM022", "Nueva DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM022"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")})},
+        {"WFRM022-grown", "Nueva DDJJ Mensual - Hecho Imponible (del tamaño tras Continuar)", grown(form(QStringLiteral("WFRM022"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")}), 753, 545)},
         {"WFRM02", "Modifica DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM02"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(0), QStringLiteral("N")})},
+        {"WFRM02-grown", "Modifica DDJJ Mensual - Hecho Imponible (del tamaño tras Continuar)", grown(form(QStringLiteral("WFRM02"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(0), QStringLiteral("N")}), 753, 560)},
         // Opened without a declaration (year 0), so that no sequence is created in the data.
         {"WFRM02REC", "Rectificativa DDJJ Mensual (sin período)", form(QStringLiteral("WFRM02REC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")})},
+        {"WFRM02REC-grown", "Rectificativa DDJJ Mensual (sin período, del tamaño tras Continuar)", grown(form(QStringLiteral("WFRM02REC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")}), 753, 560)},
         {"WNUEVARPB", "Carga de Deducciones", form(QStringLiteral("WNUEVARPB"), {int16_t(1), zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(3), int16_t(2016), int16_t(0), int16_t(1), zq::Date(), int16_t(1)})},
         {"WNUEVARPB-5", "Carga de Deducciones, página Desgravaciones", form(QStringLiteral("WNUEVARPB"), {int16_t(1), zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(3), int16_t(2016), int16_t(0), int16_t(5), zq::Date(), int16_t(1)})},
         {"TIBSALDO", "Carga de Saldo Anterior", opened(QStringLiteral("TIBSALDO"), [] {
