@@ -1,6 +1,7 @@
 #include "import/rimporta.h"
 
 #include "runtime/data/procframe.h"
+#include "runtime/db/staging.h"
 #include "runtime/dialogs/zqaskm.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
@@ -91,6 +92,7 @@ void Execute(zq::Currency& IbCuit) {
     bool first = true;
     const std::vector<Value> key{Value(IbCuit)};
     for (importa.seek(zq::Seek::Ge, key); importa.matchesPrefix(key); importa.moveNext()) {
+        if (!zq::isOwnStaged(importa)) continue;  // another user's import
         if (first || y + 16 > limit) {
             first = false;
             header(IbCuit, today);

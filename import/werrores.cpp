@@ -2,7 +2,7 @@
 
 #include "import/rimporta.h"
 #include "reference/panelparts.h"
-#include "runtime/db/count.h"
+#include "runtime/db/staging.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/tempdb/tempdb.h"
@@ -44,10 +44,16 @@ WERRORES::WERRORES() : WorkPanel(QStringLiteral("WERRORES"), 9375, 5160) {
     addGrid(QStringLiteral("ctrS6gs"), QRect(270, 210, 8085, 4065), columns(), true,
             {[this] {
                  if (!importa_.isOpen()) return false;
-                 return importa_.seek(zq::Seek::Ge, {Value(cuit_)}) && importa_.matchesPrefix({Value(cuit_)});
+                 importa_.seek(zq::Seek::Ge, {Value(cuit_)});
+                 skipOthers();
+                 return !importa_.eof() && importa_.matchesPrefix({Value(cuit_)});
              },
              [this] { return !importa_.isOpen() || importa_.eof() || !importa_.matchesPrefix({Value(cuit_)}); },
-             [this] { return loadRow(); }, [this] { importa_.moveNext(); }});
+             [this] { return loadRow(); },
+             [this] {
+                 importa_.moveNext();
+                 skipOthers();
+             }});
 
     QLabel* l = reference::addLabel(this, "lbl14", QStringLiteral("Cantidad de Errores encontrados:"),
                                     QRect(1665, 4545, 2865, 195));
@@ -106,8 +112,13 @@ void WERRORES::beforeLoad() {
     // Every row of the taxpayer, whatever the pages loaded.
     count_ = 0;
     if (importa_.isOpen())
-        count_ = zq::countEqual(importa_.database(), QStringLiteral("IMPORTA"), {{QStringLiteral("IbCuit"), Value(cuit_)}});
+        count_ = zq::countOwnStaged(importa_.database(), QStringLiteral("IMPORTA"), {{QStringLiteral("IbCuit"), Value(cuit_)}});
     display();
+}
+
+void WERRORES::skipOthers() {
+    // Another user's import of the taxpayer writes its own rows beside these.
+    while (!importa_.eof() && importa_.matchesPrefix({Value(cuit_)}) && !zq::isOwnStaged(importa_)) importa_.moveNext();
 }
 
 bool WERRORES::loadRow() {

@@ -41,6 +41,8 @@ protected:
     void display() override;
 
 private:
+    // Passes over the rows of other users' imports.
+    void skipOthers();
     bool loadRow();
 
     zq::Currency cuit_;

@@ -4,6 +4,7 @@
 #include "withholdings/procedures.h"
 #include "runtime/data/procframe.h"
 #include "runtime/data/recordaccess.h"
+#include "runtime/db/staging.h"
 #include "runtime/delimited/zqdfapi.h"
 #include "runtime/delimited/zqdffuncs.h"
 #include "runtime/dialogs/zqcmddlg.h"
@@ -35,6 +36,9 @@ const QString kOpenError = QStringLiteral("Error de Apertura");
 const QString kImportError = QStringLiteral("Error de Importación");
 const QString kNoDeclaration = QStringLiteral("No existe la DDJJ seleccionada");
 const QString kDone = QStringLiteral("Incorporado.Sin Errores de Importación");
+const QString kBusy = QStringLiteral(
+    "Otro usuario está importando retenciones y percepciones de esta DDJJ.\nNo se importa; intente nuevamente cuando "
+    "termine.");
 constexpr int kMaxItem = 32767;
 
 // The program ended or the main connection closed while the event loop ran.
@@ -227,7 +231,10 @@ public:
     bool run(const FileChooser& choose);
 
 private:
-    bool declarationExists();
+    // The declaration's row in IBDJMAE, nullopt when it does not exist.
+    std::optional<zq::Bookmark> declarationRow();
+    // Empties this connection's rows of a staging table (and those nobody owns).
+    void clearOwn(const QString& table);
     // Stage 1 for one kind; false when the import ends there.
     bool stage(const Layout& l, const FileChooser& choose);
     bool stageFile(const Layout& l, const QString& path);
@@ -261,22 +268,33 @@ private:
     std::set<std::tuple<QString, int16_t, int32_t>> invoices_;
 };
 
-bool Import::declarationExists() {
+std::optional<zq::Bookmark> Import::declarationRow() {
     auto rs = db_.openTable(QStringLiteral("IBDJMAE"), zq::OpenMode::ReadOnly);
     rs.setIndex(QStringLiteral("IIBDJMAE"));
-    return rs.seek(zq::Seek::Eq, key_.values());
+    if (!rs.seek(zq::Seek::Eq, key_.values())) return std::nullopt;
+    return rs.bookmark();
+}
+
+void Import::clearOwn(const QString& table) {
+    zq::Transaction t(db_);
+    zq::clearStaged(db_, table);
+    t.commit();
 }
 
 bool Import::run(const FileChooser& choose) {
-    if (!declarationExists()) {
+    const std::optional<zq::Bookmark> row = declarationRow();
+    if (!row) {
         inform(kNoDeclaration);
         return false;
     }
-    {
-        zq::Transaction t(db_);
-        db_.deleteAll(QStringLiteral("IMPORTA"));
-        t.commit();
+    // One import of a declaration at a time; imports of other declarations
+    // run beside it, each on its own staged rows and error rows.
+    zq::StagingClaim claim(db_, u"PIMPORTARRETPER", *row);
+    if (!claim.acquired()) {
+        inform(kBusy);
+        return false;
     }
+    clearOwn(QStringLiteral("IMPORTA"));
     if (retentions_ && !stage(layoutOf(FileKind::Retentions), choose)) return false;
     if (perceptions_ && !stage(layoutOf(FileKind::Perceptions), choose)) return false;
     if (validate() > 0) return true;
@@ -285,11 +303,7 @@ bool Import::run(const FileChooser& choose) {
 }
 
 bool Import::stage(const Layout& l, const FileChooser& choose) {
-    {
-        zq::Transaction t(db_);
-        db_.deleteAll(QString::fromLatin1(l.table));
-        t.commit();
-    }
+    clearOwn(QString::fromLatin1(l.table));
     std::optional<QString> path = choose(l.kind);
     if (!path) {
         inform(kCancelled);
@@ -317,6 +331,8 @@ bool Import::stageFile(const Layout& l, const QString& path) {
     for (const Field& f : l.fields) columns.push_back(rs.fieldIndex(QString::fromLatin1(f.column)));
     const int year = rs.fieldIndex(QStringLiteral("DJMAno")), month = rs.fieldIndex(QStringLiteral("DJMMes")),
               seq = rs.fieldIndex(QStringLiteral("DJMSec"));
+    const int owner = rs.fieldIndex(QString::fromUtf16(zq::kStagingOwnerColumn));
+    const Value ownerValue(zq::stagingOwner(db_));
     std::vector<Value> values(l.fields.size());
 
     zq::Transaction t(db_);
@@ -331,6 +347,7 @@ bool Import::stageFile(const Layout& l, const QString& path) {
         rs.set(year, Value(key_.year));
         rs.set(month, Value(key_.month));
         rs.set(seq, Value(key_.seq));
+        rs.set(owner, ownerValue);
         try {
             rs.update();
         } catch (const zq::Error& e) {
@@ -346,6 +363,12 @@ bool Import::stageFile(const Layout& l, const QString& path) {
     if (!fault.isEmpty()) {
         t.rollback();
         inform(kImportError + QStringLiteral("\nRegistro %1: %2").arg(count_ + (next < 0 ? 1 : 0)).arg(fault));
+        return false;
+    }
+    if (count_ == 0) {
+        t.rollback();
+        inform(QStringLiteral("El archivo de %1 no tiene registros.\nNo se incorpora nada.")
+                   .arg(l.kind == FileKind::Retentions ? QStringLiteral("retenciones") : QStringLiteral("percepciones")));
         return false;
     }
     t.commit();
@@ -441,10 +464,13 @@ int Import::firstError(FileKind kind, const Line& l) {
 }
 
 void Import::validateKind(const Layout& l, zq::TableRecordset& errors) {
+    const int owner = errors.fieldIndex(QString::fromUtf16(zq::kStagingOwnerColumn));
+    const Value ownerValue(zq::stagingOwner(db_));
     auto rs = db_.openTable(QString::fromLatin1(l.table), zq::OpenMode::ReadOnly);
     rs.setIndex(QStringLiteral("I") + QString::fromLatin1(l.table));
     const QString tipo = l.kind == FileKind::Retentions ? QStringLiteral("RET") : QStringLiteral("PER");
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        if (!zq::isOwnStaged(rs)) continue;  // another user's import
         ++lineNumber_;
         const int code = firstError(l.kind, lineOf(l.kind, rs));
         if (code != 0) {
@@ -456,6 +482,7 @@ void Import::validateKind(const Layout& l, zq::TableRecordset& errors) {
             errors.set("IPTError", Value(static_cast<int16_t>(code)));
             errors.set("IPTLinea", Value(lineNumber_));
             errors.set("IPTDesc", Value(errorText(code, l.kind)));
+            errors.set(owner, ownerValue);
             errors.update();
         }
         if (!run_.step()) throw Stopped{};
@@ -494,7 +521,7 @@ Plan planOf(const zq::Database& db, const Layout& l, const Key& key) {
     staged.setIndex(QStringLiteral("I") + QString::fromLatin1(l.table));
     const QString number = ret ? QStringLiteral("AuxRetNro") : QStringLiteral("AuxPerNro");
     for (staged.moveFirst(); !staged.eof(); staged.moveNext())
-        if (staged.integer(number) > 0) ++p.lines;
+        if (zq::isOwnStaged(staged) && staged.integer(number) > 0) ++p.lines;
     auto target = db.openTable(ret ? QStringLiteral("IBDJRETEN") : QStringLiteral("IBDJPERCEP"), zq::OpenMode::ReadOnly);
     target.setIndex(ret ? QStringLiteral("IIBDJRETEN") : QStringLiteral("IIBDJPERCEP"));
     std::vector<Value> last = key.values();
@@ -511,6 +538,7 @@ int Import::writeLines(const Layout& l, zq::TableRecordset& target, int16_t firs
     int16_t item = first;
     int written = 0;
     for (staged.moveFirst(); !staged.eof(); staged.moveNext()) {
+        if (!zq::isOwnStaged(staged)) continue;  // another user's import
         const Line line = lineOf(l.kind, staged);
         if (line.number <= 0) continue;
         int code = 0;

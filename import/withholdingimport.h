@@ -1,9 +1,18 @@
 #pragma once
 // The import of a declaration's retentions and perceptions from the text
-// files of the withholding agents, in three stages:
+// files of the withholding agents.
 //
-// 1. Reading: each chosen file (retentions first) is staged into its table
-//    (AUXRETEN, AUXPERCEP), emptied whole right before its file is chosen.
+// Every user stages into the same tables (AUXRETEN, AUXPERCEP) and writes
+// the same error table (IMPORTA), each row marked with its owner (see
+// runtime/db/staging.h): an import empties, checks, lists and incorporates
+// its own rows only, and the error panel and report show the user's own.
+// Imports of two declarations run side by side; a second import of one
+// declaration, while another user's runs, is refused with a message.
+//
+// The import runs in three stages:
+//
+// 1. Reading: each chosen file (retentions first) is staged into its table,
+//    this user's rows emptied right before its file is chosen.
 //    A file streams through the delimited reader in one transaction, the
 //    event loop turning and the status bar counting the records; no
 //    transaction is open while a chooser is. A record that cannot be read
@@ -11,8 +20,9 @@
 //    column, a record number below 0 or above 32,766, a record number
 //    repeated, a read failure) ends the import with "Error de Importación"
 //    and the record's position and reason; that file's staging rolls back
-//    and nothing is validated.
-// 2. Validation: every staged line, retentions first, the line number
+//    and nothing is validated. A file without records ends it the same way,
+//    with a message that says so.
+// 2. Validation: every staged line of this user, retentions first, the line number
 //    running on across both files; one IMPORTA row (its first failed check)
 //    per rejected line, all of them in one transaction.
 // 3. Outcome: rejected lines open the error panel WERRORES and nothing is

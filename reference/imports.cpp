@@ -211,9 +211,9 @@ public:
     }
 
     // A staging table holds the last file this connection imported:
-    // emptied of its rows after a cancel or a file that could not be opened
-    // or read, and within the import's transaction otherwise. Other users'
-    // staged rows stay.
+    // emptied of its rows after a cancel, a file that could not be opened
+    // or read, or an engine error, and within the import's transaction
+    // otherwise. Other users' staged rows stay.
     void emptyStaging() {
         if (!m_.staging) return;
         zq::Transaction tr(db_);
@@ -303,11 +303,17 @@ private:
         writer_ = std::make_unique<zq::StagingWriter>(db_, table, columns);
     }
 
-    // Stages the record; one the engine refuses is skipped and counted.
+    // Stages the record. One whose values do not fit the columns is
+    // skipped and counted as unreadable; one the engine refuses (a key the
+    // file already gave) is skipped without a word, as any row the engine
+    // refuses.
     void stage(int64_t position) {
         for (size_t k = 0; k < stagedFields_.size(); ++k) staged_[k] = values_[stagedFields_[k]];
-        if (writer_->add(staged_)) ++written_;
-        else skipped(position);
+        switch (writer_->add(staged_)) {
+        case zq::StagingWriter::Result::Added: ++written_; break;
+        case zq::StagingWriter::Result::Unfit: skipped(position); break;
+        case zq::StagingWriter::Result::Refused: break;
+        }
     }
 
     void skipped(int64_t position) {
@@ -399,8 +405,8 @@ ImportResult importWith(ReferenceFile file, const std::function<std::optional<QS
     zq::ProcedureEnd end;
     const Member& m = member(file);
     lastSkips().erase(file);
+    Import import(m, run);
     try {
-        Import import(m, run);
         import.prepare();
         std::optional<QString> path = choose();
         if (path) {
@@ -412,6 +418,13 @@ ImportResult importWith(ReferenceFile file, const std::function<std::optional<QS
     } catch (const zq::Error& e) {
         r = ImportResult{};
         ZQ_LOCFU_MOD::HandleError(e);
+        // The rollback brought back what this connection had staged from an
+        // earlier file: that goes too, so that no activation takes it for
+        // this one.
+        try {
+            import.emptyStaging();
+        } catch (const zq::Error&) {
+        }
     }
     if (m.staging && r.outFlag == 0 && r.skipped > 0) lastSkips()[file] = {zq::mainDb().impl(), {r.skipped, r.firstSkipped}};
     return r;

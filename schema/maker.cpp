@@ -134,6 +134,7 @@ void makeDatabase(const QString& path, const MakeOptions& options, const std::ve
             db.close();
             throw;
         }
+        if (options.finish) options.finish(made);
         if (options.beforePlacing) options.beforePlacing(made);
         // Into place without ever replacing a file that appeared meanwhile.
         QByteArray from = QFile::encodeName(made), to = QFile::encodeName(target);

@@ -18,6 +18,11 @@ struct MakeOptions {
     // Original: the shape of a database from before the start-up upgrade
     // (without the columns it adds and without IBANOS).
     Shape shape = Shape::Current;
+    // Brings the finished temporary file to its final state (the start-up
+    // upgrade of a database made in the original shape) while nothing else
+    // has it open; what it throws fails the make, and the real name never
+    // holds a file it did not finish.
+    std::function<void(const QString&)> finish;
     // Called with the finished temporary file just before it is put in
     // place under the real name (tests make the maker fail there).
     std::function<void(const QString&)> beforePlacing;

@@ -189,6 +189,28 @@ bool upgradeNewDatabase(QString* error) {
     return ok;
 }
 
+void makeCurrentDatabase(const QString& path, schema::MakeOptions options) {
+    options.shape = schema::Shape::Original;
+    const QString password = options.password;
+    options.finish = [password](const QString& made) {
+        QString why;
+        bool upgraded = false;
+        try {
+            zq::DatabaseOptions o;
+            o.password = password;
+            zq::app().db = zq::Database::open(made, o);
+            upgraded = upgradeNewDatabase(&why);
+        } catch (const zq::Error& e) {
+            why = e.text();
+        }
+        zq::app().db.close();
+        zq::app().db = zq::Database();
+        QFile::remove(made + QStringLiteral(".lck"));  // the upgrade's row-lock side file
+        if (!upgraded) throw zq::Error(zq::err::InvalidArgument, QStringLiteral("No se pudo actualizar la base nueva: %1").arg(why));
+    };
+    schema::makeDatabase(path, options);
+}
+
 }  // namespace subrecords
 
 namespace PSALVA_MOD {

@@ -19,6 +19,7 @@
 // procedure the main menu form's start step runs.
 
 #include "runtime/db/database.h"
+#include "schema/maker.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,13 @@ UpgradeResult upgradeDatabase();
 // warning: the nomenclature comes later; no safety copy left behind of a
 // file just made). False with the reasons in `error` when it failed.
 bool upgradeNewDatabase(QString* error);
+
+// Makes a new database at `path` in the shape the program works with: the
+// delivered (original) shape brought up to date by upgradeNewDatabase, all
+// under a temporary name, so that the real name only ever holds a whole,
+// upgraded file. Throws zq::Error as schema::makeDatabase does; the main
+// connection is closed again afterwards.
+void makeCurrentDatabase(const QString& path, schema::MakeOptions options);
 
 // The safety copy's file name, beside the database.
 inline constexpr const char* kSafetyCopyName = "ZQ_DATA_AntesAct17.MDB";

@@ -14,6 +14,10 @@ struct FieldDef {
     QString name;
     FieldType type = FieldType::Text;
     int width = 0;  // characters of a text field; 0 = no limit
+    // A counter: a 32-bit whole number the engine gives each new row (one
+    // above the highest it ever gave in the table), declared as the table's
+    // row number. A table has at most one.
+    bool counter = false;
 
     bool operator==(const FieldDef&) const = default;
 };

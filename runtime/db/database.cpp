@@ -5,6 +5,7 @@
 #include "runtime/db/dbimpl.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -307,6 +308,8 @@ void Database::createTable(const TableDef& def) {
     auto& d = use(d_);
     if (hasTable(def.name)) throw Error(err::TableExists, QStringLiteral("La tabla '%1' ya existe").arg(def.name));
     if (def.fields.empty()) throw Error(err::InvalidArgument, QStringLiteral("La tabla '%1' no tiene campos").arg(def.name));
+    if (std::count_if(def.fields.begin(), def.fields.end(), [](const FieldDef& f) { return f.counter; }) > 1)
+        throw Error(err::InvalidArgument, QStringLiteral("La tabla '%1' tiene más de un campo autonumérico").arg(def.name));
     QStringList cols;
     for (const auto& f : def.fields) cols << quoteIdent(f.name) + u' ' + detail::declaredType(f);
     beginTrans();

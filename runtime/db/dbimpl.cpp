@@ -22,6 +22,7 @@ QString physicalIndexName(QAnyStringView table, QAnyStringView index) {
 }
 
 QString declaredType(const FieldDef& f) {
+    if (f.counter) return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
     switch (f.type) {
     case FieldType::Integer: return QStringLiteral("SHORT_INT");
     case FieldType::Long: return QStringLiteral("LONG_INT");
@@ -34,10 +35,15 @@ QString declaredType(const FieldDef& f) {
     return {};
 }
 
-FieldDef fieldFromDeclared(const QString& name, const QString& declared) {
+FieldDef fieldFromDeclared(const QString& name, const QString& declared, bool rowNumber) {
     FieldDef f;
     f.name = name;
     QString t = declared.trimmed().toUpper();
+    if (rowNumber && t == u"INTEGER") {
+        f.type = FieldType::Long;
+        f.counter = true;
+        return f;
+    }
     if (t == u"SHORT_INT") f.type = FieldType::Integer;
     else if (t == u"LONG_INT") f.type = FieldType::Long;
     else if (t == u"CURRENCY_INT") f.type = FieldType::Currency;
@@ -356,11 +362,19 @@ std::shared_ptr<const TableDef> DbImpl::table(QAnyStringView name) {
     def->name = stored;
     {
         Stmt st = prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdent(stored)));
+        struct Column {
+            QString name, type;
+            int key;  // position in the primary key, 0 outside it
+        };
+        std::vector<Column> columns;
+        int keyColumns = 0;
         while (st.step()) {
-            QString fname = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-            QString ftype = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
-            def->fields.push_back(fieldFromDeclared(fname, ftype));
+            columns.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
+                               QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))),
+                               sqlite3_column_int(st, 5)});
+            if (columns.back().key > 0) ++keyColumns;
         }
+        for (const Column& c : columns) def->fields.push_back(fieldFromDeclared(c.name, c.type, keyColumns == 1 && c.key == 1));
     }
     QHash<QString, bool> uniqueByName;
     {

@@ -20,7 +20,9 @@ namespace zq::detail {
 
 QString quoteIdent(QAnyStringView name);
 QString declaredType(const FieldDef& f);
-FieldDef fieldFromDeclared(const QString& name, const QString& declared);
+// `rowNumber`: the column is the table's only primary-key column, which an
+// "INTEGER" declaration makes the row number (a counter field).
+FieldDef fieldFromDeclared(const QString& name, const QString& declared, bool rowNumber = false);
 QString physicalIndexName(QAnyStringView table, QAnyStringView index);
 
 // Converts a value to the storage of a field of the given type (error 6 when

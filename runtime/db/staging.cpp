@@ -193,11 +193,60 @@ void emptyReferenceTable(const Database& db, QAnyStringView table) {
 void ensureStagingOwner(const Database& db, QAnyStringView table) {
     auto& d = use(db);
     TableDef def = *d.table(table);
-    if (hasOwnerColumn(d, def)) return;
-    FieldDef f;
-    f.name = ownerColumn();
-    f.type = FieldType::Long;
-    db.addField(def.name, f);
+    Database handle = db;
+    if (!hasOwnerColumn(d, def)) {
+        FieldDef f;
+        f.name = ownerColumn();
+        f.type = FieldType::Long;
+        db.addField(def.name, f);
+    }
+    // A unique index without the owner would make one user's rows collide
+    // with another's of the same key: it is made again with the owner last,
+    // so that the order it gives the rows stays as it was.
+    for (const IndexDef& i : def.indexes) {
+        if (!i.unique || i.fields.contains(ownerColumn(), Qt::CaseInsensitive)) continue;
+        IndexDef withOwner = i;
+        withOwner.fields << ownerColumn();
+        handle.dropIndex(def.name, i.name);
+        handle.createIndex(def.name, withOwner);
+    }
+}
+
+int32_t stagingOwner(const Database& db) { return use(db).owner; }
+
+bool isOwnStaged(const TableRecordset& row) {
+    const int column = row.def().fieldIndex(ownerColumn());
+    if (column < 0) return true;
+    const Value owner = row.value(column);
+    return owner.isNull() || owner.toLong() == stagingOwner(row.database());
+}
+
+long countOwnStaged(const Database& db, QAnyStringView table, const std::vector<std::pair<QString, Value>>& equal) {
+    auto& d = use(db);
+    TableDef def = *d.table(table);
+    std::vector<Value> params;
+    QStringList where;
+    for (const auto& [field, value] : equal) {
+        const FieldDef* f = def.field(field);
+        if (!f) throw Error(err::ItemNotFoundInCollection, QStringLiteral("No existe el campo '%1' en '%2'").arg(field, def.name));
+        where << QStringLiteral("%1 = ?").arg(quoteIdent(f->name));
+        params.push_back(value);
+    }
+    where << ownRows(def, params, d);
+    return static_cast<long>(
+        db.query(QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(quoteIdent(def.name), where.join(QStringLiteral(" AND "))), params)
+            .value(0)
+            .toLong());
+}
+
+StagingClaim::StagingClaim(const Database& db, QStringView name, int64_t key) : db_(db) {
+    auto& d = use(db);
+    offset_ = RowLockFile::offsetFor(QStringLiteral("ZQCLAIM$") + name.toString(), key);
+    acquired_ = d.locks.acquire(offset_);
+}
+
+StagingClaim::~StagingClaim() {
+    if (acquired_ && db_.impl() && db_.impl()->locks.isOpen()) db_.impl()->locks.release(offset_);
 }
 
 void clearStaged(const Database& db, QAnyStringView table) {
@@ -282,7 +331,7 @@ StagingWriter::StagingWriter(const Database& db, QAnyStringView table, const QSt
 
 StagingWriter::~StagingWriter() = default;
 
-bool StagingWriter::add(const std::vector<Value>& values) {
+StagingWriter::Result StagingWriter::add(const std::vector<Value>& values) {
     DbImpl& d = *d_->db.impl();
     d.ensureOpen();
     if (values.size() != d_->fields.size())
@@ -293,19 +342,21 @@ bool StagingWriter::add(const std::vector<Value>& values) {
             detail::bindTyped(st, static_cast<int>(i) + 1, detail::coerce(values[i], *d_->fields[i]), d_->fields[i]->type);
     } catch (const Error&) {
         sqlite3_clear_bindings(st);
-        return false;  // a value that does not fit its column
+        return Result::Unfit;
     }
     if (!d.cursors.empty()) d.detachCursors();
     int rc = sqlite3_step(st);
     sqlite3_reset(st);
     if (rc == SQLITE_DONE) {
         d.noteWrite();
-        return true;
+        return Result::Added;
     }
     // The statement alone is undone, unless the engine lost the transaction.
     if (sqlite3_get_autocommit(d.db) && d.transactionLevel > 0) d.raise(rc);
-    if ((rc & 0xFF) != SQLITE_CONSTRAINT && (rc & 0xFF) != SQLITE_MISMATCH && (rc & 0xFF) != SQLITE_TOOBIG) d.raise(rc);
-    return false;
+    if ((rc & 0xFF) == SQLITE_CONSTRAINT) return Result::Refused;
+    if ((rc & 0xFF) == SQLITE_MISMATCH || (rc & 0xFF) == SQLITE_TOOBIG) return Result::Unfit;
+    d.raise(rc);
+    return Result::Refused;
 }
 
 void registerConversion(const Database& db, const QString& name, std::function<Value(const Value&)> convert) {

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace zq {
@@ -30,8 +31,20 @@ inline constexpr const char16_t* kStagingOwnerColumn = u"ZqOwner";
 // overwritten first, which would write the whole table once more.
 void emptyReferenceTable(const Database& db, QAnyStringView table);
 
-// Adds the owner column to a staging table that lacks it (an older file).
+// Adds the owner column to a staging table that lacks it (an older file),
+// and makes every unique index of the table end with it, so that two users
+// may stage rows of one key side by side. Called inside the caller's
+// write transaction.
 void ensureStagingOwner(const Database& db, QAnyStringView table);
+// The owner this connection's staged rows carry.
+int32_t stagingOwner(const Database& db);
+// Whether a staged row is this connection's: its owner value is this
+// connection's or Null (a row without an owner), or the table has no owner
+// column yet.
+bool isOwnStaged(const TableRecordset& row);
+// This connection's staged rows (and those without an owner) whose fields
+// equal the values.
+long countOwnStaged(const Database& db, QAnyStringView table, const std::vector<std::pair<QString, Value>>& equal);
 // Deletes this connection's staged rows, those of connections no longer
 // open and those without an owner; other live users' rows stay.
 void clearStaged(const Database& db, QAnyStringView table);
@@ -50,14 +63,37 @@ public:
     ~StagingWriter();
     StagingWriter(const StagingWriter&) = delete;
     StagingWriter& operator=(const StagingWriter&) = delete;
-    // False when the values do not fit the columns or the engine refuses
-    // the row (the statement alone is undone). A failure that cost the
-    // whole transaction (a full disk) is raised.
-    bool add(const std::vector<Value>& values);
+    enum class Result {
+        Added,
+        Refused,  // the engine refused the row: a duplicate of a unique index, a constraint
+        Unfit,    // the values do not fit the columns
+    };
+    // Adds the row; when it is not added, the statement alone is undone. A
+    // failure that cost the whole transaction (a full disk) is raised.
+    Result add(const std::vector<Value>& values);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;
+};
+
+// A batch's hold on one set of staged rows (those of one declaration, say)
+// for as long as it runs: while one connection holds it, another one, of
+// this process or another, cannot take it. `name` and `key` name the set.
+// The hold is a byte of the row-lock file, so a process that dies lets go.
+class StagingClaim {
+public:
+    StagingClaim(const Database& db, QStringView name, int64_t key);
+    ~StagingClaim();
+    StagingClaim(const StagingClaim&) = delete;
+    StagingClaim& operator=(const StagingClaim&) = delete;
+    // False when another connection holds it.
+    bool acquired() const { return acquired_; }
+
+private:
+    Database db_;
+    uint64_t offset_ = 0;
+    bool acquired_ = false;
 };
 
 // A one-argument conversion made available to set-wise statements under

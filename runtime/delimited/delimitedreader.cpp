@@ -112,6 +112,7 @@ void DelimitedReader::close() {
     scratch_.clear();
     pos_ = end_ = scanned_ = 0;
     eof_ = failed_ = false;
+    bomChecked_ = utf8_ = false;
     error_.clear();
     line_ = records_ = 0;
     hasRecord_ = more_ = false;
@@ -151,8 +152,43 @@ int DelimitedReader::next() {
     if (!source_) return End;
     if (failed_) return ReadFailed;
     for (;;) {
+        if (!bomChecked_) {
+            // A UTF-8 byte-order mark before the first record: passed over,
+            // and the texts decoded as UTF-8.
+            if (end_ - pos_ < 3 && !eof_) {
+                if (!fill()) {
+                    failed_ = true;
+                    return ReadFailed;
+                }
+                continue;
+            }
+            if (end_ - pos_ >= 3 && std::memcmp(buf_.data() + pos_, "\xEF\xBB\xBF", 3) == 0) {
+                pos_ += 3;
+                utf8_ = true;
+            }
+            bomChecked_ = true;
+        }
         const char* base = buf_.data();
-        const void* nl = std::memchr(base + pos_ + scanned_, '\n', end_ - pos_ - scanned_);
+        // The line ends at LF, at CR LF, or at a CR alone (a file of CR-only
+        // line ends).
+        const char* nl = base + pos_ + scanned_;
+        const char* const last = base + end_;
+        while (nl < last && *nl != '\n' && *nl != '\r') ++nl;
+        if (nl == last) {
+            nl = nullptr;
+        } else if (*nl == '\r') {
+            if (nl + 1 == last && !eof_) {
+                // Whether an LF follows is in the bytes not yet read.
+                scanned_ = size_t(nl - base) - pos_;
+                if (!fill()) {
+                    failed_ = true;
+                    return ReadFailed;
+                }
+                continue;
+            }
+            if (nl + 1 < last && nl[1] == '\n') ++nl;  // CR LF: the CR goes below
+            else if (nl + 1 == last) nl = nullptr;       // a CR that ends the file
+        }
         size_t start = pos_, stop;
         if (nl) {
             stop = size_t(static_cast<const char*>(nl) - base);
@@ -268,6 +304,14 @@ int DelimitedReader::rawField(std::string_view& bytes) {
 int DelimitedReader::text(QString& out, int maxChars) {
     std::string_view bytes;
     int status = rawField(bytes);
+    if (utf8_) {
+        out = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        if (maxChars >= 0 && out.size() > maxChars) {
+            out.truncate(maxChars);
+            status = FieldCut;
+        }
+        return status;
+    }
     if (maxChars >= 0 && bytes.size() > size_t(maxChars)) {
         bytes = bytes.substr(0, size_t(maxChars));
         status = FieldCut;

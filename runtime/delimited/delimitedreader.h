@@ -1,8 +1,9 @@
 #pragma once
-// Reader of delimited text files: one record per line (CR LF or LF), the
+// Reader of delimited text files: one record per line (CR LF, LF or CR), the
 // fields separated by one character, a field optionally enclosed in a
 // string delimiter within which the field delimiter is plain text and a
-// doubled string delimiter stands for one. Bytes are Windows-1252. The file
+// doubled string delimiter stands for one. Bytes are Windows-1252, or UTF-8
+// in a file that starts with its byte-order mark (passed over). The file
 // is streamed through a fixed buffer, so memory does not grow with the file;
 // a line longer than the buffer grows it to that line (up to MaxRecordBytes).
 //
@@ -92,8 +93,11 @@ public:
     // The next field's bytes with its string delimiters removed and doubled
     // ones made single; valid until the next call.
     int rawField(std::string_view& bytes);
-    // As text, decoded from Windows-1252, cut to maxChars (< 0: whole).
+    // As text, decoded from Windows-1252 (UTF-8 in a file with its byte-order
+    // mark), cut to maxChars characters (< 0: whole).
     int text(QString& out, int maxChars = -1);
+    // The file started with a UTF-8 byte-order mark.
+    bool isUtf8() const { return utf8_; }
     // As a number: blanks around it allowed, "." decimals, "," thousands
     // between groups of three digits, an exponent; an empty field is 0.
     int number(double& out);
@@ -112,6 +116,8 @@ private:
     size_t scanned_ = 0;    // bytes after pos_ known to hold no line end
     bool eof_ = false;
     bool failed_ = false;
+    bool bomChecked_ = false;
+    bool utf8_ = false;
     QString error_;
     int64_t line_ = 0;
     int64_t records_ = 0;

@@ -11,6 +11,8 @@ namespace zqdfapi_mod {
 
 int16_t GetText(QString& text, int32_t length) {
     if (length < 0) length = 0;
+    zq::DelimitedReader& reader = zq::delimitedFile();
+    if (reader.isUtf8()) return static_cast<int16_t>(reader.text(text, length));
     // One buffer for every call: the importers read millions of fields.
     static QByteArray buffer;
     buffer.fill(' ', length + 1);

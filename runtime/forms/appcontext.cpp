@@ -32,13 +32,21 @@ void restoreNormalPointer() {
 std::optional<QString> iniFileValue(const QString& file, const QString& key) {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    // UTF-8 when the bytes are valid UTF-8, Windows-1252 (what editors on
-    // Windows write) otherwise.
+    // UTF-16 when the file starts with its byte-order mark (Notepad's
+    // "Unicode"), UTF-8 (with or without its mark) when the bytes are valid
+    // UTF-8, Windows-1252 (what editors on Windows write) otherwise.
     QByteArray bytes = f.read(1 << 20);
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError()) text = cp1252::decode(bytes);
+    QString text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool little = bytes.startsWith("\xFF\xFE");
+        QStringDecoder utf16(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+        text = utf16.decode(QByteArrayView(bytes).sliced(2));
+    } else {
+        if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = utf8.decode(bytes);
+        if (utf8.hasError()) text = cp1252::decode(bytes);
+    }
     bool inSection = false;
     const QStringList lines = text.split(u'\n');
     for (const QString& raw : lines) {
@@ -116,12 +124,10 @@ QString GetIniPath(const QString& folder, const QString& key) {
     return zq::withClosingSeparator(zq::nativePath(*v));
 }
 
-QString FindPicture(const QString& fileName) {
-    QString name = fileName.trimmed();
-    if (name.isEmpty()) return {};
-    QString path = (name.contains(QStringLiteral(":\\")) || name.contains(QStringLiteral("\\\\")))
-                       ? zq::nativePath(name)
-                       : zq::nativePath(zq::app().graphPath + name);
+namespace {
+// The file at `path`, its name compared without regard to letter case; ""
+// when there is none.
+QString existingFile(const QString& path) {
     QFileInfo fi(path);
     if (fi.isFile()) return fi.absoluteFilePath();
     QDir dir = fi.absoluteDir();
@@ -129,6 +135,22 @@ QString FindPicture(const QString& fileName) {
     for (const QString& e : dir.entryList(QDir::Files))
         if (e.compare(fi.fileName(), Qt::CaseInsensitive) == 0) return dir.filePath(e);
     return {};
+}
+
+bool holdsFolder(const QString& name) { return name.contains(QStringLiteral(":\\")) || name.contains(QStringLiteral("\\\\")); }
+}  // namespace
+
+QString FindPicture(const QString& fileName) {
+    QString name = fileName.trimmed();
+    if (name.isEmpty()) return {};
+    return existingFile(holdsFolder(name) ? zq::nativePath(name) : zq::nativePath(zq::app().graphPath + name));
+}
+
+QString FindToolbarPicture(const QString& fileName) {
+    QString path = FindPicture(fileName);
+    const QString name = fileName.trimmed();
+    if (!path.isEmpty() || name.isEmpty() || holdsFolder(name)) return path;
+    return existingFile(zq::nativePath(zq::programFolder() + name));
 }
 
 }  // namespace zq_stdfu_mod

@@ -68,4 +68,7 @@ std::optional<QString> GetIniValue(const QString& folder, const QString& key);
 // drive or network prefix are looked up (without regard to letter case)
 // in the picture folder.
 QString FindPicture(const QString& fileName);
+// A toolbar button's picture: looked up as FindPicture does, then, for a
+// name without a folder, in the program's own folder; "" when neither has it.
+QString FindToolbarPicture(const QString& fileName);
 }  // namespace zq_stdfu_mod

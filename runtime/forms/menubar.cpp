@@ -229,7 +229,7 @@ void ZQToolBar::AddBtn(int16_t, const QString& key, const QString& tip, const QS
         bar_->addSeparator()->setObjectName(key);
         return;
     }
-    QString path = zq_stdfu_mod::FindPicture(bitmap);
+    QString path = zq_stdfu_mod::FindToolbarPicture(bitmap);
     QIcon icon(path);
     if (path.isEmpty() || icon.isNull()) return;  // a button without its picture is left out
     QAction* a = bar_->addAction(icon, QString());

@@ -96,7 +96,8 @@ public:
     QToolBar* TBar() const { return bar_; }
     void setItemCount(int16_t n);
     int16_t ItemCount() const { return count_; }
-    // Adds a button (or a separator). The bitmap is looked up with FindPicture.
+    // Adds a button (or a separator). The bitmap is looked up with
+    // FindToolbarPicture; a button whose picture is found nowhere is left out.
     void AddBtn(int16_t index, const QString& key, const QString& tip, const QString& bitmap, bool separator, bool popup,
                 bool visible, bool enabled, bool checked, bool bitmapsLoaded);
     void ClearToolBar();

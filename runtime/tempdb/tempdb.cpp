@@ -143,11 +143,14 @@ QString RandomName() {
 void SeedRandomNames(quint32 seed) { zq::nameGenerator().seed(seed); }
 
 void AddFieldDef(zq::TableDef& def, const QString& name, int16_t type, int16_t size, bool counter) {
-    if (counter)
-        throw zq::Error(zq::kInvalidFieldType,
-                        QStringLiteral("El campo '%1': los campos autonuméricos no están disponibles").arg(name));
     zq::FieldDef f;
     f.name = name;
+    if (counter) {  // whatever type was asked
+        f.type = zq::FieldType::Long;
+        f.counter = true;
+        def.fields.push_back(std::move(f));
+        return;
+    }
     switch (type) {
     case zq::fieldcode::Integer: f.type = zq::FieldType::Integer; break;
     case zq::fieldcode::Long: f.type = zq::FieldType::Long; break;

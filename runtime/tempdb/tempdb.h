@@ -53,8 +53,8 @@ QString RandomName();
 void SeedRandomNames(quint32 seed);
 
 // Appends a field to a table definition. Types are the codes of
-// zq::fieldcode; error 3259 for any other. Auto-increment fields (counter)
-// are not supported by the record layer: error 3259 as well.
+// zq::fieldcode; error 3259 for any other. With counter the field is an
+// auto-increment 32-bit whole number, whatever type was asked.
 void AddFieldDef(zq::TableDef& def, const QString& name, int16_t type, int16_t size, bool counter = false);
 
 // Replaces the index of that name on the table. `fields` is a field list

@@ -78,7 +78,7 @@ TEST_F(Dialog, ShowsTheKeyReadOnlyAndBothBoxesUntickedAtEveryOpening) {
 }
 
 TEST_F(Dialog, ContinuarImportsTheKindsTicked) {
-    const QString empty = file("empty.txt", {});
+    const QString retentions = file("ret.txt", {Ret().line()});
     struct Case {
         const char* what;
         bool ret, per, fromMenu;
@@ -101,7 +101,7 @@ TEST_F(Dialog, ContinuarImportsTheKindsTicked) {
                 if (c.fromMenu) b->setChecked(true);  // ticked by the space bar, the box keeps the focus
                 else click(b);
             }
-            if (c.ret && c.per) ui.expectFile(empty);
+            if (c.ret && c.per) ui.expectFile(retentions);
             if (!c.choosers.isEmpty()) {
                 // While the import runs the dialog does not close.
                 ui.expectFile(std::nullopt).whenShown([d] {

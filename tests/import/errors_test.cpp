@@ -2,6 +2,7 @@
 
 #include "import/rimporta.h"
 #include "import/werrores.h"
+#include "runtime/db/staging.h"
 #include "runtime/forms/registry.h"
 #include "runtime/report/displaylist.h"
 #include "runtime/report/reportengine.h"
@@ -101,6 +102,33 @@ TEST_F(Errors, TheCountIsEveryRowOfTheTaxpayerWhilePagesLoad) {
         const QStringList d = column(g(p), WERRORES::ColDesc);
         EXPECT_FALSE(d.contains("ANTES") || d.contains("DESPUES"));
     });
+}
+
+// Another user's import of the taxpayer writes error rows of its own beside
+// this user's: the panel, its count and the report list this user's only.
+TEST_F(Errors, AnotherUsersErrorRowsAreNotShown) {
+    zq::Database other = openAnother();
+    {
+        zq::Transaction t(db());
+        zq::ensureStagingOwner(db(), "IMPORTA");
+        t.commit();
+    }
+    auto add = [&](const zq::Database& owner, int from, int n, const QString& text) {
+        for (int i = from; i < from + n; ++i)
+            insert("IMPORTA", {{"IbCuit", Value(cuit(kCuit))}, {"IPTNro", Value(int32_t(i))}, {"IPTTipo", Value("RET")},
+                               {"IPTError", Value(int16_t(1))}, {"IPTLinea", Value(int32_t(i))},
+                               {"IPTDesc", Value(text.arg(i))}, {"ZqOwner", Value(zq::stagingOwner(owner))}});
+    };
+    add(other, 1, 2, QStringLiteral("AJENO %1"));
+    add(db(), 3, 3, QStringLiteral("Error %1"));
+    add(other, 6, 2, QStringLiteral("AJENO %1"));
+    withPanel([&](WERRORES* p) {
+        EXPECT_EQ(column(g(p), WERRORES::ColDesc), (QStringList{"Error 3", "Error 4", "Error 5"}));
+        EXPECT_EQ(shownCount(p), QStringLiteral("3"));
+    });
+    const QString dump = screenDump();
+    for (const char* mine : {"Error 3", "Error 4", "Error 5"}) EXPECT_EQ(countOf(dump, mine), 1) << mine;
+    EXPECT_EQ(countOf(dump, "AJENO"), 0);
 }
 
 TEST_F(Errors, PrintingLeavesTheLinesTheirOrderAndTheCount) {

@@ -52,11 +52,14 @@ TEST_F(Staging, GoodFilesOfEachKindAreStagedAsTheFileSays) {
     q.number = "4";
     q.type = "2";
     q.date = "\"2015021599\"";
-    for (const QByteArray& end : {QByteArray("\r\n"), QByteArray("\n")}) {
-        SCOPED_TRACE(end.size());
-        QString ret = file("ret.txt", {a.line(), b.line(), c.line()}, end);
+    // CR LF, LF or CR alone ends a line; a UTF-8 byte-order mark is passed over.
+    const std::vector<std::pair<QByteArray, QByteArray>> shapes{
+        {"", "\r\n"}, {"", "\n"}, {"", "\r"}, {"\xEF\xBB\xBF", "\r\n"}, {"\xEF\xBB\xBF", "\r"}};
+    for (const auto& [start, end] : shapes) {
+        SCOPED_TRACE(start.toHex().toStdString() + " " + end.toHex().toStdString());
+        QString ret = file("ret.txt", {start + a.line(), b.line(), c.line()}, end);
         // No line end after the last record of the perceptions.
-        QString per = file("per.txt", {p.line() + end + q.line()}, "");
+        QString per = file("per.txt", {start + p.line() + end + q.line()}, "");
         run(ret, per);
         EXPECT_EQ(rows("AUXRETEN", {"IbCuit", "DJMAno", "DJMMes", "DJMSec", "AuxRetNro", "AuxRetAgente", "AuxRetCuit",
                                     "AuxRetSuc", "AuxRetNCons", "AuxRetACons", "AuxRetFecha", "AuxRetImp"}),
@@ -80,7 +83,21 @@ TEST_F(Staging, ProgressAfterFiveRecordsAndNoneForAnEmptyFile) {
     run(file("ret.txt", lines), std::nullopt);
     EXPECT_EQ(main->panel(3), QStringLiteral("RETENCIONES         5"));
     main->setPanel(3, QString());
-    ui.expectMessage("Incorporado");
+    // A file without records (empty, or blank lines only) says so and
+    // incorporates nothing, whatever the other file holds.
+    const long stored = count("IBDJRETEN");
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("\r\n  \r\n"), QByteArray("\xEF\xBB\xBF")}) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        ui.expectMessage("El archivo de percepciones no tiene registros.\nNo se incorpora nada.");
+        run(file("ret.txt", lines), file("empty.txt", {bytes}, ""));
+        EXPECT_TRUE(ui.allAnswered());
+        EXPECT_EQ(main->panel(3), QStringLiteral("RETENCIONES         5"));
+        EXPECT_EQ(count("AUXPERCEP"), 0);
+        EXPECT_EQ(count("IBDJRETEN"), stored);
+        EXPECT_TRUE(errors->calls.empty());
+    }
+    main->setPanel(3, QString());
+    ui.expectMessage("El archivo de retenciones no tiene registros.\nNo se incorpora nada.");
     run(file("empty.txt", {}), std::nullopt);
     EXPECT_EQ(main->panel(3), QString());
     EXPECT_EQ(count("AUXRETEN"), 0);

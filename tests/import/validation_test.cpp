@@ -214,13 +214,18 @@ TEST_F(Validation, ACleanImportAppendsAfterTheExistingItemsAndRecomputesBothTota
     EXPECT_EQ(count("IMPORTA"), 0);
 }
 
-TEST_F(Validation, FilesWithoutRecordsStillRecomputeTheTotals) {
+// A file without records is no import: it says so, and the declaration
+// (its lines and totals) stays as it was.
+TEST_F(Validation, FilesWithoutRecordsIncorporateNothing) {
     db().execute("UPDATE IBDJMAE SET DJMReten = ?, DJMPercep = ?", {Value(money("999")), Value(money("999"))});
     recordRetention(2015, 3, 0, 1);
-    ui.expectMessage("Incorporado.Sin Errores de Importación");
+    ui.expectMessage("El archivo de retenciones no tiene registros.\nNo se incorpora nada.");
     run(file("ret.txt", {}), file("per.txt", {}));
-    EXPECT_EQ(field("IBDJMAE", declaration(), "DJMReten").toCurrency(), money("10"));
-    EXPECT_EQ(field("IBDJMAE", declaration(), "DJMPercep").toCurrency(), money("0"));
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(field("IBDJMAE", declaration(), "DJMReten").toCurrency(), money("999"));
+    EXPECT_EQ(field("IBDJMAE", declaration(), "DJMPercep").toCurrency(), money("999"));
+    EXPECT_EQ(count("IBDJRETEN", declaration()), 1);
+    EXPECT_TRUE(errors->calls.empty());
 }
 
 TEST_F(Validation, AFailureWhileIncorporatingLeavesTheDeclarationUntouched) {

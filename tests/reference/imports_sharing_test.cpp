@@ -10,8 +10,12 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/batchrun.h"
 #include "tests/reference/imports_fixture.h"
+#include "tests/support/helpers.h"
 
 #include <QDialog>
+#include <QProcess>
+#include <cstdio>
+#include <memory>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -19,6 +23,47 @@
 using namespace imptest;
 
 namespace {
+
+// A due-dates file of `n` records, the same keys whoever imports it.
+QStringList dueDateLines(int n) {
+    QStringList lines;
+    for (int i = 0; i < n; ++i) lines << QStringLiteral("%1,%2,%3,20240115").arg(1 + i % 3).arg(i % 10).arg(200001 + i);
+    return lines;
+}
+
+// One user's imports of a good due-dates file, round after round: each
+// must take every record and stage them under this user. The rounds that
+// did not, as texts.
+QStringList dueDateRounds(const QString& path, int records, int rounds) {
+    QStringList faults;
+    for (int round = 0; round < rounds; ++round) {
+        const reference::ImportResult r = reference::importReferenceFile(reference::ReferenceFile::DueDates, path);
+        const long own = zq::countOwnStaged(zq::mainDb(), QStringLiteral("FECAUX"), {});
+        if (r.outFlag != 0 || r.skipped != 0 || r.written != records || !r.message.isEmpty() || own != records)
+            faults << QStringLiteral("ronda %1: salida %2, omitidos %3, escritos %4, propios %5, \"%6\"")
+                          .arg(round)
+                          .arg(r.outFlag)
+                          .arg(r.skipped)
+                          .arg(r.written)
+                          .arg(own)
+                          .arg(r.message);
+    }
+    return faults;
+}
+
+// The other workstation: the same file, the same rounds; its faults on
+// the standard error, their count as the exit code.
+zqtest::HelperRegistration stageDueDates("stage-due-dates", [](const QStringList& args) {
+    zqtest::ScriptedUi ui;
+    zq::app().db = zq::Database::open(args.value(0));
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QStringList faults = dueDateRounds(args.value(1), args.value(2).toInt(), args.value(3).toInt());
+    for (const auto& m : ui.messages()) faults << QStringLiteral("mensaje: ") + m.text;
+    for (const QString& f : faults) std::fprintf(stderr, "%s\n", qPrintable(f));
+    zq::app().db.close();
+    return static_cast<int>(faults.size());
+});
 
 const QString kLiveAgents = QStringLiteral("SELECT AGAgente, AGNombre FROM AGENTES ORDER BY AGAgente");
 
@@ -51,6 +96,44 @@ TEST_F(ImportsTest, EachConnectionActivatesTheFileItImported) {
     zq::app().db = first;
     ASSERT_EQ(reference::importReferenceFile(reference::ReferenceFile::Agents, fileA).outFlag, 0);
     EXPECT_EQ(rowCount("AGEAUX"), 2);
+}
+
+// Two workstations stage one file of the same keys: each stages all of it
+// under its own mark; the staging table's unique index ends with the owner,
+// also in a file whose staging table has the owner column already but an
+// index without it.
+TEST_F(ImportsTest, TwoConnectionsStageTheSameKeysSideBySide) {
+    zq::Database first = db();
+    first.addField("FECAUX", zq::FieldDef{QStringLiteral("ZqOwner"), zq::FieldType::Long});
+    zq::Database second = zq::Database::open(dbPath());
+    const QString path = writeFile("VENC.TXT", dueDateLines(500));
+    EXPECT_EQ(dueDateRounds(path, 500, 1), QStringList());
+    zq::app().db = second;
+    EXPECT_EQ(dueDateRounds(path, 500, 1), QStringList());
+    zq::app().db = first;
+    EXPECT_EQ(rowCount("FECAUX"), 1000);
+    const zq::TableDef staging = first.tableDef("FECAUX");
+    const zq::IndexDef* index = staging.index(u"IFECAUX");
+    ASSERT_NE(index, nullptr);
+    EXPECT_EQ(index->fields, QStringList({"FecAuxCateg", "FecAuxDigito", "FecAuxPeri", "ZqOwner"}));
+    EXPECT_TRUE(index->unique);
+    ASSERT_TRUE(reference::activateDueDates().replaced);
+    EXPECT_EQ(rowCount("FECVENCI"), 500);
+}
+
+// Two processes import the same good file at once, round after round:
+// every import of each takes the whole file.
+TEST_F(ImportsTest, TwoProcessesImportingAtOnceBothTakeTheirWholeFile) {
+    constexpr int kRecords = 3000, kRounds = 20;
+    const QString path = writeFile("VENC.TXT", dueDateLines(kRecords));
+    std::unique_ptr<QProcess> other(
+        zqtest::startHelper("stage-due-dates", {dbPath(), path, QString::number(kRecords), QString::number(kRounds)}));
+    ASSERT_EQ(other->readLine().trimmed(), "ready");
+    EXPECT_EQ(dueDateRounds(path, kRecords, kRounds), QStringList());
+    // The event loop the imports turned may have seen it end already.
+    ASSERT_TRUE(other->state() == QProcess::NotRunning || other->waitForFinished(120000));
+    EXPECT_EQ(other->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(other->exitCode(), 0) << "the other process's faults are on the standard error";
 }
 
 // While an import yields, another window's button that would save is not

@@ -83,7 +83,24 @@ TEST_F(ImportsTest, ADuplicateStagedKeyKeepsTheFirstRecord) {
     EXPECT_EQ(r.outFlag, 0);
     EXPECT_EQ(r.records, 2);
     EXPECT_EQ(r.written, 1);
+    EXPECT_EQ(r.skipped, 0) << "a refused duplicate is no unreadable record";
+    EXPECT_EQ(r.message, QString());
     EXPECT_EQ(rows(kDueDatesOrder), QStringList({"1|4|202401|20240215"}));
+}
+
+// An engine error part way through an import: the import's work rolls
+// back, and the rows this user staged from an earlier file go as well.
+TEST_F(ImportsTest, AnEngineErrorLeavesTheStagingTableEmpty) {
+    ASSERT_EQ(importReferenceFile(ReferenceFile::DueDates, writeFile("OLD.TXT", {"1,4,202401,20240215"})).written, 1);
+    // abs() of the lowest integer fails inside the engine when the third record is added.
+    db().execute(QStringLiteral("CREATE TRIGGER boom AFTER INSERT ON FECAUX WHEN NEW.FecAuxPeri = 202403 "
+                                "BEGIN SELECT abs(-9223372036854775807 - 1); END"));
+    ui.expectMessage("");
+    auto r = importReferenceFile(ReferenceFile::DueDates,
+                                 writeFile("NEW.TXT", {"1,1,202401,20240210", "1,2,202402,20240310", "1,3,202403,20240410"}));
+    EXPECT_EQ(r.outFlag, 1);
+    EXPECT_TRUE(ui.allAnswered()) << "the error was reported";
+    EXPECT_EQ(rowCount("FECAUX"), 0);
 }
 
 TEST_F(ImportsTest, AnEmptyFileLeavesTheStagingTableEmpty) {

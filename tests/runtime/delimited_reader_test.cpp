@@ -6,6 +6,7 @@
 #include "tests/support/testdb.h"
 
 #include <QFile>
+#include <memory>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +82,12 @@ TEST(DelimitedReader, SplitsRecordsAndFields) {
         {"quotes inside an unquoted field stay", "ab\"c,d\n", comma, {{"ab\"c", "d"}}},
         {"no string delimiter", "\"a\",b\n", {',', 0, 10}, {{"\"a\"", "b"}}},
         {"no records at all", "", comma, {}},
+        {"CR alone ends a line", "a,1\rb,2\r\r \rc,3\r", comma, {{"a", "1"}, {"b", "2"}, {"c", "3"}}},
+        {"CR alone, then CR LF, then LF", "a\rb\r\nc\nd", comma, {{"a"}, {"b"}, {"c"}, {"d"}}},
+        {"a UTF-8 byte-order mark: passed over, the texts UTF-8", "\xEF\xBB\xBF" "MU\xC3\x91OZ,1\r\n\xC3\xA9,2\n", comma,
+         {{"MU\u00D1OZ", "1"}, {"\u00E9", "2"}}},
+        {"a byte-order mark alone", "\xEF\xBB\xBF", comma, {}},
+        {"a byte-order mark's bytes later on are Windows-1252", "a\n\xEF\xBB\xBF" "b\n", comma, {{"a"}, {"\u00EF\u00BB\u00BF" "b"}}},
     };
     for (const auto& c : cases) {
         TempFolder dir;
@@ -90,6 +97,30 @@ TEST(DelimitedReader, SplitsRecordsAndFields) {
         EXPECT_FALSE(r.failed()) << c.name;
         EXPECT_EQ(r.next(), DelimitedReader::End) << c.name;
     }
+}
+
+// Line ends and the byte-order mark read the same when the bytes come one
+// at a time (a CR the last byte read so far, an LF still to come).
+TEST(DelimitedReader, LineEndsSplitAcrossReads) {
+    class OneByte : public zq::ByteSource {
+    public:
+        explicit OneByte(QByteArray bytes) : bytes_(std::move(bytes)) {}
+        int64_t read(char* into, int64_t) override {
+            if (pos_ >= bytes_.size()) return 0;
+            *into = bytes_[pos_++];
+            return 1;
+        }
+        QString errorText() const override { return {}; }
+
+    private:
+        QByteArray bytes_;
+        qsizetype pos_ = 0;
+    };
+    DelimitedReader r;
+    ASSERT_EQ(r.open(std::make_unique<OneByte>("\xEF\xBB\xBF" "a,1\r\nb\rc\r\n\r\nd\r"), {',', '"'}), DelimitedReader::Opened);
+    EXPECT_EQ(readAll(r), (Records{{"a", "1"}, {"b"}, {"c"}, {"d"}}));
+    EXPECT_EQ(r.lineNumber(), 5);
+    EXPECT_FALSE(r.failed());
 }
 
 TEST(DelimitedReader, DecodesWindows1252AndCountsLines) {
@@ -255,6 +286,25 @@ TEST(DelimitedFile, ImporterSequenceWithShortRecords) {
     EXPECT_NE(ZQDFRNext(), 0);
     EXPECT_EQ(ZQDFRClose(), 0);
     EXPECT_LT(zqdfapi_mod::GetText(text, 5), 0) << "nothing open";
+}
+
+// A file with a UTF-8 byte-order mark: texts cut to their width in characters.
+TEST(DelimitedFile, Utf8TextsThroughTheWrappers) {
+    TempFolder dir;
+    ASSERT_EQ(ZQDFROpen(writeFile(dir, "\xEF\xBB\xBF" "\"\xC3\x91" "AND\xC3\x9A\",12\r"), 200, ",", "\""), 0);
+    ASSERT_EQ(ZQDFRNext(), 0);
+    QString text;
+    EXPECT_EQ(zqdfapi_mod::GetText(text, 5), 0);
+    EXPECT_EQ(text, QStringLiteral("ÑANDÚ"));
+    double n = 0;
+    EXPECT_EQ(zqdfapi_mod::GetNumber(n), 0);
+    EXPECT_EQ(n, 12);
+    ZQDFRClose();
+    ASSERT_EQ(ZQDFROpen(writeFile(dir, "\xEF\xBB\xBF" "\xC3\x91" "AND\xC3\x9A\n"), 200, ",", "\""), 0);
+    ASSERT_EQ(ZQDFRNext(), 0);
+    EXPECT_EQ(zqdfapi_mod::GetText(text, 2), 1) << "cut";
+    EXPECT_EQ(text, QStringLiteral("ÑA"));
+    ZQDFRClose();
 }
 
 TEST(DelimitedFile, OverflowRaisesErrorSixAndKeepsTheVariable) {

@@ -1,10 +1,14 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
+#include "runtime/forms/menubar.h"
 #include "runtime/forms/zqform.h"
 #include "tests/support/formtest.h"
 #include "tests/support/testdb.h"
 
 #include <QFile>
+#include <QDir>
+#include <QToolBar>
+#include <QImage>
 
 #include <QLineEdit>
 #include <QMdiArea>
@@ -221,4 +225,33 @@ TEST(FindPicture, LooksInThePictureFolderWithoutRegardToCase) {
     EXPECT_EQ(zq_stdfu_mod::FindPicture("  "), QString());
     EXPECT_EQ(zq_stdfu_mod::FindPicture("nada.bmp"), QString());
     EXPECT_EQ(zq_stdfu_mod::FindPicture("C:\\Norvek\\nada.bmp"), QString());
+}
+
+// A toolbar picture is taken from the picture folder first, then from the
+// program's own folder; only a button whose picture is in neither is left out.
+TEST(ToolbarPicture, PictureFolderFirstThenTheProgramFolder) {
+    TempFolder pictures;
+    app().graphPath = pictures.path() + "/";
+    const QString tag = QString::number(QCoreApplication::applicationPid());
+    const QString inPictures = "tb_carpeta_" + tag + ".png", inProgram = "tb_programa_" + tag + ".png";
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(pictures.file(inPictures)));
+    const QString programCopy = QDir(QCoreApplication::applicationDirPath()).filePath(inProgram);
+    ASSERT_TRUE(image.save(programCopy));
+    struct Remove {
+        QString path;
+        ~Remove() { QFile::remove(path); }
+    } cleanup{programCopy};
+
+    QToolBar bar;
+    ZQToolBar tb;
+    tb.setTBar(&bar);
+    tb.AddBtn(1, "Uno", "Uno", inPictures, false, false, true, true, false, true);
+    tb.AddBtn(2, "Dos", "Dos", inProgram.toUpper(), false, false, true, true, false, true);
+    tb.AddBtn(3, "Tres", "Tres", "tb_ninguna_" + tag + ".png", false, false, true, true, false, true);
+    EXPECT_EQ(tb.keys(), (QStringList{"Uno", "Dos"}));
+    EXPECT_EQ(zq_stdfu_mod::FindToolbarPicture(inPictures), pictures.file(inPictures));
+    EXPECT_EQ(zq_stdfu_mod::FindToolbarPicture(inProgram), programCopy);
+    EXPECT_EQ(zq_stdfu_mod::FindPicture(inProgram), QString()) << "other pictures are not looked for in the program folder";
 }

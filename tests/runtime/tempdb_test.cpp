@@ -180,13 +180,11 @@ TEST_F(TempDbTest, FieldAndIndexDefinitions) {
         EXPECT_EQ(def.fields.back().type, c.expected);
         EXPECT_EQ(def.fields.back().width, c.width);
     }
-    for (auto [type, counter] : {std::pair<int16_t, bool>{1, false}, {fieldcode::Long, true}}) {
-        try {
-            zq_stdfu_mod::AddFieldDef(def, QStringLiteral("X"), type, 0, counter);
-            ADD_FAILURE() << "type " << type << " accepted";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.number(), 3259);
-        }
+    try {
+        zq_stdfu_mod::AddFieldDef(def, QStringLiteral("X"), 1, 0);
+        ADD_FAILURE() << "type 1 accepted";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 3259);
     }
     EXPECT_EQ(def.fields.size(), std::size(cases));
 
@@ -212,4 +210,44 @@ TEST_F(TempDbTest, FieldAndIndexDefinitions) {
     ASSERT_NE(ix, nullptr);
     EXPECT_EQ(ix->fields, (QStringList{QStringLiteral("F1"), QStringLiteral("F2")}));
     EXPECT_TRUE(ix->unique);
+}
+
+// A counter field numbers the rows added, 1 up, whatever type was asked; the
+// numbers of deleted rows are not given again, and the field reads back as a
+// counter.
+TEST_F(TempDbTest, ACounterFieldNumbersTheRowsAdded) {
+    TableDef def;
+    def.name = QStringLiteral("C");
+    zq_stdfu_mod::AddFieldDef(def, QStringLiteral("Nro"), fieldcode::Text, 10, true);
+    zq_stdfu_mod::AddFieldDef(def, QStringLiteral("Nombre"), fieldcode::Text, 20);
+    EXPECT_EQ(def.fields[0].type, FieldType::Long);
+
+    Database db = TempDb::database();
+    db.createTable(def);
+    const TableDef stored = db.tableDef(QStringLiteral("C"));
+    const FieldDef* nro = stored.field(u"Nro");
+    ASSERT_NE(nro, nullptr);
+    EXPECT_TRUE(nro->counter);
+    EXPECT_EQ(nro->type, FieldType::Long);
+
+    auto rs = db.openTable(QStringLiteral("C"));
+    for (const char* name : {"uno", "dos", "tres"}) {
+        rs.addNew();
+        rs.set(QStringLiteral("Nombre"), Value(QString::fromLatin1(name)));
+        rs.update();
+    }
+    rs.moveLast();
+    ASSERT_FALSE(rs.eof());
+    rs.deleteRow();
+    rs.addNew();
+    rs.set(QStringLiteral("Nombre"), Value(QStringLiteral("cuatro")));
+    rs.update();
+    std::vector<std::pair<int32_t, QString>> rows;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) rows.emplace_back(rs.value("Nro").toLong(), rs.text("Nombre"));
+    EXPECT_EQ(rows, (std::vector<std::pair<int32_t, QString>>{{1, "uno"}, {2, "dos"}, {4, "cuatro"}}));
+
+    TableDef two = def;
+    two.name = QStringLiteral("D");
+    zq_stdfu_mod::AddFieldDef(two, QStringLiteral("Otro"), fieldcode::Long, 0, true);
+    EXPECT_THROW(db.createTable(two), Error) << "a table has at most one counter";
 }

@@ -138,17 +138,35 @@ TEST_F(Startup, AForeignFileOrAMissingPasswordSettingIsRefusedWithItsReason) {
 }
 
 // An INI written by a Windows editor (Windows-1252) and one in UTF-8 read the same.
-TEST(IniFile, ReadAsUtf8WhenValidElseAsWindows1252) {
+TEST(IniFile, ReadInEveryEncodingAWindowsEditorSaves) {
     TempFolder dir;
     QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + ".INI";
     const QString want = QString::fromUtf8("/srv/Año/datos/");
-    for (bool utf8 : {false, true}) {
+    const QString body = QString::fromUtf8("; configuración\r\n[ZQFiles]\r\nDataPath=/srv/Año/datos\r\n");
+    auto utf16 = [&](bool little) {
+        QByteArray out(little ? "\xFF\xFE" : "\xFE\xFF", 2);
+        for (QChar c : body) {
+            char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+            out.append(little ? lo : hi).append(little ? hi : lo);
+        }
+        return out;
+    };
+    const struct {
+        const char* encoding;
+        QByteArray bytes;
+    } cases[] = {
+        {"Windows-1252", "[ZQFiles]\r\nDataPath=/srv/A\xF1o/datos\r\n"},
+        {"UTF-8", body.toUtf8()},
+        {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF" + body.toUtf8()},
+        {"UTF-16 little-endian with its mark", utf16(true)},
+        {"UTF-16 big-endian with its mark", utf16(false)},
+    };
+    for (const auto& c : cases) {
         QFile f(dir.file(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QByteArray value = utf8 ? QByteArray("/srv/A\xC3\xB1o/datos") : QByteArray("/srv/A\xF1o/datos");
-        f.write("[ZQFiles]\r\nDataPath=" + value + "\r\n");
+        f.write(c.bytes);
         f.close();
-        EXPECT_EQ(zq_stdfu_mod::GetIniPath(dir.path(), "DataPath"), want) << (utf8 ? "UTF-8" : "Windows-1252");
+        EXPECT_EQ(zq_stdfu_mod::GetIniPath(dir.path(), "DataPath"), want) << c.encoding;
     }
 }
 

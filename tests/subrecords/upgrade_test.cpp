@@ -313,3 +313,39 @@ TEST(SafetyCopy, GoesBesideTheOpenedDatabaseWhateverTheCurrentFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A new database in the current shape is upgraded under its temporary name:
+// when it is about to take its real name it is already whole and upgraded,
+// and one that fails at that point leaves nothing behind.
+TEST(MakeCurrent, TheUpgradeRunsBeforeTheFileTakesItsName) {
+    zqtest::TempFolder dir;
+    const QString path = dir.file(QStringLiteral("ZQ_DATA.MDB"));
+    schema::MakeOptions options;
+    options.password = QStringLiteral("clave");
+    bool sawUpgraded = false;
+    options.beforePlacing = [&](const QString& made) {
+        EXPECT_FALSE(QFileInfo::exists(path)) << "nothing under the real name yet";
+        zq::DatabaseOptions o;
+        o.password = QStringLiteral("clave");
+        o.rowLocks = false;
+        sawUpgraded = zq::Database::open(made, o).hasTable(u"IBANOS");
+    };
+    subrecords::makeCurrentDatabase(path, options);
+    EXPECT_TRUE(sawUpgraded) << "the temporary file was upgraded before it was put in place";
+    EXPECT_FALSE(zq::mainDb().isOpen());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("ZQ_DATA.MDB"))
+        << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+
+    const QString second = dir.file(QStringLiteral("OTRA.MDB"));
+    schema::MakeOptions failing;
+    failing.beforePlacing = [](const QString&) { throw zq::Error(zq::err::DiskFull, QStringLiteral("disco lleno")); };
+    EXPECT_THROW(subrecords::makeCurrentDatabase(second, failing), zq::Error);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("ZQ_DATA.MDB"))
+        << "a make that fails at the end leaves nothing of its own behind";
+    subrecords::makeCurrentDatabase(second, schema::MakeOptions());
+    EXPECT_TRUE(zq::Database::open(second).hasTable(u"IBANOS"));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include "runtime/db/collation.h"
 #include "runtime/db/database.h"
 #include "runtime/db/tablerecordset.h"
+#include "runtime/forms/appcontext.h"
 #include "tests/support/testdb.h"
 #include "tools/demo/demo.h"
 
@@ -95,7 +96,9 @@ TEST_F(SqliteShell, OrdersLikeTheProgramAndItsChangesKeepTheIndexesSound) {
     EXPECT_EQ(check.out, QStringLiteral("ok\n")) << check.err.toStdString();
 
     // The program seeks the changed name on its name index, in any letter case.
-    zq::Database db = zq::Database::open(db_, zq::DatabaseOptions{QString::fromLatin1(demo::kShippedPassword)});
+    zq::DatabaseOptions options;
+    options.password = zq::iniFileValue(data_.file(QStringLiteral("norvek.INI")), QStringLiteral("DbPassword")).value_or(QString());
+    zq::Database db = zq::Database::open(db_, options);
     auto rs = db.openTable(QStringLiteral("LOCALIDAD"), zq::OpenMode::ReadOnly);
     rs.setIndex(QStringLiteral("ILOC1"));
     ASSERT_TRUE(rs.seek(zq::Seek::Ge, {zq::Value(QStringLiteral("ANGELES"))}));

@@ -21,6 +21,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRandomGenerator>
 
 namespace demo {
 
@@ -38,6 +39,15 @@ const Locality kLocalities[] = {
     {"ALTO PEÑASCO", "5400", 1},    {"CAMPOSOL", "8300", 4},      {"DISTRITO CENTRAL", "1000", 23},
 };
 
+// A password for a new folder: 20 letters and digits from the system's
+// random source.
+QString newPassword() {
+    static const char kChars[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    QString pw;
+    for (int i = 0; i < 20; ++i) pw += QLatin1Char(kChars[QRandomGenerator::system()->bounded(int(sizeof kChars) - 1)]);
+    return pw;
+}
+
 bool writeIni(const Options& o, QString* error) {
     if (QFileInfo::exists(o.iniFile)) return true;
     QDir().mkpath(QFileInfo(o.iniFile).absolutePath());
@@ -48,7 +58,7 @@ bool writeIni(const Options& o, QString* error) {
     }
     QString text = QStringLiteral("[ZQFiles]\r\nDataPath=%1\r\nGraphPath=%2\r\nDbPassword=%3\r\n")
                        .arg(QDir(o.dataFolder).absolutePath() + u'/', QDir(o.pictureFolder).absolutePath() + u'/',
-                            QString::fromLatin1(kShippedPassword));
+                            newPassword());
     f.write(text.toUtf8());
     return true;
 }
@@ -185,9 +195,13 @@ bool build(const Options& o, QString* error, QString* log) {
     try {
         // A delivered database, brought up to date by the start-up upgrade
         // before anything is loaded into it.
-        schema::makeDatabase(db, schema::MakeOptions{pw, schema::Shape::Original});
-        zq::app().db = zq::Database::open(db, zq::DatabaseOptions{pw});
-        ok = subrecords::upgradeNewDatabase(error) && load(o, error, log);
+        schema::MakeOptions make;
+        make.password = pw;
+        subrecords::makeCurrentDatabase(db, make);
+        zq::DatabaseOptions open;
+        open.password = pw;
+        zq::app().db = zq::Database::open(db, open);
+        ok = load(o, error, log);
     } catch (const zq::Error& e) {
         *error = e.text();
     }

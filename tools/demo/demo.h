@@ -13,9 +13,6 @@
 
 namespace demo {
 
-// The database password the program ships with, as the setting's value.
-inline constexpr const char* kShippedPassword = "Kq7Tm3Zx9Lp2";
-
 struct Options {
     QString dataFolder;     // where ZQ_DATA.MDB lives
     QString iniFile;        // the program's configuration file to write
@@ -28,7 +25,9 @@ struct Options {
 // The folder the import dialogs open in ("C:\Norvek", a "Norvek" folder in the home folder).
 QString defaultImportFolder();
 
-// Writes the configuration file, the documents and the copies of the
+// Writes the configuration file (a new one with a database password of its
+// own, chosen at random: the folder's database opens only with the password
+// its configuration file holds), the documents and the copies of the
 // sample files that are missing, and makes the database when it is
 // missing; what exists is kept as it is (the user's data). Returns false with `error` set when something failed; a database
 // half made is removed again.

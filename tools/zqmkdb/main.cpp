@@ -128,30 +128,10 @@ int run(const QStringList& argv, QTextStream& out, QTextStream& err) {
                                                               .arg(a.iniFile, a.iniKey));
             options.password = *v;
         }
-        if (a.originalShape) {
-            schema::makeDatabase(a.path, options);
-        } else {
-            // The shape of a delivered database, then the start-up upgrade once.
-            options.shape = schema::Shape::Original;
-            schema::makeDatabase(a.path, options);
-            QString why;
-            bool upgraded = false;
-            try {
-                zq::DatabaseOptions o;
-                o.password = options.password;
-                zq::app().db = zq::Database::open(a.path, o);
-                upgraded = subrecords::upgradeNewDatabase(&why);
-            } catch (const zq::Error& e) {
-                why = e.text();
-            }
-            zq::app().db.close();
-            zq::app().db = zq::Database();
-            QFile::remove(a.path + QStringLiteral(".lck"));  // the upgrade's row-lock side file
-            if (!upgraded) {
-                for (const char* suffix : {"", "-wal", "-shm", ".lck"}) QFile::remove(a.path + QString::fromLatin1(suffix));
-                throw zq::Error(zq::err::InvalidArgument, QStringLiteral("No se pudo actualizar la base nueva: %1").arg(why));
-            }
-        }
+        // The current shape is the delivered one brought up to date by the
+        // start-up upgrade, done before the file takes its name.
+        if (a.originalShape) schema::makeDatabase(a.path, options);
+        else subrecords::makeCurrentDatabase(a.path, options);
     } catch (const zq::Error& e) {
         err << "zqmkdb: " << e.text() << "\n";
         return 1;
