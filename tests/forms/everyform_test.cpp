@@ -330,7 +330,7 @@ protected:
         app.dataPath = zq::withClosingSeparator(dir.file("Datos"));
         app.graphPath = zq::withClosingSeparator(QStringLiteral(NORVEK_PICTURES_DIR));
         zq::DatabaseOptions options;
-        options.password = QString::fromLatin1(demo::kShippedPassword);
+        options.password = zq::iniFileValue(dir.file("NORVEK.INI"), QStringLiteral("DbPassword")).value_or(QString());
         app.dbPassword = options.password;
         app.db = zq::Database::open(dir.file("Datos/ZQ_DATA.MDB"), options);
         zq::setUi(&ui_);
