@@ -334,6 +334,14 @@ void WNUEVARPB::formLoad() {
     // "Concepto" and "Ley" are the widest columns of their grids.
     grid(Balance).view->setColumnWidth(9, 300);
     grid(Relief).view->setColumnWidth(6, 260);
+    // The reliefs' numbers at their widths, so that the amount shows whole beside the law.
+    reference::fitColumn(grid(Relief).view, 4, QStringLiteral("0000"));
+    reference::fitColumn(grid(Relief).view, 5, QStringLiteral("000.00"));
+    reference::fitColumn(grid(Relief).view, 7, QStringLiteral("0000000.00"));
+    // The agents' names show whole.
+    for (int p = 0; p < kPages; ++p)
+        for (int c = 0; c < grid(p).model->columnCount(); ++c)
+            if (grid(p).model->column(c).field == u"AGNombre") reference::fillWithColumn(grid(p).view, c);
     currentPage_ = 0;
     tabClicked(0);
 }

@@ -182,7 +182,8 @@ private:
         text(name_.toUpper(), 199, 43, 548, 57, kLeft);
         text(picture(month_, "#0;-0"), 612, 43, 625, 57, kRight);
         text(picture(year_, "###0;-##0"), 637, 43, 664, 57, kRight);
-        text(picture(sequence_, "0"), 710, 43, 716, 57, kRight);
+        // Written from its left edge, so that a sequence of two digits keeps clear of "Sec.:".
+        text(picture(sequence_, "0"), 710, 43, 730, 57, kLeft);
         attributes(kSans, 8, true);
         text(QStringLiteral("Contribuyente:"), 18, 44, 100, 56, kLeft);
         text(QStringLiteral("Periodo:"), 563, 44, 610, 56, kLeft);

@@ -54,7 +54,8 @@ WIMPORTACION::WIMPORTACION() : WorkPanel(QStringLiteral("WIMPORTACION"), 9525, 2
     label(this, "lbl3", QStringLiteral("/"), 3840, 750);
     ano_ = lockedBox(this, "edtZQVDjmano", QRect(3960, 690, 570, 315), 4, true);
     label(this, "lbl4", QStringLiteral("Secuencia"), 4845, 750);
-    sec_ = lockedBox(this, "edtZQVDjmsec", QRect(5880, 690, 255, 315), 1, true);
+    // Wide enough for a two-digit sequence.
+    sec_ = lockedBox(this, "edtZQVDjmsec", QRect(5880, 690, 420, 315), 2, true);
 
     auto box = [this](const char* name, int y) {
         auto* c = new QCheckBox(this);

@@ -193,6 +193,9 @@ void WNUEVOPC::formLoad() {
     payments::addPaymentKinds(kinds_);
     offices_.SourceControl(grid(Payments).view, 7);
     payments::addOffices(offices_);
+    // The kinds and offices show whole.
+    reference::fitColumn(grid(Payments).view, 5, QStringLiteral("Por Venta de Automotores"));
+    reference::fitColumn(grid(Payments).view, 7, QStringLiteral("Sin Determinar"));
     stack_->setCurrentIndex(0);
 }
 

@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
 
 #include <functional>
 
@@ -106,6 +109,46 @@ void setUpList(zq::SubfileGrid* view, bool wrapWords) {
     if (!wrapWords) view->setWordWrap(false);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every column at least as wide as its caption.
+    QHeaderView* h = view->horizontalHeader();
+    const int margin = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 8;
+    for (int c = 0; view->model() && c < h->count(); ++c) {
+        const int caption = h->fontMetrics().horizontalAdvance(view->model()->headerData(c, Qt::Horizontal).toString());
+        if (h->sectionSize(c) < caption + margin) h->resizeSection(c, caption + margin);
+    }
+}
+
+void fitColumn(zq::SubfileGrid* view, int column, const QString& widest) {
+    QHeaderView* h = view->horizontalHeader();
+    h->setSectionResizeMode(column, QHeaderView::Interactive);
+    const QString caption = view->model() ? view->model()->headerData(column, Qt::Horizontal).toString() : QString();
+    const int margin = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 8;
+    h->resizeSection(column, std::max(view->fontMetrics().horizontalAdvance(widest) + 10,
+                                      h->fontMetrics().horizontalAdvance(caption) + margin));
+}
+
+void fillWithColumn(zq::SubfileGrid* view, int column) {
+    QHeaderView* h = view->horizontalHeader();
+    h->setSectionResizeMode(column, QHeaderView::Interactive);
+    auto fit = [view, h, column] {
+        if (column >= h->count() || view->isColumnHidden(column)) return;
+        int others = 0;
+        for (int c = 0; c < h->count(); ++c)
+            if (c != column && !view->isColumnHidden(c)) others += h->sectionSize(c);
+        const int room = view->viewport()->width() - others;
+        // (public through the base class)
+        const int wanted = std::max(static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column),
+                                    h->sectionSizeHint(column));
+        const int width = std::max(room, wanted);
+        if (h->sectionSize(column) != width) h->resizeSection(column, width);
+    };
+    new ResizeFollower(view, view, fit);
+    if (QAbstractItemModel* m = view->model()) {
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, view, fit, Qt::QueuedConnection);
+        QObject::connect(m, &QAbstractItemModel::modelReset, view, fit, Qt::QueuedConnection);
+        QObject::connect(m, &QAbstractItemModel::layoutChanged, view, fit, Qt::QueuedConnection);
+    }
+    fit();
 }
 
 zq::GridColumn gridColumn(const char* field, int16_t type, int16_t size, const QString& caption, const QString& picture,

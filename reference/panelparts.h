@@ -46,6 +46,15 @@ QLineEdit* addCounter(QWidget* parent, const char* name, const QRect& twipsGeome
 // with `wrapWords` false a long text stays on one line of its cell.
 void setUpList(zq::SubfileGrid* view, bool wrapWords = true);
 
+// Sets the width of `column` to show its caption and `widest` (a sample of
+// its widest value) whole.
+void fitColumn(zq::SubfileGrid* view, int column, const QString& widest);
+// Makes `column` take the room the other shown columns leave, and never
+// less than its caption and the longest text among the rows it shows
+// (the grid then scrolls sideways): it keeps that width as rows are
+// loaded and as the grid is resized.
+void fillWithColumn(zq::SubfileGrid* view, int column);
+
 zq::GridColumn gridColumn(const char* field, int16_t type, int16_t size, const QString& caption,
                           const QString& picture = {}, int maxLength = 0);
 

@@ -159,7 +159,7 @@ void WTABLAAGENTE::formLoad() {
     fit(ColFecIni, QStringLiteral("00/00/0000"));
     fit(ColFecFin, QStringLiteral("00/00/0000"));
     fit(ColGrupo, QStringLiteral("WW"));
-    h->setSectionResizeMode(ColNombre, QHeaderView::Stretch);
+    reference::fillWithColumn(view, ColNombre);
 }
 
 void WTABLAAGENTE::loadPictures() {

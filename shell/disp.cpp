@@ -10,6 +10,7 @@
 #include <optional>
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
+#include "runtime/ui/programstyle.h"
 #include "runtime/ui/startup.h"
 #include "runtime/ui/uiservices.h"
 #include "shell/unorvek.h"
@@ -21,6 +22,7 @@ int Main() { return Main(zq::programFolder()); }
 int Main(const QString& folder) {
     // Qt's own dialogs and buttons (file and print dialogs, Yes/No) speak Spanish.
     zq::installSpanishQtTranslations();
+    zq::installProgramStyle();
     auto& a = zq::app();
     a.dataPath = zq_stdfu_mod::GetIniPath(folder, QStringLiteral("DataPath"));
     a.graphPath = zq_stdfu_mod::GetIniPath(folder, QStringLiteral("GraphPath"));

@@ -18,6 +18,7 @@ TIBSOCIOS::TIBSOCIOS()
     : TransactionForm(QStringLiteral("TIBSOCIOS"), 8040, 3645, QStringLiteral("IBSOCIOS"), QStringLiteral("IIBSOCIOS"),
                       QStringLiteral("IbSocios")) {
     setWindowTitle(QStringLiteral("Socios"));
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false});
     background_ = reference::addBackground(this);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 

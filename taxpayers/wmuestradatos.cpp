@@ -36,6 +36,7 @@ QLineEdit* shown(QWidget* parent, const char* name, const QRect& twipsGeometry, 
 
 WMUESTRADATOS::WMUESTRADATOS() : WorkPanel(QStringLiteral("WMUESTRADATOS"), 9015, 2385) {
     setWindowTitle(QStringLiteral("Eliminar Datos del Contribuyente"));
+    setWindowStyle({.border = zq::Border::Sizable, .icon = true});
     background_ = reference::addBackground(this, "imgFondo");
 
     borrar_ = reference::addButton(this, "Btn_borrar", {8130, 195, 615, 615});

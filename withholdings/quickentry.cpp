@@ -35,7 +35,7 @@ void setText(QLineEdit* box, const QString& text) {
 
 QuickEntry::QuickEntry(const QString& name, int widthTwips, int heightTwips, Policy policy)
     : WorkPanel(name, widthTwips, heightTwips), policy_(std::move(policy)) {
-    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = true, .maxButton = false, .icon = true});
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
     background_ = reference::addBackground(this);
 }
 

@@ -47,7 +47,7 @@ TIBDJPERCEP::TIBDJPERCEP()
     cmbZQA47_->setGeometry(reference::pixelRect({2280, 1440, 2100, 315}));
     wh::fieldLabel(this, "lblFecha", QStringLiteral("Fecha"), {240, 1910, 2040, 255});
     auto* edtZQA112 = wh::entryBox(this, "edtZQA112", {2280, 1880, 1380, 315}, 10, true);
-    wh::fieldLabel(this, "lblConstancia", QStringLiteral("Constancia  Número"), {240, 2350, 2040, 255});
+    wh::fieldLabel(this, "lblConstancia", QStringLiteral("Constancia  Número"), {180, 2350, 2100, 255});
     edtZQA50_ = wh::entryBox(this, "edtZQA50", {2280, 2320, 1380, 315}, 10, true);
     wh::fieldLabel(this, "lblAno", QStringLiteral("Año"), {3720, 2350, 420, 255});
     edtZQA51_ = wh::entryBox(this, "edtZQA51", {4140, 2320, 600, 315}, 4, true);

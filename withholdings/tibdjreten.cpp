@@ -34,7 +34,7 @@ TIBDJRETEN::TIBDJRETEN()
     wh::boxGroup(this, "fraConstancia", QStringLiteral("Datos de la Constancia"), {120, 1320, 5100, 1800});
     wh::fieldLabel(this, "lblSucursal", QStringLiteral("Sucursal"), {240, 1680, 900, 255});
     edtZQA244_ = wh::entryBox(this, "edtZQA244", {1140, 1650, 660, 315}, 4, true);
-    wh::fieldLabel(this, "lblNumero", QStringLiteral("Número"), {1920, 1680, 780, 255});
+    wh::fieldLabel(this, "lblNumero", QStringLiteral("Número"), {1860, 1680, 840, 255});
     edtZQA60_ = wh::entryBox(this, "edtZQA60", {2700, 1650, 1380, 315}, 10, true);
     wh::fieldLabel(this, "lblAno", QStringLiteral("Año"), {4200, 1680, 420, 255});
     edtZQA61_ = wh::entryBox(this, "edtZQA61", {4620, 1650, 540, 315}, 4, true);

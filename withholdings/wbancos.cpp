@@ -64,7 +64,7 @@ void WBANCOS::formLoad() {
     h->resizeSection(ColCuenta, cells.horizontalAdvance(QStringLiteral("00000000000")) + 10);
     h->resizeSection(ColTipoDesc, cells.horizontalAdvance(QStringLiteral("Caja de Ahorro en Dólares")) + 10);
     h->resizeSection(ColCbu, cells.horizontalAdvance(QStringLiteral("0000000000000000000000")) + 10);
-    h->setSectionResizeMode(ColNombre, QHeaderView::Stretch);
+    reference::fillWithColumn(view, ColNombre);
 }
 
 void WBANCOS::openRecordsets() {

@@ -39,9 +39,9 @@ WRETENCIONES::WRETENCIONES()
     frame->lower();
     label("lblSuc", QStringLiteral("Sucursal"), {240, 1965, 960, 285});
     integerEntry("edtZQVDjretsuc", {1200, 1920, 600, 330}, &suc_, 4, kShortPicture);
-    label("lblNcons", QStringLiteral("Número"), {1890, 1965, 780, 285});
+    label("lblNcons", QStringLiteral("Número"), {1860, 1965, 840, 285});
     currencyEntry("edtZQVDjretncons", {2700, 1920, 1200, 330}, &ncons_, 10, 0, QStringLiteral("#########0;-########0"));
-    label("lblAcons", QStringLiteral("Año"), {4020, 1965, 450, 285});
+    label("lblAcons", QStringLiteral("Año"), {3960, 1965, 450, 285});
     integerEntry("edtZQVDjretacons", {4440, 1920, 600, 330}, &acons_, 4, kShortPicture);
     label("lblFec", QStringLiteral("Fecha"), {240, 2535, 780, 285});
     dateEntry({1020, 2490, 1200, 330});

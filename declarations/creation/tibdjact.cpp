@@ -75,7 +75,7 @@ TIBDJACT::TIBDJACT()
     label(this, "lblCodigo", QStringLiteral("Codigo"), {240, 870, 900, 255});
     auto* edtZQA5 = box(this, "edtZQA5", {1140, 840, 900, 315}, 6);
     auto* edtZQA6 = box(this, "edtZQA6", {2100, 840, 5460, 315}, 254, Qt::AlignLeft | Qt::AlignVCenter);
-    label(this, "lblAlic", QStringLiteral("Alic"), {7680, 720, 600, 255});
+    label(this, "lblAlic", QStringLiteral("Alic"), {7680, 720, 600, 240});
     label(this, "lbl2017", QStringLiteral("2017"), {7680, 960, 600, 255});
     auto* edtZQA332 = box(this, "edtZQA332", {8340, 840, 720, 315}, 5);
     edtZQA7_ = box(this, "edtZQA7", {9120, 840, 720, 315}, 5);
@@ -103,7 +103,8 @@ TIBDJACT::TIBDJACT()
     label(this, "lblAlicuota", QStringLiteral("Alicuota Aplicada"), {2700, 2430, 2040, 255});
     auto* edtZQA147 = box(this, "edtZQA147", {4800, 2400, 720, 315}, 5);
     baseLabel_ = label(this, "Txt_bimponible", QStringLiteral("Base Imponible"), {240, 2910, 1560, 255});
-    edtZQA25_ = box(this, "edtZQA25", {1800, 2880, 1620, 315}, 11);
+    // A little way from its caption, which is the longer "Base Imponible" for a taxed activity.
+    edtZQA25_ = box(this, "edtZQA25", {1860, 2880, 1560, 315}, 11);
     // The spare box: no border, the colours of the buttons' face.
     edtZQA298_ = new QLineEdit(this);
     edtZQA298_->setObjectName(QStringLiteral("edtZQA298"));

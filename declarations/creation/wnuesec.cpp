@@ -51,7 +51,7 @@ QLineEdit* shownBox(QWidget* parent, const char* name, const QRect& r, int lengt
 
 WNUESEC::WNUESEC() : WorkPanel(QStringLiteral("WNUESEC"), 9765, 3945) {
     setWindowTitle(QStringLiteral("Nueva Secuencia"));
-    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false});
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
     background_ = reference::addBackground(this);
     background_->setGeometry(reference::pixelRect({0, 30, 9765, 3915}));
     area(this, "fraCampos", {150, 150, 8715, 3630}, QColor(0xC0, 0xC0, 0xC0), Qt::blue);

@@ -43,6 +43,18 @@ QLabel* addCaption(QWidget* parent, const char* name, const QString& text, const
     return l;
 }
 
+// A label of one letter per line, its font made small enough that every line shows.
+void fitLinesToHeight(QLabel* l) {
+    const int lines = static_cast<int>(l->text().count(u'\n')) + 1;
+    const int room = l->height() - 2 * l->frameWidth();
+    QFont f = l->font();
+    for (qreal size = f.pointSizeF(); size > 4; size -= 0.5) {
+        f.setPointSizeF(size);
+        if (QFontMetrics(f).lineSpacing() * lines <= room) break;
+    }
+    l->setFont(f);
+}
+
 QLineEdit* box(zq::ZqForm* form, const char* name, const QRect& r, zq::BoxKind kind, bool locked,
                Qt::Alignment a = kRight) {
     QLineEdit* b = reference::addBox(form, name, r, a);
@@ -101,7 +113,7 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
              gridColumn("ActDes", fc::Text, 254, QStringLiteral("Descripcion")),
              gridColumn("DJAImp", fc::Currency, 0, QStringLiteral("Bse Imponible"), kDeduction),
              gridColumn("DJAAlic", fc::Currency, 0, QStringLiteral("Alicuota"), QStringLiteral("#0.00;-0.00")),
-             gridColumn("DJAImpDet", fc::Currency, 0, QStringLiteral("I Determinado"), kDeduction),
+             gridColumn("DJAImpDet", fc::Currency, 0, layout.taxCaption, kDeduction),
              gridColumn("DJACantUni", fc::Integer, 0, QStringLiteral("Unidad"), QStringLiteral("###0;-##0")),
              gridColumn("IbActivNro", fc::Integer, 0, QStringLiteral("Ib Activ Nro"), QStringLiteral("#0;-0")),
              gridColumn("DJANro", fc::Integer, 0, QStringLiteral("DJA Nro"), QStringLiteral("#0;-0")),
@@ -189,6 +201,17 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
     word->setAlignment(Qt::AlignCenter);
     word->setFrameShape(QFrame::Box);
     word->setGeometry(reference::pixelRect({10035, 3420, 615, 2640}));
+    fitLinesToHeight(word);
+    // The picture of the word over the label (the label shows when the picture is missing).
+    wordPicture_ = new QLabel(this);
+    wordPicture_->setObjectName(QStringLiteral("imgDeterminacion"));
+    wordPicture_->setScaledContents(true);
+    wordPicture_->setGeometry(word->geometry());
+    // The logo in the lower-left corner, under the payment date and the days late.
+    logo_ = new QLabel(this);
+    logo_->setObjectName(QStringLiteral("imgLogo"));
+    logo_->setScaledContents(true);
+    logo_->setGeometry(reference::pixelRect({480, 5550, 2175, 1920}));
     btnRefresh1_ = reference::addSideButton(this, "Btn_refresh1", 10035, 6165);
     btnCancel_ = reference::addSideButton(this, "Btn_cancel", 10035, 6780);
 
@@ -224,6 +247,8 @@ void SettlementPanel::loadPictures() {
     setPicture(btnCancel1_, QStringLiteral(".\\Cancelar2.bmp"));
     setPicture(btnRefresh1_, QStringLiteral(".\\Grabar.jpg"));
     setPicture(btnCancel_, QStringLiteral(".\\Cancelar2.bmp"));
+    setPicture(wordPicture_, QStringLiteral(".\\DETERMINACION.jpg"));
+    setPicture(logo_, QStringLiteral(".\\Zozu-R.azo"));
     reference::loadBackground(background_, this);
 }
 
@@ -248,7 +273,13 @@ void SettlementPanel::openRecordsets() {
     });
     for (int c = ColActiv; c < grid().model->columnCount(); ++c) grid().view->setColumnHidden(c, true);
     reference::setUpList(grid().view, false);
-    grid().view->horizontalHeader()->setSectionResizeMode(ColDes, QHeaderView::Stretch);
+    // The numbers at their widths; the description takes the rest, the widest column.
+    zq::SubfileGrid* view = grid().view;
+    reference::fitColumn(view, ColCod, QStringLiteral("000000"));
+    for (int c : {ColImp, ColImpDet}) reference::fitColumn(view, c, QStringLiteral("00000000.00"));
+    reference::fitColumn(view, ColAlic, QStringLiteral("00.00"));
+    reference::fitColumn(view, ColUni, QStringLiteral("0000"));
+    reference::fillWithColumn(view, ColDes);
     grid().view->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 
@@ -404,19 +435,16 @@ void SettlementPanel::setSettlementEnabled(bool on) {
     for (QLineEdit* b : boxes_) b->setEnabled(on);
 }
 
-void SettlementPanel::formLoad() {
-    // A fixed border with its close box, without minimize and maximize buttons.
-    if (QMdiSubWindow* w = subWindow())
-        w->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    WorkPanel::formLoad();
-}
+void SettlementPanel::formLoad() { WorkPanel::formLoad(); }
 
 void SettlementPanel::setInnerSize(int w, int h) {
     setMinimumSize(0, 0);
     if (QMdiSubWindow* sub = subWindow()) {
         const QSize frame = sub->size() - size();
         resize(w, h);
-        sub->resize(frame + QSize(w, h));
+        // A fixed border keeps the size the panel gives itself.
+        if (windowStyle().fixed()) sub->setFixedSize(frame + QSize(w, h));
+        else sub->resize(frame + QSize(w, h));
     } else {
         resize(w, h);
     }
@@ -437,7 +465,8 @@ void SettlementPanel::boxClicked(int i) {
     if (!afterDeductions()) return;
     labelsStep();
     visited_[static_cast<size_t>(i)] = true;
-    boxes_[static_cast<size_t>(i)]->setStyleSheet(QStringLiteral("background-color: #C0C0C0; color: white;"));
+    // A visited box's text turns white, on a grey dark enough that it does not look disabled.
+    boxes_[static_cast<size_t>(i)]->setStyleSheet(QStringLiteral("background-color: #808080; color: white;"));
     if (focusDateAfter(i) && edtFecpago_->isVisible() && edtFecpago_->isEnabled()) edtFecpago_->setFocus();
     reload();
 }

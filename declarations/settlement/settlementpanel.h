@@ -76,6 +76,7 @@ protected:
         QString more;             // "Mas", "Más"
         QString bankTip;          // the bank-collection box's tooltip
         bool typedPeriod = true;  // the year and month boxes are read as typed
+        QString taxCaption = QStringLiteral("I. Determinado");  // the grid's determined-tax column
     };
     SettlementPanel(const QString& name, int widthTwips, int heightTwips, const QString& caption, const Layout& layout);
 
@@ -148,6 +149,7 @@ protected:
 
     // Controls.
     QLabel* background_ = nullptr;
+    QLabel *wordPicture_ = nullptr, *logo_ = nullptr;
     QLineEdit *edtRazon_ = nullptr, *edtAno_ = nullptr, *edtMes_ = nullptr, *edtSec_ = nullptr;
     QLineEdit *edtAnoX_ = nullptr, *edtMesX_ = nullptr, *edtSecX_ = nullptr, *edtFecven_ = nullptr;
     QLineEdit *edtExenta_ = nullptr, *edtImponible_ = nullptr, *edtIDeter_ = nullptr, *edtMinimo_ = nullptr;

@@ -33,6 +33,7 @@ WFRM02::WFRM02(const QString& name, bool rectifying)
                       {QStringLiteral("ctrS18gs"), false, false, "Btn_cancelx", QStringLiteral("Más"),
                        QStringLiteral("Click para Detalle de Recaudaciçon Bancaria"), false}),
       rectifying_(rectifying) {
+    setWindowStyle({.border = zq::Border::Sizable, .minButton = false, .maxButton = false, .controlBox = false});
     btnRefresh_ = reference::addSideButton(this, "Btn_refresh", 10035, 7395, QStringLiteral("Actualiza valores en pantalla"));
     connect(edtMinimo_, &QLineEdit::editingFinished, this, [this] {
         if (isLoaded() && !isStarting() && settling_) guarded([this] { minimoLeft(); });
@@ -69,10 +70,9 @@ void WFRM02::ZQMoveMnu(int16_t code) {
     else SettlementPanel::ZQMoveMnu(code);
 }
 
-void WFRM02::formLoad() {
-    SettlementPanel::formLoad();
-    // A sizable border without close box, minimise or maximise.
-    if (QMdiSubWindow* w = subWindow()) w->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint);
+void WFRM02::loadPictures() {
+    SettlementPanel::loadPictures();
+    setPicture(btnRefresh_, QStringLiteral(".\\Refrescar1.jpg"));
 }
 
 bool WFRM02::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {

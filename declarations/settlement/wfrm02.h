@@ -52,7 +52,7 @@ protected:
     void paymentDateLeft() override;
     void paymentModeChosen(const QString& mode) override;
     void paymentModeLeft() override;
-    void formLoad() override;
+    void loadPictures() override;
     bool formKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
 
     // The upper cancel (Btn_cancelx) and the lower one (Btn_cancel, Esc).

@@ -27,7 +27,9 @@ void info(const QString& text) { zq::msgBox(text, zq::MsgButtons::Ok, zq::MsgIco
 
 WFRM022::WFRM022()
     : SettlementPanel(QStringLiteral("WFRM022"), 11250, 7710, QStringLiteral("Nueva DDJJ Mensual - Hecho Imponible"),
-                      {QStringLiteral("ctrS16gs"), true, true, "Btn_cancel1", QStringLiteral("Mas"), QString()}) {
+                      {QStringLiteral("ctrS16gs"), true, true, "Btn_cancel1", QStringLiteral("Mas"), QString(), true,
+                       QStringLiteral("I Determinado")}) {
+    setWindowStyle({.border = zq::Border::FixedDialog, .minButton = false, .maxButton = false});
     connect(edtMes_, &QLineEdit::editingFinished, this, [this] {
         if (isLoaded() && !isStarting() && !periodAccepted_) guarded([this] { periodCheck(); });
     });

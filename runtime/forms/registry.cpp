@@ -19,6 +19,12 @@ void registerForm(const QString& name, FormOpener opener) { forms().insert(name.
 void unregisterForm(const QString& name) { forms().remove(name.toUpper()); }
 bool isFormRegistered(const QString& name) { return forms().contains(name.toUpper()); }
 
+QStringList registeredForms() {
+    QStringList names = forms().keys();
+    names.sort();
+    return names;
+}
+
 int16_t openForm(const QString& name, std::vector<Value>& args) {
     auto it = forms().find(name.toUpper());
     if (it == forms().end()) return 0;

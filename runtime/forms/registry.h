@@ -7,6 +7,7 @@
 #include "runtime/core/value.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -18,6 +19,8 @@ using FormOpener = std::function<int16_t(std::vector<Value>& args)>;
 void registerForm(const QString& name, FormOpener opener);
 void unregisterForm(const QString& name);
 bool isFormRegistered(const QString& name);
+// The names of every registered form (upper case, in alphabetical order).
+QStringList registeredForms();
 // Opens the registered form; 0 and nothing else when none is registered.
 int16_t openForm(const QString& name, std::vector<Value>& args);
 int16_t openForm(const QString& name);

@@ -73,8 +73,11 @@ QString controlText(const QWidget* control) {
 }
 
 void setControlText(QWidget* control, const QString& text) {
-    if (auto* le = qobject_cast<QLineEdit*>(control)) le->setText(text);
-    else if (auto* te = qobject_cast<QTextEdit*>(control)) te->setPlainText(text);
+    if (auto* le = qobject_cast<QLineEdit*>(control)) {
+        le->setText(text);
+        // A text longer than its box shows its start, not its end.
+        if (!le->hasFocus()) le->setCursorPosition(0);
+    } else if (auto* te = qobject_cast<QTextEdit*>(control)) te->setPlainText(text);
     else if (auto* pe = qobject_cast<QPlainTextEdit*>(control)) pe->setPlainText(text);
     else if (auto* l = qobject_cast<QLabel*>(control)) l->setText(text);
 }

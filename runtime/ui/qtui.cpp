@@ -1,5 +1,7 @@
 #include "runtime/ui/qtui.h"
 
+#include "runtime/forms/appcontext.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -8,7 +10,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
@@ -22,10 +26,21 @@
 
 namespace zq {
 
+// What a title bar takes besides its text: the icon, the close box and the margins.
+constexpr int kTitleBarExtra = 120;
+
 MsgResult QtUi::message(const MessageRequest& r) {
     QMessageBox box(QApplication::activeWindow());
     box.setText(r.text);
     box.setWindowTitle(r.title.isEmpty() ? QCoreApplication::applicationName() : r.title);
+    // The program's icon in the title bar, a close box and neither minimise
+    // nor maximise; the picture inside the box is the request's.
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
+    if (QString file = zq_stdfu_mod::FindPicture(QStringLiteral("kalmeria.ico")); !file.isEmpty())
+        box.setWindowIcon(QIcon(file));
+    else if (!QApplication::windowIcon().isNull())
+        box.setWindowIcon(QApplication::windowIcon());
     switch (r.icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
@@ -64,6 +79,13 @@ MsgResult QtUi::message(const MessageRequest& r) {
     for (size_t i = 0; i < buttons.size(); ++i)
         if (buttons[i].result == MsgResult::Cancel) escape = made[i];
     box.setEscapeButton(escape);
+    // Wide enough for its whole title beside the icon and the close box,
+    // however short the text (set after the icon, which lays the box out anew).
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(box.windowTitle());
+        grid->addItem(new QSpacerItem(title + kTitleBarExtra, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
     for (size_t i = 0; i < made.size(); ++i)
         if (box.clickedButton() == made[i]) return buttons[i].result;

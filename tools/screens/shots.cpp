@@ -1,0 +1,299 @@
+#include "tools/screens/shots.h"
+
+#include "declarations/register/registerpanel.h"
+#include "deductions/tibdesgra.h"
+#include "deductions/tibsaldo.h"
+#include "payments/tibbenef.h"
+#include "reference/tfecvenci.h"
+#include "runtime/core/error.h"
+#include "runtime/core/paths.h"
+#include "runtime/core/value.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/forms/mainform.h"
+#include "runtime/forms/registry.h"
+#include "shell/infopanels.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QPixmap>
+#include <QTextStream>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace screens {
+
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+// Lets pending events run for a while, so that windows are laid out and painted.
+void settle(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+zq::MsgResult UnattendedUi::message(const zq::MessageRequest& r) {
+    err() << "screens: mensaje: " << r.text << "\n";
+    err().flush();
+    using zq::MsgButtons, zq::MsgResult;
+    switch (r.buttons) {
+    case MsgButtons::Ok: return MsgResult::Ok;
+    case MsgButtons::OkCancel: return r.defaultButton == 1 ? MsgResult::Cancel : MsgResult::Ok;
+    case MsgButtons::AbortRetryIgnore: {
+        const MsgResult a[] = {MsgResult::Abort, MsgResult::Retry, MsgResult::Ignore};
+        return a[qBound(0, r.defaultButton, 2)];
+    }
+    case MsgButtons::YesNoCancel: {
+        const MsgResult a[] = {MsgResult::Yes, MsgResult::No, MsgResult::Cancel};
+        return a[qBound(0, r.defaultButton, 2)];
+    }
+    case MsgButtons::YesNo: return r.defaultButton == 1 ? MsgResult::No : MsgResult::Yes;
+    case MsgButtons::RetryCancel: return r.defaultButton == 1 ? MsgResult::Cancel : MsgResult::Retry;
+    }
+    return MsgResult::Ok;
+}
+
+namespace {
+
+// The main window with the main menu form.
+bool mainWindow(zq::MainForm* main, const Look& look) { return look(main); }
+
+// A dialog outside the form frame, opened by `open`.
+Take dialog(std::function<QWidget*()> open) {
+    return [open](zq::MainForm*, const Look& look) {
+        QWidget* w = open();
+        if (!w) return false;
+        bool ok = look(w);
+        w->close();
+        return ok;
+    };
+}
+
+// The form called `name`, opened by `open` (false: it could not be). The
+// picture is taken once the form runs (inside its wait, for the forms that
+// wait); then the form is closed.
+Take opened(const QString& name, std::function<bool()> open) {
+    return [name, open](zq::MainForm* main, const Look& look) {
+        std::optional<bool> result;
+        auto attempt = [&] {
+            if (result) return;
+            for (zq::ZqForm* f : main->childForms()) {
+                if (f->formName().compare(name, Qt::CaseInsensitive) != 0 || !f->isRunning()) continue;
+                result = look(f->subWindow() ? static_cast<QWidget*>(f->subWindow()) : f);
+                f->unloadForm();
+                return;
+            }
+        };
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, attempt);
+        poll.start();
+        if (!open()) return false;
+        QElapsedTimer t;
+        t.start();
+        while (!result && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!result) err() << "screens: " << name << " no llegó a mostrarse\n";
+        return result.value_or(false);
+    };
+}
+
+// The view of `take` with the form's inside made `width` x `height` pixels
+// first (the settlement panels grow to show their settlement after Continuar).
+Take grown(Take take, int width, int height) {
+    return [take, width, height](zq::MainForm* main, const Look& look) {
+        return take(main, [&](QWidget* window) {
+            auto* sub = qobject_cast<QMdiSubWindow*>(window);
+            QWidget* inside = sub ? sub->widget() : window;
+            const QSize frame = window->size() - inside->size();
+            const bool fixed = window->minimumSize() == window->maximumSize();
+            inside->setMinimumSize(0, 0);
+            window->setMinimumSize(0, 0);
+            window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+            window->resize(frame + QSize(width, height));
+            if (fixed) window->setFixedSize(window->size());
+            settle();
+            return look(window);
+        });
+    };
+}
+
+// The first taxpayer with declarations (0 when there is none).
+zq::Currency firstDeclarant() {
+    try {
+        auto rs = zq::mainDb().openTable(QStringLiteral("IBDJMAE"), zq::OpenMode::ReadOnly);
+        rs.setIndex(QStringLiteral("IIBDJMAE"));
+        rs.moveFirst();
+        return rs.eof() ? zq::Currency() : rs.currency("IbCuit");
+    } catch (const zq::Error&) {
+        return zq::Currency();  // no database
+    }
+}
+
+// The key of the first stored tax credit, when there is one.
+std::optional<std::pair<zq::Currency, int16_t>> firstCredit() {
+    try {
+        auto rs = zq::mainDb().openTable(QStringLiteral("IBBENEF"), zq::OpenMode::ReadOnly);
+        rs.setIndex(QStringLiteral("IIBBENEF"));
+        rs.moveFirst();
+        if (rs.eof()) return std::nullopt;
+        return std::pair{rs.currency("IbCuit"), rs.integer("IbBenefAno")};
+    } catch (const zq::Error&) {
+        return std::nullopt;  // no database
+    }
+}
+
+// The declaration register with the first taxpayer that has declarations chosen.
+bool declarationRegister(zq::MainForm*, const Look& look) {
+    zq::openForm(QStringLiteral("WFRM01"));
+    WFRM01* f = zq::FormSlot<WFRM01>::current();
+    if (!f || !f->isRunning()) {
+        err() << "screens: WFRM01 no llegó a mostrarse\n";
+        return false;
+    }
+    f->chooseTaxpayer(firstDeclarant());
+    bool ok = look(f->subWindow() ? static_cast<QWidget*>(f->subWindow()) : f);
+    f->unloadForm();
+    return ok;
+}
+
+// The register of one taxpayer, opened for the first that has declarations.
+Take singleRegister() {
+    return opened(QStringLiteral("WFRM01P"), [] {
+        std::vector<zq::Value> a{zq::Value(firstDeclarant())};
+        zq::openForm(QStringLiteral("WFRM01P"), a);
+        return true;
+    });
+}
+
+}  // namespace
+
+// A form registered under `name`, opened with `args` as the program opens it.
+Take form(const QString& name, std::vector<zq::Value> args) {
+    return opened(name, [name, args] {
+        if (!zq::isFormRegistered(name)) {
+            err() << "screens: " << name << " no está registrado\n";
+            return false;
+        }
+        std::vector<zq::Value> a = args;
+        zq::openForm(name, a);
+        return true;
+    });
+}
+
+// Everything that can be asked for, in the order taken by default.
+const std::vector<Shot>& shots() {
+    static const std::vector<Shot> all = {
+        {"main", "ventana principal con el menú principal", mainWindow},
+        {"WZQABOUT", "Acerca de (menú por omisión)", dialog([] {
+             WZQABOUT::ZQObjDsp();
+             return static_cast<QWidget*>(WZQABOUT::current());
+         })},
+        {"WACERCA", "Acerca de ...", form(QStringLiteral("WACERCA"))},
+        {"WFRM03", "Enlaces WEB de Interes", form(QStringLiteral("WFRM03"))},
+        {"WLEYES", "Consulta Legal", form(QStringLiteral("WLEYES"))},
+        {"WVENCIMIENTOS", "Vencimientos", form(QStringLiteral("WVENCIMIENTOS"))},
+        {"TFECVENCI", "Fecha de Vencimientos (nuevo)", opened(QStringLiteral("TFECVENCI"), [] {
+             QString mode = QStringLiteral("INS");
+             int16_t cat = 0, dig = 0, ano = 0, mes = 0;
+             TFECVENCI::ZQObjDsp(mode, cat, dig, ano, mes);
+             return true;
+         })},
+        {"WTABLAAGENTE", "Consulta de Agentes", form(QStringLiteral("WTABLAAGENTE"), {QString(), int16_t(0), int16_t(0)})},
+        {"WLOCALIDAD", "Localidades", form(QStringLiteral("WLOCALIDAD"), {QString(), int16_t(0), int16_t(0), QString(), int16_t(0)})},
+        {"WACTIVIDADES", "Nomenclador de Actividades", form(QStringLiteral("WACTIVIDADES"), {int32_t(0), int16_t(1)})},
+        {"WACTUALTASA", "Actualiza Tasas de Interes", form(QStringLiteral("WACTUALTASA"))},
+        {"WCONTRIB", "Padrón de Contribuyentes", form(QStringLiteral("WCONTRIB"))},
+        {"WBANCOS2", "Consulta de Entidades Bancarias", form(QStringLiteral("WBANCOS2"), {QString()})},
+        {"WBANCOS", "Consulta de Entidades Bancarias (cuentas)",
+         form(QStringLiteral("WBANCOS"), {zq::Currency::fromInt(30500000017), QString(), int16_t(0)})},
+        {"WZQ00Z1", "Lista de Selección IBCBU", form(QStringLiteral("WZQ00Z1"), {zq::Currency::fromInt(30500000017), QString()})},
+        {"WRETENCIONES", "Carga de Retenciones",
+         form(QStringLiteral("WRETENCIONES"), {zq::Currency::fromInt(20123456786LL), int16_t(2016), int16_t(3), int16_t(0),
+                                               int16_t(0), int16_t(1), zq::Date()})},
+        {"WPERCEPCIONES", "Carga de Percepciones",
+         form(QStringLiteral("WPERCEPCIONES"), {zq::Currency::fromInt(20123456786LL), int16_t(2016), int16_t(3), int16_t(0),
+                                                int16_t(0), int16_t(1), zq::Date(), int16_t(1)})},
+        {"TIBCBU", "CBU del Contribuyente (nuevo)",
+         form(QStringLiteral("TIBCBU"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), QString()})},
+        {"TIBACTIV", "Actividades del Contribuyente (nueva)",
+         form(QStringLiteral("TIBACTIV"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), int16_t(1), int16_t(0)})},
+        {"TIBUNIDAD", "Unidades Especiales (nueva)",
+         form(QStringLiteral("TIBUNIDAD"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), int16_t(1), int16_t(1)})},
+        {"TIBSOCIOS", "Socios (nuevo)",
+         form(QStringLiteral("TIBSOCIOS"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), int16_t(1)})},
+        {"WDATOS", "Datos del Contribuyente (nuevo)", form(QStringLiteral("WDATOS"), {int16_t(1), zq::Currency()})},
+        {"WDATOS2", "Datos del Contribuyente", form(QStringLiteral("WDATOS2"), {int16_t(2), zq::Currency::fromInt(30712345612)})},
+        {"WMUESTRADATOS", "Eliminar Datos del Contribuyente",
+         form(QStringLiteral("WMUESTRADATOS"), {zq::Currency::fromInt(30712345612LL)})},
+        {"WNUESEC", "Nueva Secuencia", form(QStringLiteral("WNUESEC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(12), int16_t(1)})},
+        {"WFRM01", "DDJJ Mensual", declarationRegister},
+        {"WFRM01P", "DDJJ Mensual Gravadas", singleRegister()},
+        {"TIBDJACT", "Determinación por Actividad", form(QStringLiteral("TIBDJACT"), {zq::Currency(), int16_t(2016), int16_t(3), int16_t(0), int16_t(1), int16_t(1), int16_t(2)})},
+        {"TIBDJRETEN", "Retenciones (nueva)", form(QStringLiteral("TIBDJRETEN"), {QStringLiteral("INS"), zq::Currency::fromInt(20123456786LL), int16_t(2016), int16_t(3), int16_t(0), int16_t(99)})},
+        {"TIBDJPERCEP", "Carga de Percepciónes (nueva)", form(QStringLiteral("TIBDJPERCEP"), {QStringLiteral("INS"), zq::Currency::fromInt(20123456786LL), int16_t(2016), int16_t(3), int16_t(0), int16_t(99), zq::Date()})},
+        {"TIBDJBANCA", "Carga de Bancarización (nueva)", form(QStringLiteral("TIBDJBANCA"), {QStringLiteral("INS"), zq::Currency::fromInt(20123456786LL), int16_t(2016), int16_t(3), int16_t(0), int16_t(99)})},
+        {"WFRM022", "Nueva DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM022"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")})},
+        {"WFRM022-grown", "Nueva DDJJ Mensual - Hecho Imponible (del tamaño tras Continuar)", grown(form(QStringLiteral("WFRM022"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")}), 753, 545)},
+        {"WFRM02", "Modifica DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM02"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(0), QStringLiteral("N")})},
+        {"WFRM02-grown", "Modifica DDJJ Mensual - Hecho Imponible (del tamaño tras Continuar)", grown(form(QStringLiteral("WFRM02"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(0), QStringLiteral("N")}), 753, 560)},
+        // Opened without a declaration (year 0), so that no sequence is created in the data.
+        {"WFRM02REC", "Rectificativa DDJJ Mensual (sin período)", form(QStringLiteral("WFRM02REC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")})},
+        {"WFRM02REC-grown", "Rectificativa DDJJ Mensual (sin período, del tamaño tras Continuar)", grown(form(QStringLiteral("WFRM02REC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")}), 753, 560)},
+        {"WNUEVARPB", "Carga de Deducciones", form(QStringLiteral("WNUEVARPB"), {int16_t(1), zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(3), int16_t(2016), int16_t(0), int16_t(1), zq::Date(), int16_t(1)})},
+        {"WNUEVARPB-5", "Carga de Deducciones, página Desgravaciones", form(QStringLiteral("WNUEVARPB"), {int16_t(1), zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(3), int16_t(2016), int16_t(0), int16_t(5), zq::Date(), int16_t(1)})},
+        {"TIBSALDO", "Carga de Saldo Anterior", opened(QStringLiteral("TIBSALDO"), [] {
+             QString mode = QStringLiteral("INS");
+             zq::Currency cuit = zq::Currency::fromInt(20123456786LL);
+             int16_t ano = 2016, mes = 3, sec = 0, nro = 99, avisa = 0, pri = 1;
+             TIBSALDO::ZQObjDsp(mode, cuit, ano, mes, sec, nro, avisa, pri);
+             return true;
+         })},
+        {"TIBDESGRA", "Carga de Desgravacion", opened(QStringLiteral("TIBDESGRA"), [] {
+             QString mode = QStringLiteral("INS");
+             zq::Currency cuit = zq::Currency::fromInt(20123456786LL);
+             int16_t ano = 2016, mes = 3, sec = 0, nro = 99;
+             TIBDESGRA::ZQObjDsp(mode, cuit, ano, mes, sec, nro);
+             return true;
+         })},
+        // The first stored credit with its lines, in display; without one, a new
+        // credit of the first taxpayer with declarations. Nothing is written.
+        {"TIBBENEF", "Crédito Fiscal", opened(QStringLiteral("TIBBENEF"), [] {
+             QString mode = QStringLiteral("INS");
+             zq::Currency cuit = firstDeclarant();
+             int16_t year = 0, ano = 2016, mes = 3, sec = 0;
+             if (const auto credit = firstCredit()) {
+                 mode = QStringLiteral("DSP");
+                 std::tie(cuit, year) = *credit;
+             }
+             TIBBENEF::ZQObjDsp(mode, cuit, year, ano, mes, sec);
+             return true;
+         })},
+        {"WCARGAPAGOACTACREDFIS", "Carga Pago a Cuenta y Crédito Fiscal", form(QStringLiteral("WCARGAPAGOACTACREDFIS"))},
+        {"WNUEVOPC", "Carga Pago a Cuenta y Crédito Fiscal (de una DDJJ)", form(QStringLiteral("WNUEVOPC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(3), int16_t(2016), int16_t(0), int16_t(1)})},
+        {"WCARGARETPERBAN", "Carga de Retenciones/Percepciones/Bancarización", form(QStringLiteral("WCARGARETPERBAN"))},
+        {"WIMPORTACION", "Importación de Retenciones y Percepciones (de una DDJJ)", form(QStringLiteral("WIMPORTACION"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(0)})},
+        {"WERRORES", "Errores de la importación", form(QStringLiteral("WERRORES"), {zq::Currency::fromInt(20123456786LL)})},
+        {"WFRM04", "Generación de DDJJ", form(QStringLiteral("WFRM04"))},
+    };
+    return all;
+}
+
+const Shot* findShot(const QString& name) {
+    for (const auto& s : shots())
+        if (name.compare(QString::fromLatin1(s.name), Qt::CaseInsensitive) == 0) return &s;
+    return nullptr;
+}
+
+}  // namespace screens
