@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace zq_stdfu_mod {
 
@@ -18,6 +19,11 @@ namespace zq_stdfu_mod {
 // that from editMode() and writes nothing.
 bool LockEdit(zq::TableRecordset& rs);
 
+// The status bar's text while a wait for another user's lock lasts two
+// seconds or more (LockEdit, LockHold, KeyHold). Input is held back during
+// such a wait as in a batch; the windows still repaint.
+QString LockWaitText();
+
 // The engine numbers of a row or table locked by another user.
 bool IsLockConflict(int number);
 
@@ -27,9 +33,37 @@ bool IsLockConflict(int number);
 // write lock of the database meanwhile. Returns true when it had to wait.
 bool LockHold(zq::RowLockSet& locks, const zq::TableRecordset& rs);
 
+// Takes a group's key lock exclusive into `locks` (RowLockSet::lockKey),
+// waiting as LockHold does while another user holds the key or one of its
+// rows. Returns true when it had to wait.
+bool KeyHold(zq::RowLockSet& locks, QStringView group, const std::vector<zq::Value>& key);
+
 }  // namespace zq_stdfu_mod
 
 namespace zq {
+
+class BatchRun;
+
+// Long work on the main thread (a big delete, a big file). While one lives,
+// input is held back as in a batch (zq::BatchRun) and step(), called after
+// each row, lets the event loop run when 10 ms have passed since its last
+// turn, so that no window freezes. Error 3146 when the program ended
+// meanwhile (the caller's transaction then keeps nothing).
+class LongWork {
+public:
+    LongWork();
+    ~LongWork();
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+    void step();
+    // step() of the innermost LongWork alive; nothing when there is none.
+    static void stepCurrent();
+
+private:
+    std::unique_ptr<BatchRun> hold_;
+    int64_t lastTurn_;
+    LongWork* outer_;
+};
 
 // What a one-row insert reports to its caller: status 1 with "Ya existe el
 // registro" for a duplicate key, 0 with an empty message otherwise.
