@@ -4,6 +4,7 @@
 
 #include "runtime/core/version.h"
 #include "runtime/data/procframe.h"
+#include "runtime/data/recordaccess.h"
 #include "runtime/db/tablerecordset.h"
 #include "runtime/format/dates.h"
 #include "runtime/format/numbers.h"
@@ -164,6 +165,7 @@ public:
             fields << convert(s.conv, s.conv == C::Amount ? 10 : s.width, get(row, s.name), type,
                               QString::fromLatin1(s.name), out_.faults);
         out_.lines.push_back({type, fields.join(u';')});
+        zq::LongWork::stepCurrent();
     }
 
     // The activity code of the taxpayer's activity `number`.
