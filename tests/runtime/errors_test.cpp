@@ -176,13 +176,14 @@ TEST_F(LockEditTest, ALongWaitIsShownInTheStatusBarUntilItEnds) {
     rs.moveFirst();
     const qint64 start = ui.tickMs();
     qint64 shownAt = -1;
-    int turnsAfter = 0;
+    int turns = 0, turnsAfter = 0;
     bool inputHeld = true;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         inputHeld = inputHeld && batchRunning();
         if (shownAt < 0 && main.panel(2) == zq_stdfu_mod::LockWaitText()) shownAt = ui.tickMs() - start;
-        if (shownAt >= 0 && ++turnsAfter == 30) theirs.cancelUpdate();
+        // The other user lets go a while after the text shows (or after ten seconds anyway).
+        if ((shownAt >= 0 && ++turnsAfter == 30) || ++turns == 200) theirs.cancelUpdate();
     });
     watch.start(0);
     EXPECT_TRUE(zq_stdfu_mod::LockEdit(rs));
