@@ -87,11 +87,15 @@ bool writeEditedRow(TableRecordset& rs, const std::function<void(TableRecordset&
 
 // Deletes every row whose leading index fields equal `prefix` from each of
 // the tables (recordsets of `db` on their indexes), in their order, all or
-// nothing: first every such row's lock is taken (waiting as LockEdit does
-// for rows other users hold, holding no write lock of the database
-// meanwhile), then all of them go in one transaction. A row added since
-// and held by its user makes it take the locks again. `each` sees every
-// row before it is locked. Errors reach the caller, with nothing deleted.
+// nothing: first the locks are taken (waiting as LockEdit does while other
+// users hold them, holding no write lock of the database meanwhile), then
+// all of the rows go in one transaction. When `prefix` is the key of a
+// group of runtime/db/keylock.h on a table's index (a taxpayer, a
+// declaration), that key's one lock covers the table's rows; the rows of
+// any other table are locked one by one. A row added since and held by its
+// user makes it take the locks again. The event loop turns meanwhile, input
+// held back (LongWork). `each` sees every row before it is locked. Errors
+// reach the caller, with nothing deleted.
 void deleteRowsLocked(Database& db, std::vector<TableRecordset>& tables, const std::vector<Value>& prefix,
                       const std::function<void(const TableRecordset&)>& each = {});
 
