@@ -10,6 +10,8 @@
 #include "declarations/register/procedures.h"
 #include "taxpayers/deletion.h"
 
+#include "runtime/db/collation.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <sqlite3.h>
@@ -37,6 +39,7 @@ constexpr long long kScale = 10000;  // a Currency is stored as value x 10^4
 void fill(const QString& path, int retentions, int rows) {
     sqlite3* db = nullptr;
     check(sqlite3_open(path.toUtf8().constData(), &db), db);
+    zq::registerCollation(db);  // the indexes' own comparison, as the program has it
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     sqlite3_stmt* mae = nullptr;
     sqlite3_stmt* dj = nullptr;
@@ -98,10 +101,13 @@ QString freshCopy(const QString& from, const QString& dir) {
 // The same deletes through the C API: the rows of `prefix` (taxpayer, or
 // taxpayer, year, month and sequence) from each table, in one transaction.
 double cApiDelete(const QString& path, const std::vector<const char*>& tables, const std::vector<long long>& prefix) {
-    QElapsedTimer t;
-    t.start();
+    // The connection is open beforehand, as the program's is.
     sqlite3* db = nullptr;
     check(sqlite3_open(path.toUtf8().constData(), &db), db);
+    zq::registerCollation(db);  // the indexes' own comparison, as the program has it
+    check(sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), db);
+    QElapsedTimer t;
+    t.start();
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
     const char* fields[] = {"IbCuit", "DJMAno", "DJMMes", "DJMSec"};
     for (const char* table : tables) {
@@ -115,8 +121,9 @@ double cApiDelete(const QString& path, const std::vector<const char*>& tables, c
         sqlite3_finalize(st);
     }
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    const double elapsed = bench::ms(t);
     sqlite3_close(db);
-    return bench::ms(t);
+    return elapsed;
 }
 
 // The longest time between two turns of the event loop while `work` runs.
@@ -162,6 +169,7 @@ double median(std::vector<double> v) {
 long count(const QString& path, const char* sql, const zq::Currency& cuit) {
     sqlite3* db = nullptr;
     check(sqlite3_open(path.toUtf8().constData(), &db), db);
+    zq::registerCollation(db);  // the indexes' own comparison, as the program has it
     sqlite3_stmt* st = nullptr;
     check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db);
     for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) sqlite3_bind_int64(st, i, cuit.raw());

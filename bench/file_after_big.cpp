@@ -13,6 +13,8 @@
 #include "output/file/records.h"
 #include "runtime/data/recordaccess.h"
 
+#include "runtime/db/collation.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -40,6 +42,7 @@ const output::file::DeclarationKey kSmall{bench::cuitOf(2), 2024, 1, 0};
 void fill(const QString& path, int big, int small) {
     sqlite3* db = nullptr;
     check(sqlite3_open(path.toUtf8().constData(), &db), db);
+    zq::registerCollation(db);  // the indexes' own comparison, as the program has it
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     auto exec = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
         sqlite3_stmt* st = nullptr;
@@ -123,7 +126,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString filled = dir.path() + QStringLiteral("/FILLED.MDB");
     schema::makeDatabase(filled);
-    fill(filled, big, 14);
+    fill(filled, big, 16);
 
     // The longest time between two turns of the event loop.
     QElapsedTimer clock;
@@ -155,6 +158,9 @@ int main(int argc, char** argv) {
         after.push_back(timed([&] { generate(kSmall, dir.path()); }));
         bench::closeDatabases();
     }
+    std::printf("longest gap of each round (ms):");
+    for (double g : gaps) std::printf(" %.1f", g);
+    std::printf("\n");
     const double ratio = median(after) / median(fresh);
     const double gap = median(gaps);
     std::printf("file of %zu lines right after one of %zu lines: %.1f ms, on a fresh database %.1f ms (medians of %d)\n",

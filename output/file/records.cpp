@@ -152,7 +152,10 @@ public:
         std::vector<Row> rows;
         zq::TableRecordset rs = zq::openForReading(table, index);
         if (!rs.seek(zq::Seek::Ge, prefix)) return rows;
-        for (; !rs.eof() && rs.matchesPrefix(prefix); rs.moveNext()) rows.push_back(read(rs));
+        for (; !rs.eof() && rs.matchesPrefix(prefix); rs.moveNext()) {
+            rows.push_back(read(rs));
+            zq::LongWork::stepCurrent();
+        }
         return rows;
     }
     static std::vector<Row> list(const QString& table, const std::vector<zq::Value>& prefix) {

@@ -1,5 +1,6 @@
 #include "runtime/data/recordaccess.h"
 
+#include "runtime/db/dbimpl.h"
 #include "runtime/db/keylock.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
@@ -7,6 +8,7 @@
 #include "runtime/forms/mainform.h"
 #include "runtime/ui/uiservices.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -188,26 +190,28 @@ const KeyGroup* groupOfPrefix(const TableRecordset& rs, size_t prefix) {
 
 }  // namespace
 
-void deleteRowsLocked(Database& db, std::vector<TableRecordset>& tables, const std::vector<Value>& prefix,
-                      const std::function<void(const TableRecordset&)>& each) {
+std::vector<long> deleteRowsLocked(Database& db, std::vector<TableRecordset>& tables, const std::vector<Value>& prefix,
+                                   const std::function<void(const TableRecordset&)>& each) {
     // The window keeps turning through a long delete, input held as in a batch.
     LongWork work;
-    auto step = [&] { work.step(); };
     // Tables whose rows of the prefix are one key's rows are covered by that
-    // key's lock; the rows of any other table are locked one by one.
+    // key's lock, and (the prefix being numbers) lose them in one statement;
+    // the rows of any other table are locked and deleted one by one.
+    const bool numeric = std::all_of(prefix.begin(), prefix.end(), [](const Value& v) { return v.isNumeric(); });
     const KeyGroup* group = nullptr;
     std::vector<bool> covered;
     for (const TableRecordset& rs : tables) {
-        const KeyGroup* g = groupOfPrefix(rs, prefix.size());
+        const KeyGroup* g = numeric ? groupOfPrefix(rs, prefix.size()) : nullptr;
         if (g && !group) group = g;
         covered.push_back(g && g == group);
     }
-    auto walk = [&](auto&& f) {
+    auto walk = [&](bool coveredToo, auto&& f) {
         for (size_t i = 0; i < tables.size(); ++i) {
+            if (covered[i] && !coveredToo) continue;
             TableRecordset& rs = tables[i];
             for (rs.seek(Seek::Ge, prefix); rs.matchesPrefix(prefix); rs.moveNext()) {
                 f(rs, covered[i]);
-                step();
+                work.step();
             }
         }
     };
@@ -216,16 +220,40 @@ void deleteRowsLocked(Database& db, std::vector<TableRecordset>& tables, const s
         // write lock, so the others' saves go on meanwhile.
         RowLockSet locks(db);
         if (group) zq_stdfu_mod::KeyHold(locks, QString::fromLatin1(group->name), prefix);
-        walk([&](TableRecordset& rs, bool keyed) {
+        walk(bool(each), [&](TableRecordset& rs, bool keyed) {
             if (each) each(rs);
             if (!keyed) zq_stdfu_mod::LockHold(locks, rs);
         });
         db.idle();
         try {
+            std::vector<long> deleted(tables.size(), 0);
             Transaction tr(db);
-            walk([](TableRecordset& rs, bool) { rs.deleteRow(); });
+            for (size_t i = 0; i < tables.size(); ++i) {
+                TableRecordset& rs = tables[i];
+                if (!covered[i]) {
+                    for (rs.seek(Seek::Ge, prefix); rs.matchesPrefix(prefix); rs.moveNext()) {
+                        rs.deleteRow();
+                        ++deleted[i];
+                        work.step();
+                    }
+                    continue;
+                }
+                const TableDef& def = rs.def();
+                const IndexDef* ix = def.index(rs.index());
+                QStringList where;
+                std::vector<Value> values;
+                for (size_t k = 0; k < prefix.size(); ++k) {
+                    const QString& field = ix->fields[static_cast<qsizetype>(k)];
+                    where << detail::quoteIdent(field) + QStringLiteral("=?");
+                    values.push_back(detail::coerce(prefix[k], *def.field(field)));
+                }
+                deleted[i] = db.execute(QStringLiteral("DELETE FROM %1 WHERE %2")
+                                            .arg(detail::quoteIdent(def.name), where.join(QStringLiteral(" AND "))),
+                                        values);
+                work.step();
+            }
             tr.commit();
-            return;
+            return deleted;
         } catch (const Error& e) {
             // A row added since and held by its user: take the locks again.
             if (!zq_stdfu_mod::IsLockConflict(e.number())) throw;

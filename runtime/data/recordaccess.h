@@ -91,12 +91,14 @@ bool writeEditedRow(TableRecordset& rs, const std::function<void(TableRecordset&
 // users hold them, holding no write lock of the database meanwhile), then
 // all of the rows go in one transaction. When `prefix` is the key of a
 // group of runtime/db/keylock.h on a table's index (a taxpayer, a
-// declaration), that key's one lock covers the table's rows; the rows of
-// any other table are locked one by one. A row added since and held by its
+// declaration), that key's one lock covers the table's rows, which go in
+// one statement; the rows of any other table are locked and deleted one by
+// one. A row added since and held by its
 // user makes it take the locks again. The event loop turns meanwhile, input
-// held back (LongWork). `each` sees every row before it is locked. Errors
-// reach the caller, with nothing deleted.
-void deleteRowsLocked(Database& db, std::vector<TableRecordset>& tables, const std::vector<Value>& prefix,
-                      const std::function<void(const TableRecordset&)>& each = {});
+// held back (LongWork). `each` sees every row before it is locked. Returns
+// how many rows each table lost. Errors reach the caller, with nothing
+// deleted.
+std::vector<long> deleteRowsLocked(Database& db, std::vector<TableRecordset>& tables, const std::vector<Value>& prefix,
+                                   const std::function<void(const TableRecordset&)>& each = {});
 
 }  // namespace zq

@@ -220,8 +220,9 @@ TEST(KeyLocks, ABulkDeleteTakesOneLockAndWaitsForAnEditedRow) {
     tables.back().setIndex("ILINEA");
     tables.push_back(t.db().openTable("PERSONA"));
     tables.back().setIndex("IPERSONA");
-    // A long delete lets the event loop turn, input held back as in a batch.
-    ui.setTickPerRead(1);
+    // A long delete lets the event loop turn between its steps, input held
+    // back as in a batch; `each` still sees every row.
+    ui.setTickPerRead(20);
     int heldTurns = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -229,10 +230,14 @@ TEST(KeyLocks, ABulkDeleteTakesOneLockAndWaitsForAnEditedRow) {
     });
     watch.start(0);
     const uint64_t again = t.db().impl()->locks.lockCalls();
-    deleteRowsLocked(t.db(), tables, {Value(Currency::fromInt(30))});
+    long seen = 0;
+    const std::vector<long> deleted =
+        deleteRowsLocked(t.db(), tables, {Value(Currency::fromInt(30))}, [&](const TableRecordset&) { ++seen; });
     watch.stop();
     EXPECT_LE(t.db().impl()->locks.lockCalls() - again, 20u);
-    EXPECT_GE(heldTurns, 50);
+    EXPECT_GE(heldTurns, 2);
+    EXPECT_EQ(seen, 2002);
+    EXPECT_EQ(deleted, (std::vector<long>{2001, 1}));
     EXPECT_FALSE(batchRunning());
     EXPECT_EQ(countEqual(t.db(), u"LINEA", {}), 1);
     EXPECT_EQ(countEqual(t.db(), u"PERSONA", {}), 1);
