@@ -235,6 +235,12 @@ public:
         } closeFile;
 
         run_.setProgress([this] { return progressText(); });
+        // A merge may change any row of the table: the table's lock is taken
+        // before the transaction opens (waiting, and saying so, while another
+        // user edits one of its rows), so the transaction never waits for a
+        // row and holds up nobody else's writes meanwhile.
+        zq::RowLockSet locks(db_);
+        if (!m_.staging) zq_stdfu_mod::KeyHold(locks, u"tabla", {zq::Value(QString::fromLatin1(m_.table))});
         zq::Transaction tr(db_);
         if (m_.staging) startStaging();
         bool badRecord = false;

@@ -22,10 +22,11 @@ const std::vector<CascadeStep>& cascadeSteps();
 
 namespace PBORRACONTRIB_MOD {
 // Deletes every row of the CUIT from the fifteen tables of cascadeSteps()
-// (a CUIT without an IBMAE row still loses its other rows). First the lock
-// of every such row is taken, waiting as LockEdit does for rows other
-// users hold, without keeping the database's write lock meanwhile; then all
-// of them are deleted in one transaction. A failure leaves every row in
+// (a CUIT without an IBMAE row still loses its other rows). First the
+// taxpayer's key lock is taken (zq::deleteRowsLocked), waiting as LockEdit
+// does while another user edits one of its rows, without keeping the
+// database's write lock meanwhile; then all of them are deleted in one
+// transaction. A failure leaves every row in
 // place, is shown once through the error handler and returns false. The
 // CUIT is not changed; nothing else is shown.
 bool Execute(zq::Currency& IbCuit);

@@ -40,10 +40,10 @@ bool deleteRows(const DeclarationKey& k, size_t first, size_t last, bool* master
             tables.push_back(db.openTable(QString::fromLatin1(t.table)));
             tables.back().setIndex(QString::fromLatin1(t.index));
         }
+        const std::vector<long> deleted = zq::deleteRowsLocked(db, tables, key);
         bool master = false;
-        zq::deleteRowsLocked(db, tables, key, [&](const zq::TableRecordset& rs) {
-            if (rs.tableName().compare(u"IBDJMAE", Qt::CaseInsensitive) == 0) master = true;
-        });
+        for (size_t i = 0; i < tables.size(); ++i)
+            if (tables[i].tableName().compare(u"IBDJMAE", Qt::CaseInsensitive) == 0 && deleted[i] > 0) master = true;
         if (masterFound) *masterFound = master;
         return true;
     } catch (const zq::Error& e) {

@@ -1,9 +1,10 @@
 #pragma once
 // The register's procedures: whether a declaration is the last sequence of
 // its period, its presented mark, and the deletion of a declaration with
-// its lines and deductions. The deletion is all or nothing: every row's
-// lock is taken first (waiting for rows other users hold, holding no write
-// lock of the database meanwhile), then every row goes in one transaction.
+// its lines and deductions. The deletion is all or nothing: the
+// declaration's key lock is taken first (waiting while another user edits
+// one of its rows, holding no write lock of the database meanwhile), then
+// every row goes in one transaction.
 
 #include "runtime/core/currency.h"
 

@@ -4,6 +4,7 @@
 
 #include "runtime/core/version.h"
 #include "runtime/data/procframe.h"
+#include "runtime/data/recordaccess.h"
 #include "runtime/db/tablerecordset.h"
 #include "runtime/format/dates.h"
 #include "runtime/format/numbers.h"
@@ -174,7 +175,10 @@ public:
         std::vector<Row> rows;
         zq::TableRecordset rs = zq::openForReading(table, index);
         if (!rs.seek(zq::Seek::Ge, prefix)) return rows;
-        for (; !rs.eof() && rs.matchesPrefix(prefix); rs.moveNext()) rows.push_back(read(rs));
+        for (; !rs.eof() && rs.matchesPrefix(prefix); rs.moveNext()) {
+            rows.push_back(read(rs));
+            zq::LongWork::stepCurrent();
+        }
         return rows;
     }
     static std::vector<Row> list(const QString& table, const std::vector<zq::Value>& prefix) {
@@ -187,6 +191,7 @@ public:
             fields << convert(s.conv, s.conv == C::Amount ? 10 : s.width, get(row, s.name), type,
                               QString::fromLatin1(s.name), out_.faults);
         out_.lines.push_back({type, fields.join(u';')});
+        zq::LongWork::stepCurrent();
     }
 
     // The activity code of the taxpayer's activity `number`.

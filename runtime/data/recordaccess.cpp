@@ -1,9 +1,16 @@
 #include "runtime/data/recordaccess.h"
 
+#include "runtime/db/dbimpl.h"
+#include "runtime/db/keylock.h"
 #include "runtime/errors/handleerror.h"
+#include "runtime/forms/appcontext.h"
+#include "runtime/forms/batchrun.h"
+#include "runtime/forms/mainform.h"
 #include "runtime/ui/uiservices.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace zq_stdfu_mod {
 
@@ -14,18 +21,54 @@ bool IsLockConflict(int n) {
     }
 }
 
+QString LockWaitText() { return QStringLiteral("Registro reservado por otro usuario. Esperando..."); }
+
 namespace {
 
-// Before another try at a locked row: until the clock's second has moved on
-// by more than one, letting events run.
-void waitBeforeRetry() {
-    int s0 = zq::ui().now().time().second();
-    while (std::abs(s0 - zq::ui().now().time().second()) <= 1) zq::ui().waitEvents(50);
-}
+// A wait for a lock another user holds. Meanwhile input is held back as in
+// a batch (only dialogs the wait itself shows take it) while the windows
+// repaint; from two seconds on the status bar's message panel says why,
+// and the text goes when the wait ends.
+class LockWait {
+public:
+    LockWait() : start_(zq::ui().tickMs()) {}
+    ~LockWait() {
+        zq::MainForm* main = zq::app().mainForm;
+        if (shown_ && main && main->panel(2) == LockWaitText()) main->setPanel(2, previous_);
+    }
+    LockWait(const LockWait&) = delete;
+    LockWait& operator=(const LockWait&) = delete;
+
+    // Before another try: until the clock's second has moved on by more
+    // than one, letting events run.
+    void beforeRetry() {
+        if (!hold_) hold_ = std::make_unique<zq::BatchRun>();
+        int s0 = zq::ui().now().time().second();
+        while (std::abs(s0 - zq::ui().now().time().second()) <= 1) {
+            zq::ui().waitEvents(50);
+            showWhenLong();
+        }
+    }
+
+private:
+    void showWhenLong() {
+        if (shown_ || zq::ui().tickMs() - start_ < 2000) return;
+        shown_ = true;
+        if (zq::MainForm* main = zq::app().mainForm) {
+            previous_ = main->panel(2);
+            main->setPanel(2, LockWaitText());
+        }
+    }
+    int64_t start_;
+    bool shown_ = false;
+    QString previous_;
+    std::unique_ptr<zq::BatchRun> hold_;
+};
 
 }  // namespace
 
 bool LockEdit(zq::TableRecordset& rs) {
+    LockWait wait;
     bool retried = false;
     for (;;) {
         try {
@@ -37,16 +80,28 @@ bool LockEdit(zq::TableRecordset& rs) {
                 return retried;
             }
         }
-        waitBeforeRetry();
+        wait.beforeRetry();
         retried = true;
     }
 }
 
 bool LockHold(zq::RowLockSet& locks, const zq::TableRecordset& rs) {
+    LockWait wait;
     bool retried = false;
     while (!locks.lockCurrent(rs)) {
         rs.database().idle();
-        waitBeforeRetry();
+        wait.beforeRetry();
+        retried = true;
+    }
+    return retried;
+}
+
+bool KeyHold(zq::RowLockSet& locks, QStringView group, const std::vector<zq::Value>& key) {
+    LockWait wait;
+    bool retried = false;
+    while (!locks.lockKey(group, key)) {
+        locks.database().idle();
+        wait.beforeRetry();
         retried = true;
     }
     return retried;
@@ -55,6 +110,28 @@ bool LockHold(zq::RowLockSet& locks, const zq::TableRecordset& rs) {
 }  // namespace zq_stdfu_mod
 
 namespace zq {
+
+namespace {
+LongWork* g_longWork = nullptr;
+}
+
+LongWork::LongWork() : hold_(std::make_unique<BatchRun>()), lastTurn_(ui().tickMs()), outer_(g_longWork) {
+    g_longWork = this;
+}
+
+LongWork::~LongWork() { g_longWork = outer_; }
+
+void LongWork::step() {
+    const int64_t now = ui().tickMs();
+    if (std::llabs(now - lastTurn_) <= 10) return;
+    lastTurn_ = now;
+    ui().processEvents();
+    if (programEnded()) throw Error(err::General, QStringLiteral("Operación interrumpida"));
+}
+
+void LongWork::stepCurrent() {
+    if (g_longWork) g_longWork->step();
+}
 
 InsertStatus insertRow(TableRecordset& rs, const std::function<void(TableRecordset&)>& fill) {
     InsertStatus st;
@@ -93,26 +170,90 @@ bool writeEditedRow(TableRecordset& rs, const std::function<void(TableRecordset&
     }
 }
 
-void deleteRowsLocked(Database& db, std::vector<TableRecordset>& tables, const std::vector<Value>& prefix,
-                      const std::function<void(const TableRecordset&)>& each) {
-    auto walk = [&](auto&& f) {
-        for (TableRecordset& rs : tables)
-            for (rs.seek(Seek::Ge, prefix); rs.matchesPrefix(prefix); rs.moveNext()) f(rs);
+namespace {
+
+// The group whose key is the leading fields of the table's current index,
+// as many as `prefix` has, when the table's rows belong to it.
+const KeyGroup* groupOfPrefix(const TableRecordset& rs, size_t prefix) {
+    const IndexDef* ix = rs.def().index(rs.index());
+    if (!ix || prefix == 0 || static_cast<size_t>(ix->fields.size()) < prefix) return nullptr;
+    for (const KeyMembership& m : keyMemberships(rs.def())) {
+        if (m.group->wholeTable || m.group->fields.size() != prefix) continue;
+        bool same = true;
+        for (size_t i = 0; i < prefix; ++i)
+            same = same && ix->fields[static_cast<qsizetype>(i)].compare(QLatin1StringView(m.group->fields[i]),
+                                                                         Qt::CaseInsensitive) == 0;
+        if (same) return m.group;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<long> deleteRowsLocked(Database& db, std::vector<TableRecordset>& tables, const std::vector<Value>& prefix,
+                                   const std::function<void(const TableRecordset&)>& each) {
+    // The window keeps turning through a long delete, input held as in a batch.
+    LongWork work;
+    // Tables whose rows of the prefix are one key's rows are covered by that
+    // key's lock, and (the prefix being numbers) lose them in one statement;
+    // the rows of any other table are locked and deleted one by one.
+    const bool numeric = std::all_of(prefix.begin(), prefix.end(), [](const Value& v) { return v.isNumeric(); });
+    const KeyGroup* group = nullptr;
+    std::vector<bool> covered;
+    for (const TableRecordset& rs : tables) {
+        const KeyGroup* g = numeric ? groupOfPrefix(rs, prefix.size()) : nullptr;
+        if (g && !group) group = g;
+        covered.push_back(g && g == group);
+    }
+    auto walk = [&](bool coveredToo, auto&& f) {
+        for (size_t i = 0; i < tables.size(); ++i) {
+            if (covered[i] && !coveredToo) continue;
+            TableRecordset& rs = tables[i];
+            for (rs.seek(Seek::Ge, prefix); rs.matchesPrefix(prefix); rs.moveNext()) {
+                f(rs, covered[i]);
+                work.step();
+            }
+        }
     };
     for (;;) {
-        // Every row's lock first: waiting for a row another user edits
-        // holds no write lock, so the others' saves go on meanwhile.
+        // Every lock first: waiting for a row another user edits holds no
+        // write lock, so the others' saves go on meanwhile.
         RowLockSet locks(db);
-        walk([&](TableRecordset& rs) {
+        if (group) zq_stdfu_mod::KeyHold(locks, QString::fromLatin1(group->name), prefix);
+        walk(bool(each), [&](TableRecordset& rs, bool keyed) {
             if (each) each(rs);
-            zq_stdfu_mod::LockHold(locks, rs);
+            if (!keyed) zq_stdfu_mod::LockHold(locks, rs);
         });
         db.idle();
         try {
+            std::vector<long> deleted(tables.size(), 0);
             Transaction tr(db);
-            walk([](TableRecordset& rs) { rs.deleteRow(); });
+            for (size_t i = 0; i < tables.size(); ++i) {
+                TableRecordset& rs = tables[i];
+                if (!covered[i]) {
+                    for (rs.seek(Seek::Ge, prefix); rs.matchesPrefix(prefix); rs.moveNext()) {
+                        rs.deleteRow();
+                        ++deleted[i];
+                        work.step();
+                    }
+                    continue;
+                }
+                const TableDef& def = rs.def();
+                const IndexDef* ix = def.index(rs.index());
+                QStringList where;
+                std::vector<Value> values;
+                for (size_t k = 0; k < prefix.size(); ++k) {
+                    const QString& field = ix->fields[static_cast<qsizetype>(k)];
+                    where << detail::quoteIdent(field) + QStringLiteral("=?");
+                    values.push_back(detail::coerce(prefix[k], *def.field(field)));
+                }
+                deleted[i] = db.execute(QStringLiteral("DELETE FROM %1 WHERE %2")
+                                            .arg(detail::quoteIdent(def.name), where.join(QStringLiteral(" AND "))),
+                                        values);
+                work.step();
+            }
             tr.commit();
-            return;
+            return deleted;
         } catch (const Error& e) {
             // A row added since and held by its user: take the locks again.
             if (!zq_stdfu_mod::IsLockConflict(e.number())) throw;

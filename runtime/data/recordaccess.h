@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace zq_stdfu_mod {
 
@@ -18,6 +19,11 @@ namespace zq_stdfu_mod {
 // that from editMode() and writes nothing.
 bool LockEdit(zq::TableRecordset& rs);
 
+// The status bar's text while a wait for another user's lock lasts two
+// seconds or more (LockEdit, LockHold, KeyHold). Input is held back during
+// such a wait as in a batch; the windows still repaint.
+QString LockWaitText();
+
 // The engine numbers of a row or table locked by another user.
 bool IsLockConflict(int number);
 
@@ -27,9 +33,37 @@ bool IsLockConflict(int number);
 // write lock of the database meanwhile. Returns true when it had to wait.
 bool LockHold(zq::RowLockSet& locks, const zq::TableRecordset& rs);
 
+// Takes a group's key lock exclusive into `locks` (RowLockSet::lockKey),
+// waiting as LockHold does while another user holds the key or one of its
+// rows. Returns true when it had to wait.
+bool KeyHold(zq::RowLockSet& locks, QStringView group, const std::vector<zq::Value>& key);
+
 }  // namespace zq_stdfu_mod
 
 namespace zq {
+
+class BatchRun;
+
+// Long work on the main thread (a big delete, a big file). While one lives,
+// input is held back as in a batch (zq::BatchRun) and step(), called after
+// each row, lets the event loop run when 10 ms have passed since its last
+// turn, so that no window freezes. Error 3146 when the program ended
+// meanwhile (the caller's transaction then keeps nothing).
+class LongWork {
+public:
+    LongWork();
+    ~LongWork();
+    LongWork(const LongWork&) = delete;
+    LongWork& operator=(const LongWork&) = delete;
+    void step();
+    // step() of the innermost LongWork alive; nothing when there is none.
+    static void stepCurrent();
+
+private:
+    std::unique_ptr<BatchRun> hold_;
+    int64_t lastTurn_;
+    LongWork* outer_;
+};
 
 // What a one-row insert reports to its caller: status 1 with "Ya existe el
 // registro" for a duplicate key, 0 with an empty message otherwise.
@@ -53,12 +87,18 @@ bool writeEditedRow(TableRecordset& rs, const std::function<void(TableRecordset&
 
 // Deletes every row whose leading index fields equal `prefix` from each of
 // the tables (recordsets of `db` on their indexes), in their order, all or
-// nothing: first every such row's lock is taken (waiting as LockEdit does
-// for rows other users hold, holding no write lock of the database
-// meanwhile), then all of them go in one transaction. A row added since
-// and held by its user makes it take the locks again. `each` sees every
-// row before it is locked. Errors reach the caller, with nothing deleted.
-void deleteRowsLocked(Database& db, std::vector<TableRecordset>& tables, const std::vector<Value>& prefix,
-                      const std::function<void(const TableRecordset&)>& each = {});
+// nothing: first the locks are taken (waiting as LockEdit does while other
+// users hold them, holding no write lock of the database meanwhile), then
+// all of the rows go in one transaction. When `prefix` is the key of a
+// group of runtime/db/keylock.h on a table's index (a taxpayer, a
+// declaration), that key's one lock covers the table's rows, which go in
+// one statement; the rows of any other table are locked and deleted one by
+// one. A row added since and held by its
+// user makes it take the locks again. The event loop turns meanwhile, input
+// held back (LongWork). `each` sees every row before it is locked. Returns
+// how many rows each table lost. Errors reach the caller, with nothing
+// deleted.
+std::vector<long> deleteRowsLocked(Database& db, std::vector<TableRecordset>& tables, const std::vector<Value>& prefix,
+                                   const std::function<void(const TableRecordset&)>& each = {});
 
 }  // namespace zq

@@ -225,7 +225,7 @@ void DbImpl::transactionEnded() {
     transactionLevel = 0;
     auto held = std::move(heldToEnd);
     heldToEnd.clear();
-    for (uint64_t off : held) locks.release(off);
+    for (const HeldLock& h : held) locks.release(h.offset, h.mode);
 }
 
 bool DbImpl::ownerAlive(int32_t other) {

@@ -90,12 +90,16 @@ struct DbImpl {
     // Row locks of rows written inside the open transaction: another user
     // must not edit them before the write is committed or undone, so they
     // are let go of when the outermost transaction ends.
-    std::vector<uint64_t> heldToEnd;
-    // Lets go of a row lock after a write: at once outside a transaction,
-    // at the end of the outermost transaction inside one.
-    void releaseAfterWrite(uint64_t offset) {
-        if (transactionLevel > 0) heldToEnd.push_back(offset);
-        else locks.release(offset);
+    std::vector<HeldLock> heldToEnd;
+    // Lets go of a row lock (or a key lock taken with it) after a write: at
+    // once outside a transaction, at the end of the outermost transaction
+    // inside one.
+    void releaseAfterWrite(uint64_t offset, LockMode mode = LockMode::Exclusive) {
+        if (transactionLevel > 0) heldToEnd.push_back({offset, mode});
+        else locks.release(offset, mode);
+    }
+    void releaseAfterWrite(const std::vector<HeldLock>& held) {
+        for (const HeldLock& h : held) releaseAfterWrite(h.offset, h.mode);
     }
     // The outermost transaction ended (committed or undone).
     void transactionEnded();

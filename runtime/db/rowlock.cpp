@@ -54,27 +54,63 @@ uint64_t RowLockFile::offsetFor(QStringView table, int64_t rowid) {
     return (v & 0x3FFFFFFFFFFFFFFFull) | 1;
 }
 
+uint64_t RowLockFile::offsetForKey(QStringView group, QByteArrayView key) {
+    // Prefixed so that no key can hash like a table's row.
+    QByteArray bytes = QByteArrayLiteral("\x01key\x01") + group.toString().toUpper().toUtf8();
+    bytes.append('\0');
+    bytes.append(key);
+    QByteArray h = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v = (v << 8) | static_cast<unsigned char>(h[i]);
+    return (v & 0x3FFFFFFFFFFFFFFFull) | 1;
+}
+
 uint64_t RowLockFile::offsetForOwner(int32_t owner) {
     // Above every row's offset, so that anyHeldElsewhere() does not count them.
     return kOwnerBase + static_cast<uint64_t>(static_cast<uint32_t>(owner));
 }
 
-bool RowLockFile::acquire(uint64_t offset) {
+bool RowLockFile::set(uint64_t offset, short type) {
+    ++calls_;
+    return setLock(fd_, offset, type);
+}
+
+bool RowLockFile::acquire(uint64_t offset, LockMode mode) {
     if (fd_ < 0) return true;
     auto it = held_.find(offset);
-    if (it != held_.end()) { ++it->second; return true; }
-    if (!setLock(fd_, offset, F_WRLCK)) return false;
-    held_[offset] = 1;
+    if (mode == LockMode::Shared) {
+        if (it != held_.end()) { ++it->second.shared; return true; }
+        if (!set(offset, F_RDLCK)) return false;
+        held_[offset].shared = 1;
+        return true;
+    }
+    if (it != held_.end() && it->second.exclusive > 0) { ++it->second.exclusive; return true; }
+    // Taking it exclusive while holding it shared turns the one lock into an
+    // exclusive one, when no other connection shares it.
+    if (!set(offset, F_WRLCK)) return false;
+    held_[offset].exclusive = 1;
     return true;
 }
 
-void RowLockFile::release(uint64_t offset) {
+void RowLockFile::release(uint64_t offset, LockMode mode) {
     if (fd_ < 0) return;
     auto it = held_.find(offset);
     if (it == held_.end()) return;
-    if (--it->second > 0) return;
-    held_.erase(it);
-    setLock(fd_, offset, F_UNLCK);
+    Count& c = it->second;
+    int& n = mode == LockMode::Shared ? c.shared : c.exclusive;
+    if (n == 0) return;
+    if (--n > 0) return;
+    if (c.shared == 0 && c.exclusive == 0) {
+        held_.erase(it);
+        set(offset, F_UNLCK);
+    } else if (mode == LockMode::Exclusive) {
+        set(offset, F_RDLCK);  // still held shared: let others share it again
+    }
+}
+
+bool RowLockFile::holdsExclusive(uint64_t offset) const {
+    auto it = held_.find(offset);
+    return it != held_.end() && it->second.exclusive > 0;
 }
 
 bool RowLockFile::isHeldElsewhere(uint64_t offset) {

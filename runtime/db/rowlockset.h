@@ -6,6 +6,7 @@
 // so other users see each row as being edited until the set lets go.
 
 #include "runtime/db/database.h"
+#include "runtime/db/rowlock.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,16 +21,26 @@ public:
     RowLockSet(const RowLockSet&) = delete;
     RowLockSet& operator=(const RowLockSet&) = delete;
 
-    // Takes the lock of the recordset's current row and keeps it. False when
-    // another connection holds it (nothing taken). Error 3021 without a
-    // current row; the recordset must be of this set's connection.
+    // Takes the lock of the recordset's current row (with its key locks
+    // shared, runtime/db/keylock.h) and keeps it. False when another
+    // connection holds it (nothing taken). Error 3021 without a current row;
+    // the recordset must be of this set's connection.
     bool lockCurrent(const TableRecordset& rs);
+    // Takes the lock of a group's key exclusive and keeps it: every row of
+    // the key, in every table of the group, is then this connection's to
+    // write or delete without a row lock. False when another connection
+    // holds the key or one of its rows (nothing taken). Error 3001 for a group
+    // that does not exist or a key of the wrong length.
+    bool lockKey(QStringView group, const std::vector<Value>& key);
     void releaseAll();
-    size_t size() const { return held_.size(); }
+    const Database& database() const { return db_; }
+    // The rows and keys held.
+    size_t size() const { return count_; }
 
 private:
     Database db_;
-    std::vector<uint64_t> held_;
+    std::vector<HeldLock> held_;
+    size_t count_ = 0;
 };
 
 }  // namespace zq

@@ -2,6 +2,7 @@
 
 #include "runtime/db/database.h"
 #include "runtime/db/dbimpl.h"
+#include "runtime/db/keylock.h"
 
 #include <QHash>
 #include <chrono>
@@ -160,8 +161,9 @@ struct TableRecordset::Impl : detail::CursorHolder {
     EditMode mode = EditMode::None;
     std::vector<Value> buf;
     std::vector<bool> dirty;
-    uint64_t lockOffset = 0;
-    bool locked = false;
+    // The locks taken for the row in edit mode (its key locks and its own).
+    std::vector<HeldLock> held;
+    std::optional<std::vector<KeyMembership>> memberships;
     Bookmark lastMod = 0;
     bool hasLastMod = false;
 
@@ -312,8 +314,18 @@ struct TableRecordset::Impl : detail::CursorHolder {
     }
 
     void releaseLock() {
-        if (locked) db->locks.release(lockOffset);
-        locked = false;
+        for (const HeldLock& h : held) db->locks.release(h.offset, h.mode);
+        held.clear();
+    }
+
+    // Takes what a write of the current row needs into `into` (see
+    // runtime/db/keylock.h); error 3260 when another user holds it.
+    void lockCurrentRow(int64_t rowid, std::vector<HeldLock>& into) {
+        if (!memberships) memberships = keyMemberships(*def);
+        std::vector<uint64_t> keys;
+        if (!memberships->empty()) keys = rowKeyOffsets(*memberships, [&](int c) { return curValue(c); });
+        if (!lockOneRow(db->locks, RowLockFile::offsetFor(def->name, rowid), keys, into))
+            throw Error(err::RowLocked, QStringLiteral("El registro de '%1' está bloqueado por otro usuario").arg(def->name));
     }
 
     void discardEdit() {
@@ -723,11 +735,7 @@ void TableRecordset::edit() {
     if (d.pos != Impl::Pos::AtRow) noCurrent();
     if (d.deleted) rowDeleted();
     int64_t rowid = d.curRowid();
-    uint64_t off = RowLockFile::offsetFor(d.def->name, rowid);
-    if (!d.db->locks.acquire(off))
-        throw Error(err::RowLocked, QStringLiteral("El registro de '%1' está bloqueado por otro usuario").arg(d.def->name));
-    d.lockOffset = off;
-    d.locked = true;
+    d.lockCurrentRow(rowid, d.held);
     try {
         if (!d.reread(rowid)) {
             d.deleted = true;
@@ -805,8 +813,8 @@ void TableRecordset::update() {
     d.lastMod = rowid;
     d.hasLastMod = true;
     // The row stays locked until the write is committed.
-    if (d.locked) d.db->releaseAfterWrite(d.lockOffset);
-    d.locked = false;
+    d.db->releaseAfterWrite(d.held);
+    d.held.clear();
     d.discardEdit();
     d.reread(rowid);
 }
@@ -824,19 +832,18 @@ void TableRecordset::deleteRow() {
     if (d.pos != Impl::Pos::AtRow) noCurrent();
     if (d.deleted) rowDeleted();
     int64_t rowid = d.curRowid();
-    uint64_t off = RowLockFile::offsetFor(d.def->name, rowid);
-    if (!d.db->locks.acquire(off))
-        throw Error(err::RowLocked, QStringLiteral("El registro de '%1' está bloqueado por otro usuario").arg(d.def->name));
+    std::vector<HeldLock> taken;
+    d.lockCurrentRow(rowid, taken);
     d.db->detachCursors();
     try {
         Stmt st = d.db->prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteIdent(d.def->name)));
         sqlite3_bind_int64(st, 1, rowid);
         st.step();
     } catch (...) {
-        d.db->locks.release(off);
+        for (const HeldLock& h : taken) d.db->locks.release(h.offset, h.mode);
         throw;
     }
-    d.db->releaseAfterWrite(off);
+    d.db->releaseAfterWrite(taken);
     d.deleted = true;
 }
 

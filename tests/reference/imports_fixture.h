@@ -54,6 +54,7 @@ protected:
     // Writes the lines (each ended by CR LF) in Windows-1252; returns the path.
     QString writeFile(const QString& name, const QStringList& lines);
     QString writeBytes(const QString& name, const QByteArray& bytes);
+    QString panel2() const { return main_->panel(2); }
     QString panel3() const { return main_->panel(3); }
 
     long rowCount(const QString& table);

@@ -230,4 +230,42 @@ TEST_F(MergeTest, EndingTheProgramDuringAnImportKeepsTheTableAsItWas) {
     EXPECT_EQ(rows(kRubros), QStringList({"A|QUEDA|"}));
 }
 
+// A row another user edits is waited for before the import's transaction
+// opens (so nobody else's writes are held up meanwhile); the wait says so in
+// the status bar from two seconds on, and once the row is free the import
+// writes it and the text goes.
+TEST_F(MergeTest, ARowAnotherUserEditsIsWaitedForOutsideTheTransaction) {
+    addRate(1, "V");
+    zq::Database other = zq::Database::open(dbPath());
+    auto theirs = other.openTable(u"IBTASAS");
+    theirs.moveFirst();
+    theirs.edit();
+    QString path = writeFile("TASAS.TXT", {"1,19910401,20020131,1.5,38,1991,\"A\",10,0.25,\"S\""});
+    ui.setTickStep(1);
+    int turns = 0;
+    bool shown = false;
+    int openTransactionTurns = 0;
+    std::function<void()> watch = [&] {
+        ++turns;
+        if (db().transactionLevel() > 0) ++openTransactionTurns;
+        if (panel2() == zq_stdfu_mod::LockWaitText()) shown = true;
+        if (shown || turns > 2000) theirs.cancelUpdate();  // the other user lets the row go
+        else zqtest::later(watch);
+    };
+    zqtest::later(watch);
+    ui.expectFile(path).expectMessage("Actualizado!");
+    int16_t out = 1;
+    PIMPORTAINTERES_MOD::Execute(out);
+    EXPECT_TRUE(shown) << "the wait is said in the status bar";
+    EXPECT_EQ(openTransactionTurns, 0) << "no transaction stays open while the import waits";
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(rows(kRates), QStringList({"1|01/04/1991|31/01/2002|1.5|38|1991|A|10|0.25|S"}));
+    EXPECT_EQ(panel2(), QString()) << "the text goes when the wait ends";
+    // The other user edits the row again at once.
+    theirs.moveFirst();
+    theirs.edit();
+    theirs.cancelUpdate();
+    other.close();
+}
+
 }  // namespace

@@ -4,11 +4,15 @@
 #include "runtime/core/error.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/db/count.h"
+#include "runtime/db/dbimpl.h"
 #include "runtime/db/likefunction.h"
 #include "runtime/db/rowlockset.h"
+#include "runtime/forms/batchrun.h"
 #include "tests/support/errors.h"
+#include "tests/support/scriptedui.h"
 #include "tests/support/testdb.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace zq;
@@ -65,6 +69,183 @@ TEST(RowLockSet, HeldRowsRefuseOtherEditsUntilReleased) {
     theirs.seek(Seek::Eq, {Value(int32_t(2))});
     theirs.edit();
     theirs.cancelUpdate();
+    other.close();
+}
+
+namespace {
+
+// Two tables keyed like a taxpayer's and a declaration's rows, with `lines`
+// rows in declaration (cuit, 2024, 1, 0) and one in (cuit, 2024, 2, 0) for
+// each of the two taxpayers 20 and 30.
+void makeKeyed(Database& db, int lines) {
+    TableDef t;
+    t.name = "PERSONA";
+    t.fields = {{"IbCuit", FieldType::Currency, 0}, {"Nombre", FieldType::Text, 30}};
+    t.indexes = {{"IPERSONA", {"IbCuit"}, true}};
+    db.createTable(t);
+    TableDef l;
+    l.name = "LINEA";
+    l.fields = {{"IbCuit", FieldType::Currency, 0}, {"DJMAno", FieldType::Integer, 0}, {"DJMMes", FieldType::Integer, 0},
+                {"DJMSec", FieldType::Integer, 0}, {"Nro", FieldType::Long, 0}};
+    l.indexes = {{"ILINEA", {"IbCuit", "DJMAno", "DJMMes", "DJMSec", "Nro"}, true}};
+    db.createTable(l);
+    Transaction tr(db);
+    auto p = db.openTable("PERSONA");
+    auto rs = db.openTable("LINEA");
+    for (int cuit : {20, 30}) {
+        p.addNew();
+        p.set("IbCuit", Currency::fromInt(cuit));
+        p.update();
+        for (int month : {1, 2})
+            for (int n = 1; n <= (month == 1 ? lines : 1); ++n) {
+                rs.addNew();
+                rs.set("IbCuit", Currency::fromInt(cuit));
+                rs.set("DJMAno", int16_t(2024));
+                rs.set("DJMMes", int16_t(month));
+                rs.set("DJMSec", int16_t(0));
+                rs.set("Nro", int32_t(n));
+                rs.update();
+            }
+    }
+    tr.commit();
+}
+
+std::vector<Value> declaration(int cuit, int month) {
+    return {Value(Currency::fromInt(cuit)), Value(int16_t(2024)), Value(int16_t(month)), Value(int16_t(0))};
+}
+
+TableRecordset lineOf(Database& db, int cuit, int month) {
+    auto rs = db.openTable("LINEA");
+    rs.setIndex("ILINEA");
+    EXPECT_TRUE(rs.seek(Seek::Ge, declaration(cuit, month)));
+    return rs;
+}
+
+}  // namespace
+
+// A key's lock stands for every row of the key: while one connection holds
+// it, nobody else edits, deletes or holds those rows, nor the key (or the
+// taxpayer enclosing a declaration); rows of other keys stay free; and the
+// other way round, a row being edited keeps the key's lock from being taken.
+TEST(KeyLocks, AKeyLockAndTheRowLocksOfItsRowsExcludeEachOther) {
+    TestDb t;
+    makeKeyed(t.db(), 3);
+    Database other = t.openAnother();
+    {
+        RowLockSet mine(t.db());
+        ASSERT_TRUE(mine.lockKey(u"declaracion", declaration(20, 1)));
+        auto theirs = lineOf(other, 20, 1);
+        EXPECT_EQ(zqtest::errorOf([&] { theirs.edit(); }), err::RowLocked);
+        EXPECT_EQ(zqtest::errorOf([&] { theirs.deleteRow(); }), err::RowLocked);
+        RowLockSet theirLocks(other);
+        EXPECT_FALSE(theirLocks.lockCurrent(theirs));
+        EXPECT_FALSE(theirLocks.lockKey(u"declaracion", declaration(20, 1)));
+        EXPECT_FALSE(theirLocks.lockKey(u"contribuyente", {Value(Currency::fromInt(20))}))
+            << "the taxpayer of a declaration in bulk work";
+        // Another declaration, the taxpayer's own row and another taxpayer stay free.
+        auto second = lineOf(other, 20, 2);
+        second.edit();
+        second.cancelUpdate();
+        auto person = other.openTable("PERSONA");
+        person.setIndex("IPERSONA");
+        ASSERT_TRUE(person.seek(Seek::Eq, {Value(Currency::fromInt(20))}));
+        person.edit();
+        person.cancelUpdate();
+        EXPECT_TRUE(theirLocks.lockKey(u"declaracion", declaration(30, 1)));
+        theirLocks.releaseAll();
+        // This connection's own rows of the key need no row lock of their own.
+        auto own = lineOf(t.db(), 20, 1);
+        own.edit();
+        own.set("Nro", int32_t(99));
+        own.update();
+    }
+    {
+        // A row being edited keeps its declaration and its taxpayer from bulk work.
+        auto theirs = lineOf(other, 20, 1);
+        theirs.edit();
+        RowLockSet mine(t.db());
+        EXPECT_FALSE(mine.lockKey(u"declaracion", declaration(20, 1)));
+        EXPECT_FALSE(mine.lockKey(u"contribuyente", {Value(Currency::fromInt(20))}));
+        EXPECT_EQ(mine.size(), 0u);
+        theirs.cancelUpdate();
+        EXPECT_TRUE(mine.lockKey(u"contribuyente", {Value(Currency::fromInt(20))}));
+        auto person = other.openTable("PERSONA");
+        person.setIndex("IPERSONA");
+        ASSERT_TRUE(person.seek(Seek::Eq, {Value(Currency::fromInt(20))}));
+        EXPECT_EQ(zqtest::errorOf([&] { person.edit(); }), err::RowLocked) << "the taxpayer's own rows too";
+    }
+    {
+        // A holder that goes away frees the key at once.
+        RowLockSet theirs(other);
+        ASSERT_TRUE(theirs.lockKey(u"contribuyente", {Value(Currency::fromInt(30))}));
+        other.close();
+        RowLockSet mine(t.db());
+        EXPECT_TRUE(mine.lockKey(u"contribuyente", {Value(Currency::fromInt(30))}));
+    }
+    RowLockSet mine(t.db());
+    EXPECT_EQ(zqtest::errorOf([&] { mine.lockKey(u"nada", {}); }), err::InvalidArgument);
+    EXPECT_EQ(zqtest::errorOf([&] { mine.lockKey(u"declaracion", {Value(1)}); }), err::InvalidArgument);
+}
+
+// Deleting every row of a declaration or a taxpayer takes a fixed number of
+// locks whatever the number of rows (one lock per row costs the kernel time
+// that grows with their square), and still waits for a row another user
+// edits, deleting it too once it is free.
+TEST(KeyLocks, ABulkDeleteTakesOneLockAndWaitsForAnEditedRow) {
+    zqtest::ScriptedUi ui;
+    TestDb t;
+    makeKeyed(t.db(), 2000);
+    Database other = t.openAnother();
+    auto theirs = lineOf(other, 20, 1);
+    theirs.moveNext();
+    theirs.edit();
+    int turns = 0;
+    QTimer release;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (++turns == 10) theirs.cancelUpdate();
+    });
+    release.start(0);
+    std::vector<TableRecordset> tables;
+    tables.push_back(t.db().openTable("LINEA"));
+    tables.back().setIndex("ILINEA");
+    const uint64_t before = t.db().impl()->locks.lockCalls();
+    deleteRowsLocked(t.db(), tables, declaration(20, 1));
+    release.stop();
+    EXPECT_GE(turns, 10) << "it waited for the edited row";
+    EXPECT_LE(t.db().impl()->locks.lockCalls() - before, 20u);
+    EXPECT_EQ(countEqual(t.db(), u"LINEA", {}), 2002) << "the other declarations' rows stay";
+
+    tables.clear();
+    tables.push_back(t.db().openTable("LINEA"));
+    tables.back().setIndex("ILINEA");
+    tables.push_back(t.db().openTable("PERSONA"));
+    tables.back().setIndex("IPERSONA");
+    // A long delete lets the event loop turn between its steps, input held
+    // back as in a batch; `each` still sees every row.
+    ui.setTickPerRead(20);
+    int heldTurns = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (batchRunning()) ++heldTurns;
+    });
+    watch.start(0);
+    const uint64_t again = t.db().impl()->locks.lockCalls();
+    long seen = 0;
+    const std::vector<long> deleted =
+        deleteRowsLocked(t.db(), tables, {Value(Currency::fromInt(30))}, [&](const TableRecordset&) { ++seen; });
+    watch.stop();
+    EXPECT_LE(t.db().impl()->locks.lockCalls() - again, 20u);
+    EXPECT_GE(heldTurns, 2);
+    EXPECT_EQ(seen, 2002);
+    EXPECT_EQ(deleted, (std::vector<long>{2001, 1}));
+    EXPECT_FALSE(batchRunning());
+    EXPECT_EQ(countEqual(t.db(), u"LINEA", {}), 1);
+    EXPECT_EQ(countEqual(t.db(), u"PERSONA", {}), 1);
+    // Nothing stays held.
+    auto person = other.openTable("PERSONA");
+    person.moveFirst();
+    person.edit();
+    person.cancelUpdate();
     other.close();
 }
 

@@ -1,5 +1,7 @@
 #include "runtime/data/recordaccess.h"
 #include "runtime/errors/handleerror.h"
+#include "runtime/forms/batchrun.h"
+#include "runtime/forms/mainform.h"
 #include "runtime/ui/waits.h"
 #include "tests/support/scriptedui.h"
 #include "tests/support/testdb.h"
@@ -155,6 +157,43 @@ TEST_F(LockEditTest, WaitStartingInSecond59EndsWhenTheMinuteTurns) {
     release.start(0);
     EXPECT_TRUE(zq_stdfu_mod::LockEdit(rs));
     EXPECT_EQ(ui.now().time(), QTime(10, 1, 0, 0)) << "one wait of half a second";
+    rs.cancelUpdate();
+}
+
+// A wait of two seconds or more says why in the main window's status bar;
+// the text goes when the wait ends. Meanwhile the event loop turns with
+// input held back, as in a batch.
+TEST_F(LockEditTest, ALongWaitIsShownInTheStatusBarUntilItEnds) {
+    ScriptedUi ui;
+    ui.setNow(QDateTime(QDate(2026, 1, 1), QTime(10, 0, 10)));
+    MainForm main;
+    main.setPanel(2, "Done");
+    Database other = t.openAnother();
+    auto theirs = other.openTable("T");
+    theirs.moveFirst();
+    theirs.edit();
+    auto rs = t.db().openTable("T");
+    rs.moveFirst();
+    const qint64 start = ui.tickMs();
+    qint64 shownAt = -1;
+    int turns = 0, turnsAfter = 0;
+    bool inputHeld = true;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        inputHeld = inputHeld && batchRunning();
+        if (shownAt < 0 && main.panel(2) == zq_stdfu_mod::LockWaitText()) shownAt = ui.tickMs() - start;
+        // The other user lets go a while after the text shows (or after ten seconds anyway).
+        if ((shownAt >= 0 && ++turnsAfter == 30) || ++turns == 200) theirs.cancelUpdate();
+    });
+    watch.start(0);
+    EXPECT_TRUE(zq_stdfu_mod::LockEdit(rs));
+    watch.stop();
+    EXPECT_GE(shownAt, 2000);
+    EXPECT_LE(shownAt, 2100) << "shown once two seconds have passed";
+    EXPECT_EQ(main.panel(2), "Done") << "the text goes when the wait ends";
+    EXPECT_TRUE(inputHeld);
+    EXPECT_FALSE(batchRunning());
+    EXPECT_EQ(rs.editMode(), EditMode::Editing);
     rs.cancelUpdate();
 }
 

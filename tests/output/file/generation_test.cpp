@@ -1,5 +1,7 @@
 #include "output/file/generation.h"
 #include "output/file/wdjform16.h"
+#include "runtime/db/dbimpl.h"
+#include "runtime/forms/batchrun.h"
 #include "tests/output/file/outfixture.h"
 
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace outtest;
@@ -264,6 +267,67 @@ TEST_F(Generation, TwoUsersAtOnceEachFileHoldsItsOwnDeclaration) {
     const QStringList rows = staged();
     ASSERT_EQ(rows.size(), 4);
     for (const QString& row : rows) EXPECT_TRUE(row.startsWith("27111111110 ")) << row.toStdString();
+}
+
+// A big declaration's file: the window keeps turning (input held back as in
+// a batch) while its lines are built and staged, and emptying the lines
+// left from a big earlier file takes one lock, not one per line.
+TEST_F(Generation, ABigFileKeepsTheWindowTurningAndTheLeftoverLinesTakeOneLock) {
+    addDeclaration();
+    {
+        zq::Transaction tr(db());
+        for (int i = 2; i <= 1500; ++i)
+            insertDecl("IBDJRETEN", kKey,
+                       {{"DJRETNro", Value(int16_t(i))}, {"DJRETAgente", Value(QStringLiteral("AG9"))},
+                        {"DJRETNCons", Value(money("77"))}, {"DJRETACons", Value(int16_t(2023))},
+                        {"DJRETImp", Value(money("1"))}, {"DJRETSuc", Value(int16_t(3))}});
+        for (int i = 1; i <= 3000; ++i)
+            insert("IBARCHIVO", {{"IbCuit", Value(kOther)}, {"DJMAno", Value(int16_t(2020))}, {"DJMMes", Value(int16_t(1))},
+                                 {"DJMSec", Value(int16_t(0))}, {"IbArchNro", Value(int32_t(i))},
+                                 {"IbArchLinea", Value(int16_t(1))}, {"IbArch", Value(QStringLiteral("OLD"))}});
+        tr.commit();
+    }
+    ui.setTickPerRead(1);
+    // Turns with input held back (a batch running) happen only before the chooser opens.
+    int heldTurns = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (zq::batchRunning()) ++heldTurns;
+    });
+    watch.start(0);
+    const uint64_t before = db().impl()->locks.lockCalls();
+    ui.expectMessage("Generado");
+    generate(kKey, "-15");
+    watch.stop();
+    EXPECT_GE(heldTurns, 20) << "the event loop turned, input held back, while the lines were built and staged";
+    EXPECT_LE(db().impl()->locks.lockCalls() - before, 20u);
+    const QStringList rows = staged();
+    ASSERT_EQ(rows.size(), 1506);
+    EXPECT_TRUE(rows.back().startsWith("20304050607 1506 6 ")) << rows.back().toStdString();
+}
+
+// While another user edits a staged line, staging waits for it.
+TEST_F(Generation, StagingWaitsForALineAnotherUserHolds) {
+    addDeclaration();
+    insert("IBARCHIVO", {{"IbCuit", Value(kOther)}, {"DJMAno", Value(int16_t(2020))}, {"DJMMes", Value(int16_t(1))},
+                         {"DJMSec", Value(int16_t(0))}, {"IbArchNro", Value(int32_t(1))},
+                         {"IbArchLinea", Value(int16_t(1))}, {"IbArch", Value(QStringLiteral("OLD"))}});
+    zq::Database second = openAnother();
+    auto theirs = second.openTable(QStringLiteral("IBARCHIVO"));
+    theirs.moveFirst();
+    theirs.edit();
+    int turns = 0;
+    QTimer release;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (++turns == 10) theirs.cancelUpdate();
+    });
+    release.start(0);
+    output::file::RecordSet mine = output::file::buildRecords(kKey, money("-15"));
+    output::file::stageLines(db(), kKey, mine.lines);
+    release.stop();
+    EXPECT_GE(turns, 10);
+    EXPECT_EQ(staged().size(), 7);
+    second.close();
 }
 
 TEST_F(Generation, AStagingFailureIsReportedAndChangesNothing) {

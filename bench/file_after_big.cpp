@@ -1,0 +1,173 @@
+// The declaration file of a small declaration (20 lines) generated right
+// after a big one (10,000 lines), whose staged lines must first be emptied,
+// against generating it on a fresh database; and the longest gap between two
+// turns of the event loop while the big one is generated. "Generated" here is
+// the procedure's own work without its folder chooser: the lines built,
+// staged (as PGENERAARCHIVO_MOD does, input held and the window turning) and
+// the file written.
+// Goals: at most 1.3 times the fresh database; no gap of 100 ms or more.
+// Run: build-rel/bench/bench_file_after_big [lines-of-the-big-declaration]
+
+#include "bench/formbench.h"
+#include "output/file/generation.h"
+#include "output/file/records.h"
+#include "runtime/data/recordaccess.h"
+
+#include "runtime/db/collation.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+constexpr double kRatioGoal = 1.3;
+constexpr double kGapGoalMs = 100.0;
+constexpr int kRounds = 7;
+constexpr long long kScale = 10000;
+
+void check(int rc, sqlite3* db) {
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+const output::file::DeclarationKey kBig{bench::cuitOf(1), 2024, 1, 0};
+const output::file::DeclarationKey kSmall{bench::cuitOf(2), 2024, 1, 0};
+
+// Taxpayers 1 and 2, each with one declaration of `lines` retentions.
+void fill(const QString& path, int big, int small) {
+    sqlite3* db = nullptr;
+    check(sqlite3_open(path.toUtf8().constData(), &db), db);
+    zq::registerCollation(db);  // the indexes' own comparison, as the program has it
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    auto exec = [&](const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
+        sqlite3_stmt* st = nullptr;
+        check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db);
+        bind(st);
+        check(sqlite3_step(st), db);
+        sqlite3_finalize(st);
+    };
+    for (const auto& [key, lines] : {std::pair{kBig, big}, std::pair{kSmall, small}}) {
+        const long long cuit = key.cuit.raw();
+        exec("INSERT INTO IBMAE (IbCuit, IbRazon, IbMop, IbReg) VALUES (?, 'CONTRIBUYENTE', 1, 1)",
+             [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, cuit); });
+        exec("INSERT INTO IBDJMAE (IbCuit, DJMAno, DJMMes, DJMSec, DJMTotal, DJMPOoP, DJMModifica)"
+             " VALUES (?, 2024, 1, 0, 0, 'P', 'N')",
+             [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, cuit); });
+        sqlite3_stmt* ret = nullptr;
+        check(sqlite3_prepare_v2(db,
+                                 "INSERT INTO IBDJRETEN (IbCuit, DJMAno, DJMMes, DJMSec, DJRETNro, DJRETAgente, DJRETNCons,"
+                                 " DJRETACons, DJRETImp, DJRETSuc) VALUES (?,2024,1,0,?,'AG1',?,2024,?,1)",
+                                 -1, &ret, nullptr),
+              db);
+        for (int n = 1; n <= lines; ++n) {
+            sqlite3_bind_int64(ret, 1, cuit);
+            sqlite3_bind_int(ret, 2, n);
+            sqlite3_bind_int64(ret, 3, n * kScale);
+            sqlite3_bind_int64(ret, 4, 10 * kScale);
+            check(sqlite3_step(ret), db);
+            sqlite3_reset(ret);
+        }
+        sqlite3_finalize(ret);
+    }
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+}
+
+QString freshCopy(const QString& from, const QString& dir) {
+    const QString to = dir + QStringLiteral("/ROUND.MDB");
+    for (const char* suffix : {"", "-wal", "-shm", ".lck"}) QFile::remove(to + QLatin1String(suffix));
+    if (!QFile::copy(from, to)) {
+        std::fprintf(stderr, "cannot copy the database\n");
+        std::exit(2);
+    }
+    return to;
+}
+
+// The generation's work for `key`: the lines built and staged with the
+// window turning, then the file written; the number of lines.
+size_t generate(const output::file::DeclarationKey& key, const QString& folder) {
+    std::vector<output::file::RecordLine> lines;
+    {
+        zq::LongWork work;
+        output::file::RecordSet records = output::file::buildRecords(key, zq::Currency());
+        output::file::stageLines(zq::app().db, key, records.lines);
+        lines = std::move(records.lines);
+    }
+    QSaveFile file(folder + u'/' + output::file::declarationFileName(key));
+    if (!file.open(QIODevice::WriteOnly) || file.write(output::file::fileBytes(lines)) < 0 || !file.commit()) {
+        std::fprintf(stderr, "cannot write the file\n");
+        std::exit(2);
+    }
+    return lines.size();
+}
+
+double timed(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return bench::ms(t);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bench::FormApp app(argc, argv);
+    const int big = argc > 1 ? std::atoi(argv[1]) : 10000;
+    QTemporaryDir dir;
+    const QString filled = dir.path() + QStringLiteral("/FILLED.MDB");
+    schema::makeDatabase(filled);
+    fill(filled, big, 16);
+
+    // The longest time between two turns of the event loop.
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+
+    std::vector<double> fresh, after, gaps;
+    size_t bigLines = 0, smallLines = 0;
+    for (int r = 0; r < kRounds; ++r) {
+        zq::app().db = zq::Database::open(freshCopy(filled, dir.path()));
+        fresh.push_back(timed([&] { smallLines = generate(kSmall, dir.path()); }));
+        bench::closeDatabases();
+
+        zq::app().db = zq::Database::open(freshCopy(filled, dir.path()));
+        clock.start();
+        last = 0;
+        longest = 0;
+        probe.start();
+        bigLines = generate(kBig, dir.path());
+        longest = std::max(longest, clock.nsecsElapsed() - last);
+        probe.stop();
+        gaps.push_back(longest / 1e6);
+        after.push_back(timed([&] { generate(kSmall, dir.path()); }));
+        bench::closeDatabases();
+    }
+    std::printf("longest gap of each round (ms):");
+    for (double g : gaps) std::printf(" %.1f", g);
+    std::printf("\n");
+    const double ratio = median(after) / median(fresh);
+    const double gap = median(gaps);
+    std::printf("file of %zu lines right after one of %zu lines: %.1f ms, on a fresh database %.1f ms (medians of %d)\n",
+                smallLines, bigLines, median(after), median(fresh), kRounds);
+    std::printf("  ratio %.2f  goal at most %.1f: %s\n", ratio, kRatioGoal, ratio <= kRatioGoal ? "meets" : "misses");
+    std::printf("  longest gap between event-loop turns while the big file is generated: %.1f ms (worst of %d: %.1f)"
+                "  goal under %.0f ms: %s\n",
+                gap, kRounds, *std::max_element(gaps.begin(), gaps.end()), kGapGoalMs, gap < kGapGoalMs ? "meets" : "misses");
+    return 0;
+}
