@@ -86,7 +86,7 @@ void TaxpayerPanel::endEvent(bool reload) {
 
 void TaxpayerPanel::checkCuit() {
     screenRead();
-    if (v_.IbCuit.isZero()) {
+    if (v_.IbCuit.isZero() || v_.IbCuit == checkedCuit_) {
         endEvent(false);
         return;
     }
@@ -123,6 +123,7 @@ void TaxpayerPanel::checkCuit() {
         page_->showPersonType(natural);
         reload = true;
     }
+    checkedCuit_ = v_.IbCuit;
     endEvent(reload);
 }
 

@@ -77,6 +77,10 @@ protected:
 
 private:
     bool refreshingMain_ = false;
+    // The CUIT whose check last set the person type: leaving the box again
+    // with the same CUIT keeps what the user has chosen since (the signer,
+    // the roles, the legal form).
+    zq::Currency checkedCuit_;
 };
 
 }  // namespace taxpayers

@@ -212,3 +212,23 @@ TEST_F(Panels, ValuesTypedElsewhereSurviveACheckThatReloads) {
         EXPECT_EQ(p->values().IbCalle, "MITRE");
     });
 }
+
+// Passing through the CUIT box again (Tab wraps there from the last box)
+// with the same CUIT keeps the signer and the roles chosen since; another
+// CUIT sets the person type anew.
+TEST_F(Panels, LeavingTheSameCuitAgainKeepsTheSignerAndTheRoles) {
+    const long long company = validCuit(3071234561), signer = validCuit(2017345812), person = validCuit(2725111222);
+    withPanel<WDATOS>(1, {}, [&](WDATOS* p) {
+        type(box(p, "edtZQVIbcuit2"), QString::number(company));
+        EXPECT_EQ(p->values().IbPers, 2);
+        type(box(p, "edtZQVIbcaraccuit"), QString::number(signer));
+        p->values().CarCod2 = 1;
+        type(box(p, "edtZQVIbcuit2"), QString::number(company));
+        EXPECT_EQ(p->values().IbCaracCuit, cuit(signer)) << "the signer typed stays";
+        EXPECT_EQ(p->values().CarCod2, 1) << "the role chosen stays";
+
+        type(box(p, "edtZQVIbcuit2"), QString::number(person));
+        EXPECT_EQ(p->values().IbPers, 1);
+        EXPECT_EQ(p->values().IbCaracCuit, cuit(person)) << "a new CUIT sets the person type anew";
+    });
+}
