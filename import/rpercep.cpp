@@ -5,10 +5,12 @@
 #include "runtime/format/dates.h"
 #include "runtime/format/numbers.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/forms/batchrun.h"
 #include "runtime/forms/registry.h"
 #include "runtime/report/zqrview.h"
 #include "runtime/ui/uiservices.h"
 
+#include <QHash>
 #include <vector>
 
 namespace {
@@ -121,6 +123,10 @@ public:
         destination = values.value(0);
 
         zq::ProcedureEnd end;
+        // A long list is read and drawn as a batch: the event loop turns
+        // meanwhile and the other windows take no input.
+        zq::BatchRun run;
+        run_ = &run;
         zq::showBusyPointer();
         // Today, from the system date with its four-digit year.
         const QDate now = zq::ui().now().date();
@@ -144,7 +150,12 @@ public:
         position_ = limit_ + 3;
         forced_ = true;
 
-        for (int s = Retentions; s <= Reliefs; ++s) section(SectionId(s));
+        for (int s = Retentions; s <= Reliefs && !run.stopped(); ++s) section(SectionId(s));
+        if (run.stopped()) {
+            // The program ended meanwhile: nothing is shown, printed or written.
+            rv_.ZQEndPrinter();
+            return;
+        }
         totalBlock();
 
         pageFooter(limit_ + 1);
@@ -241,12 +252,17 @@ private:
         position_ += 27;
     }
 
-    // The CUIT of an agent of AGENTES, 0 when there is none.
+    // The CUIT of an agent of AGENTES, 0 when there is none; each agent is
+    // looked up once per list.
     zq::Currency agentCuit(const QString& agent) {
+        auto known = agentCuits_.constFind(agent);
+        if (known != agentCuits_.constEnd()) return *known;
         if (!agents_.isOpen()) agents_ = zq::openForReading(QStringLiteral("AGENTES"), QStringLiteral("IAGENTES"));
         const bool found = agents_.seek(zq::Seek::Eq, {agent});
         zq::mainDb().idle();
-        return found ? agents_.currency("AGCuit") : zq::Currency();
+        const zq::Currency cuit = found ? agents_.currency("AGCuit") : zq::Currency();
+        agentCuits_.insert(agent, cuit);
+        return cuit;
     }
 
     // The agent of a bank account, empty when the account is missing.
@@ -357,15 +373,20 @@ private:
         const std::vector<zq::Value> key = {cuit_, year_, month_, sequence_};
         if (id == Reliefs) {
             zq::TableRecordset rs = zq::openForReading(QStringLiteral("IBDESGRA"), QStringLiteral("IIBDESGRA"));
-            for (bool ok = rs.seek(zq::Seek::Ge, key); ok && rs.matchesPrefix(key); ok = (rs.moveNext(), !rs.eof()))
+            for (bool ok = rs.seek(zq::Seek::Ge, key); ok && rs.matchesPrefix(key); ok = (rs.moveNext(), !rs.eof())) {
                 add(id, TableRow(rs));
+                if (!run_->step()) return;
+            }
             zq::mainDb().idle();
         } else {
             // The declaration's rows by their whole key, in the list's order.
             const QString sql = QStringLiteral("SELECT * FROM %1 WHERE IbCuit = ? AND DJMAno = ? AND DJMMes = ? AND DJMSec = ? ORDER BY %2")
                                     .arg(QLatin1String(s.table), QLatin1String(s.order));
             zq::SqlRecordset rs = zq::mainDb().query(sql, key);
-            for (; !rs.eof(); rs.moveNext()) add(id, QueryRow(rs));
+            for (; !rs.eof(); rs.moveNext()) {
+                add(id, QueryRow(rs));
+                if (!run_->step()) return;
+            }
         }
         if (count_ > 0) {
             checkPage(s.footerHeight);
@@ -374,12 +395,14 @@ private:
         }
     }
 
+    zq::BatchRun* run_ = nullptr;
     ZQRView& rv_ = ZQRView::shared();
     const zq::Currency cuit_;
     const QString name_;
     const int16_t year_, month_, sequence_;
     QString today_;
     zq::TableRecordset agents_, accounts_;
+    QHash<QString, zq::Currency> agentCuits_;
     int number_ = 0, count_ = 0, totalCount_ = 0, page_ = 0;
     zq::Currency amount_, totalAmount_;
     int position_ = 0, limit_ = 0;
