@@ -1,10 +1,12 @@
 // The declaration register, each timing against a plain reference in the same run:
-//  (a) WFRM01 on a taxpayer of 5,000 declarations and on one of 20, in an
-//      IBDJMAE of 100,000 rows over 5,000 taxpayers: the time from choosing
-//      the taxpayer to its first page and counters shown must not grow with
-//      its declarations (ratio at most 1.5);
-//  (b) the same choice against the sqlite3 shell counting that taxpayer's
-//      rows on the same file (the ratio is printed);
+//  (a) WFRM01 on a taxpayer of 5,000 declarations and on one of 500 (both
+//      fill a whole first page), in an IBDJMAE of 100,000 rows over 5,000
+//      taxpayers: the time from choosing the taxpayer to its first page and
+//      counters shown must not grow with its declarations (ratio at most
+//      1.5; the counters still count every row);
+//  (b) the same choice against the sqlite3 C API in the same process
+//      counting that taxpayer's rows and reading its first page (the ratio
+//      is printed);
 //  (c) WFRM01P opened on the taxpayer of 5,000 declarations: its time to
 //      the first page against WFRM01's.
 // Run: build/bench/bench_declaration_register
@@ -23,8 +25,8 @@ using bench::ms;
 
 namespace {
 
-// Taxpayer 0 has 5,000 declarations, taxpayer 1 has 20; the others share
-// the remaining 94,980 rows, 20 each.
+// Taxpayer 0 has 5,000 declarations, taxpayer 1 has 500; the others share
+// the remaining 94,500 rows, 20 each.
 const Currency kBig = cuitOf(0), kSmall = cuitOf(1);
 
 void fill(Database& db) {
@@ -42,7 +44,7 @@ void fill(Database& db) {
     };
     int rows = 0;
     for (int n = 0; n < 5000; ++n, ++rows) add(kBig, n);
-    for (int n = 0; n < 20; ++n, ++rows) add(kSmall, n);
+    for (int n = 0; n < 500; ++n, ++rows) add(kSmall, n);
     for (int i = 2; i < 5000 && rows < 100000; ++i)
         for (int n = 0; n < 20 && rows < 100000; ++n, ++rows) add(cuitOf(i), n + 100 * (i % 7));
 }
@@ -69,12 +71,13 @@ double openSingle(const Currency& cuit, QString* total) {
         [&](WFRM01P* p) { *total = p->findChild<QLineEdit*>("edtZQVCantidad")->text().trimmed(); });
 }
 
-double sqliteCount(const QString& path, const Currency& cuit, QByteArray* answer) {
+double plainCount(bench::CApi& plain, const Currency& cuit, QByteArray* answer) {
     // (Currency is stored as an integer of ten-thousandths.)
-    const double elapsed = bench::timedShell(
-        {path, QStringLiteral("SELECT count(*) FROM IBDJMAE WHERE IbCuit = %1").arg(cuit.wholePart() * 10000)}, answer);
-    *answer = answer->trimmed();
-    return elapsed;
+    const qint64 raw = cuit.wholePart() * 10000;
+    return plain.run({QStringLiteral("SELECT count(*) FROM IBDJMAE WHERE IbCuit = %1").arg(raw),
+                      QStringLiteral("SELECT * FROM IBDJMAE WHERE IbCuit = %1 ORDER BY DJMAno DESC, DJMMes DESC, DJMSec DESC"
+                                     " LIMIT 101").arg(raw)},
+                     answer);
 }
 
 }  // namespace
@@ -93,13 +96,14 @@ int main(int argc, char** argv) {
     const double big = best([&] { return choose(kBig, &total); });
     std::printf("(a) WFRM01, taxpayer of 5,000 declarations: %.1f ms (Total Generadas %s)\n", big, qPrintable(total));
     const double small = best([&] { return choose(kSmall, &total); });
-    std::printf("    WFRM01, taxpayer of 20 declarations:    %.1f ms (Total Generadas %s)\n", small, qPrintable(total));
+    std::printf("    WFRM01, taxpayer of 500 declarations:   %.1f ms (Total Generadas %s)\n", small, qPrintable(total));
     std::printf("    ratio %.2f  goal at most 1.5: %s\n", big / small, (big / small) <= 1.5 ? "meets" : "misses");
 
-    QByteArray shellCount;
-    const double shell = best([&] { return sqliteCount(path, kBig, &shellCount); });
-    std::printf("(b) sqlite3 shell counting its rows: %.1f ms (%s rows); ratio %.2f\n", shell, shellCount.constData(),
-                big / shell);
+    QByteArray plainAnswer;
+    bench::CApi plain(path);
+    const double plainMs = best([&] { return plainCount(plain, kBig, &plainAnswer); });
+    std::printf("(b) sqlite3 C API counting its rows and reading a first page: %.1f ms (%s); ratio %.2f\n", plainMs,
+                plainAnswer.split(' ').value(0).constData(), big / plainMs);
 
     const double single = best([&] { return openSingle(kBig, &total); });
     std::printf("(c) WFRM01P opened on it: %.1f ms (Total Generadas %s); against WFRM01's choice %.2f\n", single,

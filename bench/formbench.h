@@ -2,9 +2,12 @@
 // What the form benchmarks share: the offscreen application with the main
 // window and a host form that stays open, the database of the schema they
 // fill, the clock, the best of a number of rounds, a form timed from its open
-// call to its first showing, and the sqlite3 shell timed as the plain
-// reference on the same file.
+// call to its first showing, and the plain references on the same file: the
+// sqlite3 C API in the same process (the fair one: no process start counted),
+// and the sqlite3 shell.
 
+#include "runtime/db/collation.h"
+#include "runtime/db/likefunction.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/zqform.h"
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <sqlite3.h>
 
 namespace bench {
 
@@ -135,6 +139,54 @@ inline double timedShell(const QStringList& arguments, QByteArray* output) {
     *output = p.readAllStandardOutput();
     return elapsed;
 }
+
+// A connection of the sqlite3 C API of its own to the file, opened before
+// anything is timed, with the program's text order and LIKE function (as
+// every connection of the program has them).
+class CApi {
+public:
+    explicit CApi(const QString& path) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) fail();
+        zq::registerCollation(db_);
+        zq::registerLikeFunction(db_);
+    }
+    ~CApi() { sqlite3_close(db_); }
+    CApi(const CApi&) = delete;
+    CApi& operator=(const CApi&) = delete;
+
+    // Prepares and steps through every row of each statement, as a program
+    // reading them would; `answer` gets the first column of each
+    // statement's last row, separated by blanks. Returns the time taken.
+    double run(const QStringList& statements, QByteArray* answer = nullptr) {
+        QElapsedTimer t;
+        t.start();
+        QByteArray got;
+        for (const QString& sql : statements) {
+            sqlite3_stmt* st = nullptr;
+            if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) fail();
+            QByteArray last;
+            int rc;
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(st); ++c) sqlite3_column_text(st, c);  // each value read
+                last = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            }
+            sqlite3_finalize(st);
+            if (rc != SQLITE_DONE) fail();
+            if (!got.isEmpty()) got += ' ';
+            got += last;
+        }
+        const double elapsed = ms(t);
+        if (answer) *answer = got;
+        return elapsed;
+    }
+
+private:
+    [[noreturn]] void fail() const {
+        std::fprintf(stderr, "sqlite: %s\n", db_ ? sqlite3_errmsg(db_) : "no connection");
+        std::exit(2);
+    }
+    sqlite3* db_ = nullptr;
+};
 
 // The program's database closed and its temporary database removed.
 inline void closeDatabases() {

@@ -11,6 +11,7 @@
 // may cost a little, not a lot).
 // Run: build/bench/bench_panel_loads [agents] [activities]
 
+#include "bench/gapprobe.h"
 #include "reference/register.h"
 #include "reference/wactividades.h"
 #include "reference/wtablaagente.h"
@@ -36,10 +37,15 @@
 
 using namespace zq;
 
+using bench::currentProbe;
+using bench::kGapGoalMs;
+using bench::kTotalGoal;
+using bench::median;
+using bench::Run;
+using bench::watch;
+
 namespace {
 
-constexpr double kGapGoalMs = 100.0;
-constexpr double kTotalGoal = 1.3;
 
 void makeData(Database& db, int agents, int activities) {
     Transaction t(db);
@@ -82,71 +88,6 @@ void makeData(Database& db, int agents, int activities) {
         act.update();
     }
     t.commit();
-}
-
-// Watches the event loop: the longest time between two of its turns.
-class GapProbe {
-public:
-    explicit GapProbe(std::function<bool()> onTurn) : onTurn_(std::move(onTurn)) {
-        timer_.setInterval(0);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-            if (onTurn_ && !onTurn_()) timer_.stop();
-        });
-    }
-    void start() {
-        clock_.start();
-        last_ = 0;
-        longest_ = 0;
-        timer_.start();
-    }
-    // Forgets the gaps so far.
-    void restart() {
-        last_ = clock_.nsecsElapsed();
-        longest_ = 0;
-    }
-    double longestMs() const { return longest_ / 1e6; }
-    double elapsedMs() const { return clock_.nsecsElapsed() / 1e6; }
-
-private:
-    std::function<bool()> onTurn_;
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0, longest_ = 0;
-};
-
-GapProbe* currentProbe = nullptr;
-
-struct Run {
-    double gapMs = 0, totalMs = 0;
-    int rows = 0;
-    int32_t counter = 0;
-};
-
-// Opens a panel through `open` and watches the event loop until `done`
-// (called on every turn once the panel runs and has no rows still to
-// come) answers true; then closes it.
-template <typename Panel>
-Run watch(const std::function<void()>& open, const std::function<bool(Panel*, Run&)>& done) {
-    Run run;
-    GapProbe* probe = nullptr;
-    GapProbe p([&] {
-        Panel* panel = FormSlot<Panel>::current();
-        if (!panel || !panel->isRunning() || panel->isLoading()) return true;
-        if (!done(panel, run)) return true;
-        run.totalMs = probe->elapsedMs();
-        panel->requestExit();
-        panel->unloadForm();
-        return false;
-    });
-    probe = &p;
-    currentProbe = &p;
-    p.start();
-    open();
-    run.gapMs = p.longestMs();
-    return run;
 }
 
 // (a) The agents panel from the menu: its first list (the agents without a
@@ -228,11 +169,6 @@ Run agentsUpdate(AnsweringUi& ui) {
             run.counter = p->agentsFound();
             return true;
         });
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void report(const char* what, const std::function<Run()>& once, int expectedRows) {

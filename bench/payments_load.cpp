@@ -1,9 +1,9 @@
 // The payments-and-credits load panel over 100,000 taxpayers: the time from
 // opening it to its taxpayer list filled, plus the time from choosing a
 // taxpayer of 1,000 declarations to its first page shown, against the
-// sqlite3 shell running the same two ordered queries on the same file in
-// the same run (with the program's text collation loaded). Goal: the panel
-// takes at most twice the shell's time.
+// sqlite3 C API in the same process running the same two ordered queries on
+// the same file (with the program's text collation). Goal: the panel takes
+// at most twice the C API's time.
 // Run: build/bench/bench_payments_load
 
 #include "bench/formbench.h"
@@ -13,7 +13,6 @@
 #include "runtime/grid/subfilemodel.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace zq;
@@ -62,21 +61,15 @@ PanelTimes panel() {
     return r;
 }
 
-QString extension() {
-#ifdef ZQ_SQLITE_EXTENSION_PATH
-    if (QFileInfo::exists(QStringLiteral(ZQ_SQLITE_EXTENSION_PATH))) return QStringLiteral(ZQ_SQLITE_EXTENSION_PATH);
-#endif
-    return {};
-}
-
-double shell(const QString& path, const QString& ext, QByteArray* answer) {
+double plainQueries(bench::CApi& plain, QByteArray* answer) {
     // (Currency is stored as an integer of ten-thousandths.)
-    const QString names = QStringLiteral("SELECT count(*) FROM (SELECT IbCuit, IbRazon FROM IBMAE ORDER BY IbRazon LIMIT 32767);");
-    const QString decls = QStringLiteral("SELECT count(*) FROM (SELECT * FROM IBDJMAE WHERE IbCuit = %1 ORDER BY DJMAno, DJMMes, DJMSec);")
+    const QString names = QStringLiteral("SELECT IbCuit, IbRazon FROM IBMAE ORDER BY IbRazon LIMIT 32767");
+    const QString decls = QStringLiteral("SELECT * FROM IBDJMAE WHERE IbCuit = %1 ORDER BY DJMAno, DJMMes, DJMSec")
                               .arg(kChosen.wholePart() * 10000);
-    const double elapsed = bench::timedShell(
-        {QStringLiteral("-cmd"), QStringLiteral(".load '%1'").arg(ext), path, names + decls}, answer);
-    *answer = answer->simplified();
+    const QString counted = QStringLiteral("SELECT count(*) FROM (%1)");
+    // Every row of both read, then their counts as the answer.
+    const double elapsed = plain.run({names, decls});
+    plain.run({counted.arg(names), counted.arg(decls)}, answer);
     return elapsed;
 }
 
@@ -85,11 +78,6 @@ double shell(const QString& path, const QString& ext, QByteArray* answer) {
 int main(int argc, char** argv) {
     bench::FormApp application(argc, argv);
     payments::registerForms();
-    const QString ext = extension();
-    if (ext.isEmpty()) {
-        std::fprintf(stderr, "the zqsqlite extension was not built\n");
-        return 2;
-    }
 
     constexpr int kRounds = 5;  // the best of each, against a busy machine
     QTemporaryDir dir;
@@ -102,11 +90,12 @@ int main(int argc, char** argv) {
         if (p.opened + p.firstPage < best.opened + best.firstPage) best = p;
     }
     QByteArray answer;
-    const double sh = bench::best(kRounds, [&] { return shell(path, ext, &answer); });
+    bench::CApi plain(path);
+    const double sh = bench::best(kRounds, [&] { return plainQueries(plain, &answer); });
     const double total = best.opened + best.firstPage;
     std::printf("panel: list filled %.1f ms (%d taxpayers), first page %.1f ms (%d rows); %.1f ms in all\n", best.opened,
                 best.items, best.firstPage, best.rows, total);
-    std::printf("sqlite3 shell, the same two ordered queries: %.1f ms (%s)\n", sh, answer.constData());
+    std::printf("sqlite3 C API, the same two ordered queries: %.1f ms (%s rows)\n", sh, answer.constData());
     const double ratio = total / sh;
     std::printf("ratio %.2f  goal at most 2: %s\n", ratio, ratio <= 2.0 ? "meets" : "misses");
     bench::closeDatabases();

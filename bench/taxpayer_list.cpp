@@ -3,8 +3,9 @@
 //      the first page shown with its counters must not grow with the table
 //      (ratio at most 1.5);
 //  (b) a filter matching about 1% of 100,000 names: the time to the first
-//      page and the full count, against the sqlite3 shell counting the same
-//      rows with LIKE on the same file (target: at most 2).
+//      page and the full count, against the sqlite3 C API in the same
+//      process counting the same rows with LIKE and reading the first page
+//      of them in name order (target: at most 2).
 // Run: build/bench/bench_taxpayer_list
 
 #include "bench/formbench.h"
@@ -47,11 +48,13 @@ double openList(const std::function<void(WCONTRIB*)>& inside = {}) {
     return bench::timeOpening<WCONTRIB>("the list did not open", [] { WCONTRIB::ZQObjDsp(); }, inside);
 }
 
-double sqliteCount(const QString& path, const char* like, QByteArray* answer) {
-    const double elapsed = bench::timedShell(
-        {path, QStringLiteral("SELECT count(*) FROM IBMAE WHERE IbRazon LIKE '%1'").arg(QString::fromLatin1(like))},
-        answer);
-    *answer = answer->trimmed();
+double plainFilter(bench::CApi& plain, const char* like, QByteArray* answer) {
+    const QString where = QStringLiteral(" FROM IBMAE WHERE IbRazon LIKE '%1'").arg(QString::fromLatin1(like));
+    const double elapsed = plain.run({QStringLiteral("SELECT count(*)") + where,
+                                      QStringLiteral("SELECT IbCuit, IbRazon, IbLetra, IbMop, IbReg") + where +
+                                          QStringLiteral(" ORDER BY IbRazon LIMIT 101")},
+                                     answer);
+    *answer = answer->split(' ').value(0);
     return elapsed;
 }
 
@@ -100,11 +103,12 @@ int main(int argc, char** argv) {
         });
         return elapsed;
     });
-    QByteArray shellCount;
-    const double shellMs = bench::best(kRounds, [&] { return sqliteCount(bigPath, "%ZARATE%", &shellCount); });
+    QByteArray plainCount;
+    bench::CApi plain(bigPath);
+    const double plainMs = bench::best(kRounds, [&] { return plainFilter(plain, "%ZARATE%", &plainCount); });
     std::printf("(b) filter \"ZARATE\" over 100,000: %.1f ms (Contribuyentes %s)\n", filterMs, qPrintable(counted));
-    std::printf("    sqlite3 shell count with LIKE: %.1f ms (%s rows)\n", shellMs, shellCount.constData());
-    std::printf("    ratio %.2f  goal at most 2: %s\n", filterMs / shellMs, (filterMs / shellMs) <= 2 ? "meets" : "misses");
+    std::printf("    sqlite3 C API, count with LIKE and the first page: %.1f ms (%s rows)\n", plainMs, plainCount.constData());
+    std::printf("    ratio %.2f  goal at most 2: %s\n", filterMs / plainMs, (filterMs / plainMs) <= 2 ? "meets" : "misses");
     TempDb::closeAndDelete();
     return 0;
 }

@@ -165,10 +165,12 @@ int main(int argc, char** argv) {
     zq::app().db.close();
 
     std::printf("perceptions of the taxpayer: %d, of others: 100000\n", own);
-    std::printf("duplicate search (PBUSCAPER_MOD): %.2f ms, plain SQL %.2f ms (found %d / %d); ratio %.2f (goal <= 2)\n",
-                search, searchSql, found, plainFound, search / std::max(searchSql, 1e-6));
-    std::printf("next number (PCARGAPER_MOD): %.3f ms, plain SQL %.3f ms (number %d / %d); ratio %.2f (goal <= 2)\n",
-                numbering, numberingSql, number, plainNumber, numbering / std::max(numberingSql, 1e-6));
+    auto verdict = [](double ratio) { return ratio <= 2 ? "meets" : "misses"; };
+    const double searchRatio = search / std::max(searchSql, 1e-6), numberingRatio = numbering / std::max(numberingSql, 1e-6);
+    std::printf("duplicate search (PBUSCAPER_MOD): %.2f ms, plain SQL %.2f ms (found %d / %d); ratio %.2f  goal at most 2: %s\n",
+                search, searchSql, found, plainFound, searchRatio, verdict(searchRatio));
+    std::printf("next number (PCARGAPER_MOD): %.3f ms, plain SQL %.3f ms (number %d / %d); ratio %.2f  goal at most 2: %s\n",
+                numbering, numberingSql, number, plainNumber, numberingRatio, verdict(numberingRatio));
     std::printf("  against statements prepared beforehand: %.3f ms; ratio %.2f\n", numberingPrepared,
                 numbering / std::max(numberingPrepared, 1e-6));
     return found == plainFound && number == plainNumber ? 0 : 1;

@@ -257,8 +257,8 @@ void WNUEVARPB::buildPage(int page) {
     reference::setUpList(g.view, false);
     g.view->setSelectionMode(page == Retentions ? QAbstractItemView::ExtendedSelection
                                                 : QAbstractItemView::SingleSelection);
-    // Each load is one pass over the declaration's rows.
-    g.model->setSliceLimits(zq::SliceLimits{});
+    // A grid loads in slices (the work panel's own), so that a declaration
+    // of many thousand rows keeps the window answering.
     if (counted) {
         g.helpTopic = QStringLiteral("HLP_WNuevaRPB.htm");
         g.helpColumns = {0, kRunningTotalColumn[page]};
@@ -425,7 +425,8 @@ zq::RowSource WNUEVARPB::sourceOf(int page) {
     auto key = [this] {
         return declarations::creation::declarationKey(a_.Ibcuit, ano_, mes_, sec_);
     };
-    return {[rs, key] {
+    return {[this, rs, key, page] {
+                startLoad(page);
                 if (!rs->isOpen()) return false;
                 bool found = rs->seek(zq::Seek::Ge, key());
                 zq::app().db.idle();
@@ -435,20 +436,40 @@ zq::RowSource WNUEVARPB::sourceOf(int page) {
             [this, page] { return loadRow(page); }, [rs] { rs->moveNext(); }};
 }
 
+void WNUEVARPB::startLoad(int page) {
+    const size_t p = static_cast<size_t>(page);
+    if (page <= Bank) {
+        loadCounts_[p] = 0;
+        loadTotals_[p] = zq::Currency();
+    }
+    // Agents and accounts are read afresh by each load.
+    if (page <= Bank) agentsSeen_[p].clear();
+    if (page == Bank) accountsSeen_.clear();
+}
+
 bool WNUEVARPB::loadRow(int page) {
     zq::Subfile& sf = grid(page).model->subfile();
-    auto agentCuit = [](zq::TableRecordset& agents, const QString& code, QString* name = nullptr) {
-        if (agents.isOpen() && agents.seek(zq::Seek::Eq, {zq::Value(code)})) {
-            if (name) *name = agents.text("AGNombre");
-            return agents.currency("AGCuit");
+    // An agent's CUIT (and name) is looked up once per load: the rows of a
+    // declaration name a few agents many times.
+    auto agentCuit = [this, page](zq::TableRecordset& agents, const QString& code, QString* name = nullptr) {
+        auto& seen = agentsSeen_[static_cast<size_t>(page)];
+        auto known = seen.constFind(code);
+        if (known == seen.constEnd()) {
+            AgentSeen a;
+            if (agents.isOpen() && agents.seek(zq::Seek::Eq, {zq::Value(code)})) {
+                a.cuit = agents.currency("AGCuit");
+                a.name = agents.text("AGNombre");
+            }
+            known = seen.insert(code, a);
         }
-        return zq::Currency();
+        if (name) *name = known->name;
+        return known->cuit;
     };
     auto counted = [this, page](const zq::Currency& amount) {
         const size_t p = static_cast<size_t>(page);
-        totals_[p] += amount;
-        ++counts_[p];
-        return std::pair<zq::Value, zq::Value>{zq::Value(counts_[p]), zq::Value(totals_[p])};
+        loadTotals_[p] += amount;
+        ++loadCounts_[p];
+        return std::pair<zq::Value, zq::Value>{zq::Value(loadCounts_[p]), zq::Value(loadTotals_[p])};
     };
     auto keyOf = [](zq::TableRecordset& rs) {
         return std::vector<zq::Value>{zq::Value(rs.currency("IbCuit")), zq::Value(rs.integer("DJMAno")),
@@ -488,8 +509,15 @@ bool WNUEVARPB::loadRow(int page) {
         auto [count, total] = counted(imp);
         const QString cbu = rs.text("CBUNro");
         QString agent, name;
-        if (rsCbu_.isOpen() && rsCbu_.seek(zq::Seek::Eq, {zq::Value(rs.currency("IbCuit")), zq::Value(cbu)}))
-            agent = rsCbu_.text("AGAgente");
+        // The declaration's rows share one CUIT: the account is known by its number.
+        auto account = accountsSeen_.constFind(cbu);
+        if (account == accountsSeen_.constEnd()) {
+            if (rsCbu_.isOpen() && rsCbu_.seek(zq::Seek::Eq, {zq::Value(rs.currency("IbCuit")), zq::Value(cbu)}))
+                agent = rsCbu_.text("AGAgente");
+            accountsSeen_.insert(cbu, agent);
+        } else {
+            agent = *account;
+        }
         const zq::Currency agCuit = agent.isEmpty() ? zq::Currency() : agentCuit(rsAgentesBan_, agent, &name);
         v = {count};
         for (auto& k : keyOf(rs)) v.push_back(k);

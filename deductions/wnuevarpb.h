@@ -16,6 +16,7 @@
 #include "runtime/db/database.h"
 #include "runtime/forms/workpanel.h"
 
+#include <QHash>
 #include <array>
 #include <memory>
 #include <vector>
@@ -117,6 +118,9 @@ private:
     void buildPage(int page);
     std::vector<zq::GridColumn> columnsOf(int page) const;
     zq::RowSource sourceOf(int page);
+    // A load of a page's grid starts: its running count and total and what
+    // it read of agents and accounts start afresh.
+    void startLoad(int page);
     bool loadRow(int page);
     void reloadGrid(int page);
     void markAll(bool keepPosition);
@@ -150,6 +154,16 @@ private:
     int16_t mes_ = 0, ano_ = 0, sec_ = 0;
     std::array<int32_t, 3> counts_{};
     std::array<zq::Currency, 3> totals_{};
+    // The running count and total of each counted grid's load (its slices
+    // may come between other grids' loads).
+    std::array<int32_t, 3> loadCounts_{};
+    std::array<zq::Currency, 3> loadTotals_{};
+    struct AgentSeen {
+        zq::Currency cuit;
+        QString name;
+    };
+    std::array<QHash<QString, AgentSeen>, 3> agentsSeen_;
+    QHash<QString, QString> accountsSeen_;  // the agent of each bank account read
     std::array<std::vector<zq::Value>, kPages> rows_;
     std::array<bool, kPages> marked_{};
     std::array<bool, kPages> keepPosition_{};

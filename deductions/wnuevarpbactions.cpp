@@ -45,6 +45,7 @@ struct RowKey {
 void WNUEVARPB::runAction(const std::function<void()>& action) {
     if (actionRunning_) return;
     QScopedValueRollback running(actionRunning_, true);
+    waitForLoad();  // an action acts on every row of the grids
     prologue();
     action();
 }

@@ -1,14 +1,18 @@
 #include "import/rpercep.h"
 
 #include "runtime/data/procframe.h"
+#include "runtime/db/collation.h"
 #include "runtime/dialogs/zqaskm.h"
 #include "runtime/format/dates.h"
 #include "runtime/format/numbers.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/forms/batchrun.h"
 #include "runtime/forms/registry.h"
 #include "runtime/report/zqrview.h"
 #include "runtime/ui/uiservices.h"
 
+#include <QHash>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -28,7 +32,12 @@ struct Label {
 // A section: its source, its heading and footer, and how a row becomes a detail line.
 struct Section {
     const char* table;
-    const char* order;       // the columns the rows are listed by
+    const char* index;
+    // The rows are listed by this field (a date or a text: Null first, then
+    // by value, texts in the database's text order), then by their item
+    // number; none: in index order.
+    const char* orderField;
+    const char* numberField;
     const char* amountField;
     // heading
     int headingHeight;
@@ -44,25 +53,25 @@ struct Section {
 
 const std::vector<Section>& sections() {
     static const std::vector<Section> all = {
-        {"IBDJRETEN", "DJRETFec, DJRETNro", "DJRETImp", 56, {53}, 36, 48,
+        {"IBDJRETEN", "IIBDJRETEN", "DJRETFec", "DJRETNro", "DJRETImp", 56, {53}, 36, 48,
          {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", 114, 187}, {"Nro Constancia", 209, 296},
           {"Fecha", 317, 352}, {"Importe", 391, 433}},
          {"Retenciones", 321, 422}, 5, 26, {"Cantidad Retenciones:", 2, 131}, {"Importe Retenciones:", 265, 386}},
-        {"IBDJPERCEP", "DJPERFecha, DJPERNro", "DJPERImp", 55, {52}, 36, 48,
+        {"IBDJPERCEP", "IIBDJPERCEP", "DJPERFecha", "DJPERNro", "DJPERImp", 55, {52}, 36, 48,
          {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", 114, 187}, {"Tipo", 204, 229},
           {"Nro Constancia", 235, 322}, {"Nro Factura", 349, 416}, {"Nro Servicio", 459, 529}, {"Fecha", 562, 597},
           {"Importe", 632, 674}},
          {"Percepciones", 317, 425}, 4, 26, {"Cantidad Percepciones:", 2, 137}, {"Importe Percepciones:", 265, 392}},
-        {"IBDJBANCA", "DJBANFec, DJBANNro", "DJBANImp", 56, {53}, 37, 49,
+        {"IBDJBANCA", "IIBDJBANCA", "DJBANFec", "DJBANNro", "DJBANImp", 56, {53}, 37, 49,
          {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", 114, 187}, {"CBU", 210, 235}, {"Fecha", 382, 417},
           {"Importe", 457, 499}},
          {"Bancarizaciones", 305, 437}, 5, 26, {"Cantidad Bancarizaciones:", 2, 153},
          {"Importe Bancarizaciones:", 249, 392}},
-        {"IBSALDO", "IbSaldoDesc, IbSaldoNro", "IbSaldoImp", 55, {52}, 36, 48,
+        {"IBSALDO", "IIBSALDO", "IbSaldoDesc", "IbSaldoNro", "IbSaldoImp", 55, {52}, 36, 48,
          {{"Línea", 0, 33}, {"Descripción", 40, 107}, {"Importe Saldo", 457, 535}},
          {"Saldo Anterior", 309, 424}, 6, 24, {"Cantidad Saldo Anteriores:", 2, 153},
          {"Importe Saldo Anteriores:", 249, 392}},
-        {"IBDESGRA", "", "IbDesgraImp", 60, {0, 58}, 42, 54,
+        {"IBDESGRA", "IIBDESGRA", nullptr, nullptr, "IbDesgraImp", 60, {0, 58}, 42, 54,
          {{"Línea", 0, 33}, {"Porcentaje", 40, 101}, {"Ley", 115, 135}, {"Importe", 457, 499}},
          {"Desgravaciones", 302, 430}, 12, 32, {"Cantidad Desgravaciones:", 2, 151},
          {"Importe Desgravaciones:", 249, 390}},
@@ -86,22 +95,18 @@ public:
     zq::Currency currency(const char* field) const { return value(field).toCurrency(); }
 };
 
-class QueryRow : public Row {
+// A row as it was read, its values in the order of the table's fields.
+class StoredRow : public Row {
 public:
-    explicit QueryRow(const zq::SqlRecordset& rs) : rs_(rs) {}
-    zq::Value value(const char* field) const override { return rs_.value(QLatin1String(field)); }
+    StoredRow(const zq::TableDef& def, const std::vector<zq::Value>& values) : def_(def), values_(values) {}
+    zq::Value value(const char* field) const override {
+        const int i = def_.fieldIndex(QLatin1String(field));
+        return i >= 0 ? values_[size_t(i)] : zq::Value();
+    }
 
 private:
-    const zq::SqlRecordset& rs_;
-};
-
-class TableRow : public Row {
-public:
-    explicit TableRow(const zq::TableRecordset& rs) : rs_(rs) {}
-    zq::Value value(const char* field) const override { return rs_.value(QLatin1String(field)); }
-
-private:
-    const zq::TableRecordset& rs_;
+    const zq::TableDef& def_;
+    const std::vector<zq::Value>& values_;
 };
 
 class DeductionsList {
@@ -121,6 +126,10 @@ public:
         destination = values.value(0);
 
         zq::ProcedureEnd end;
+        // A long list is read and drawn as a batch: the event loop turns
+        // meanwhile and the other windows take no input.
+        zq::BatchRun run;
+        run_ = &run;
         zq::showBusyPointer();
         // Today, from the system date with its four-digit year.
         const QDate now = zq::ui().now().date();
@@ -144,7 +153,12 @@ public:
         position_ = limit_ + 3;
         forced_ = true;
 
-        for (int s = Retentions; s <= Reliefs; ++s) section(SectionId(s));
+        for (int s = Retentions; s <= Reliefs && !run.stopped(); ++s) section(SectionId(s));
+        if (run.stopped()) {
+            // The program ended meanwhile: nothing is shown, printed or written.
+            rv_.ZQEndPrinter();
+            return;
+        }
         totalBlock();
 
         pageFooter(limit_ + 1);
@@ -242,12 +256,17 @@ private:
         position_ += 27;
     }
 
-    // The CUIT of an agent of AGENTES, 0 when there is none.
+    // The CUIT of an agent of AGENTES, 0 when there is none; each agent is
+    // looked up once per list.
     zq::Currency agentCuit(const QString& agent) {
+        auto known = agentCuits_.constFind(agent);
+        if (known != agentCuits_.constEnd()) return *known;
         if (!agents_.isOpen()) agents_ = zq::openForReading(QStringLiteral("AGENTES"), QStringLiteral("IAGENTES"));
         const bool found = agents_.seek(zq::Seek::Eq, {agent});
         zq::mainDb().idle();
-        return found ? agents_.currency("AGCuit") : zq::Currency();
+        const zq::Currency cuit = found ? agents_.currency("AGCuit") : zq::Currency();
+        agentCuits_.insert(agent, cuit);
+        return cuit;
     }
 
     // The agent of a bank account, empty when the account is missing.
@@ -356,17 +375,41 @@ private:
         count_ = 0;
         amount_ = zq::Currency();
         const std::vector<zq::Value> key = {cuit_, year_, month_, sequence_};
-        if (id == Reliefs) {
-            zq::TableRecordset rs = zq::openForReading(QStringLiteral("IBDESGRA"), QStringLiteral("IIBDESGRA"));
-            for (bool ok = rs.seek(zq::Seek::Ge, key); ok && rs.matchesPrefix(key); ok = (rs.moveNext(), !rs.eof()))
-                add(id, TableRow(rs));
-            zq::mainDb().idle();
-        } else {
-            // The declaration's rows by their whole key, in the list's order.
-            const QString sql = QStringLiteral("SELECT * FROM %1 WHERE IbCuit = ? AND DJMAno = ? AND DJMMes = ? AND DJMSec = ? ORDER BY %2")
-                                    .arg(QLatin1String(s.table), QLatin1String(s.order));
-            zq::SqlRecordset rs = zq::mainDb().query(sql, key);
-            for (; !rs.eof(); rs.moveNext()) add(id, QueryRow(rs));
+        // The declaration's rows, read in index order with the event loop
+        // turning, then put in the list's order.
+        std::vector<std::vector<zq::Value>> rows;
+        zq::TableRecordset rs = zq::openForReading(QLatin1String(s.table), QLatin1String(s.index));
+        const zq::TableDef& def = rs.def();
+        const int fields = int(def.fields.size());
+        for (bool ok = rs.seek(zq::Seek::Ge, key); ok && rs.matchesPrefix(key); ok = (rs.moveNext(), !rs.eof())) {
+            std::vector<zq::Value>& row = rows.emplace_back(size_t(fields));
+            for (int f = 0; f < fields; ++f) row[size_t(f)] = rs.value(f);
+            if (!run_->step()) return;
+        }
+        zq::mainDb().idle();
+        std::vector<size_t> order(rows.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        if (s.orderField) {
+            const int by = def.fieldIndex(QLatin1String(s.orderField)), number = def.fieldIndex(QLatin1String(s.numberField));
+            const zq::FieldType type = def.fields[size_t(by)].type;
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                const zq::Value &x = rows[a][size_t(by)], &y = rows[b][size_t(by)];
+                if (x.isNull() != y.isNull()) return x.isNull();
+                if (!x.isNull()) {
+                    if (type == zq::FieldType::Text) {
+                        const int c = zq::collate(x.toText(), y.toText());
+                        if (c != 0) return c < 0;
+                    } else {
+                        const double dx = x.toDate().serial(), dy = y.toDate().serial();
+                        if (dx != dy) return dx < dy;
+                    }
+                }
+                return rows[a][size_t(number)].toLong() < rows[b][size_t(number)].toLong();
+            });
+        }
+        for (size_t i : order) {
+            add(id, StoredRow(def, rows[i]));
+            if (!run_->step()) return;
         }
         if (count_ > 0) {
             checkPage(s.footerHeight);
@@ -375,12 +418,14 @@ private:
         }
     }
 
+    zq::BatchRun* run_ = nullptr;
     ZQRView& rv_ = ZQRView::shared();
     const zq::Currency cuit_;
     const QString name_;
     const int16_t year_, month_, sequence_;
     QString today_;
     zq::TableRecordset agents_, accounts_;
+    QHash<QString, zq::Currency> agentCuits_;
     int number_ = 0, count_ = 0, totalCount_ = 0, page_ = 0;
     zq::Currency amount_, totalAmount_;
     int position_ = 0, limit_ = 0;

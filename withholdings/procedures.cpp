@@ -6,6 +6,7 @@
 #include "runtime/core/error.h"
 #include "runtime/data/procframe.h"
 #include "runtime/data/recordaccess.h"
+#include "runtime/db/count.h"
 #include "runtime/db/database.h"
 #include "runtime/db/rowlockset.h"
 #include "runtime/errors/handleerror.h"
@@ -133,22 +134,26 @@ bool removeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month,
     }
 }
 
-// Whether a stored row of the taxpayer is a duplicate: `sameKey` tells the
-// comparison key; a row of the same year and month counts only under the
-// same sequence. `exceptNumber` above 0 leaves out that row of the
-// declaration itself.
+// Whether a stored row of the taxpayer is a duplicate: its fields `equal`
+// hold the values (the engine finds those rows) and its field `textField`,
+// trailing blanks cut, is exactly `text`; a row of the same year and month
+// counts only under the same sequence. `exceptNumber` above 0 leaves out
+// that row of the declaration itself.
 int16_t findDuplicate(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
-                      const std::function<bool(const zq::TableRecordset&)>& sameKey, int16_t exceptNumber = 0) {
+                      std::vector<std::pair<QString, zq::Value>> equal, const char* textField, const QString& text,
+                      int16_t exceptNumber = 0) {
     const KindTable& t = tableOf(kind);
     zq::ProcedureEnd end;
     try {
-        zq::TableRecordset rs = zq::openForReading(name(t.table), name(t.index));
-        const std::vector<zq::Value> taxpayer{cuit};
-        for (bool ok = rs.seek(zq::Seek::Ge, taxpayer); ok && rs.matchesPrefix(taxpayer); rs.moveNext()) {
+        equal.insert(equal.begin(), {QStringLiteral("IbCuit"), zq::Value(cuit)});
+        zq::SqlRecordset rs = zq::rowsEqual(
+            zq::mainDb(), name(t.table), equal,
+            {QStringLiteral("DJMAno"), QStringLiteral("DJMMes"), QStringLiteral("DJMSec"), name(t.number), name(textField)});
+        for (; !rs.eof(); rs.moveNext()) {
             const bool samePeriod = rs.integer("DJMAno") == year && rs.integer("DJMMes") == month;
             if (samePeriod && rs.integer("DJMSec") != sequence) continue;
             if (samePeriod && exceptNumber > 0 && rs.integer(t.number) == exceptNumber) continue;
-            if (sameKey(rs)) return 1;
+            if (trimTrailing(rs.text(textField)) == text) return 1;
         }
     } catch (const zq::Error& e) {
         ZQ_LOCFU_MOD::HandleError(e);
@@ -288,10 +293,11 @@ void Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& D
              int16_t& Found) {
     Found = 0;
     const QString agent = wh::trimTrailing(Agente);
-    Found = wh::findDuplicate(wh::Kind::Retention, IbCuit, DJMAno, DJMMes, DJMSec, [&](const zq::TableRecordset& rs) {
-        return rs.integer("DJRETSuc") == Suc && rs.currency("DJRETNCons") == NCons &&
-               rs.integer("DJRETACons") == ACons && wh::trimTrailing(rs.text("DJRETAgente")) == agent;
-    });
+    Found = wh::findDuplicate(wh::Kind::Retention, IbCuit, DJMAno, DJMMes, DJMSec,
+                              {{QStringLiteral("DJRETSuc"), zq::Value(Suc)},
+                               {QStringLiteral("DJRETNCons"), zq::Value(NCons)},
+                               {QStringLiteral("DJRETACons"), zq::Value(ACons)}},
+                              "DJRETAgente", agent);
 }
 }  // namespace PBUSCARET_MOD
 
@@ -303,12 +309,13 @@ void Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& D
     if (Tipo <= 0) return;
     const QString agent = wh::trimTrailing(Agente);
     const bool byCertificate = Tipo == 1;
-    Found = wh::findDuplicate(wh::Kind::Perception, IbCuit, DJMAno, DJMMes, DJMSec, [&](const zq::TableRecordset& rs) {
-        const bool sameDocument = byCertificate
-                                      ? rs.currency("DJPERNCons") == NCons && rs.integer("DJPERACons") == ACons
-                                      : rs.integer("DJPERFact1") == Fact1 && rs.longValue("DJPERFact2") == Fact2;
-        return sameDocument && wh::trimTrailing(rs.text("DJPERAgente")) == agent;
-    });
+    std::vector<std::pair<QString, zq::Value>> document;
+    if (byCertificate)
+        document = {{QStringLiteral("DJPERNCons"), zq::Value(NCons)}, {QStringLiteral("DJPERACons"), zq::Value(ACons)}};
+    else
+        document = {{QStringLiteral("DJPERFact1"), zq::Value(Fact1)}, {QStringLiteral("DJPERFact2"), zq::Value(Fact2)}};
+    Found = wh::findDuplicate(wh::Kind::Perception, IbCuit, DJMAno, DJMMes, DJMSec, std::move(document), "DJPERAgente",
+                              agent);
 }
 }  // namespace PBUSCAPER_MOD
 
@@ -318,13 +325,10 @@ void Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& D
              int16_t ExceptNro) {
     Found = 0;
     const QString cbu = wh::trimTrailing(CBUNro);
-    Found = wh::findDuplicate(
-        wh::Kind::Bank, IbCuit, DJMAno, DJMMes, DJMSec,
-        [&](const zq::TableRecordset& rs) {
-            return rs.date("DJBANFec") == Fecha && rs.currency("DJBANImp") == Importe &&
-                   wh::trimTrailing(rs.text("CBUNro")) == cbu;
-        },
-        ExceptNro);
+    Found = wh::findDuplicate(wh::Kind::Bank, IbCuit, DJMAno, DJMMes, DJMSec,
+                              {{QStringLiteral("DJBANFec"), zq::Value(Fecha)},
+                               {QStringLiteral("DJBANImp"), zq::Value(Importe)}},
+                              "CBUNro", cbu, ExceptNro);
 }
 }  // namespace PBUSCABAN_MOD
 

@@ -43,6 +43,29 @@ std::vector<long> countEach(const Database& db, QAnyStringView table, const std:
     return result;
 }
 
+SqlRecordset rowsEqual(const Database& db, QAnyStringView table, const std::vector<std::pair<QString, Value>>& equal,
+                       const QStringList& read) {
+    const TableDef def = db.tableDef(table);  // error 3078 for a missing table
+    QStringList columns;
+    for (const QString& field : read) columns << column(def, field);
+    std::vector<Value> params;
+    QStringList conditions;
+    for (const auto& [field, value] : equal) {
+        const QString c = column(def, field);
+        const FieldType type = def.field(field)->type;
+        // The type's empty value also stands for a Null field.
+        if (detail::compareField(value, detail::nullAsDefault(Value(), type), type) == 0)
+            conditions << QStringLiteral("(%1 = ? OR %1 IS NULL)").arg(c);
+        else
+            conditions << c + QStringLiteral(" = ?");
+        params.push_back(value);
+    }
+    QString sql = QStringLiteral("SELECT ") + (columns.isEmpty() ? QStringLiteral("1") : columns.join(QStringLiteral(", "))) +
+                  QStringLiteral(" FROM ") + detail::quoteIdent(def.name);
+    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return db.query(sql, params);
+}
+
 long countEqual(const Database& db, QAnyStringView table, const std::vector<std::pair<QString, Value>>& equal) {
     return countEach(db, table, equal, {}).front();
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Counting rows by the engine instead of walking them: how many rows of a
-// table hold the given values in the given fields (values bound, fields
-// checked against the table's definition).
+// Counting and finding rows by the engine instead of walking them: how
+// many rows of a table hold the given values in the given fields, and
+// which (values bound, fields checked against the table's definition).
 
 #include "runtime/db/database.h"
+#include "runtime/db/sqlrecordset.h"
 
 #include <QString>
 #include <utility>
@@ -24,5 +25,12 @@ enum class TextMatch { KeyOrder, Exact };
 // many of them also hold each of `each` (one count per pair, in order).
 std::vector<long> countEach(const Database& db, QAnyStringView table, const std::vector<std::pair<QString, Value>>& equal,
                             const std::vector<std::pair<QString, Value>>& each, TextMatch match = TextMatch::KeyOrder);
+
+// The rows of `table` whose fields equal the values as the typed readers
+// read them (a Null field equals 0, "" or the empty date; texts compared
+// as the table's key order compares them), with the fields `read`, in no
+// particular order. Error 3078 for a missing table, 3265 for a missing field.
+SqlRecordset rowsEqual(const Database& db, QAnyStringView table, const std::vector<std::pair<QString, Value>>& equal,
+                       const QStringList& read);
 
 }  // namespace zq

@@ -44,7 +44,8 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         cached = static_cast<CachedPattern*>(sqlite3_get_auxdata(ctx, 1));
     }
     if (cached) {
-        sqlite3_result_int(ctx, cached->matcher.matches(textArg(argv[0])) ? 1 : 0);
+        const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+        sqlite3_result_int(ctx, cached->matcher.matchesUtf8(text, sqlite3_value_bytes(argv[0])) ? 1 : 0);
         return;
     }
     sqlite3_result_int(ctx, likeMatch(textArg(argv[0]), textArg(argv[1]), compare) ? 1 : 0);

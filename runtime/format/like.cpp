@@ -109,16 +109,67 @@ bool matchesOne(const Item& it, char32_t c, LikeCompare compare) {
     return false;
 }
 
-bool matchItems(const std::vector<Item>& items, const QString& text, LikeCompare compare) {
-    const QList<uint> t = text.toUcs4();
-    const size_t n = static_cast<size_t>(t.size()), m = items.size();
+// The code points of the text being matched, in a buffer kept between
+// calls, so that matching a text allocates nothing.
+std::vector<char32_t>& codePoints() {
+    thread_local std::vector<char32_t> buffer;
+    buffer.clear();
+    return buffer;
+}
+
+void appendUtf16(std::vector<char32_t>& out, QStringView text) {
+    const char16_t* p = text.utf16();
+    const char16_t* e = p + text.size();
+    while (p < e) {
+        char16_t u = *p++;
+        if (QChar::isHighSurrogate(u) && p < e && QChar::isLowSurrogate(*p)) out.push_back(QChar::surrogateToUcs4(u, *p++));
+        else if (QChar::isSurrogate(u)) out.push_back(QChar::ReplacementCharacter);  // as QString::toUcs4
+        else out.push_back(u);
+    }
+}
+
+// As QString::fromUtf8 reads it: a byte that starts no valid sequence is U+FFFD.
+void appendUtf8(std::vector<char32_t>& out, const unsigned char* p, const unsigned char* e) {
+    while (p < e) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            out.push_back(b);
+            ++p;
+            continue;
+        }
+        const int extra = (b >= 0xC2 && b < 0xE0) ? 1 : (b >= 0xE0 && b < 0xF0) ? 2 : (b >= 0xF0 && b < 0xF5) ? 3 : -1;
+        if (extra < 0 || e - p <= extra) {
+            // Not a sequence read here: the rest the way Qt reads it.
+            const QString rest = QString::fromUtf8(reinterpret_cast<const char*>(p), e - p);
+            appendUtf16(out, rest);
+            return;
+        }
+        char32_t c = b & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[k] & 0xC0) != 0x80) ok = false;
+            c = (c << 6) | (p[k] & 0x3F);
+        }
+        const bool overlong = (extra == 2 && c < 0x800) || (extra == 3 && (c < 0x10000 || c > 0x10FFFF));
+        if (!ok || overlong || (c >= 0xD800 && c <= 0xDFFF)) {
+            const QString rest = QString::fromUtf8(reinterpret_cast<const char*>(p), e - p);
+            appendUtf16(out, rest);
+            return;
+        }
+        out.push_back(c);
+        p += extra + 1;
+    }
+}
+
+bool matchItems(const std::vector<Item>& items, const std::vector<char32_t>& t, LikeCompare compare) {
+    const size_t n = t.size(), m = items.size();
     size_t ti = 0, pi = 0;
     size_t starItem = m, starText = 0;  // last "*" seen and where its run ends
     while (ti < n) {
         if (pi < m && items[pi].kind == Item::Star) {
             starItem = pi++;
             starText = ti;
-        } else if (pi < m && matchesOne(items[pi], t[static_cast<qsizetype>(ti)], compare)) {
+        } else if (pi < m && matchesOne(items[pi], t[ti], compare)) {
             ++pi;
             ++ti;
         } else if (starItem < m) {
@@ -152,7 +203,18 @@ LikePatternMatcher::~LikePatternMatcher() = default;
 bool LikePatternMatcher::valid() const { return c_->valid; }
 
 bool LikePatternMatcher::matches(const QString& text) const {
-    return c_->valid && matchItems(c_->items, text, c_->compare);
+    if (!c_->valid) return false;
+    std::vector<char32_t>& t = codePoints();
+    appendUtf16(t, text);
+    return matchItems(c_->items, t, c_->compare);
+}
+
+bool LikePatternMatcher::matchesUtf8(const char* text, qsizetype bytes) const {
+    if (!c_->valid) return false;
+    std::vector<char32_t>& t = codePoints();
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    appendUtf8(t, p, p + bytes);
+    return matchItems(c_->items, t, c_->compare);
 }
 
 bool likeMatch(const QString& text, const QString& pattern, LikeCompare compare) {

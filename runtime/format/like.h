@@ -33,6 +33,9 @@ public:
     LikePatternMatcher& operator=(const LikePatternMatcher&) = delete;
     bool valid() const;
     bool matches(const QString& text) const;
+    // The same for a text in UTF-8 (as the database hands it over), without
+    // making a QString of it.
+    bool matchesUtf8(const char* text, qsizetype bytes) const;
 
 private:
     struct Compiled;

@@ -17,6 +17,7 @@ namespace zq {
 
 namespace {
 bool g_running = false;
+BatchRun* g_current = nullptr;
 QPointer<QWidget>& batchForm() {
     static QPointer<QWidget> form;
     return form;
@@ -110,6 +111,7 @@ BatchRun::BatchRun() {
     if (!g_running) {
         g_running = true;
         acquired_ = true;
+        g_current = this;
         if (qApp) guard_ = std::make_unique<InputGuard>(batchForm());
         if (mainDb().isOpen()) writes_ = std::make_unique<BatchWrites>(mainDb());
     }
@@ -120,10 +122,14 @@ BatchRun::~BatchRun() {
     if (writes_) writes_->finish([] { ui().processEvents(); });
     writes_.reset();
     guard_.reset();
-    if (acquired_) g_running = false;
+    if (acquired_) {
+        g_running = false;
+        g_current = nullptr;
+    }
 }
 
 bool BatchRun::step() {
+    if (!acquired_) return g_current ? g_current->step() : !programEnded();
     if (stopped_) return false;
     int64_t now = ui().tickMs();
     if (std::llabs(now - lastTurn_) > 10) {

@@ -68,6 +68,9 @@ public:
     // start, so the first row takes one), writes the progress text and lets
     // the event loop run. Returns false when the program ended or the main
     // connection was closed meanwhile; the caller then stops and keeps nothing.
+    // A batch that was refused because another one runs (work that only
+    // reads, such as painting a report, started inside a batch) steps the
+    // running one.
     bool step();
     bool stopped() const { return stopped_; }
 

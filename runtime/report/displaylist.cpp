@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
 
 namespace zq::report {
 
@@ -133,10 +135,25 @@ QString standInFace(const QString& reportFont) {
 }
 
 QString installedFace(const QString& reportFont) {
+    // Asking the font database costs far more than drawing a text, and a
+    // report names a handful of fonts over and over: each name's answer is
+    // kept until the application's fonts change.
+    static QHash<QString, QString> known;
+    static const QObject* watched = nullptr;
+    if (qGuiApp && watched != qGuiApp) {
+        watched = qGuiApp;
+        known.clear();
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] { known.clear(); });
+    }
+    auto it = known.constFind(reportFont);
+    if (it != known.constEnd()) return *it;
     QString face = standInFace(reportFont);
-    if (!face.isEmpty() && QFontDatabase::hasFamily(face)) return face;
-    QString name = reportFont.trimmed();
-    return name.isEmpty() ? QStringLiteral("Sans Serif") : name;
+    if (face.isEmpty() || !QFontDatabase::hasFamily(face)) {
+        const QString name = reportFont.trimmed();
+        face = name.isEmpty() ? QStringLiteral("Sans Serif") : name;
+    }
+    known.insert(reportFont, face);
+    return face;
 }
 
 }  // namespace zq::report

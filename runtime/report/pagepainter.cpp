@@ -1,6 +1,7 @@
 #include "runtime/report/pagepainter.h"
 
 #include "runtime/core/writefailure.h"
+#include "runtime/forms/batchrun.h"
 
 #include <QFont>
 #include <QPageLayout>
@@ -96,17 +97,37 @@ void useDrawingUnits(QPainter& painter, double dpiX, double dpiY) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
-void paintPage(QPainter& painter, const ReportDocument& doc, const DisplayPage& page) {
+namespace {
+// Paints a page's items while `goOn` answers true after each; false when it stopped them.
+template <class GoOn>
+bool paintItems(QPainter& painter, const ReportDocument& doc, const DisplayPage& page, GoOn goOn) {
     painter.save();
     painter.translate(doc.margins.left(), doc.margins.top());
-    for (const auto& item : page.items) paintItem(painter, item);
+    bool whole = true;
+    for (const auto& item : page.items) {
+        paintItem(painter, item);
+        if (!goOn()) {
+            whole = false;
+            break;
+        }
+    }
     painter.restore();
+    return whole;
+}
+}  // namespace
+
+void paintPage(QPainter& painter, const ReportDocument& doc, const DisplayPage& page) {
+    paintItems(painter, doc, page, [] { return true; });
 }
 
 namespace {
 // Paints every page on a device that is already sized for the document.
+// A long document is painted as a batch: the event loop turns while the
+// other windows' input is held, and the painting stops (false) when the
+// program ends meanwhile.
 template <class Device>
 bool paintAll(const ReportDocument& doc, Device& device) {
+    zq::BatchRun run;
     QPainter painter;
     if (!painter.begin(&device)) return false;
     useDrawingUnits(painter, device.logicalDpiX(), device.logicalDpiY());
@@ -115,7 +136,10 @@ bool paintAll(const ReportDocument& doc, Device& device) {
             painter.end();
             return false;
         }
-        paintPage(painter, doc, doc.pages[n]);
+        if (!paintItems(painter, doc, doc.pages[n], [&run] { return run.step(); })) {
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
 }

@@ -182,6 +182,7 @@ TEST_F(Panel, HundredAndFiftyRetentionsInOneLoad) {
     declaration(2020, 3, 0);
     for (int16_t i = 1; i <= 150; ++i) retention(2020, 3, 0, i, "1");
     withPanel(at(1, 3, 2020, 0, 1), [&](WNUEVARPB* p) {
+        p->waitForLoad();
         EXPECT_EQ(p->grid(kRet).model->rowCount(), 150);
         EXPECT_EQ(p->loads(kRet), 1);
         gridOf(p, kRet)->setFocus();
@@ -189,6 +190,42 @@ TEST_F(Panel, HundredAndFiftyRetentionsInOneLoad) {
         EXPECT_EQ(p->grid(kRet).model->rowCount(), 150);
         EXPECT_EQ(counterText(p, "edtZQVXretcant"), "150");
         EXPECT_EQ(counterText(p, "edtZQVXretimp"), "150.00");
+    });
+}
+
+// Long grids load in slices between turns of the event loop, side by side
+// after F5, each row with its own line number, running total and agent.
+TEST_F(Panel, LongGridsLoadInSlicesWithTheirRunningTotals) {
+    declaration(2020, 3, 0);
+    db->insert("AGENTES", {{"AGAgente", "A1"}, {"AGCuit", Currency::fromInt(30500000017LL)}});
+    for (int16_t i = 1; i <= 250; ++i) {
+        retention(2020, 3, 0, i, "1", i % 2 ? "A1" : "ZZ");
+        perception(2020, 3, 0, i, "2", int16_t(1));
+    }
+    auto check = [&](WNUEVARPB* p) {
+        for (int page : {kRet, kPer}) {
+            SCOPED_TRACE(page);
+            ASSERT_EQ(p->grid(page).model->rowCount(), 250);
+            const int total = page == kRet ? 12 : 16;
+            EXPECT_EQ(cell(p, page, 249, 0), "250");
+            EXPECT_EQ(cell(p, page, 249, total), page == kRet ? "250.00" : "500.00");
+            EXPECT_EQ(cell(p, page, 120, 0), "121");
+            EXPECT_EQ(cell(p, page, 120, total), page == kRet ? "121.00" : "242.00");
+        }
+        EXPECT_EQ(cell(p, kRet, 248, 7), "30-50000001-7");
+        EXPECT_EQ(cell(p, kRet, 249, 7), "00-00000000-0");
+    };
+    withPanel(at(1, 3, 2020, 0, 1), [&](WNUEVARPB* p) {
+        p->waitForLoad();
+        check(p);
+        p->reloadAll();
+        // The first slice of each grid shows at once; the rest comes from the event loop.
+        EXPECT_TRUE(p->isLoading());
+        EXPECT_EQ(p->grid(kRet).model->rowCount(), 101);
+        EXPECT_EQ(p->grid(kPer).model->rowCount(), 101);
+        p->waitForLoad();
+        check(p);
+        EXPECT_EQ(counterText(p, "edtZQVXretcant"), "0");
     });
 }
 

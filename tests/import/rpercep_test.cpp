@@ -3,6 +3,7 @@
 
 #include "import/rpercep.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/forms/batchrun.h"
 #include "runtime/forms/registry.h"
 #include "runtime/report/reportengine.h"
 #include "schema/maker.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -327,6 +329,46 @@ TEST(DeductionsList, FileDestinationGivesAPdf) {
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     for (const char* s : {"Listado de Cargas", "Retenciones", "123.45", "Cantidad Total:", "Impuesto Ingresos Brutos"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+}
+
+// A long list is read, laid out and written as a batch: the event loop
+// turns while the other windows take no input, and a program ended
+// meanwhile leaves no file.
+TEST(DeductionsList, LongListLetsTheEventLoopTurn) {
+    for (const bool endMeanwhile : {false, true}) {
+        SCOPED_TRACE(endMeanwhile ? "ended meanwhile" : "to its end");
+        ListDb db;
+        for (int16_t n = 1; n <= 200; ++n) db.retention(n, "A1", ymd(2016, 3, 1 + n % 28), "1");
+        zqtest::ScriptedUi ui;
+        ui.setTickPerRead(11);  // every step of the batch is a turn
+        const QString pdf = db.file(QStringLiteral("cargas.pdf"));
+        ui.expectAsk(QStringList{QStringLiteral("FIL")});
+        ui.expectSaveFile(pdf);
+        int turns = 0, turnsInBatch = 0;
+        QTimer watch;  // fires on every turn of the event loop
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            ++turns;
+            if (zq::batchRunning()) ++turnsInBatch;
+            if (endMeanwhile && turns == 40) {
+                watch.stop();
+                zq::endProgram(0);
+            }
+        });
+        watch.start();
+        runList();
+        watch.stop();
+        EXPECT_FALSE(zq::batchRunning());
+        if (endMeanwhile) {
+            EXPECT_EQ(turns, 40);
+            EXPECT_FALSE(QFileInfo::exists(pdf));
+        } else {
+            // Turns while the rows are read and while the pages are painted
+            // (some 1,700 items).
+            EXPECT_GT(turnsInBatch, 1000);
+            EXPECT_TRUE(QFileInfo::exists(pdf));
+        }
+    }
 }
 
 // From the deductions panel: registered by name, shown in the screen viewer.

@@ -97,6 +97,22 @@ TEST(FormatLike, NeverFailsAndAgreesWithAPlainMatcher) {
     }
 }
 
+// The UTF-8 texts the database hands over match as the same text read into
+// a QString does, invalid bytes and characters beyond 16 bits included.
+TEST(FormatLike, Utf8TextsMatchAsTheirQString) {
+    const QByteArray texts[] = {"",           "PEREZ",          "p\xc3\xa9rez",   "\xc3\x91AND\xc3\x9a",
+                                "a\xf0\x9f\x98\x80b", "bad \xff byte", "cut \xc3",        "over\xc0\xaflong",
+                                "sur\xed\xa0\x80x",    "ab1?"};
+    const QString patterns[] = {"*", "*PEREZ*", "*rez", "?*", "*?b", "*#*", "*[!a-z]*", "*\u00d1*", "*\U0001F600*"};
+    for (const QString& p : patterns)
+        for (LikeCompare c : {LikeCompare::Binary, LikeCompare::Text}) {
+            const zq::LikePatternMatcher m(p, c);
+            for (const QByteArray& t : texts)
+                EXPECT_EQ(m.matchesUtf8(t.constData(), t.size()), m.matches(QString::fromUtf8(t)))
+                    << p.toStdString() << " / " << t.toHex().toStdString() << " / " << int(c);
+        }
+}
+
 TEST(FormatLike, FiltersRowsInsideAQuery) {
     zqtest::TestDb t;
     auto& db = t.db();

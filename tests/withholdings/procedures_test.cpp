@@ -405,6 +405,8 @@ TEST_F(Withholdings, PerceptionDuplicatesByTypeOfDocument) {
     addRow(d, Kind::Perception, cuit, kYear, 1, 0, 1,
            {{"DJPERAgente", QStringLiteral("PB1")}, {"DJPERTipo", int16_t(3)}, {"DJPERNCons", money("0")},
             {"DJPERACons", int16_t(0)}, {"DJPERFact1", int16_t(4)}, {"DJPERFact2", int32_t(777)}});
+    // A row whose document fields were never filled in: they read as 0.
+    addRow(d, Kind::Perception, cuit, kYear, 2, 0, 1, {{"DJPERAgente", QStringLiteral("PB2")}, {"DJPERTipo", int16_t(2)}});
     struct Case {
         const char* what;
         int16_t s;
@@ -425,6 +427,9 @@ TEST_F(Withholdings, PerceptionDuplicatesByTypeOfDocument) {
         {"another second part", 0, "PB1", 2, 0, "0", 4, 778, 0},
         {"another first part", 0, "PB1", 3, 0, "0", 5, 777, 0},
         {"agent in lower case", 0, "pb1", 2, 0, "0", 4, 777, 0},
+        {"empty document fields read as 0", 0, "PB2", 2, 0, "0", 0, 0, 1},
+        {"empty certificate fields read as 0", 0, "PB2", 1, 0, "0", 0, 0, 1},
+        {"not as another number", 0, "PB2", 2, 0, "0", 0, 1, 0},
         {"type 0 searches nothing", 0, "PB1", 0, 2016, "55", 0, 0, 0},
         {"type -1 searches nothing", 0, "PB1", -1, 2016, "55", 4, 777, 0},
     };
