@@ -189,12 +189,14 @@ def click(x, y, button=1, double=False):
     time.sleep(0.1)
 
 
-def grab(region):
+def grab(region, popups=False):
     """A fingerprint of a part of the screen (x, y, width, height). xwd's dump
     of the screen is read directly (about twice as fast as ImageMagick's
-    import, and the walk takes hundreds of these)."""
+    import, and the walk takes hundreds of these). xwd leaves out windows of
+    another depth than the screen's, such as a drop-down list's popup: with
+    `popups`, ImageMagick's import, which reads every window, is used."""
     x, y, w, h = region
-    if shutil.which("xwd"):
+    if shutil.which("xwd") and not popups:
         data = subprocess.run(["xwd", "-root", "-silent"], env=ENV, capture_output=True, timeout=30).stdout
         if len(data) >= 100:
             f = struct.unpack(">25I", data[:100])
@@ -208,11 +210,11 @@ def grab(region):
     return hash(r.stdout)
 
 
-def settle(region, before, timeout=20, what="the screen to change"):
+def settle(region, before, timeout=20, what="the screen to change", popups=False):
     """Waits until the region differs from `before` (a form drawn, a list
     filled), then gives the drawing a moment to end. A blinking text cursor
     keeps a region from ever holding still, so no more is waited for."""
-    wait_for(lambda: grab(region) != before, timeout, what)
+    wait_for(lambda: grab(region, popups) != before, timeout, what)
     time.sleep(0.3)
 
 
@@ -228,16 +230,16 @@ def ticked(x, y):
     return brightness(x, y) < 0.9
 
 
-def act(region, action, what, timeout=20, retries=0):
+def act(region, action, what, timeout=20, retries=0, popups=False):
     """Does `action` (keys, a click) and waits for the region of the screen to
     show its result. With `retries`, an action that showed nothing within a
     few seconds is done again (a key the program lost while it was taking
-    the focus)."""
-    before = grab(region)
+    the focus). `popups`: the result is a drop-down list's popup (see grab)."""
+    before = grab(region, popups)
     for attempt in range(retries + 1):
         action()
         try:
-            settle(region, before, timeout if attempt == retries else 4, what)
+            settle(region, before, timeout if attempt == retries else 4, what, popups)
             return
         except StepFailed:
             if attempt == retries:
@@ -681,7 +683,7 @@ def withholding_import():
         raise StepFailed("the file with errors added retentions")
     click(919, 394)  # print
     wait_window("^Importa$")
-    act((640, 430, 140, 120), lambda: click(698, 442), "the destination list")
+    act((640, 430, 140, 120), lambda: click(698, 442), "the destination list", popups=True)
     key("Down", "Return")  # Impresora
     click(580, 499)  # OK
     text = print_to_pdf("Imprimir - Importa", os.path.join(OUT, "rimporta.pdf"))
