@@ -215,22 +215,23 @@ TEST_F(Retentions, AgentMustBeARetentionAgentAndTheListFindsOne) {
                 EXPECT_EQ(p->group(), 1);
                 for (QRadioButton* r : p->findChildren<QRadioButton*>("radZQVXopc"))
                     if (r->text() == "Nombre") click(r);
-                QTest::keyClick(p->findChild<QLineEdit*>("edtZQVAgnombre"), Qt::Key_Return);
+                auto* name = p->findChild<QLineEdit*>("edtZQVAgnombre");
+                click(name);
+                key(name, Qt::Key_Return);
                 auto* grid = p->findChild<QTableView*>("ctrS7gs");
                 auto* m = grid->model();
                 int r = 0;
                 while (r < m->rowCount() && m->data(m->index(r, 0)).toString() != "RB2") ++r;
                 ASSERT_LT(r, m->rowCount());
-                grid->setFocus();
-                grid->setCurrentIndex(m->index(r, 2));
-                p->findChild<QPushButton*>("Btnselec")->click();
+                clickCell(grid, r, 2);
+                click(p->findChild<QPushButton*>("Btnselec"));
             });
         });
         type(box(t, "edtZQA59"), "YYY");
         EXPECT_TRUE(listed);
         EXPECT_EQ(focused(), box(t, "edtZQA59"));
         EXPECT_EQ(box(t, "edtZQA59")->text(), "RB2");
-        QTest::keyClick(box(t, "edtZQA59"), Qt::Key_Tab);
+        key(box(t, "edtZQA59"), Qt::Key_Tab);
         EXPECT_EQ(box(t, "edtZQA121")->text(), "RETENEDOR DOS");
         click(t->findChild<QPushButton*>("Btn_enter"));
         EXPECT_FALSE(t->isLoaded());
