@@ -82,11 +82,12 @@ protected:
     static QString count(WBANCOS* p) { return child<QLineEdit>(p, "edtZQVXcontt")->text(); }
     static void search(WBANCOS* p, const QString& text) {
         QLineEdit* box = child<QLineEdit>(p, "edtZQVAgnombre2");
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
+        click(box);
+        key(box, Qt::Key_End);
+        key(box, Qt::Key_Home, Qt::ShiftModifier);
+        key(box, Qt::Key_Delete);
+        keys(box, text);
+        key(box, Qt::Key_Return);
     }
     static void selectRow(QTableView* g, int row) {
         g->setFocus();

@@ -262,7 +262,7 @@ TEST_F(Retentions, AnotherUserHoldingOrChangingTheRow) {
         EXPECT_EQ(row(1)->currency("DJRETImp"), money("60"));
         EXPECT_EQ(focused(), box(t, "edtZQA59"));
         // Leaving the agent reads the row again and shows what the other user stored.
-        QTest::keyClick(box(t, "edtZQA59"), Qt::Key_Tab);
+        key(box(t, "edtZQA59"), Qt::Key_Tab);
         EXPECT_EQ(box(t, "edtZQA63")->text(), "60.00");
     });
     EXPECT_EQ(nro, 1) << "nothing written: the number comes back as passed";
@@ -335,7 +335,8 @@ TEST_F(Retentions, DeleteAsksWithoutTestingTheFieldsAndDisplayRefusesEdits) {
             QLineEdit* b = box(t, name);
             EXPECT_TRUE(b->isReadOnly() || !b->isEnabled()) << name;
             click(b);
-            QTest::keyClicks(b, "9");
+            // A disabled box takes no focus: the key goes where the focus is, as a person's would.
+            keys(b->hasFocus() || !QApplication::focusWidget() ? b : QApplication::focusWidget(), "9");
         }
         EXPECT_EQ(box(t, "edtZQA63")->text(), "5.00");
         click(t->findChild<QPushButton*>("Btn_enter"));
