@@ -262,7 +262,7 @@ TEST_F(QuickPerceptions, SaveStoresRecomputesTotalsAndFocusesTheDate) {
              EXPECT_EQ(focused(), "edtZQVDjperfecha");
              EXPECT_EQ(masterAmount(0, "DJMPercep"), decltest::money("50"));
              EXPECT_EQ(masterAmount(0, "DJMTotal"), decltest::money("950"));
-             QTest::keyClick(p, Qt::Key_Escape);
+             focusKey(Qt::Key_Escape);
          },
          [&](WPERCEPCIONES* p) {
              EXPECT_EQ(text(p, "edtZQVDjpernro"), "2");

@@ -252,7 +252,7 @@ TEST_F(QuickRetentions, SaveStoresTheRowRecomputesTotalsAndClearsForTheNext) {
              save(p);
              EXPECT_EQ(text(p, "edtZQVDjretnro"), "3");
              EXPECT_EQ(masterAmount(0, "DJMReten"), decltest::money("100"));
-             QTest::keyClick(p, Qt::Key_Escape);  // closed without the leave flag: opened again
+             focusKey(Qt::Key_Escape);  // closed without the leave flag: opened again
          },
          [&](WRETENCIONES* p) {
              EXPECT_EQ(text(p, "edtZQVDjretnro"), "3") << "a fresh number";
