@@ -2,6 +2,7 @@
 #include "reference/wtablaagente.h"
 #include "runtime/forms/registry.h"
 #include "tests/reference/duedates_fixture.h"
+#include "tests/support/drivers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -189,9 +190,10 @@ TEST_F(AgentsPanel, CuitTypedWithOrWithoutDashes) {
             if (QString(c.typed).isEmpty()) {
                 click(cuitBox(p));
                 pump();
-                cuitBox(p)->selectAll();
-                QTest::keyClick(cuitBox(p), Qt::Key_Backspace);
-                QTest::keyClick(cuitBox(p), Qt::Key_Return);
+                zqtest::Drivers::key(cuitBox(p), Qt::Key_End);
+                zqtest::Drivers::key(cuitBox(p), Qt::Key_Home, Qt::ShiftModifier);
+                zqtest::Drivers::key(cuitBox(p), Qt::Key_Backspace);
+                zqtest::Drivers::key(cuitBox(p), Qt::Key_Return);
             } else {
                 type(cuitBox(p), c.typed, Qt::Key_Return);
             }
@@ -202,9 +204,9 @@ TEST_F(AgentsPanel, CuitTypedWithOrWithoutDashes) {
         type(cuitBox(p), "3050000", Qt::Key_Return);
         EXPECT_EQ(p->searchCuit(), Currency::fromInt(3050000));
         // Read back from what it shows, the value stays the same.
-        grid(p)->setFocus();
-        cuitBox(p)->setFocus();
-        QTest::keyClick(cuitBox(p), Qt::Key_Return);
+        click(grid(p));
+        click(cuitBox(p));
+        zqtest::Drivers::key(cuitBox(p), Qt::Key_Return);
         EXPECT_EQ(p->searchCuit(), Currency::fromInt(3050000));
     });
 }
