@@ -53,7 +53,7 @@ protected:
             ASSERT_TRUE(p && p->isRunning());
             ran = true;
             test(p);
-            if (p->isLoaded()) QTest::keyClick(p, Qt::Key_Escape);
+            if (p->isLoaded()) zqtest::Drivers::focusKey(Qt::Key_Escape);
         });
         std::vector<Value> a{args.agent, args.kind, args.group};
         openForm(QStringLiteral("WTABLAAGENTE"), a);
@@ -122,7 +122,8 @@ TEST_F(AgentsPanel, GroupsAndTheActiveOnlyFilter) {
             EXPECT_EQ(selectButton(p)->isVisible(), c.args.kind != 0);
             byName(p);
             if (!c.activeOnly) click(p->findChild<QCheckBox*>("chkZQVActivos"));
-            QTest::keyClick(nameBox(p), Qt::Key_Return);
+            click(nameBox(p));
+            zqtest::Drivers::key(nameBox(p), Qt::Key_Return);
             EXPECT_EQ(column(grid(p), 2), c.codes) << c.args.group << " " << c.activeOnly;
             EXPECT_EQ(counter(p), QString::number(c.codes.size()));
         });
@@ -133,10 +134,10 @@ TEST_F(AgentsPanel, PickingAGroupReloadsAtOnce) {
     withPanel({"", 0, 0}, [](WTABLAAGENTE* p) {
         QComboBox* list = groupList(p);
         list->setFocus();
-        QTest::keyClick(list, Qt::Key_Down);  // "Retenciones"
+        zqtest::Drivers::key(list, Qt::Key_Down);  // "Retenciones"
         EXPECT_EQ(p->groupCode(), "RB");
         EXPECT_EQ(codes(p), (QStringList{"RB-002", "xb-001"}));
-        QTest::keyClick(list, Qt::Key_Down);  // "Percepciones"
+        zqtest::Drivers::key(list, Qt::Key_Down);  // "Percepciones"
         EXPECT_EQ(codes(p), QStringList{"PB-001"});
     });
 }
@@ -144,10 +145,11 @@ TEST_F(AgentsPanel, PickingAGroupReloadsAtOnce) {
 TEST_F(AgentsPanel, SelectReturnsTheChosenCodeAndCancelTheOnePassed) {
     Args got = withPanel({"PB-001", 1, 2}, [](WTABLAAGENTE* p) {
         byName(p);
-        QTest::keyClick(nameBox(p), Qt::Key_Return);
+        click(nameBox(p));
+        zqtest::Drivers::key(nameBox(p), Qt::Key_Return);
         selectRow(p, "PB-001");
-        p->findChild<QCheckBox*>("chkZQVActivos")->click();
-        QTest::keyClick(p->findChild<QCheckBox*>("chkZQVActivos"), Qt::Key_Return);
+        click(p->findChild<QCheckBox*>("chkZQVActivos"));
+        zqtest::Drivers::key(p->findChild<QCheckBox*>("chkZQVActivos"), Qt::Key_Return);
         selectRow(p, "PB-002");
         selectButton(p)->click();
         EXPECT_FALSE(p->isLoaded());
@@ -158,7 +160,8 @@ TEST_F(AgentsPanel, SelectReturnsTheChosenCodeAndCancelTheOnePassed) {
 
     got = withPanel({"RB-009", 1, 1}, [](WTABLAAGENTE* p) {
         byName(p);
-        QTest::keyClick(nameBox(p), Qt::Key_Return);
+        click(nameBox(p));
+        zqtest::Drivers::key(nameBox(p), Qt::Key_Return);
         selectRow(p, "RB-001");
         p->findChild<QPushButton*>("Btn_cancel")->click();
     });

@@ -48,7 +48,7 @@ protected:
             ASSERT_TRUE(p && p->isRunning());
             ran = true;
             test(p);
-            if (p->isLoaded()) QTest::keyClick(p, Qt::Key_Escape);
+            if (p->isLoaded()) zqtest::Drivers::focusKey(Qt::Key_Escape);
         });
         std::vector<Value> none;
         openForm(QStringLiteral("WVENCIMIENTOS"), none);
