@@ -2,6 +2,7 @@
 #include "reference/wtablaagente.h"
 #include "runtime/forms/registry.h"
 #include "tests/reference/duedates_fixture.h"
+#include "tests/support/drivers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -52,7 +53,7 @@ protected:
             ASSERT_TRUE(p && p->isRunning());
             ran = true;
             test(p);
-            if (p->isLoaded()) QTest::keyClick(p, Qt::Key_Escape);
+            if (p->isLoaded()) zqtest::Drivers::focusKey(Qt::Key_Escape);
         });
         std::vector<Value> a{args.agent, args.kind, args.group};
         openForm(QStringLiteral("WTABLAAGENTE"), a);
@@ -121,7 +122,8 @@ TEST_F(AgentsPanel, GroupsAndTheActiveOnlyFilter) {
             EXPECT_EQ(selectButton(p)->isVisible(), c.args.kind != 0);
             byName(p);
             if (!c.activeOnly) click(p->findChild<QCheckBox*>("chkZQVActivos"));
-            QTest::keyClick(nameBox(p), Qt::Key_Return);
+            click(nameBox(p));
+            zqtest::Drivers::key(nameBox(p), Qt::Key_Return);
             EXPECT_EQ(column(grid(p), 2), c.codes) << c.args.group << " " << c.activeOnly;
             EXPECT_EQ(counter(p), QString::number(c.codes.size()));
         });
@@ -132,10 +134,10 @@ TEST_F(AgentsPanel, PickingAGroupReloadsAtOnce) {
     withPanel({"", 0, 0}, [](WTABLAAGENTE* p) {
         QComboBox* list = groupList(p);
         list->setFocus();
-        QTest::keyClick(list, Qt::Key_Down);  // "Retenciones"
+        zqtest::Drivers::key(list, Qt::Key_Down);  // "Retenciones"
         EXPECT_EQ(p->groupCode(), "RB");
         EXPECT_EQ(codes(p), (QStringList{"RB-002", "xb-001"}));
-        QTest::keyClick(list, Qt::Key_Down);  // "Percepciones"
+        zqtest::Drivers::key(list, Qt::Key_Down);  // "Percepciones"
         EXPECT_EQ(codes(p), QStringList{"PB-001"});
     });
 }
@@ -143,10 +145,11 @@ TEST_F(AgentsPanel, PickingAGroupReloadsAtOnce) {
 TEST_F(AgentsPanel, SelectReturnsTheChosenCodeAndCancelTheOnePassed) {
     Args got = withPanel({"PB-001", 1, 2}, [](WTABLAAGENTE* p) {
         byName(p);
-        QTest::keyClick(nameBox(p), Qt::Key_Return);
+        click(nameBox(p));
+        zqtest::Drivers::key(nameBox(p), Qt::Key_Return);
         selectRow(p, "PB-001");
-        p->findChild<QCheckBox*>("chkZQVActivos")->click();
-        QTest::keyClick(p->findChild<QCheckBox*>("chkZQVActivos"), Qt::Key_Return);
+        click(p->findChild<QCheckBox*>("chkZQVActivos"));
+        zqtest::Drivers::key(p->findChild<QCheckBox*>("chkZQVActivos"), Qt::Key_Return);
         selectRow(p, "PB-002");
         selectButton(p)->click();
         EXPECT_FALSE(p->isLoaded());
@@ -157,7 +160,8 @@ TEST_F(AgentsPanel, SelectReturnsTheChosenCodeAndCancelTheOnePassed) {
 
     got = withPanel({"RB-009", 1, 1}, [](WTABLAAGENTE* p) {
         byName(p);
-        QTest::keyClick(nameBox(p), Qt::Key_Return);
+        click(nameBox(p));
+        zqtest::Drivers::key(nameBox(p), Qt::Key_Return);
         selectRow(p, "RB-001");
         p->findChild<QPushButton*>("Btn_cancel")->click();
     });
@@ -189,9 +193,10 @@ TEST_F(AgentsPanel, CuitTypedWithOrWithoutDashes) {
             if (QString(c.typed).isEmpty()) {
                 click(cuitBox(p));
                 pump();
-                cuitBox(p)->selectAll();
-                QTest::keyClick(cuitBox(p), Qt::Key_Backspace);
-                QTest::keyClick(cuitBox(p), Qt::Key_Return);
+                zqtest::Drivers::key(cuitBox(p), Qt::Key_End);
+                zqtest::Drivers::key(cuitBox(p), Qt::Key_Home, Qt::ShiftModifier);
+                zqtest::Drivers::key(cuitBox(p), Qt::Key_Backspace);
+                zqtest::Drivers::key(cuitBox(p), Qt::Key_Return);
             } else {
                 type(cuitBox(p), c.typed, Qt::Key_Return);
             }
@@ -202,9 +207,9 @@ TEST_F(AgentsPanel, CuitTypedWithOrWithoutDashes) {
         type(cuitBox(p), "3050000", Qt::Key_Return);
         EXPECT_EQ(p->searchCuit(), Currency::fromInt(3050000));
         // Read back from what it shows, the value stays the same.
-        grid(p)->setFocus();
-        cuitBox(p)->setFocus();
-        QTest::keyClick(cuitBox(p), Qt::Key_Return);
+        click(grid(p));
+        click(cuitBox(p));
+        zqtest::Drivers::key(cuitBox(p), Qt::Key_Return);
         EXPECT_EQ(p->searchCuit(), Currency::fromInt(3050000));
     });
 }

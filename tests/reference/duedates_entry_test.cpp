@@ -1,6 +1,7 @@
 #include "reference/tfecvenci.h"
 #include "runtime/forms/mainform.h"
 #include "tests/reference/duedates_fixture.h"
+#include "tests/support/drivers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+using D = zqtest::Drivers;
 using namespace zq;
 using namespace zqtest;
 using namespace ddtest;
@@ -48,16 +50,17 @@ protected:
         QComboBox* c = categories(t);
         c->setFocus();
         if (categoryIndex >= 0) {
-            QTest::keyClick(c, Qt::Key_Home);
-            for (int i = 0; i < categoryIndex; ++i) QTest::keyClick(c, Qt::Key_Down);
+            D::key(c, Qt::Key_Home);
+            for (int i = 0; i < categoryIndex; ++i) D::key(c, Qt::Key_Down);
         }
-        QTest::keyClick(c, Qt::Key_Tab);
+        D::key(c, Qt::Key_Tab);
         for (auto [name, text] : {std::pair{"edtZQA141", dig}, {"edtZQA142", ano}, {"edtZQA143", mes}, {"edtZQA144", due}}) {
             QLineEdit* b = box(t, name);
             if (QApplication::focusWidget() != b) return;  // a check kept the focus elsewhere
-            b->selectAll();
-            QTest::keyClicks(b, text);
-            QTest::keyClick(b, Qt::Key_Tab);
+            D::key(b, Qt::Key_End);
+            D::key(b, Qt::Key_Home, Qt::ShiftModifier);
+            D::keys(b, text);
+            D::key(b, Qt::Key_Tab);
         }
     }
 };
@@ -113,8 +116,9 @@ TEST_F(DueDateEntry, UpdateChangesOnlyTheDueDate) {
         QLineEdit* due = box(t, "edtZQA144");
         EXPECT_EQ(QApplication::focusWidget(), due);
         EXPECT_EQ(due->text(), "16/06/2016");
-        due->selectAll();
-        QTest::keyClicks(due, "20/06/2016");
+        D::key(due, Qt::Key_End);
+        D::key(due, Qt::Key_Home, Qt::ShiftModifier);
+        D::keys(due, "20/06/2016");
         save(t);
         EXPECT_FALSE(t->isLoaded()) << "an update closes the form";
     });
@@ -155,10 +159,11 @@ TEST_F(DueDateEntry, DueDateMustBeAValidDate) {
             enter(t, 0, "1", "2018", "1", "01/02/2018");
             // The date box is left; the save button validates it again.
             QLineEdit* due = box(t, "edtZQA144");
-            due->setFocus();
-            due->selectAll();
-            QTest::keyClick(due, Qt::Key_Backspace);
-            QTest::keyClicks(due, QString::fromUtf8(c.typed));
+            click(due);
+            D::key(due, Qt::Key_End);
+            D::key(due, Qt::Key_Home, Qt::ShiftModifier);
+            D::key(due, Qt::Key_Backspace);
+            D::keys(due, QString::fromUtf8(c.typed));
             size_t before = ui.messages().size();
             ui.expectMessage(QString::fromUtf8(c.message));
             save(t);
@@ -175,8 +180,9 @@ TEST_F(DueDateEntry, RowChangedByAnotherUserIsNotOverwritten) {
     Key key{1, 6, 2016, 5};
     run("UPD", key, [this](TFECVENCI* t) {
         QLineEdit* due = box(t, "edtZQA144");
-        due->selectAll();
-        QTest::keyClicks(due, "20/06/2016");
+        D::key(due, Qt::Key_End);
+        D::key(due, Qt::Key_Home, Qt::ShiftModifier);
+        D::keys(due, "20/06/2016");
         // Meanwhile another user moves the due date.
         Database other = Database::open(db.path());
         auto rs = other.openTable("FECVENCI");

@@ -1,5 +1,7 @@
 #include "tests/reference/duedates_fixture.h"
 
+#include "tests/support/drivers.h"
+
 #include "runtime/forms/appcontext.h"
 #include "runtime/tempdb/tempdb.h"
 
@@ -83,11 +85,13 @@ QStringList PanelTest::column(QTableView* grid, int c) {
 }
 
 void PanelTest::type(QLineEdit* box, const QString& text, std::optional<Qt::Key> key) {
+    using D = zqtest::Drivers;
     click(box);
     zqtest::pump();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-    if (key) QTest::keyClick(box, *key);
+    D::key(box, Qt::Key_End);
+    D::key(box, Qt::Key_Home, Qt::ShiftModifier);
+    D::keys(box, text);
+    if (key) D::key(box, *key);
     zqtest::pump();
 }
 
@@ -99,6 +103,6 @@ QString PanelTest::writeFile(const QString& name, const QStringList& lines) {
     return path;
 }
 
-void PanelTest::click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
+void PanelTest::click(QWidget* w) { zqtest::Drivers::click(w); }
 
 }  // namespace ddtest

@@ -3,6 +3,7 @@
 #include "reference/wvencimientos.h"
 #include "runtime/forms/registry.h"
 #include "tests/reference/duedates_fixture.h"
+#include "tests/support/drivers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,7 +48,7 @@ protected:
             ASSERT_TRUE(p && p->isRunning());
             ran = true;
             test(p);
-            if (p->isLoaded()) QTest::keyClick(p, Qt::Key_Escape);
+            if (p->isLoaded()) zqtest::Drivers::focusKey(Qt::Key_Escape);
         });
         std::vector<Value> none;
         openForm(QStringLiteral("WVENCIMIENTOS"), none);
@@ -68,7 +69,7 @@ protected:
         int i = list->findText(text);
         ASSERT_GE(i, 0);
         // As a person does: the key that moves the closed list to the item.
-        while (list->currentIndex() != i) QTest::keyClick(list, list->currentIndex() < i ? Qt::Key_Down : Qt::Key_Up);
+        while (list->currentIndex() != i) zqtest::Drivers::key(list, list->currentIndex() < i ? Qt::Key_Down : Qt::Key_Up);
     }
 };
 
@@ -131,17 +132,20 @@ TEST_F(DueDatesPanel, ReloadsOnlyWhenAFilterChangedExceptF5AndRefresh) {
         pick(categoryList(p), "S.I.R.");
         EXPECT_EQ(p->category(), 2) << "the pick is taken at once";
         EXPECT_EQ(keys(p).size(), 7) << "a pick alone does not reload";
-        QTest::keyClick(categoryList(p), Qt::Key_Return);
+        categoryList(p)->setFocus();
+        zqtest::Drivers::key(categoryList(p), Qt::Key_Return);
         EXPECT_EQ(keys(p), (QStringList{"SIR/3/2016/5", "SIR/3/2017/8"})) << "Enter reloads after the change";
         pick(categoryList(p), "S.I.T.I.");
-        QTest::keyClick(categoryList(p), Qt::Key_Return);
+        categoryList(p)->setFocus();
+        zqtest::Drivers::key(categoryList(p), Qt::Key_Return);
         EXPECT_EQ(keys(p).size(), 8);
         addDueDate({1, 8, 2016, 2, ymd(2016, 3, 18)});
-        QTest::keyClick(categoryList(p), Qt::Key_Return);
+        categoryList(p)->setFocus();
+        zqtest::Drivers::key(categoryList(p), Qt::Key_Return);
         EXPECT_EQ(keys(p).size(), 8) << "Enter without a change does not reload";
         grid(p)->setFocus();
         EXPECT_EQ(keys(p).size(), 8) << "nor does the grid taking the focus";
-        QTest::keyClick(grid(p), Qt::Key_F5);
+        zqtest::Drivers::key(grid(p), Qt::Key_F5);
         EXPECT_EQ(keys(p).size(), 9) << "F5 always reloads";
         addDueDate({1, 8, 2016, 3, ymd(2016, 4, 18)});
         p->findChild<QPushButton*>("Btn_refresh")->click();
@@ -156,11 +160,11 @@ TEST_F(DueDatesPanel, DigitBoxHoldsOneDigit) {
         EXPECT_EQ(digit->text(), "2") << "a typed digit replaces the one before";
         // The calculator puts 12 into the box: it is read as 9, with a beep.
         ui.expectCalculator(12.0);
-        QTest::mouseClick(digit, Qt::RightButton, Qt::NoModifier, digit->rect().center());
+        zqtest::Drivers::rightClick(digit);
         EXPECT_EQ(p->digit(), 9);
         EXPECT_EQ(digit->text(), "9");
         EXPECT_EQ(ui.beeps(), 1);
-        QTest::keyClick(digit, Qt::Key_Return);
+        zqtest::Drivers::key(digit, Qt::Key_Return);
         EXPECT_EQ(keys(p), QStringList{"SITI/9/2016/6"});
     });
 }
@@ -214,9 +218,10 @@ TEST_F(DueDatesPanel, ModifyChangesTheDueDateOfTheCurrentRow) {
             EXPECT_FALSE(t->findChild<QLineEdit*>("edtZQA143")->isEnabled());
             QLineEdit* due = t->findChild<QLineEdit*>("edtZQA144");
             EXPECT_EQ(due->text(), "16/06/2016");
-            due->setFocus();
-            due->selectAll();
-            QTest::keyClicks(due, "17/06/2016");
+            click(due);
+            zqtest::Drivers::key(due, Qt::Key_End);
+            zqtest::Drivers::key(due, Qt::Key_Home, Qt::ShiftModifier);
+            zqtest::Drivers::keys(due, "17/06/2016");
             t->findChild<QPushButton*>("Btn_enter")->click();
         });
         p->findChild<QPushButton*>("Btn_modificar")->click();

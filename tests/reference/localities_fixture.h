@@ -105,14 +105,19 @@ protected:
     static QPushButton* entrySave(TLOCALIDAD* t) { return t->findChild<QPushButton*>("Btn_enter"); }
     static QPushButton* entryCancel(TLOCALIDAD* t) { return t->findChild<QPushButton*>("Btn_cancel"); }
     static QLineEdit* entryBox(TLOCALIDAD* t, const char* name) { return t->findChild<QLineEdit*>(name); }
-    // Chooses the province with that text in the entry's list.
+    // Chooses the province with that text in the entry's list: a click
+    // opens the list, a click on the item picks it and closes the list,
+    // and Tab moves on.
     static void chooseProvince(TLOCALIDAD* t, const QString& text) {
         auto* list = t->findChild<QComboBox*>("cmbLocProv");
         click(list);
         int i = list->findText(text);
-        list->setCurrentIndex(i);
-        emit list->activated(i);
-        QTest::keyClick(list, Qt::Key_Tab);
+        ASSERT_GE(i, 0) << text.toStdString();
+        ASSERT_TRUE(list->view()->isVisible()) << "the click opens the list";
+        clickCell(list->view(), i, 0);
+        EXPECT_FALSE(list->view()->isVisible()) << "picking an item closes the list";
+        EXPECT_EQ(list->currentIndex(), i);
+        key(list, Qt::Key_Tab);
     }
 
     struct Stored {

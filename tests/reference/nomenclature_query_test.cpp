@@ -1,3 +1,4 @@
+#include "tests/support/drivers.h"
 #include "reference/register.h"
 #include "reference/wactividades.h"
 #include "reference/wactualnomen.h"
@@ -18,6 +19,8 @@ using namespace zqtest;
 using namespace nomentest;
 
 namespace {
+
+using D = zqtest::Drivers;
 
 class ActivityQuery : public PanelTest {
 protected:
@@ -56,10 +59,11 @@ protected:
     static void search(WACTIVIDADES* p, const QString& typed) {
         auto* box = child<QLineEdit>(p, "edtZQVActdes1");
         box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, typed);
-        QTest::keyClick(box, Qt::Key_Return);
+        D::key(box, Qt::Key_End);
+        D::key(box, Qt::Key_Home, Qt::ShiftModifier);
+        D::key(box, Qt::Key_Delete);
+        D::keys(box, typed);
+        D::key(box, Qt::Key_Return);
         pump();
     }
     static QString text(WACTIVIDADES* p, const char* name) {
@@ -149,7 +153,7 @@ TEST_F(ActivityQuery, TheRateBoxesOnlyShow) {
     withQuery(0, 0, [&](WACTIVIDADES* p) {
         auto* box = child<QLineEdit>(p, "edtZQVActalic17");
         box->setFocus();
-        QTest::keyClicks(box, "9");
+        D::keys(box, "9");
         EXPECT_EQ(box->text(), "1.75") << "nothing typed into the 2017 rate lands anywhere";
         for (const char* name : {"edtZQVActalic17", "edtZQVActalic12", "edtZQVActalic", "edtZQVRubdet", "edtZQVContt"})
             EXPECT_TRUE(child<QLineEdit>(p, name)->isReadOnly()) << name;
@@ -161,10 +165,10 @@ TEST_F(ActivityQuery, ReloadsOnEnterButtonF5OrGridFocusNotOnLeavingTheBox) {
     const std::pair<const char*, Trigger> triggers[] = {
         {"Enter", [](WACTIVIDADES* p) {
              child<QLineEdit>(p, "edtZQVActdes1")->setFocus();
-             QTest::keyClick(child<QLineEdit>(p, "edtZQVActdes1"), Qt::Key_Return);
+             D::key(child<QLineEdit>(p, "edtZQVActdes1"), Qt::Key_Return);
          }},
         {"search button", [](WACTIVIDADES* p) { child<QPushButton>(p, "Btn_bactividad")->click(); }},
-        {"F5", [](WACTIVIDADES* p) { QTest::keyClick(child<QPlainTextEdit>(p, "edtZQVActobs"), Qt::Key_F5); }},
+        {"F5", [](WACTIVIDADES* p) { D::key(child<QPlainTextEdit>(p, "edtZQVActobs"), Qt::Key_F5); }},
         {"grid focus", [](WACTIVIDADES* p) { p->grid().view->setFocus(); }},
     };
     withQuery(0, 0, [&](WACTIVIDADES* p) {
@@ -173,9 +177,10 @@ TEST_F(ActivityQuery, ReloadsOnEnterButtonF5OrGridFocusNotOnLeavingTheBox) {
                 auto* box = child<QLineEdit>(p, "edtZQVActdes1");
                 int before = p->grid().model->rowCount();
                 box->setFocus();
-                box->selectAll();
-                QTest::keyClick(box, Qt::Key_Delete);
-                QTest::keyClicks(box, typed);
+                D::key(box, Qt::Key_End);
+                D::key(box, Qt::Key_Home, Qt::ShiftModifier);
+                D::key(box, Qt::Key_Delete);
+                D::keys(box, typed);
                 child<QPlainTextEdit>(p, "edtZQVActobs")->setFocus();  // leaves the box
                 pump();
                 EXPECT_EQ(p->grid().model->rowCount(), before) << name << ": leaving the box does not reload";
@@ -192,7 +197,7 @@ TEST_F(ActivityQuery, ReloadsOnEnterButtonF5OrGridFocusNotOnLeavingTheBox) {
         addActivity({600000, "TRANSPORTE", "", 0, ""});
         p->grid().view->setFocus();
         EXPECT_EQ(p->grid().model->rowCount(), 4) << "no change, no reload";
-        QTest::keyClick(p->grid().view, Qt::Key_F5);
+        D::key(p->grid().view, Qt::Key_F5);
         EXPECT_EQ(p->grid().model->rowCount(), 5);
     });
 }

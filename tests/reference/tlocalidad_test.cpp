@@ -19,7 +19,7 @@ TEST_F(Localities, NewLocalityFromThePanel) {
             EXPECT_FALSE(t->isLoaded()) << "closes after the write";
             if (t->isLoaded()) entryCancel(t)->click();
         });
-        QTest::mouseClick(p->findChild<QPushButton*>("Btn_nuevo"), Qt::LeftButton);
+        click(p->findChild<QPushButton*>("Btn_nuevo"));
         EXPECT_TRUE(names(p).contains("RIO CHICO")) << "the list was reloaded";
         EXPECT_EQ(counter(p), "7");
     });
@@ -62,11 +62,11 @@ TEST_F(Localities, ModifyActsOnTheStoredCodeOfTheRow) {
 TEST_F(Localities, ModifyOnAnEmptyListFindsNoLocality) {
     withPanel({}, [this](WLOCALIDAD* p) {
         QLineEdit* box = search(p);
-        box->setFocus();
-        QTest::keyClicks(box, "NINGUNA");
-        QTest::keyClick(box, Qt::Key_Return);
+        click(box);
+        keys(box, "NINGUNA");
+        key(box, Qt::Key_Return);
         ui.expectMessage("No se encontro el registro");
-        QTest::mouseClick(p->findChild<QPushButton*>("Btn_modificar"), Qt::LeftButton);
+        click(p->findChild<QPushButton*>("Btn_modificar"));
         EXPECT_TRUE(p->isLoaded());
         EXPECT_FALSE(FormSlot<TLOCALIDAD>::current() && FormSlot<TLOCALIDAD>::current()->isLoaded());
     });

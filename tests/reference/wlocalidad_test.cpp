@@ -29,11 +29,12 @@ TEST_F(Localities, SearchByPartOfTheName) {
     withPanel({}, [&](WLOCALIDAD* p) {
         for (const auto& c : cases) {
             QLineEdit* box = search(p);
-            box->setFocus();
-            box->selectAll();
-            QTest::keyClick(box, Qt::Key_Backspace);
-            QTest::keyClicks(box, QString::fromLatin1(c.typed));
-            QTest::keyClick(box, Qt::Key_Return);
+            click(box);
+            key(box, Qt::Key_End);
+            key(box, Qt::Key_Home, Qt::ShiftModifier);
+            key(box, Qt::Key_Backspace);
+            keys(box, QString::fromLatin1(c.typed));
+            key(box, Qt::Key_Return);
             EXPECT_EQ(p->grid().model->rowCount(), c.rows) << c.typed;
             EXPECT_EQ(counter(p), QString::number(c.rows)) << c.typed;
         }
@@ -48,7 +49,7 @@ TEST_F(Localities, SelectReturnsTheStoredLocalityCancelWhatWasPassed) {
         QPushButton* select = p->findChild<QPushButton*>("Seleci");
         EXPECT_TRUE(select->isVisible());
         selectRowNamed(p, "USHUAIA");
-        QTest::mouseClick(select, Qt::LeftButton);
+        click(select);
     });
     EXPECT_EQ(got.code, 150);
     EXPECT_EQ(got.des, "USHUAIA");
@@ -67,8 +68,8 @@ TEST_F(Localities, SelectReturnsTheStoredLocalityCancelWhatWasPassed) {
     for (bool esc : {false, true}) {
         got = withPanel(passed, [esc](WLOCALIDAD* p) {
             selectRowNamed(p, "TOLHUIN");
-            if (esc) QTest::keyClick(p->grid().view, Qt::Key_Escape);
-            else QTest::mouseClick(cancelButton(p), Qt::LeftButton);
+            if (esc) key(p->grid().view, Qt::Key_Escape);
+            else click(cancelButton(p));
             EXPECT_FALSE(p->isLoaded());
         });
         EXPECT_EQ(got.code, 42) << esc;
@@ -81,11 +82,11 @@ TEST_F(Localities, SelectReturnsTheStoredLocalityCancelWhatWasPassed) {
 TEST_F(Localities, SelectOnAnEmptyListStaysOpen) {
     Args got = withPanel({"", 1, 42, "PASADA", 7}, [](WLOCALIDAD* p) {
         QLineEdit* box = search(p);
-        box->setFocus();
-        QTest::keyClicks(box, "NINGUNA");
-        QTest::keyClick(box, Qt::Key_Return);
+        click(box);
+        keys(box, "NINGUNA");
+        key(box, Qt::Key_Return);
         ASSERT_EQ(p->grid().model->rowCount(), 0);
-        QTest::mouseClick(p->findChild<QPushButton*>("Seleci"), Qt::LeftButton);
+        click(p->findChild<QPushButton*>("Seleci"));
         EXPECT_TRUE(p->isLoaded()) << "nothing to choose";
     });
     EXPECT_EQ(got.code, 42);
@@ -113,14 +114,14 @@ TEST_F(Localities, OpenedByNameWithTheMainMenusArguments) {
 TEST_F(Localities, EnterInTheSearchBoxReloadsThenMovesOnAsTabDoes) {
     withPanel({}, [](WLOCALIDAD* p) {
         QLineEdit* box = search(p);
-        box->setFocus();
-        QTest::keyClicks(box, "san");
-        QTest::keyClick(box, Qt::Key_Return);
+        click(box);
+        keys(box, "san");
+        key(box, Qt::Key_Return);
         EXPECT_EQ(names(p), QStringList({"SAN JUAN", "SAN PEDRO"})) << "Enter reloads";
         pump();
         EXPECT_EQ(QApplication::focusWidget(), p->grid().view) << "then the focus moves on to the grid";
         // Enter on a row of the grid moves on to the next control too.
-        QTest::keyClick(p->grid().view, Qt::Key_Return);
+        key(p->grid().view, Qt::Key_Return);
         pump();
         QWidget* next = QApplication::focusWidget();
         EXPECT_TRUE(next && next != p->grid().view && p->isAncestorOf(next));

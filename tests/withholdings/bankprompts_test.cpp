@@ -57,7 +57,7 @@ protected:
             ASSERT_TRUE(p && p->isRunning());
             ran = true;
             test(p);
-            if (p->isLoaded()) QTest::keyClick(p, Qt::Key_Escape);
+            if (p->isLoaded()) focusKey(Qt::Key_Escape);
         });
         openForm(name, args);
         EXPECT_TRUE(ran);
@@ -82,11 +82,12 @@ protected:
     static QString count(WBANCOS* p) { return child<QLineEdit>(p, "edtZQVXcontt")->text(); }
     static void search(WBANCOS* p, const QString& text) {
         QLineEdit* box = child<QLineEdit>(p, "edtZQVAgnombre2");
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
+        click(box);
+        key(box, Qt::Key_End);
+        key(box, Qt::Key_Home, Qt::ShiftModifier);
+        key(box, Qt::Key_Delete);
+        keys(box, text);
+        key(box, Qt::Key_Return);
     }
     static void selectRow(QTableView* g, int row) {
         g->setFocus();
@@ -110,12 +111,13 @@ TEST_F(BankPrompts, ListsTheTaxpayersAccountsOrTheBanksAccountsByMode) {
         // Unmarking "Cuentas Activas" and pressing Enter lists the inactive one too.
         click(child<QCheckBox>(p, "chkZQVCbuest"));
         EXPECT_EQ(cbus(p).size(), 4) << "a reload is only pending";
-        QTest::keyClick(child<QLineEdit>(p, "edtZQVAgnombre2"), Qt::Key_Return);
+        click(child<QLineEdit>(p, "edtZQVAgnombre2"));
+        key(child<QLineEdit>(p, "edtZQVAgnombre2"), Qt::Key_Return);
         EXPECT_EQ(cbus(p), (QStringList{k0715, k0720, k0790, k1111, k2222}));
         EXPECT_EQ(count(p), "5");
         // Marking it again and pressing F5.
         click(child<QCheckBox>(p, "chkZQVCbuest"));
-        QTest::keyClick(p, Qt::Key_F5);
+        focusKey(Qt::Key_F5);
         EXPECT_EQ(count(p), "4");
     });
     prompt(kCuit, "", 1, [&](WBANCOS* p) {
@@ -177,7 +179,7 @@ TEST_F(BankPrompts, SeleccionarHandsBackTheCurrentRowAndAnyOtherCloseTheCbuPasse
         EXPECT_EQ(prompt(kCuit, "PASADO", 0, [&](WBANCOS* p) {
                       selectRow(grid(p, "ctrS7gs"), 2);
                       if (way == 0) click(child<QPushButton>(p, "Btn_cancel"));
-                      else if (way == 1) QTest::keyClick(grid(p, "ctrS7gs"), Qt::Key_Escape);
+                      else if (way == 1) key(grid(p, "ctrS7gs"), Qt::Key_Escape);
                       else p->subWindow()->close();
                       EXPECT_FALSE(p->isLoaded());
                   }),
@@ -193,8 +195,8 @@ TEST_F(BankPrompts, SeleccionarHandsBackTheCurrentRowAndAnyOtherCloseTheCbuPasse
     // A changed search and Seleccionar: no reload first, the row shown is chosen.
     EXPECT_EQ(prompt(kCuit, "", 0, [&](WBANCOS* p) {
                   QLineEdit* box = child<QLineEdit>(p, "edtZQVAgnombre2");
-                  box->setFocus();
-                  QTest::keyClicks(box, "NACION");
+                  click(box);
+                  keys(box, "NACION");
                   click(child<QPushButton>(p, "Btn_seleccionar"));
               }),
               k0720);
@@ -212,7 +214,7 @@ TEST_F(BankPrompts, CountsEveryListedAccountAndLoadsThemPageByPage) {
         EXPECT_EQ(g->model()->rowCount(), 101) << "the first page";
         EXPECT_EQ(count(p), "250") << "every listed account, not the lines loaded";
         g->setFocus();
-        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        key(g, Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(g->model()->rowCount(), 250);
         EXPECT_EQ(count(p), "250");
     });
@@ -220,7 +222,7 @@ TEST_F(BankPrompts, CountsEveryListedAccountAndLoadsThemPageByPage) {
         QTableView* g = grid(p, "ctrS19gs");
         EXPECT_EQ(g->model()->rowCount(), 101);
         g->setFocus();
-        QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+        key(g, Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(g->model()->rowCount(), 250);
     });
 }
@@ -287,7 +289,7 @@ TEST_F(BankPrompts, SelectionListChoosesTheCurrentRowAndCloseHandsBackTheCbuPass
     EXPECT_EQ(list(kCuit, "PASADO", [&](WZQ00Z1* p) {
                   QLineEdit* box = child<QLineEdit>(p, "edtZQVC149");
                   click(box);
-                  QTest::keyClicks(box, "1111");
+                  keys(box, "1111");
                   click(child<QPushButton>(p, "Btn_enter"));
                   EXPECT_FALSE(p->isLoaded());
               }),
@@ -296,10 +298,9 @@ TEST_F(BankPrompts, SelectionListChoosesTheCurrentRowAndCloseHandsBackTheCbuPass
     EXPECT_EQ(list(kCuit, "PASADO", [&](WZQ00Z1* p) {
                   QTableView* g = grid(p, "ctrS19gs");
                   selectRow(g, 2);
-                  QRect r = g->visualRect(g->currentIndex());
-                  QTest::mousePress(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-                  QTest::mouseRelease(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
-                  QTest::mouseDClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+                  QPoint at = cellPoint(g, g->currentIndex());
+                  click(g, at);
+                  doubleClick(g, at);
               }),
               k0790);
     EXPECT_EQ(list(kCuit, "PASADO", [&](WZQ00Z1* p) {
@@ -309,10 +310,11 @@ TEST_F(BankPrompts, SelectionListChoosesTheCurrentRowAndCloseHandsBackTheCbuPass
               k1111);
     // Enter in a filter box or on a grid cell chooses nothing.
     EXPECT_EQ(list(kCuit, "PASADO", [&](WZQ00Z1* p) {
-                  QTest::keyClick(child<QLineEdit>(p, "edtZQVC149"), Qt::Key_Return);
+                  click(child<QLineEdit>(p, "edtZQVC149"));
+                  key(child<QLineEdit>(p, "edtZQVC149"), Qt::Key_Return);
                   QTableView* g = grid(p, "ctrS19gs");
                   selectRow(g, 1);
-                  QTest::keyClick(g, Qt::Key_Return);
+                  key(g, Qt::Key_Return);
                   pump();
                   EXPECT_TRUE(p->isLoaded());
               }),
@@ -322,8 +324,7 @@ TEST_F(BankPrompts, SelectionListChoosesTheCurrentRowAndCloseHandsBackTheCbuPass
                   QTableView* g = grid(p, "ctrS19gs");
                   QHeaderView* h = g->horizontalHeader();
                   for (int i = 0; i < 2; ++i)  // account number, descending on the second click
-                      QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                        QPoint(h->sectionViewportPosition(2) + 5, h->height() / 2));
+                      click(h->viewport(), QPoint(h->sectionViewportPosition(2) + 5, h->height() / 2));
                   EXPECT_EQ(cbus(p), (QStringList{k2222, k0790, k0715, k0720, k1111}));
                   selectRow(g, 0);
                   click(child<QPushButton>(p, "Btn_enter"));
@@ -334,7 +335,7 @@ TEST_F(BankPrompts, SelectionListChoosesTheCurrentRowAndCloseHandsBackTheCbuPass
         EXPECT_EQ(list(kCuit, "PASADO", [&](WZQ00Z1* p) {
                       selectRow(grid(p, "ctrS19gs"), 2);
                       if (way == 0) click(child<QPushButton>(p, "Btn_cancel"));
-                      else if (way == 1) QTest::keyClick(grid(p, "ctrS19gs"), Qt::Key_Escape);
+                      else if (way == 1) key(grid(p, "ctrS19gs"), Qt::Key_Escape);
                       else p->subWindow()->close();
                       EXPECT_FALSE(p->isLoaded());
                   }),

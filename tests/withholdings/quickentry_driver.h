@@ -54,7 +54,7 @@ protected:
                 ASSERT_TRUE(p && p->isRunning());
                 ran = true;
                 sessions[i](p);
-                if (p->isLoaded()) QTest::keyClick(p, Qt::Key_Escape);
+                if (p->isLoaded()) focusKey(Qt::Key_Escape);
             });
             std::vector<Value> a{Value(cuitArg), Value(year), Value(month), Value(sequence), Value(leave), Value(number),
                                  Value(due)};

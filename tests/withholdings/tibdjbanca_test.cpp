@@ -244,15 +244,15 @@ TEST_F(BankCollections, AccountPromptsAndTheirCancel) {
         // F4 in the CBU box opens the list of accounts.
         click(box(t, "edtZQA149"));
         list.answer = QString::fromLatin1(kCbu);
-        QTest::keyClick(box(t, "edtZQA149"), Qt::Key_F4);
+        key(box(t, "edtZQA149"), Qt::Key_F4);
         ASSERT_EQ(list.calls.size(), 1u);
         EXPECT_EQ(list.calls[0][1].toText(), kInactive);
         EXPECT_EQ(box(t, "edtZQA149")->text(), kCbu);
         EXPECT_EQ(focused(), box(t, "edtZQA149"));
         list.answer = QString();
-        QTest::keyClick(box(t, "edtZQA149"), Qt::Key_F4);
+        key(box(t, "edtZQA149"), Qt::Key_F4);
         EXPECT_EQ(box(t, "edtZQA149")->text(), kCbu) << "a list closed without a choice keeps the CBU";
-        QTest::keyClick(box(t, "edtZQA149"), Qt::Key_Tab);
+        key(box(t, "edtZQA149"), Qt::Key_Tab);
         EXPECT_EQ(box(t, "edtZQA117")->text(), "BANCO UNO");
     });
 }

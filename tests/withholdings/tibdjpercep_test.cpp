@@ -56,14 +56,16 @@ protected:
     }
     static QComboBox* types(QWidget* f) { return f->findChild<QComboBox*>("cmbZQA47"); }
     static QPushButton* save(QWidget* f) { return f->findChild<QPushButton*>("Btn_enter"); }
-    // Chooses an item as a click in the open list would (without the popup).
+    // Opens the list with a click, clicks the item and moves on with Tab.
     static void choose(QComboBox* list, const QString& text) {
-        list->setFocus(Qt::MouseFocusReason);
         int i = list->findText(text);
         ASSERT_GE(i, 0) << text.toStdString();
-        list->setCurrentIndex(i);
-        emit list->activated(i);
-        QTest::keyClick(list, Qt::Key_Tab);
+        click(list);
+        // A locked list does not open: nothing can be chosen (the callers check what it shows).
+        if (!list->view()->isVisible()) return;
+        clickCell(list->view(), i, 0);
+        EXPECT_EQ(list->currentIndex(), i);
+        key(list, Qt::Key_Tab);
     }
     // The lock of the certificate, invoice and service boxes.
     static std::vector<bool> locks(QWidget* f) {

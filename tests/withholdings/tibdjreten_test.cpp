@@ -215,22 +215,23 @@ TEST_F(Retentions, AgentMustBeARetentionAgentAndTheListFindsOne) {
                 EXPECT_EQ(p->group(), 1);
                 for (QRadioButton* r : p->findChildren<QRadioButton*>("radZQVXopc"))
                     if (r->text() == "Nombre") click(r);
-                QTest::keyClick(p->findChild<QLineEdit*>("edtZQVAgnombre"), Qt::Key_Return);
+                auto* name = p->findChild<QLineEdit*>("edtZQVAgnombre");
+                click(name);
+                key(name, Qt::Key_Return);
                 auto* grid = p->findChild<QTableView*>("ctrS7gs");
                 auto* m = grid->model();
                 int r = 0;
                 while (r < m->rowCount() && m->data(m->index(r, 0)).toString() != "RB2") ++r;
                 ASSERT_LT(r, m->rowCount());
-                grid->setFocus();
-                grid->setCurrentIndex(m->index(r, 2));
-                p->findChild<QPushButton*>("Btnselec")->click();
+                clickCell(grid, r, 2);
+                click(p->findChild<QPushButton*>("Btnselec"));
             });
         });
         type(box(t, "edtZQA59"), "YYY");
         EXPECT_TRUE(listed);
         EXPECT_EQ(focused(), box(t, "edtZQA59"));
         EXPECT_EQ(box(t, "edtZQA59")->text(), "RB2");
-        QTest::keyClick(box(t, "edtZQA59"), Qt::Key_Tab);
+        key(box(t, "edtZQA59"), Qt::Key_Tab);
         EXPECT_EQ(box(t, "edtZQA121")->text(), "RETENEDOR DOS");
         click(t->findChild<QPushButton*>("Btn_enter"));
         EXPECT_FALSE(t->isLoaded());
@@ -261,7 +262,7 @@ TEST_F(Retentions, AnotherUserHoldingOrChangingTheRow) {
         EXPECT_EQ(row(1)->currency("DJRETImp"), money("60"));
         EXPECT_EQ(focused(), box(t, "edtZQA59"));
         // Leaving the agent reads the row again and shows what the other user stored.
-        QTest::keyClick(box(t, "edtZQA59"), Qt::Key_Tab);
+        key(box(t, "edtZQA59"), Qt::Key_Tab);
         EXPECT_EQ(box(t, "edtZQA63")->text(), "60.00");
     });
     EXPECT_EQ(nro, 1) << "nothing written: the number comes back as passed";
@@ -334,7 +335,8 @@ TEST_F(Retentions, DeleteAsksWithoutTestingTheFieldsAndDisplayRefusesEdits) {
             QLineEdit* b = box(t, name);
             EXPECT_TRUE(b->isReadOnly() || !b->isEnabled()) << name;
             click(b);
-            QTest::keyClicks(b, "9");
+            // A disabled box takes no focus: the key goes where the focus is, as a person's would.
+            keys(b->hasFocus() || !QApplication::focusWidget() ? b : QApplication::focusWidget(), "9");
         }
         EXPECT_EQ(box(t, "edtZQA63")->text(), "5.00");
         click(t->findChild<QPushButton*>("Btn_enter"));

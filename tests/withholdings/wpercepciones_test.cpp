@@ -59,15 +59,16 @@ protected:
         return QuickEntryTest::once<WPERCEPCIONES>(QStringLiteral("WPERCEPCIONES"), true, session);
     }
     static QComboBox* types(WPERCEPCIONES* p) { return child<QComboBox>(p, "cmbZQVDjpertipo"); }
-    // The user picks a type with the keyboard and moves on.
+    // The user opens the list of types, clicks one and moves on.
     static void choose(WPERCEPCIONES* p, const QString& text) {
         QComboBox* c = types(p);
-        c->setFocus();
         int i = c->findText(text);
         ASSERT_GE(i, 0);
-        c->setCurrentIndex(i);
-        emit c->activated(i);
-        QTest::keyClick(c, Qt::Key_Tab);
+        click(c);
+        ASSERT_TRUE(c->view()->isVisible()) << "the click opens the list";
+        clickCell(c->view(), i, 0);
+        EXPECT_EQ(c->currentIndex(), i);
+        key(c, Qt::Key_Tab);
     }
     static void save(WPERCEPCIONES* p) { click(child<QPushButton>(p, "Btn_enter")); }
     static bool locked(WPERCEPCIONES* p, const char* box) { return child<QLineEdit>(p, box)->isReadOnly(); }
@@ -261,7 +262,7 @@ TEST_F(QuickPerceptions, SaveStoresRecomputesTotalsAndFocusesTheDate) {
              EXPECT_EQ(focused(), "edtZQVDjperfecha");
              EXPECT_EQ(masterAmount(0, "DJMPercep"), decltest::money("50"));
              EXPECT_EQ(masterAmount(0, "DJMTotal"), decltest::money("950"));
-             QTest::keyClick(p, Qt::Key_Escape);
+             focusKey(Qt::Key_Escape);
          },
          [&](WPERCEPCIONES* p) {
              EXPECT_EQ(text(p, "edtZQVDjpernro"), "2");

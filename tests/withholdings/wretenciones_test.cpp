@@ -219,10 +219,11 @@ TEST_F(QuickRetentions, AgentTestOnLeavingTheBoxAndThePrompt) {
         EXPECT_EQ(text(p, "edtZQA117"), "AGENTE DE MAYO");
         // Enter in the agent box loads the agent and moves on; the agent test runs as the box is left.
         click(agent);
-        agent->selectAll();
-        QTest::keyClick(agent, Qt::Key_Delete);
-        QTest::keyClicks(agent, "R-001");
-        QTest::keyClick(agent, Qt::Key_Return);
+        key(agent, Qt::Key_End);
+        key(agent, Qt::Key_Home, Qt::ShiftModifier);
+        key(agent, Qt::Key_Delete);
+        keys(agent, "R-001");
+        key(agent, Qt::Key_Return);
         EXPECT_EQ(text(p, "edtZQA117"), "AGENTE RETENEDOR");
         pump();
         EXPECT_EQ(focused(), "edtZQVDjretsuc");
@@ -251,7 +252,7 @@ TEST_F(QuickRetentions, SaveStoresTheRowRecomputesTotalsAndClearsForTheNext) {
              save(p);
              EXPECT_EQ(text(p, "edtZQVDjretnro"), "3");
              EXPECT_EQ(masterAmount(0, "DJMReten"), decltest::money("100"));
-             QTest::keyClick(p, Qt::Key_Escape);  // closed without the leave flag: opened again
+             focusKey(Qt::Key_Escape);  // closed without the leave flag: opened again
          },
          [&](WRETENCIONES* p) {
              EXPECT_EQ(text(p, "edtZQVDjretnro"), "3") << "a fresh number";
