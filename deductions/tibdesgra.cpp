@@ -2,7 +2,7 @@
 
 #include "declarations/creation/totals.h"
 #include "deductions/procedures.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 
 #include <QFrame>
@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using reference::addBox;
-using reference::addLabel;
+using zq::addBox;
+using zq::addLabel;
 
 namespace {
 const QString kAmountPicture = QStringLiteral("######0.00;-#####0.00");
@@ -22,13 +22,13 @@ TIBDESGRA::TIBDESGRA()
                       QStringLiteral("IbDesgra")) {
     setWindowTitle(QStringLiteral("Carga de Desgravacion"));
     setWindowStyle({zq::Border::FixedSingle, false, false, true});
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
     auto* fields = new QFrame(this);
     fields->setObjectName(QStringLiteral("fraDatos"));
     fields->setFrameShape(QFrame::StyledPanel);
-    fields->setGeometry(reference::pixelRect({60, 60, 4260, 2025}));
+    fields->setGeometry(zq::pixelRect({60, 60, 4260, 2025}));
     addLabel(fields, "lblNro", QStringLiteral("Nro"), {120, 195, 1380, 285});
     edtZQA191_ = addBox(fields, "edtZQA191", {1560, 150, 690, 330}, right, 4);
     addLabel(fields, "lblPorcentaje", QStringLiteral("Porcentaje"), {120, 645, 1380, 285});
@@ -41,9 +41,9 @@ TIBDESGRA::TIBDESGRA()
     auto* buttons = new QFrame(this);
     buttons->setObjectName(QStringLiteral("fraBotones"));
     buttons->setFrameShape(QFrame::StyledPanel);
-    buttons->setGeometry(reference::pixelRect({4380, 60, 870, 2025}));
-    btnEnter_ = reference::addSideButton(buttons, "Btn_enter", 120, 240);
-    btnCancel_ = reference::addSideButton(buttons, "Btn_cancel", 120, 1140);
+    buttons->setGeometry(zq::pixelRect({4380, 60, 870, 2025}));
+    btnEnter_ = zq::addSideButton(buttons, "Btn_enter", 120, 240);
+    btnCancel_ = zq::addSideButton(buttons, "Btn_cancel", 120, 1140);
 
     addField(QStringLiteral("A191IbDesgraNro"), edtZQA191_, &IbDesgraNro)
         .column(QStringLiteral("IbDesgraNro"))
@@ -153,5 +153,5 @@ void TIBDESGRA::afterWrite() { requestExit(); }
 
 void TIBDESGRA::loadPictures() {
     TransactionForm::loadPictures();
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }

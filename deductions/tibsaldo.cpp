@@ -2,7 +2,7 @@
 
 #include "declarations/creation/totals.h"
 #include "deductions/procedures.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 
 #include <QEvent>
@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-using reference::addBox;
-using reference::addLabel;
+using zq::addBox;
+using zq::addLabel;
 
 namespace {
 
@@ -37,7 +37,7 @@ TIBSALDO::TIBSALDO()
                       QStringLiteral("IbSaldo")) {
     setWindowTitle(QStringLiteral("Carga de Saldo Anterior"));
     setWindowStyle({zq::Border::FixedSingle, false, false, true});
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
     boxedLabel(this, "lblDatos", QStringLiteral("Datos del Saldo Anterior"), {120, 120, 3600, 330});
@@ -54,8 +54,8 @@ TIBSALDO::TIBSALDO()
     boxedLabel(this, "lblObservaciones", QStringLiteral("Observaciones"), {120, 1560, 1800, 330});
     edtZQA160_ = addBox(this, "edtZQA160", {120, 1980, 6300, 330}, {}, 60);
 
-    btnEnter_ = reference::addSideButton(this, "Btn_enter", 6555, 120);
-    btnCancel_ = reference::addSideButton(this, "Btn_cancel", 6555, 900);
+    btnEnter_ = zq::addSideButton(this, "Btn_enter", 6555, 120);
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 6555, 900);
 
     addField(QStringLiteral("A158IbSaldoNro"), edtZQA158_, &IbSaldoNro)
         .column(QStringLiteral("IbSaldoNro"))
@@ -184,5 +184,5 @@ void TIBSALDO::afterWrite() { requestExit(); }
 
 void TIBSALDO::loadPictures() {
     TransactionForm::loadPictures();
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }

@@ -2,7 +2,7 @@
 
 #include "deductions/procedures.h"
 #include "declarations/creation/declarationkey.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/combo/zqdcjet.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
@@ -26,8 +26,8 @@
 
 namespace deductions {
 
-using reference::gridColumn;
-using reference::pixelRect;
+using zq::gridColumn;
+using zq::pixelRect;
 namespace fc = zq::fieldcode;
 
 namespace {
@@ -98,7 +98,7 @@ void info(const QString& text) { zq::msgBox(text, zq::MsgButtons::Ok, zq::MsgIco
 WNUEVARPB::WNUEVARPB() : WorkPanel(QStringLiteral("WNUEVARPB"), 10065, 5865) {
     setWindowTitle(QStringLiteral("Carga de Deducciones"));
     setWindowStyle({zq::Border::FixedSingle, false, false, true});
-    background_ = reference::addBackground(this, "bmp2");
+    background_ = zq::addBackground(this, "bmp2");
     buildHeader();
 
     tabs_ = new QTabBar(this);
@@ -126,9 +126,9 @@ WNUEVARPB::WNUEVARPB() : WorkPanel(QStringLiteral("WNUEVARPB"), 10065, 5865) {
     for (int i = 0; i < kPages; ++i) buildPage(i);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { tabClicked(i); });
 
-    refresh_ = reference::addButton(this, "Btn_refresh", {9240, 1425, 645, 645});
-    cancel_ = reference::addButton(this, "Btn_cancel", {9240, 2160, 645, 645});
-    print_ = reference::addButton(this, "Btn_imprimir", {9240, 2895, 645, 645});
+    refresh_ = zq::addButton(this, "Btn_refresh", {9240, 1425, 645, 645});
+    cancel_ = zq::addButton(this, "Btn_cancel", {9240, 2160, 645, 645});
+    print_ = zq::addButton(this, "Btn_imprimir", {9240, 2895, 645, 645});
     for (QPushButton* b : {refresh_, cancel_, print_}) b->setFocusPolicy(Qt::ClickFocus);
     onClick(refresh_, [this] { runAction([this] { reloadAll(); }); });
     onClick(cancel_, [this] { requestExit(); });
@@ -147,9 +147,9 @@ WNUEVARPB::~WNUEVARPB() = default;
 void WNUEVARPB::buildHeader() {
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     QFont courier(QStringLiteral("Courier New"), 9);
-    reference::addLabel(this, "lblContribuyente", QStringLiteral("Contribuyente"), {120, 150, 1320, 285});
-    edtCuit_ = reference::addBox(this, "edtZQVIbcuit", {1500, 105, 1830, 330}, right);
-    edtRazon_ = reference::addBox(this, "edtZQVIbrazon", {3420, 105, 5640, 330}, {}, 50);
+    zq::addLabel(this, "lblContribuyente", QStringLiteral("Contribuyente"), {120, 150, 1320, 285});
+    edtCuit_ = zq::addBox(this, "edtZQVIbcuit", {1500, 105, 1830, 330}, right);
+    edtRazon_ = zq::addBox(this, "edtZQVIbrazon", {3420, 105, 5640, 330}, {}, 50);
     for (QLineEdit* b : {edtCuit_, edtRazon_}) {
         b->setReadOnly(true);
         b->setFont(courier);
@@ -158,12 +158,12 @@ void WNUEVARPB::buildHeader() {
     period->setObjectName(QStringLiteral("fraPeriodo"));
     period->setFrameShape(QFrame::StyledPanel);
     period->setGeometry(pixelRect({120, 510, 4800, 480}));
-    reference::addLabel(period, "lblPeriodo", QStringLiteral("Periodo"), {90, 105, 840, 285});
-    edtMes_ = reference::addBox(period, "edtZQVDjmmes", {960, 75, 450, 330}, right, 2);
-    reference::addLabel(period, "lblBarra", QStringLiteral("/"), {1440, 105, 150, 285});
-    edtAno_ = reference::addBox(period, "edtZQVDjmano", {1620, 75, 690, 330}, right, 4);
-    reference::addLabel(period, "lblSecuencia", QStringLiteral("Secuencia"), {2520, 105, 1140, 285});
-    edtSec_ = reference::addBox(period, "edtZQVDjmsec", {3690, 75, 450, 330}, right, 2);
+    zq::addLabel(period, "lblPeriodo", QStringLiteral("Periodo"), {90, 105, 840, 285});
+    edtMes_ = zq::addBox(period, "edtZQVDjmmes", {960, 75, 450, 330}, right, 2);
+    zq::addLabel(period, "lblBarra", QStringLiteral("/"), {1440, 105, 150, 285});
+    edtAno_ = zq::addBox(period, "edtZQVDjmano", {1620, 75, 690, 330}, right, 4);
+    zq::addLabel(period, "lblSecuencia", QStringLiteral("Secuencia"), {2520, 105, 1140, 285});
+    edtSec_ = zq::addBox(period, "edtZQVDjmsec", {3690, 75, 450, 330}, right, 2);
     for (QLineEdit* b : {edtMes_, edtAno_, edtSec_}) {
         b->setFont(courier);
         // A calculator result is read into the period at once; its checks run when the box is left.
@@ -247,14 +247,14 @@ std::vector<zq::GridColumn> WNUEVARPB::columnsOf(int page) const {
 
 void WNUEVARPB::buildPage(int page) {
     QWidget* frame = frames_[static_cast<size_t>(page)];
-    reference::addLabel(frame, "lblTitulo", QString::fromUtf8(kTitles[page]), {120, 60, 3000, 285});
+    zq::addLabel(frame, "lblTitulo", QString::fromUtf8(kTitles[page]), {120, 60, 3000, 285});
     const bool counted = page <= Bank;
     const QRect gridRect{120, 390, 8000, counted ? 3300 : 3780};
     Grid& g = addGrid(QString::fromLatin1(kGridNames[page]), gridRect, columnsOf(page), false, sourceOf(page));
     g.view->setParent(frame);
     g.view->setGeometry(pixelRect(gridRect));
     g.view->show();
-    reference::setUpList(g.view, false);
+    zq::setUpList(g.view, false);
     g.view->setSelectionMode(page == Retentions ? QAbstractItemView::ExtendedSelection
                                                 : QAbstractItemView::SingleSelection);
     // A grid loads in slices (the work panel's own), so that a declaration
@@ -265,10 +265,10 @@ void WNUEVARPB::buildPage(int page) {
         const char* countNames[] = {"edtZQVXretcant", "edtZQVXpercant", "edtZQVXbancant"};
         const char* totalNames[] = {"edtZQVXretimp", "edtZQVXperimp", "edtZQVXbanimp"};
         const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-        reference::addLabel(frame, "lblRegistros", QStringLiteral("Registros:"), {120, 3795, 1140, 285});
-        QLineEdit* count = reference::addCounter(frame, countNames[page], {1290, 3750, 870, 330}, right);
-        reference::addLabel(frame, "lblImporteTotal", QStringLiteral("Importe Total:"), {2460, 3795, 1500, 285});
-        QLineEdit* total = reference::addCounter(frame, totalNames[page], {3990, 3750, 1590, 330}, right);
+        zq::addLabel(frame, "lblRegistros", QStringLiteral("Registros:"), {120, 3795, 1140, 285});
+        QLineEdit* count = zq::addCounter(frame, countNames[page], {1290, 3750, 870, 330}, right);
+        zq::addLabel(frame, "lblImporteTotal", QStringLiteral("Importe Total:"), {2460, 3795, 1500, 285});
+        QLineEdit* total = zq::addCounter(frame, totalNames[page], {3990, 3750, 1590, 330}, right);
         QFont courier(QStringLiteral("Courier New"), 9);
         count->setFont(courier);
         total->setFont(courier);
@@ -278,7 +278,7 @@ void WNUEVARPB::buildPage(int page) {
     int row = 0;
     for (const ButtonSpec& b : kButtons) {
         if (b.page != page) continue;
-        QPushButton* button = reference::addButton(frame, b.name, {8220, 390 + row * 720, 645, 645});
+        QPushButton* button = zq::addButton(frame, b.name, {8220, 390 + row * 720, 645, 645});
         button->setFocusPolicy(Qt::ClickFocus);
         buttons_.push_back(button);
         ++row;
@@ -335,13 +335,13 @@ void WNUEVARPB::formLoad() {
     grid(Balance).view->setColumnWidth(9, 300);
     grid(Relief).view->setColumnWidth(6, 260);
     // The reliefs' numbers at their widths, so that the amount shows whole beside the law.
-    reference::fitColumn(grid(Relief).view, 4, QStringLiteral("0000"));
-    reference::fitColumn(grid(Relief).view, 5, QStringLiteral("000.00"));
-    reference::fitColumn(grid(Relief).view, 7, QStringLiteral("0000000.00"));
+    zq::fitColumn(grid(Relief).view, 4, QStringLiteral("0000"));
+    zq::fitColumn(grid(Relief).view, 5, QStringLiteral("000.00"));
+    zq::fitColumn(grid(Relief).view, 7, QStringLiteral("0000000.00"));
     // The agents' names show whole.
     for (int p = 0; p < kPages; ++p)
         for (int c = 0; c < grid(p).model->columnCount(); ++c)
-            if (grid(p).model->column(c).field == u"AGNombre") reference::fillWithColumn(grid(p).view, c);
+            if (grid(p).model->column(c).field == u"AGNombre") zq::fillWithColumn(grid(p).view, c);
     currentPage_ = 0;
     tabClicked(0);
 }
@@ -353,7 +353,7 @@ void WNUEVARPB::loadPictures() {
     setPicture(refresh_, QStringLiteral(".\\Refrescar1.jpg"));
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
     setPicture(print_, QStringLiteral(".\\Imprimir1.bmp"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }
 
 void WNUEVARPB::startStep() {

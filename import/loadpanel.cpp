@@ -4,7 +4,7 @@
 #include "declarations/settlement/minimum.h"
 #include "declarations/creation/creation.h"
 #include "reference/duedates.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
@@ -30,7 +30,7 @@ const QString kCuitPicture = QStringLiteral("00-00000000-0;-0-00000000-0");
 const QString kAmount = QStringLiteral("#######0.00;-######0.00");
 
 std::vector<zq::GridColumn> columns() {
-    using reference::gridColumn;
+    using zq::gridColumn;
     namespace fc = zq::fieldcode;
     return {
         gridColumn("DJMMes", fc::Integer, 2, QStringLiteral("Mes"), QStringLiteral("#0;-0")),
@@ -48,7 +48,7 @@ std::vector<zq::GridColumn> columns() {
 }
 
 QLabel* label(QWidget* form, const char* name, const QString& text, int x, int y) {
-    QLabel* l = reference::addLabel(form, name, text, QRect(x, y, 1500, 240));
+    QLabel* l = zq::addLabel(form, name, text, QRect(x, y, 1500, 240));
     taxpayers::setLabelFont(l);
     l->setAttribute(Qt::WA_TranslucentBackground);
     return l;
@@ -59,21 +59,21 @@ QLabel* label(QWidget* form, const char* name, const QString& text, int x, int y
 WCARGARETPERBAN::WCARGARETPERBAN() : WorkPanel(QStringLiteral("WCARGARETPERBAN"), 10545, 5505) {
     setWindowTitle(QStringLiteral("Carga Retención - Percepción - Bancarización - Saldo Anterior - Desgravaciones"));
     setWindowStyle({zq::Border::FixedSingle, false, false, false});
-    background_ = reference::addBackground(this, "bmpFondo");
+    background_ = zq::addBackground(this, "bmpFondo");
     shapes_.push_back(taxpayers::addShape(this, "Shape1", QRect(135, 195, 9390, 555), "#00000000", "#000000"));
     shapes_.push_back(taxpayers::addShape(this, "Shape2", QRect(90, 855, 9480, 4500), "#c0c0c0", "#0000ff"));
     shapes_.push_back(taxpayers::addShape(this, "Shape3", QRect(9690, 195, 780, 5160), "#c3c3c3", "#0000ff"));
 
     label(this, "lbl1", QStringLiteral("Contribuyente"), 315, 375);
     combo_ = taxpayers::addTaxpayerCombo(this, QStringLiteral("dynZQVIbcuit"),
-                                         reference::pixelRect(QRect(2040, 315, 5640, 315)), names_);
+                                         zq::pixelRect(QRect(2040, 315, 5640, 315)), names_);
     combo_->installEventFilter(this);
     // Only a pick by the user counts as a change of taxpayer.
     connect(combo_, qOverload<int>(&QComboBox::activated), this,
             [this](int) { guarded([this] { zq::showErrors([this] { taxpayerChanged(); }); }); });
     zq::ZqForm::setEnterMovesOn(combo_);
 
-    cuitBox_ = reference::addBox(this, "edtZQVIbcuit2", QRect(7905, 315, 1515, 315), Qt::AlignRight | Qt::AlignVCenter, 13);
+    cuitBox_ = zq::addBox(this, "edtZQVIbcuit2", QRect(7905, 315, 1515, 315), Qt::AlignRight | Qt::AlignVCenter, 13);
     cuitBox_->setFont(taxpayers::boxFont());
     cuitBox_->setReadOnly(true);
     cuitBox_->setFocusPolicy(Qt::NoFocus);
@@ -89,7 +89,7 @@ WCARGARETPERBAN::WCARGARETPERBAN() : WorkPanel(QStringLiteral("WCARGARETPERBAN")
     g.helpColumns = {ColTotal};
 
     auto button = [this](const char* name, int top, int size, const char* tip) {
-        return reference::addButton(this, name, QRect(9765, top, size, size), QString::fromUtf8(tip));
+        return zq::addButton(this, name, QRect(9765, top, size, size), QString::fromUtf8(tip));
     };
     nuevo_ = button("Btn_nuevo", 270, 645, "Nueva DDJJ");
     secuencia_ = button("Btn_secuencia", 1005, 645, "Rectificativa");
@@ -142,7 +142,7 @@ void WCARGARETPERBAN::loadPictures() {
     setPicture(imprimir_, QStringLiteral(".\\Imprimir1.bmp"));
     setPicture(importar_, QStringLiteral(".\\Importar.jpg"));
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
     for (auto it = shapes_.rbegin(); it != shapes_.rend(); ++it) (*it)->lower();
     background_->lower();
 }

@@ -1,7 +1,7 @@
 #include "import/werrores.h"
 
 #include "import/rimporta.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/db/staging.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
@@ -19,7 +19,7 @@ using zq::Value;
 namespace {
 
 std::vector<zq::GridColumn> columns() {
-    using reference::gridColumn;
+    using zq::gridColumn;
     namespace fc = zq::fieldcode;
     return {
         gridColumn("IbCuit", fc::Currency, 13, QStringLiteral("Ib Cuit"), QStringLiteral("00-00000000-0;-0-00000000-0")),
@@ -36,7 +36,7 @@ std::vector<zq::GridColumn> columns() {
 WERRORES::WERRORES() : WorkPanel(QStringLiteral("WERRORES"), 9375, 5160) {
     setWindowTitle(QStringLiteral("Errores de Importación"));
     setWindowStyle({zq::Border::FixedSingle, false, false, true});
-    background_ = reference::addBackground(this, "bmp3");
+    background_ = zq::addBackground(this, "bmp3");
     shapes_.push_back(taxpayers::addShape(this, "Rect4", QRect(195, 120, 8235, 4860), "#c0c0c0", "#000080"));
     shapes_.push_back(taxpayers::addShape(this, "Rect2", QRect(8505, 120, 780, 4860), "#c3c3c3", "#0000ff"));
     shapes_.push_back(taxpayers::addShape(this, "Rect16", QRect(270, 4410, 8085, 435), "#f0f0f0", "#ffffff"));
@@ -55,16 +55,16 @@ WERRORES::WERRORES() : WorkPanel(QStringLiteral("WERRORES"), 9375, 5160) {
                  skipOthers();
              }});
 
-    QLabel* l = reference::addLabel(this, "lbl14", QStringLiteral("Cantidad de Errores encontrados:"),
+    QLabel* l = zq::addLabel(this, "lbl14", QStringLiteral("Cantidad de Errores encontrados:"),
                                     QRect(1665, 4545, 2865, 195));
     taxpayers::setLabelFont(l);
     l->setAttribute(Qt::WA_TranslucentBackground);
-    cantidad_ = reference::addCounter(this, "edtZQVCantidad", QRect(4770, 4455, 1200, 315), Qt::AlignRight | Qt::AlignVCenter);
+    cantidad_ = zq::addCounter(this, "edtZQVCantidad", QRect(4770, 4455, 1200, 315), Qt::AlignRight | Qt::AlignVCenter);
     cantidad_->setFont(taxpayers::boxFont());
     cantidad_->setMaxLength(10);
 
-    imprimir_ = reference::addButton(this, "Btn_imprimir", QRect(8580, 210, 645, 645));
-    cancel_ = reference::addButton(this, "Btn_cancel", QRect(8580, 960, 645, 645));
+    imprimir_ = zq::addButton(this, "Btn_imprimir", QRect(8580, 210, 645, 645));
+    cancel_ = zq::addButton(this, "Btn_cancel", QRect(8580, 960, 645, 645));
     onClick(imprimir_, [this] { U11V1X2(); });
     onClick(cancel_, [this] { requestExit(); });
 }
@@ -93,7 +93,7 @@ void WERRORES::formLoad() {
 void WERRORES::loadPictures() {
     setPicture(imprimir_, QStringLiteral(".\\Imprimir1.bmp"));
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
     for (auto it = shapes_.rbegin(); it != shapes_.rend(); ++it) (*it)->lower();
     background_->lower();
 }

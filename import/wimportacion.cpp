@@ -1,7 +1,7 @@
 #include "import/wimportacion.h"
 
 #include "import/withholdingimport.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/batchrun.h"
@@ -20,14 +20,14 @@ using zq::Value;
 namespace {
 
 QLabel* label(QWidget* form, const char* name, const QString& text, int x, int y) {
-    QLabel* l = reference::addLabel(form, name, text, QRect(x, y, 1200, 240));
+    QLabel* l = zq::addLabel(form, name, text, QRect(x, y, 1200, 240));
     taxpayers::setLabelFont(l);
     l->setAttribute(Qt::WA_TranslucentBackground);
     return l;
 }
 
 QLineEdit* lockedBox(QWidget* form, const char* name, const QRect& twips, int maxLength, bool right) {
-    QLineEdit* b = reference::addBox(form, name, twips, right ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment(),
+    QLineEdit* b = zq::addBox(form, name, twips, right ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment(),
                                      maxLength);
     b->setFont(taxpayers::boxFont());
     b->setReadOnly(true);
@@ -40,7 +40,7 @@ QLineEdit* lockedBox(QWidget* form, const char* name, const QRect& twips, int ma
 WIMPORTACION::WIMPORTACION() : WorkPanel(QStringLiteral("WIMPORTACION"), 9525, 2490) {
     setWindowTitle(QStringLiteral("Importación de Datos"));
     setWindowStyle({zq::Border::FixedSingle, false, false, false});
-    background_ = reference::addBackground(this, "bmpFondo");
+    background_ = zq::addBackground(this, "bmpFondo");
     shapes_.push_back(taxpayers::addShape(this, "Shape1", QRect(135, 135, 8445, 2235), "#c0c0c0", "#0000ff"));
     shapes_.push_back(taxpayers::addShape(this, "Shape2", QRect(8670, 150, 780, 2220), "#c3c3c3", "#0000ff"));
     shapes_.push_back(taxpayers::addShape(this, "Shape3", QRect(2400, 630, 3975, 450), "#00000000", "#000000"));
@@ -60,7 +60,7 @@ WIMPORTACION::WIMPORTACION() : WorkPanel(QStringLiteral("WIMPORTACION"), 9525, 2
     auto box = [this](const char* name, int y) {
         auto* c = new QCheckBox(this);
         c->setObjectName(QString::fromLatin1(name));
-        c->setGeometry(reference::pixelRect(QRect(3495, y, 300, 240)));
+        c->setGeometry(zq::pixelRect(QRect(3495, y, 300, 240)));
         c->installEventFilter(this);
         zq::ZqForm::setEnterMovesOn(c);
         connect(c, &QCheckBox::clicked, this, [this, c] { readBox(c); });
@@ -71,9 +71,9 @@ WIMPORTACION::WIMPORTACION() : WorkPanel(QStringLiteral("WIMPORTACION"), 9525, 2
     per_ = box("chkZQVXopcper", 1755);
     label(this, "lbl6", QStringLiteral("Percepciones"), 3885, 1770);
 
-    continuar_ = reference::addButton(this, "Btn_continuar", QRect(8745, 225, 645, 645));
-    refresh_ = reference::addButton(this, "Btn_refresh", QRect(8745, 945, 645, 645));
-    cancel_ = reference::addButton(this, "Btn_cancel", QRect(8745, 1650, 645, 645));
+    continuar_ = zq::addButton(this, "Btn_continuar", QRect(8745, 225, 645, 645));
+    refresh_ = zq::addButton(this, "Btn_refresh", QRect(8745, 945, 645, 645));
+    cancel_ = zq::addButton(this, "Btn_cancel", QRect(8745, 1650, 645, 645));
     onClick(continuar_, [this] { U11V1T2(); });
     onClick(refresh_, [this] { zq::showErrors([this] { reload(); }); });
     onClick(cancel_, [this] { requestExit(); });
@@ -104,7 +104,7 @@ void WIMPORTACION::loadPictures() {
     setPicture(continuar_, QStringLiteral(".\\Continuar1.bmp"));
     setPicture(refresh_, QStringLiteral(".\\Refrescar1.jpg"));
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
     for (auto it = shapes_.rbegin(); it != shapes_.rend(); ++it) (*it)->lower();
     background_->lower();
 }

@@ -1,7 +1,7 @@
 #include "payments/tibbenef.h"
 
 #include "declarations/creation/totals.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
@@ -27,9 +27,9 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-using reference::addBox;
-using reference::addLabel;
-using reference::gridColumn;
+using zq::addBox;
+using zq::addLabel;
+using zq::gridColumn;
 namespace fc = zq::fieldcode;
 
 namespace {
@@ -56,11 +56,11 @@ TIBBENEF::TIBBENEF()
                       QStringLiteral("IbBenef")) {
     setWindowTitle(QStringLiteral("Crédito Fiscal"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
 
     fraOrigen_ = new QGroupBox(QStringLiteral("Datos Origen del Crédito"), this);
     fraOrigen_->setObjectName(QStringLiteral("fraOrigen"));
-    fraOrigen_->setGeometry(reference::pixelRect({120, 90, 7380, 2310}));
+    fraOrigen_->setGeometry(zq::pixelRect({120, 90, 7380, 2310}));
     addLabel(fraOrigen_, "lblAno", QStringLiteral("Periodo Fiscal origen del Crédito"), {180, 360, 3300, 285});
     edtZQA250_ = addBox(fraOrigen_, "edtZQA250", {3540, 315, 690, 330}, kRight, 4);
     addLabel(fraOrigen_, "lblImpuesto", QStringLiteral("Impuesto Anual Determinado"), {180, 780, 3300, 285});
@@ -68,7 +68,7 @@ TIBBENEF::TIBBENEF()
     addLabel(fraOrigen_, "lblCredito", QStringLiteral("Crédito"), {180, 1200, 1200, 285});
     dynZQA228_ = new QComboBox(fraOrigen_);
     dynZQA228_->setObjectName(QStringLiteral("dynZQA228"));
-    dynZQA228_->setGeometry(reference::pixelRect({1440, 1155, 3600, 330}));
+    dynZQA228_->setGeometry(zq::pixelRect({1440, 1155, 3600, 330}));
     addLabel(fraOrigen_, "lblPorcentaje", QStringLiteral("Porcentaje"), {5160, 1200, 1100, 285});
     edtZQA230_ = addBox(fraOrigen_, "edtZQA230", {6300, 1155, 450, 330}, kRight, 2);
     addLabel(fraOrigen_, "lblImporte", QStringLiteral("Importe"), {180, 1665, 1200, 285});
@@ -76,10 +76,10 @@ TIBBENEF::TIBBENEF()
 
     fraDetalle_ = new QGroupBox(QStringLiteral("Detalle del Uso del Crédito"), this);
     fraDetalle_->setObjectName(QStringLiteral("fraDetalle"));
-    fraDetalle_->setGeometry(reference::pixelRect({120, 2490, 7380, 4080}));
+    fraDetalle_->setGeometry(zq::pixelRect({120, 2490, 7380, 4080}));
     grid_ = new zq::SubfileGrid(fraDetalle_);
     grid_->setObjectName(QStringLiteral("ctrS17gs"));
-    grid_->setGeometry(reference::pixelRect({180, 330, 4500, 3570}));
+    grid_->setGeometry(zq::pixelRect({180, 330, 4500, 3570}));
     model_ = new zq::SubfileModel(grid_);
     zq::GridColumn month = gridColumn("IbBenefMes", fc::Integer, 0, QStringLiteral("Mes"), QStringLiteral("#0;-0"), 2);
     month.locked = false;
@@ -111,12 +111,12 @@ TIBBENEF::TIBBENEF()
     grid_->setColumnWidth(2, zq::twips(2400));
     addLabel(fraDetalle_, "lblAplicar", QStringLiteral("Crédito a aplicar"), {4860, 330, 2300, 285});
     edtZQVIbbenefusado_ = addBox(fraDetalle_, "edtZQVIbbenefusado", {4860, 660, 1500, 330}, kRight, 10);
-    btnBorrar_ = reference::addSideButton(fraDetalle_, "Btn_borrar", 4860, 1200);
+    btnBorrar_ = zq::addSideButton(fraDetalle_, "Btn_borrar", 4860, 1200);
     btnBorrar_->setFocusPolicy(Qt::NoFocus);
     onClick(btnBorrar_, [this] { U11182(); });
 
-    btnEnter_ = reference::addSideButton(this, "Btn_enter", 7620, 180);
-    btnCancel_ = reference::addSideButton(this, "Btn_cancel", 7620, 1200);
+    btnEnter_ = zq::addSideButton(this, "Btn_enter", 7620, 180);
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 7620, 1200);
 
     regimes_.SourceControl(dynZQA228_);
 
@@ -379,5 +379,5 @@ bool TIBBENEF::deleteLines() {
 void TIBBENEF::loadPictures() {
     TransactionForm::loadPictures();
     setPicture(btnBorrar_, QStringLiteral(".\\Borrar2.bmp"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }

@@ -4,7 +4,7 @@
 #include "payments/numbering.h"
 #include "declarations/creation/totals.h"
 #include "payments/totals.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 
 #include <QComboBox>
@@ -13,8 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using reference::addBox;
-using reference::addLabel;
+using zq::addBox;
+using zq::addLabel;
 using zq::twips;
 
 namespace {
@@ -24,7 +24,7 @@ const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 QComboBox* addList(QWidget* parent, const char* name, const QRect& twipsGeometry) {
     auto* c = new QComboBox(parent);
     c->setObjectName(QString::fromLatin1(name));
-    c->setGeometry(reference::pixelRect(twipsGeometry));
+    c->setGeometry(zq::pixelRect(twipsGeometry));
     return c;
 }
 
@@ -35,11 +35,11 @@ TIBPAGACUE::TIBPAGACUE()
                       QStringLiteral("IbPagaCue")) {
     setWindowTitle(QStringLiteral("Carga de Pago a Cuenta"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
 
     fraPago_ = new QGroupBox(QStringLiteral("Datos del Pago a Cuenta"), this);
     fraPago_->setObjectName(QStringLiteral("fraPago"));
-    fraPago_->setGeometry(reference::pixelRect({120, 90, 6480, 4830}));
+    fraPago_->setGeometry(zq::pixelRect({120, 90, 6480, 4830}));
     addLabel(fraPago_, "lblNro", QStringLiteral("Nro"), {180, 405, 1900, 285});
     edtZQA233_ = addBox(fraPago_, "edtZQA233", {2160, 360, 690, 330}, kRight, 4);
     addLabel(fraPago_, "lblTipo", QStringLiteral("Tipo de Pago"), {180, 825, 1900, 285});
@@ -47,7 +47,7 @@ TIBPAGACUE::TIBPAGACUE()
 
     fraLiquidacion_ = new QGroupBox(QStringLiteral("Datos de La Liquidación de Pago"), fraPago_);
     fraLiquidacion_->setObjectName(QStringLiteral("fraLiquidacion"));
-    fraLiquidacion_->setGeometry(reference::pixelRect({120, 1230, 6240, 1590}));
+    fraLiquidacion_->setGeometry(zq::pixelRect({120, 1230, 6240, 1590}));
     addLabel(fraLiquidacion_, "lblDelegacion", QStringLiteral("Delegación"), {180, 345, 1800, 285});
     cmbZQA255_ = addList(fraLiquidacion_, "cmbZQA255", {2040, 300, 2700, 330});
     addLabel(fraLiquidacion_, "lblNumero", QStringLiteral("Número"), {180, 765, 1800, 285});
@@ -62,8 +62,8 @@ TIBPAGACUE::TIBPAGACUE()
     addLabel(fraPago_, "lblObservaciones", QStringLiteral("Observaciones"), {180, 3840, 1900, 285});
     edtZQA237_ = addBox(fraPago_, "edtZQA237", {2160, 3795, 4140, 330}, {}, 50);
 
-    btnEnter_ = reference::addSideButton(this, "Btn_enter", 6720, 180);
-    btnCancel_ = reference::addSideButton(this, "Btn_cancel", 6720, 1200);
+    btnEnter_ = zq::addSideButton(this, "Btn_enter", 6720, 180);
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 6720, 1200);
 
     kinds_.SourceControl(cmbZQA249_);
     payments::addPaymentKinds(kinds_);
@@ -168,5 +168,5 @@ void TIBPAGACUE::afterWrite() {
 
 void TIBPAGACUE::loadPictures() {
     TransactionForm::loadPictures();
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }

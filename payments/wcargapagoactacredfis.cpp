@@ -1,6 +1,6 @@
 #include "payments/wcargapagoactacredfis.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/registry.h"
@@ -15,7 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
-using reference::gridColumn;
+using zq::gridColumn;
 namespace fc = zq::fieldcode;
 
 namespace {
@@ -46,15 +46,15 @@ QFont courier() {
 WCARGAPAGOACTACREDFIS::WCARGAPAGOACTACREDFIS() : WorkPanel(QStringLiteral("WCARGAPAGOACTACREDFIS"), 9870, 5535) {
     setWindowTitle(QStringLiteral("Carga Pago a Cuenta y Crédito Fiscal"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
 
-    reference::addLabel(this, "lblContribuyente", QStringLiteral("Contribuyente"), {120, 165, 1300, 285});
+    zq::addLabel(this, "lblContribuyente", QStringLiteral("Contribuyente"), {120, 165, 1300, 285});
     dynZQVIbcuit_ = new QComboBox(this);
     dynZQVIbcuit_->setObjectName(QStringLiteral("dynZQVIbcuit"));
-    dynZQVIbcuit_->setGeometry(reference::pixelRect({1440, 120, 5400, 330}));
+    dynZQVIbcuit_->setGeometry(zq::pixelRect({1440, 120, 5400, 330}));
     dynZQVIbcuit_->setEditable(false);
     dynZQVIbcuit_->setFont(courier());
-    edtZQVIbcuit2_ = reference::addBox(this, "edtZQVIbcuit2", {6960, 120, 1740, 330}, Qt::AlignRight | Qt::AlignVCenter, 13);
+    edtZQVIbcuit2_ = zq::addBox(this, "edtZQVIbcuit2", {6960, 120, 1740, 330}, Qt::AlignRight | Qt::AlignVCenter, 13);
     edtZQVIbcuit2_->setReadOnly(true);
     edtZQVIbcuit2_->setFont(courier());
     edtZQVIbcuit2_->setFocusPolicy(Qt::ClickFocus);
@@ -85,8 +85,8 @@ WCARGAPAGOACTACREDFIS::WCARGAPAGOACTACREDFIS() : WorkPanel(QStringLiteral("WCARG
     g.helpTopic = QStringLiteral("HLP_WCargaPagoaCtaCredFis.htm");
     g.helpColumns = {TotalCF};
 
-    btnAgregar_ = reference::addSideButton(this, "Btn_agregar", 8880, 600);
-    btnCancel_ = reference::addSideButton(this, "Btn_cancel", 8880, 1260);
+    btnAgregar_ = zq::addSideButton(this, "Btn_agregar", 8880, 600);
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 8880, 1260);
     for (QPushButton* b : {btnAgregar_, btnCancel_}) b->setFocusPolicy(Qt::ClickFocus);
     onClick(btnAgregar_, [this] { U11V4P2(); });
     onClick(btnCancel_, [this] { requestExit(); });
@@ -102,7 +102,7 @@ void WCARGAPAGOACTACREDFIS::formLoad() {
     grid().view->setColumnHidden(Cuit, true);
     const int widths[] = {40, 50, 70, 100, 100, 100};  // pixels: every shown column fits the grid
     for (int c = 0; c < 6; ++c) grid().view->setColumnWidth(c, widths[c]);
-    reference::setUpList(grid().view, false);
+    zq::setUpList(grid().view, false);
     grid().view->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid().view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                  QAbstractItemView::AnyKeyPressed);
@@ -200,5 +200,5 @@ void WCARGAPAGOACTACREDFIS::ZQDspMnu(const QString& id) {
 void WCARGAPAGOACTACREDFIS::loadPictures() {
     setPicture(btnAgregar_, QStringLiteral(".\\Grabar.jpg"));
     setPicture(btnCancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }

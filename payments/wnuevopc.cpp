@@ -4,7 +4,7 @@
 #include "payments/numbering.h"
 #include "payments/tibbenef.h"
 #include "payments/tibpagacue.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/tempdb/tempdb.h"
@@ -19,7 +19,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
-using reference::gridColumn;
+using zq::gridColumn;
 namespace fc = zq::fieldcode;
 
 namespace {
@@ -30,14 +30,14 @@ const QString kAmountPicture = QStringLiteral("######0.00;-#####0.00");
 enum { Payments = 0, Credits = 1 };
 
 QLineEdit* headerBox(QWidget* parent, const char* name, const QRect& g, bool right) {
-    QLineEdit* b = reference::addBox(parent, name, g, right ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment());
+    QLineEdit* b = zq::addBox(parent, name, g, right ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment());
     b->setReadOnly(true);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
 QLabel* pageTitle(QWidget* parent, const char* name, const QString& text) {
-    QLabel* l = reference::addLabel(parent, name, text, {120, 60, 4000, 315});
+    QLabel* l = zq::addLabel(parent, name, text, {120, 60, 4000, 315});
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
@@ -50,21 +50,21 @@ QLabel* pageTitle(QWidget* parent, const char* name, const QString& text) {
 WNUEVOPC::WNUEVOPC() : WorkPanel(QStringLiteral("WNUEVOPC"), 11415, 6600) {
     setWindowTitle(QStringLiteral("Carga Pago a Cuenta y Crédito Fiscal"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
 
-    reference::addLabel(this, "lblContribuyente", QStringLiteral("Contribuyente"), {120, 165, 1300, 285});
+    zq::addLabel(this, "lblContribuyente", QStringLiteral("Contribuyente"), {120, 165, 1300, 285});
     edtZQVIbcuit_ = headerBox(this, "edtZQVIbcuit", {1500, 120, 1650, 330}, true);
     edtZQVIbrazon_ = headerBox(this, "edtZQVIbrazon", {3240, 120, 5400, 330}, false);
-    reference::addLabel(this, "lblPeriodo", QStringLiteral("Periodo"), {120, 585, 1300, 285});
+    zq::addLabel(this, "lblPeriodo", QStringLiteral("Periodo"), {120, 585, 1300, 285});
     edtZQVDjmmes2_ = headerBox(this, "edtZQVDjmmes2", {1500, 540, 450, 330}, true);
-    reference::addLabel(this, "lblBarra", QStringLiteral("/"), {1995, 585, 120, 285});
+    zq::addLabel(this, "lblBarra", QStringLiteral("/"), {1995, 585, 120, 285});
     edtZQVDjmano2_ = headerBox(this, "edtZQVDjmano2", {2160, 540, 690, 330}, true);
-    reference::addLabel(this, "lblSecuencia", QStringLiteral("Secuencia"), {3240, 585, 1100, 285});
+    zq::addLabel(this, "lblSecuencia", QStringLiteral("Secuencia"), {3240, 585, 1100, 285});
     edtZQVDjmsec2_ = headerBox(this, "edtZQVDjmsec2", {4380, 540, 450, 330}, true);
 
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("Paginas"));
-    tabs_->setGeometry(reference::pixelRect({120, 1020, 10200, 405}));
+    tabs_->setGeometry(zq::pixelRect({120, 1020, 10200, 405}));
     tabs_->setExpanding(false);
     tabs_->setDrawBase(true);
     const QString captions[] = {QStringLiteral("Pago a Cuenta"), QStringLiteral("Crédito Fiscal")};
@@ -75,7 +75,7 @@ WNUEVOPC::WNUEVOPC() : WorkPanel(QStringLiteral("WNUEVOPC"), 11415, 6600) {
     }
     stack_ = new QStackedWidget(this);
     stack_->setObjectName(QStringLiteral("PaginasStack"));
-    stack_->setGeometry(reference::pixelRect({120, 1425, 10200, 5055}));
+    stack_->setGeometry(zq::pixelRect({120, 1425, 10200, 5055}));
     for (int i = 0; i < 2; ++i) {
         auto* f = new QFrame(stack_);
         f->setObjectName(QStringLiteral("zqfrPaginas(%1)").arg(i + 1));
@@ -111,8 +111,8 @@ WNUEVOPC::WNUEVOPC() : WorkPanel(QStringLiteral("WNUEVOPC"), 11415, 6600) {
          [this] { return !rsPagos_.isOpen() || rsPagos_.eof() || !rsPagos_.matchesPrefix({IbCuit, DJMAno, DJMMes, DJMSec}); },
          [this] { return loadPaymentRow(); }, [this] { rsPagos_.moveNext(); }});
     pay.view->setParent(pages_[0]);
-    pay.view->setGeometry(reference::pixelRect({120, 420, 9000, 4500}));
-    reference::setUpList(pay.view, false);
+    pay.view->setGeometry(zq::pixelRect({120, 420, 9000, 4500}));
+    zq::setUpList(pay.view, false);
 
     Grid& cred = addGrid(
         QStringLiteral("ctrS41gs"), {120, 420, 9000, 4500},
@@ -136,11 +136,11 @@ WNUEVOPC::WNUEVOPC() : WorkPanel(QStringLiteral("WNUEVOPC"), 11415, 6600) {
          [this] { return !rsBenef_.isOpen() || rsBenef_.eof() || !rsBenef_.matchesPrefix({IbCuit}); },
          [this] { return loadCreditRow(); }, [this] { rsBenef_.moveNext(); }});
     cred.view->setParent(pages_[1]);
-    cred.view->setGeometry(reference::pixelRect({120, 420, 9000, 4500}));
-    reference::setUpList(cred.view, false);
+    cred.view->setGeometry(zq::pixelRect({120, 420, 9000, 4500}));
+    zq::setUpList(cred.view, false);
 
     auto pageButton = [this](QWidget* page, const char* name, int top) {
-        QPushButton* b = reference::addSideButton(page, name, 9360, top);
+        QPushButton* b = zq::addSideButton(page, name, 9360, top);
         b->setFocusPolicy(Qt::ClickFocus);
         return b;
     };
@@ -151,8 +151,8 @@ WNUEVOPC::WNUEVOPC() : WorkPanel(QStringLiteral("WNUEVOPC"), 11415, 6600) {
     btnModificar2_ = pageButton(pages_[1], "Btn_modificar2", 1080);
     btnBorrar2_ = pageButton(pages_[1], "Btn_borrar2", 1740);
     btnDetalle_ = pageButton(pages_[1], "Btn_detalle", 2400);
-    btnRefresh_ = reference::addSideButton(this, "Btn_refresh", 10560, 1020);
-    btnCancel_ = reference::addSideButton(this, "Btn_cancel", 10560, 1680);
+    btnRefresh_ = zq::addSideButton(this, "Btn_refresh", 10560, 1020);
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 10560, 1680);
     for (QPushButton* b : {btnRefresh_, btnCancel_}) b->setFocusPolicy(Qt::ClickFocus);
 
     onClick(btnAgregar1_, [this] { addPayment(); });
@@ -194,8 +194,8 @@ void WNUEVOPC::formLoad() {
     offices_.SourceControl(grid(Payments).view, 7);
     payments::addOffices(offices_);
     // The kinds and offices show whole.
-    reference::fitColumn(grid(Payments).view, 5, QStringLiteral("Por Venta de Automotores"));
-    reference::fitColumn(grid(Payments).view, 7, QStringLiteral("Sin Determinar"));
+    zq::fitColumn(grid(Payments).view, 5, QStringLiteral("Por Venta de Automotores"));
+    zq::fitColumn(grid(Payments).view, 7, QStringLiteral("Sin Determinar"));
     stack_->setCurrentIndex(0);
 }
 
@@ -381,5 +381,5 @@ void WNUEVOPC::loadPictures() {
     setPicture(btnRefresh_, QStringLiteral(".\\Refrescar1.jpg"));
     setPicture(btnCancel_, QStringLiteral(".\\Cancelar2.bmp"));
     setPicture(btnDetalle_, QStringLiteral(".\\Detalle.jpg"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }

@@ -1,6 +1,6 @@
 #include "reference/tfecvenci.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 
 #include <QComboBox>
@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using reference::addBox;
+using zq::addBox;
 using zq::twips;
 
 namespace {
@@ -18,7 +18,7 @@ constexpr int kBoxesLeft = 2160;
 const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int top) {
-    QLabel* l = reference::addLabel(parent, name, text, {120, top, 1980, 315});
+    QLabel* l = zq::addLabel(parent, name, text, {120, top, 1980, 315});
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
@@ -32,7 +32,7 @@ TFECVENCI::TFECVENCI()
                       QStringLiteral("FecVenci")) {
     setWindowTitle(QStringLiteral("Fecha de Vencimientos"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this, "bmp3");
+    background_ = zq::addBackground(this, "bmp3");
 
     const int tops[] = {165, 585, 1005, 1425, 1845};
     label(this, "lblFecCat", QStringLiteral("Categoria"), tops[0]);
@@ -58,8 +58,8 @@ TFECVENCI::TFECVENCI()
     // Every change of the digit selects it whole, so a typed digit replaces it.
     connect(edtZQA141_, &QLineEdit::textChanged, edtZQA141_, [this] { edtZQA141_->selectAll(); });
 
-    btnEnter_ = reference::addSideButton(this, "Btn_enter", 4335, 165);
-    btnCancel_ = reference::addSideButton(this, "Btn_cancel", 4335, 1605);
+    btnEnter_ = zq::addSideButton(this, "Btn_enter", 4335, 165);
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 4335, 1605);
 
     addField(QStringLiteral("A140FecCat"), cmbZQA140_, &FecCat).column(QStringLiteral("FecCat")).list(categories_);
     addField(QStringLiteral("A141FecDig"), edtZQA141_, &FecDig).column(QStringLiteral("FecDig")).picture(QStringLiteral("0")).places(1);
@@ -116,5 +116,5 @@ void TFECVENCI::setStartValues() {
 
 void TFECVENCI::loadPictures() {
     TransactionForm::loadPictures();
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }

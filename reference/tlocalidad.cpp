@@ -1,7 +1,7 @@
 #include "reference/tlocalidad.h"
 
 #include "reference/localities.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/text/trim.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using reference::addBox;
-using reference::addLabel;
+using zq::addBox;
+using zq::addLabel;
 using zq::twips;
 
 namespace {
@@ -27,7 +27,7 @@ TLOCALIDAD::TLOCALIDAD()
                       QStringLiteral("Localidad")) {
     setWindowTitle(QStringLiteral("Localidad"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = false});
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
 
     // Each label stands a little lower than its box.
     addLabel(this, "lblCodigo", QStringLiteral("Código"), {240, 270, 1200, 285});
@@ -43,8 +43,8 @@ TLOCALIDAD::TLOCALIDAD()
     name_ = addBox(this, "txtLocDes", {1560, 1080, 3600, 315}, {}, 30);
     postal_ = addBox(this, "txtLocPos", {1560, 1500, 1500, 315}, {}, 10);
 
-    save_ = reference::addSideButton(this, "Btn_enter", 5520, 240);
-    cancel_ = reference::addSideButton(this, "Btn_cancel", 5520, 1380);
+    save_ = zq::addSideButton(this, "Btn_enter", 5520, 240);
+    cancel_ = zq::addSideButton(this, "Btn_cancel", 5520, 1380);
 
     provinces_.SourceControl(province_);
     reference::addProvinceItems(provinces_);
@@ -101,5 +101,5 @@ void TLOCALIDAD::afterWrite() { requestExit(); }
 
 void TLOCALIDAD::loadPictures() {
     TransactionForm::loadPictures();
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }

@@ -36,7 +36,7 @@ void UpdatePanel::ZQDspMnu(const QString& id) {
 void UpdatePanel::loadPictures() {
     setPicture(strip_.top, QStringLiteral(".\\Importar.jpg"));
     setPicture(strip_.bottom, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }
 
 }  // namespace reference

@@ -6,7 +6,7 @@
 // The update runs from its button and from the menu's "Actualizar"; Cancel
 // closes the panel.
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/forms/workpanel.h"
 
 #include <cstdint>
@@ -42,7 +42,7 @@ protected:
 
 private:
     QLabel* background_ = nullptr;
-    ButtonStrip strip_;
+    zq::ButtonStrip strip_;
     std::function<void()> update_;
 };
 

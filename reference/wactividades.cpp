@@ -1,6 +1,6 @@
 #include "reference/wactividades.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/text/trim.h"
 #include "reference/wactualnomen.h"
 #include "runtime/format/format.h"
@@ -13,8 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-using reference::addButton;
-using reference::addLabel;
+using zq::addButton;
+using zq::addLabel;
 using zq::trimRight;
 using zq::twips;
 
@@ -25,7 +25,7 @@ const QString kCountPicture = QStringLiteral("#####0;-####0");
 
 // A box that only shows a value.
 QLineEdit* shownBox(QWidget* parent, const char* name, const QRect& g, Qt::Alignment align = Qt::AlignLeft) {
-    QLineEdit* b = reference::addBox(parent, name, g, align | Qt::AlignVCenter);
+    QLineEdit* b = zq::addBox(parent, name, g, align | Qt::AlignVCenter);
     b->setReadOnly(true);
     return b;
 }
@@ -33,7 +33,7 @@ QLineEdit* shownBox(QWidget* parent, const char* name, const QRect& g, Qt::Align
 QPlainTextEdit* shownText(QWidget* parent, const char* name, const QRect& g) {
     auto* t = new QPlainTextEdit(parent);
     t->setObjectName(QString::fromLatin1(name));
-    t->setGeometry(reference::pixelRect(g));
+    t->setGeometry(zq::pixelRect(g));
     t->setReadOnly(true);
     t->setTabChangesFocus(true);
     return t;
@@ -53,18 +53,18 @@ void setShown(QPlainTextEdit* box, const QString& text) {
 WACTIVIDADES::WACTIVIDADES() : WorkPanel(QStringLiteral("WACTIVIDADES"), 11430, 6735) {
     setWindowTitle(QStringLiteral("Consulta de Actividades"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
 
     addLabel(this, "lblBuscar", QStringLiteral("Buscar"), {120, 165, 720, 285});
     search_ = addSearchBox(QStringLiteral("edtZQVActdes1"), {840, 120, 5400, 315}, &searchText_, zq::BoxKind::Upper, 50);
     searchButton_ = addButton(this, "Btn_bactividad", {6330, 60, 450, 435});
     addLabel(this, "lblEncontrados", QStringLiteral("Encontrados"), {7560, 165, 1200, 285});
-    found_ = reference::addCounter(this, "edtZQVContt", {8760, 120, 1080, 315}, Qt::AlignRight | Qt::AlignVCenter);
+    found_ = zq::addCounter(this, "edtZQVContt", {8760, 120, 1080, 315}, Qt::AlignRight | Qt::AlignVCenter);
 
     using zq::fieldcode::Currency;
     using zq::fieldcode::Long;
     using zq::fieldcode::Text;
-    using reference::gridColumn;
+    using zq::gridColumn;
     std::vector<zq::GridColumn> columns{
         gridColumn("ActCod", Long, 0, QStringLiteral("Código"), kCountPicture, 6),
         gridColumn("ActAlic", Currency, 0, QStringLiteral("Alic"), kRatePicture, 5),
@@ -169,7 +169,7 @@ void WACTIVIDADES::ZQDspMnu(const QString& id) {
 void WACTIVIDADES::formLoad() {
     WorkPanel::formLoad();
     zq::SubfileGrid* view = grid().view;
-    reference::setUpList(view);
+    zq::setUpList(view);
     // Captions at the left of their columns: the description is far wider than the grid.
     view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const int widths[] = {1482, 1429, 47255, 47255, 1799, 1799, 1799, 1799, 1799};
@@ -182,7 +182,7 @@ void WACTIVIDADES::loadPictures() {
     setPicture(select_, QStringLiteral(".\\Seleccionar.jpg"));
     setPicture(update_, QStringLiteral(".\\Importar.jpg"));
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }
 
 void WACTIVIDADES::openRecordsets() {

@@ -13,8 +13,8 @@ WACTUALTASA::WACTUALTASA() : UpdatePanel(QStringLiteral("WACTUALTASA"), 8175, 31
     setWindowStyle({.border = zq::Border::Sizable});
 
     using namespace zq::fieldcode;
-    using reference::gridColumn;
-    using reference::kStripTwips;
+    using zq::gridColumn;
+    using zq::kStripTwips;
     const QString datePicture = QStringLiteral("dd/mm/yyyy");
     addGrid(QStringLiteral("ctrS3gs"), {0, 0, 8175 - kStripTwips, 3105},
             {gridColumn("TaTramo", Integer, 0, QStringLiteral("Línea"), QStringLiteral("#0;-0"), 2),
@@ -43,7 +43,7 @@ std::vector<zq::ZqForm::Action> WACTUALTASA::actions() const {
 void WACTUALTASA::formLoad() {
     UpdatePanel::formLoad();
     zq::SubfileGrid* view = grid().view;
-    reference::setUpList(view);
+    zq::setUpList(view);
     view->setColumnHidden(ColEstado, true);
     // The columns as wide as their captions and values, so that the whole
     // bracket shows in the panel's width.
@@ -53,7 +53,7 @@ void WACTUALTASA::formLoad() {
 void WACTUALTASA::resizeEvent(QResizeEvent* e) {
     UpdatePanel::resizeEvent(e);
     // The grid fills the left part, the button strip the right edge.
-    grid().view->setGeometry(0, 0, std::max(0, width() - twips(reference::kStripTwips)), height());
+    grid().view->setGeometry(0, 0, std::max(0, width() - twips(zq::kStripTwips)), height());
 }
 
 void WACTUALTASA::openRecordsets() { openListed(rates_, QStringLiteral("IBTASAS"), QStringLiteral("IIBTASAS")); }

@@ -1,7 +1,7 @@
 #include "reference/wlocalidad.h"
 
 #include "reference/localities.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "reference/tlocalidad.h"
 #include "runtime/core/error.h"
 #include "runtime/errors/handleerror.h"
@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using reference::addSideButton;
+using zq::addSideButton;
 
 namespace {
 
@@ -27,12 +27,12 @@ constexpr int kButtonsLeft = 7890;
 WLOCALIDAD::WLOCALIDAD() : WorkPanel(QStringLiteral("WLOCALIDAD"), 8685, 5625) {
     setWindowTitle(QStringLiteral("Consulta de Localidades"));
     setWindowStyle({.border = zq::Border::FixedSingle, .icon = true});
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
 
-    reference::addLabel(this, "lblLocalidad", QStringLiteral("Localidad"), {120, 165, 900, 285});
+    zq::addLabel(this, "lblLocalidad", QStringLiteral("Localidad"), {120, 165, 900, 285});
     search_ = addSearchBox(QStringLiteral("txtLocDes"), {1020, 120, 3600, 315}, &searchDes_, zq::BoxKind::Upper, 30);
 
-    using reference::gridColumn;
+    using zq::gridColumn;
     using zq::fieldcode::Integer;
     using zq::fieldcode::Text;
     addGrid(QStringLiteral("ctrS7gs"), {120, 540, 7620, 4380},
@@ -47,8 +47,8 @@ WLOCALIDAD::WLOCALIDAD() : WorkPanel(QStringLiteral("WLOCALIDAD"), 8685, 5625) {
              },
              [this] { return rs_.eof(); }, [this] { return loadRow(); }, [this] { rs_.moveNext(); }});
 
-    reference::addLabel(this, "lblCantidad", QStringLiteral("Cantidad de Localidades"), {120, 5085, 2400, 285});
-    counter_ = reference::addCounter(this, "txtCantidad", {2520, 5040, 720, 315}, Qt::AlignRight);
+    zq::addLabel(this, "lblCantidad", QStringLiteral("Cantidad de Localidades"), {120, 5085, 2400, 285});
+    counter_ = zq::addCounter(this, "txtCantidad", {2520, 5040, 720, 315}, Qt::AlignRight);
 
     select_ = addSideButton(this, "Seleci", kButtonsLeft, 540, QStringLiteral("Seleccionar"));
     new_ = addSideButton(this, "Btn_nuevo", kButtonsLeft, 1200, QStringLiteral("Nueva Localidad"));
@@ -102,7 +102,7 @@ void WLOCALIDAD::formLoad() {
     // The province column shows the text of the province key.
     provinceColumn_.SourceControl(view, ColProvince);
     reference::addProvinceItems(provinceColumn_);
-    reference::setUpList(view);
+    zq::setUpList(view);
     QHeaderView* h = view->horizontalHeader();
     h->resizeSection(ColCode, 62);
     h->resizeSection(ColProvince, 130);
@@ -116,7 +116,7 @@ void WLOCALIDAD::loadPictures() {
     setPicture(modify_, QStringLiteral(".\\Modificar2.jpg"));
     setPicture(refresh_, QStringLiteral(".\\Refrescar1.jpg"));
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }
 
 void WLOCALIDAD::openRecordsets() { openListed(rs_, QStringLiteral("LOCALIDAD"), QStringLiteral("ILOC1")); }

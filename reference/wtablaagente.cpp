@@ -2,7 +2,7 @@
 
 #include "reference/activation.h"
 #include "reference/imports.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/forms/batchrun.h"
 #include "runtime/text/trim.h"
 #include "runtime/errors/handleerror.h"
@@ -21,8 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-using reference::addLabel;
-using reference::addSideButton;
+using zq::addLabel;
+using zq::addSideButton;
 using zq::twips;
 using zq::Value;
 
@@ -46,7 +46,7 @@ constexpr int kButtonsLeft = 9585;
 WTABLAAGENTE::WTABLAAGENTE() : WorkPanel(QStringLiteral("WTABLAAGENTE"), 10320, 5670) {
     setWindowTitle(QStringLiteral("Consulta de Agentes"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = false});
-    background_ = reference::addBackground(this, "bmp3");
+    background_ = zq::addBackground(this, "bmp3");
 
     addLabel(this, "lblBuscar", QStringLiteral("Buscar"), {120, 180, 700, 285});
     pnlOptions_ = new QFrame(this);
@@ -88,7 +88,7 @@ WTABLAAGENTE::WTABLAAGENTE() : WorkPanel(QStringLiteral("WTABLAAGENTE"), 10320, 
     groups_.AddItem(Value(int16_t(3)), QStringLiteral("Bancarización"));
     connect(cmbZQVXgrupo_, &QComboBox::activated, this, [this] { guarded([this] { groupPicked(); }); });
 
-    using reference::gridColumn;
+    using zq::gridColumn;
     addGrid(QStringLiteral("ctrS7gs"), {120, 930, 9330, 4080},
             {gridColumn("AGAgente", zq::fieldcode::Text, 10, QStringLiteral("Agente")),
              gridColumn("AGCuit", zq::fieldcode::Currency, 0, QStringLiteral("Cuit Agente"), kCuitPicture),
@@ -106,7 +106,7 @@ WTABLAAGENTE::WTABLAAGENTE() : WorkPanel(QStringLiteral("WTABLAAGENTE"), 10320, 
 
     addLabel(this, "lblCantidad", QStringLiteral("Agentes Encontrados:"), {120, 5160, 1950, 285});
     edtZQVCantidad_ =
-        reference::addCounter(this, "edtZQVCantidad", {2160, 5115, 900, 330}, Qt::AlignRight | Qt::AlignVCenter);
+        zq::addCounter(this, "edtZQVCantidad", {2160, 5115, 900, 330}, Qt::AlignRight | Qt::AlignVCenter);
 
     btnSelec_ = addSideButton(this, "Btnselec", kButtonsLeft, 930, QStringLiteral("Seleccionar"));
     btnActualizar_ = addSideButton(this, "Btn_actualizar", kButtonsLeft, 1590,
@@ -143,7 +143,7 @@ void WTABLAAGENTE::ZQDspMnu(const QString& id) {
 void WTABLAAGENTE::formLoad() {
     WorkPanel::formLoad();
     zq::SubfileGrid* view = grid().view;
-    reference::setUpList(view, /*wrapWords=*/false);
+    zq::setUpList(view, /*wrapWords=*/false);
     // The short columns as wide as their widest content or caption; the name
     // takes the rest of the grid, so that names show whole (a longer one
     // shows whole as the tip of its cell).
@@ -159,7 +159,7 @@ void WTABLAAGENTE::formLoad() {
     fit(ColFecIni, QStringLiteral("00/00/0000"));
     fit(ColFecFin, QStringLiteral("00/00/0000"));
     fit(ColGrupo, QStringLiteral("WW"));
-    reference::fillWithColumn(view, ColNombre);
+    zq::fillWithColumn(view, ColNombre);
 }
 
 void WTABLAAGENTE::loadPictures() {
@@ -167,7 +167,7 @@ void WTABLAAGENTE::loadPictures() {
     setPicture(btnActualizar_, QStringLiteral(".\\Importar.jpg"));
     setPicture(btnRefresh_, QStringLiteral(".\\Refrescar1.jpg"));
     setPicture(btnCancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }
 
 void WTABLAAGENTE::openRecordsets() { openListed(rs_, QStringLiteral("AGENTES"), QStringLiteral("IAGENTES")); }

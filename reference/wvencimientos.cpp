@@ -3,7 +3,7 @@
 #include "reference/tfecvenci.h"
 #include "reference/activation.h"
 #include "reference/imports.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/forms/batchrun.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
@@ -18,8 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using reference::addLabel;
-using reference::addSideButton;
+using zq::addLabel;
+using zq::addSideButton;
 using zq::twips;
 using zq::Value;
 
@@ -36,7 +36,7 @@ constexpr int kButtonsLeft = 6780;
 WVENCIMIENTOS::WVENCIMIENTOS() : WorkPanel(QStringLiteral("WVENCIMIENTOS"), 7560, 5520) {
     setWindowTitle(QStringLiteral("Vencimientos"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this, "bmp3");
+    background_ = zq::addBackground(this, "bmp3");
 
     // The filters, each under its label, inside a framing shape.
     auto* shape = new QFrame(this);
@@ -83,7 +83,7 @@ WVENCIMIENTOS::WVENCIMIENTOS() : WorkPanel(QStringLiteral("WVENCIMIENTOS"), 7560
         }
     });
 
-    using reference::gridColumn;
+    using zq::gridColumn;
     using zq::fieldcode::Integer;
     addGrid(QStringLiteral("ctrS7gs"), {120, 1350, 6570, 4050},
             {gridColumn("FecCat", Integer, 0, QStringLiteral("Categoria")),
@@ -135,7 +135,7 @@ void WVENCIMIENTOS::formLoad() {
     categoryColumn_.AddItem(Value(int16_t(1)), QStringLiteral("SITI"));
     categoryColumn_.AddItem(Value(int16_t(2)), QStringLiteral("SIR"));
     categoryColumn_.AddItem(Value(int16_t(3)), QStringLiteral("Resto"));
-    reference::setUpList(view, /*wrapWords=*/false);
+    zq::setUpList(view, /*wrapWords=*/false);
     QHeaderView* h = view->horizontalHeader();
     h->resizeSection(ColCat, 75);
     h->resizeSection(ColDig, 125);
@@ -150,7 +150,7 @@ void WVENCIMIENTOS::loadPictures() {
     setPicture(btnActualizar_, QStringLiteral(".\\Importar.jpg"));
     setPicture(btnRefresh_, QStringLiteral(".\\Refrescar1.jpg"));
     setPicture(btnCancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }
 
 void WVENCIMIENTOS::openRecordsets() { openListed(rs_, QStringLiteral("FECVENCI"), QStringLiteral("IFECVENCI")); }

@@ -1,6 +1,6 @@
 #include "subrecords/bankprompt.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/format/numbers.h"
@@ -21,23 +21,23 @@ BankPrompt::BankPrompt(const QString& name, int widthTwips, int heightTwips)
     : WorkPanel(name, widthTwips, heightTwips) {
     setWindowTitle(QStringLiteral("Consulta de Entidades Bancarias"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
 
-    reference::addLabel(this, "lblBuscar", QStringLiteral("Buscar"), {120, 165, 700, 285});
+    zq::addLabel(this, "lblBuscar", QStringLiteral("Buscar"), {120, 165, 700, 285});
     edtZQVAgnombre2_ = addSearchBox(QStringLiteral("edtZQVAgnombre2"), {840, 120, 4560, 330}, &search_,
                                     zq::BoxKind::Upper, 44);
 }
 
 void BankPrompt::addCountAndButtons(const QString& countBox, int countTopTwips, int buttonsLeftTwips,
                                     const QString& selectTip, std::function<void()> select) {
-    reference::addLabel(this, "lblCantidad", QStringLiteral("Cantidad encontradas"), {120, countTopTwips + 45, 1980, 285});
+    zq::addLabel(this, "lblCantidad", QStringLiteral("Cantidad encontradas"), {120, countTopTwips + 45, 1980, 285});
     countBox_ = addFilterBox(countBox, {2160, countTopTwips, 780, 330}, zq::BoxKind::Numeric, 4,
                              Qt::AlignRight | Qt::AlignVCenter);
 
     select_ = std::move(select);
-    btnSeleccionar_ = reference::addSideButton(this, "Btn_seleccionar", buttonsLeftTwips, 120, selectTip);
-    btnRefresh_ = reference::addSideButton(this, "Btn_refresh", buttonsLeftTwips, 780, QStringLiteral("Actualizar Datos"));
-    btnCancel_ = reference::addSideButton(this, "Btn_cancel", buttonsLeftTwips, 3420, QStringLiteral("Cancelar"));
+    btnSeleccionar_ = zq::addSideButton(this, "Btn_seleccionar", buttonsLeftTwips, 120, selectTip);
+    btnRefresh_ = zq::addSideButton(this, "Btn_refresh", buttonsLeftTwips, 780, QStringLiteral("Actualizar Datos"));
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", buttonsLeftTwips, 3420, QStringLiteral("Cancelar"));
     onClick(btnSeleccionar_, [this] { select_(); });
     onClick(btnRefresh_, [this] { zq::showErrors([this] { reload(); }); });
     onClick(btnCancel_, [this] { requestExit(); });
@@ -54,14 +54,14 @@ void BankPrompt::ZQDspMnu(const QString& id) {
 
 void BankPrompt::formLoad() {
     WorkPanel::formLoad();
-    reference::setUpList(grid().view, /*wrapWords=*/false);
+    zq::setUpList(grid().view, /*wrapWords=*/false);
 }
 
 void BankPrompt::loadPictures() {
     setPicture(btnSeleccionar_, QStringLiteral(".\\Seleccionar.jpg"));
     setPicture(btnRefresh_, QStringLiteral(".\\Refrescar1.jpg"));
     setPicture(btnCancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }
 
 void BankPrompt::startEvent() {

@@ -1,6 +1,6 @@
 #include "subrecords/tibactiv.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "reference/wactividades.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/transaction_controls.h"
@@ -14,8 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-using reference::addBox;
-using reference::addLabel;
+using zq::addBox;
+using zq::addLabel;
 using zq::twips;
 using zq::Value;
 
@@ -47,22 +47,22 @@ TIBACTIV::TIBACTIV()
                       QStringLiteral("IbActiv")) {
     setWindowTitle(QStringLiteral("Actividades del Contribuyente"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false});
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
 
     addLabel(this, "lblTipo", QStringLiteral("Tipo:"), {120, 165, 600, 285});
     cmbZQA17_ = new QComboBox(this);
     cmbZQA17_->setObjectName(QStringLiteral("cmbZQA17"));
-    cmbZQA17_->setGeometry(reference::pixelRect({720, 120, 1800, 330}));
+    cmbZQA17_->setGeometry(zq::pixelRect({720, 120, 1800, 330}));
     addLabel(this, "lblCodigo", QStringLiteral("Código"), {2700, 165, 720, 285});
     edtZQA5_ = addBox(this, "edtZQA5", {3420, 120, 1050, 330}, kRight, 6);
     edtZQA5_->setStyleSheet(QStringLiteral("QLineEdit { background-color: #FFFFE0; }"));
-    btnZoom_ = reference::addButton(this, "Btn_zoom", {4530, 105, 390, 360});
+    btnZoom_ = zq::addButton(this, "Btn_zoom", {4530, 105, 390, 360});
     btnZoom_->setFocusPolicy(Qt::NoFocus);  // Tab goes from the code to the start date
     addLabel(this, "lblAyuda", QStringLiteral("[F4] - Ayuda"), {5010, 165, 1200, 285});
 
     edtZQA6_ = new QPlainTextEdit(this);
     edtZQA6_->setObjectName(QStringLiteral("edtZQA6"));
-    edtZQA6_->setGeometry(reference::pixelRect({120, 525, 7020, 540}));
+    edtZQA6_->setGeometry(zq::pixelRect({120, 525, 7020, 540}));
     QFont bold = edtZQA6_->font();
     bold.setBold(true);
     edtZQA6_->setFont(bold);
@@ -75,7 +75,7 @@ TIBACTIV::TIBACTIV()
     auto* activity = new QFrame(this);
     activity->setObjectName(QStringLiteral("fraActividad"));
     activity->setFrameShape(QFrame::StyledPanel);
-    activity->setGeometry(reference::pixelRect({120, 1560, 7020, 1170}));
+    activity->setGeometry(zq::pixelRect({120, 1560, 7020, 1170}));
     lbl28_ = frameCaption(activity, "lbl28", {60, 300, 1260, 570});
     addLabel(activity, "lblInicio", QStringLiteral("Inicio:"), {1440, 150, 900, 285});
     edtZQA18_ = addBox(activity, "edtZQA18", {2340, 105, 1350, 330}, {}, 10);
@@ -84,12 +84,12 @@ TIBACTIV::TIBACTIV()
     addLabel(activity, "lblActividad", QStringLiteral("Actividad:"), {1440, 660, 900, 285});
     cmbZQA132_ = new QComboBox(activity);
     cmbZQA132_->setObjectName(QStringLiteral("cmbZQA132"));
-    cmbZQA132_->setGeometry(reference::pixelRect({2340, 615, 1800, 330}));
+    cmbZQA132_->setGeometry(zq::pixelRect({2340, 615, 1800, 330}));
 
     auto* exemption = new QFrame(this);
     exemption->setObjectName(QStringLiteral("fraExencion"));
     exemption->setFrameShape(QFrame::StyledPanel);
-    exemption->setGeometry(reference::pixelRect({120, 2805, 7020, 1380}));
+    exemption->setGeometry(zq::pixelRect({120, 2805, 7020, 1380}));
     lbl29_ = frameCaption(exemption, "lbl29", {60, 390, 1260, 570});
     addLabel(exemption, "lblResol", QStringLiteral("Nº Resol. y Año"), {1440, 150, 1500, 285});
     addLabel(exemption, "lblDesde", QStringLiteral("Desde"), {1440, 570, 1500, 285});
@@ -102,8 +102,8 @@ TIBACTIV::TIBACTIV()
     for (size_t i = 0; i < 6; ++i)
         exemptionBoxes_[i] = addBox(exemption, names[i], {lefts[i], tops[i], widths[i], 330}, kRight, lengths[i]);
 
-    btnEnter_ = reference::addSideButton(this, "Btn_enter", 7350, 120);
-    btnCancel_ = reference::addSideButton(this, "Btn_cancel", 7350, 3600);
+    btnEnter_ = zq::addSideButton(this, "Btn_enter", 7350, 120);
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 7350, 3600);
 
     types_.SourceControl(cmbZQA17_);
     types_.AddItem(Value(int16_t(1)), QStringLiteral("PRINCIPAL"));
@@ -419,5 +419,5 @@ void TIBACTIV::U110I2() {
 void TIBACTIV::loadPictures() {
     TransactionForm::loadPictures();
     setPicture(btnZoom_, QStringLiteral(".\\Zoom1.jpg"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }

@@ -1,6 +1,6 @@
 #include "subrecords/tibcbu.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "subrecords/banks.h"
 #include "subrecords/wbancos2.h"
@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using reference::addBox;
-using reference::addLabel;
+using zq::addBox;
+using zq::addLabel;
 using zq::twips;
 using zq::Value;
 
@@ -32,7 +32,7 @@ TIBCBU::TIBCBU()
                       QStringLiteral("IbCbu")) {
     setWindowTitle(QStringLiteral("CBU del Contribuyente"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false});
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
     addLabel(this, "lblCBUNro", QStringLiteral("CBU Nro"), {120, 210, 1140, 285});
@@ -49,13 +49,13 @@ TIBCBU::TIBCBU()
     edtZQA283_ = addBox(this, "edtZQA283", {5940, 645, 1860, 330}, right, 13);
 
     addLabel(this, "lblBanco", QStringLiteral("Banco"), {120, 1170, 1140, 285});
-    btnBanco_ = reference::addButton(this, "Btn_bbanco", {1320, 1125, 390, 330}, QStringLiteral("Buscar Banco"));
+    btnBanco_ = zq::addButton(this, "Btn_bbanco", {1320, 1125, 390, 330}, QStringLiteral("Buscar Banco"));
     btnBanco_->setFocusPolicy(Qt::NoFocus);  // Tab goes from the account number to the bank
     edtZQA115_ = addBox(this, "edtZQA115", {1770, 1125, 1380, 330}, {}, 10);
     edtZQA117_ = addBox(this, "edtZQA117", {3210, 1125, 4590, 330}, {}, 44);
 
-    btnEnter_ = reference::addSideButton(this, "Btn_enter", 8025, 165);
-    btnCancel_ = reference::addSideButton(this, "Btn_cancel", 8025, 1305);
+    btnEnter_ = zq::addSideButton(this, "Btn_enter", 8025, 165);
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 8025, 1305);
 
     types_.SourceControl(dynZQA285_);
 
@@ -217,5 +217,5 @@ void TIBCBU::afterWrite() { requestExit(); }
 void TIBCBU::loadPictures() {
     TransactionForm::loadPictures();
     setPicture(btnBanco_, QStringLiteral(".\\Buscar4.jpg"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }

@@ -1,6 +1,6 @@
 #include "subrecords/tibsocios.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "taxpayers/checks/cuitchecks.h"
 
@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using reference::addBox;
-using reference::addLabel;
+using zq::addBox;
+using zq::addLabel;
 using zq::twips;
 
 TIBSOCIOS::TIBSOCIOS()
@@ -19,12 +19,12 @@ TIBSOCIOS::TIBSOCIOS()
                       QStringLiteral("IbSocios")) {
     setWindowTitle(QStringLiteral("Socios"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false});
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
     frame_ = new QGroupBox(QStringLiteral("Datos del Socio"), this);
     frame_->setObjectName(QStringLiteral("fraSocio"));
-    frame_->setGeometry(reference::pixelRect({120, 90, 6960, 3435}));
+    frame_->setGeometry(zq::pixelRect({120, 90, 6960, 3435}));
 
     addLabel(frame_, "lblNro", QStringLiteral("Nro"), {180, 405, 1800, 285});
     edtZQA92_ = addBox(frame_, "edtZQA92", {2040, 360, 570, 330}, right, 2);
@@ -39,15 +39,15 @@ TIBSOCIOS::TIBSOCIOS()
     auto* dates = new QFrame(frame_);
     dates->setObjectName(QStringLiteral("fraFechas"));
     dates->setFrameShape(QFrame::StyledPanel);
-    dates->setGeometry(reference::pixelRect({180, 2085, 6600, 1200}));
+    dates->setGeometry(zq::pixelRect({180, 2085, 6600, 1200}));
     lbl12_ = addLabel(dates, "lbl12", QString(), {90, 120, 1950, 600});
     addLabel(dates, "lblInicio", QStringLiteral("Inicio"), {2160, 165, 900, 285});
     edtZQA96_ = addBox(dates, "edtZQA96", {3060, 120, 1350, 330}, {}, 10);
     addLabel(dates, "lblCese", QStringLiteral("Cese"), {2160, 645, 900, 285});
     edtZQA97_ = addBox(dates, "edtZQA97", {3060, 600, 1350, 330}, {}, 10);
 
-    btnEnter_ = reference::addSideButton(this, "Btn_enter", 7260, 180);
-    btnCancel_ = reference::addSideButton(this, "Btn_cancel", 7260, 1200);
+    btnEnter_ = zq::addSideButton(this, "Btn_enter", 7260, 180);
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 7260, 1200);
 
     addField(QStringLiteral("A92SocioNro"), edtZQA92_, &SocioNro)
         .column(QStringLiteral("SocioNro"))
@@ -110,5 +110,5 @@ void TIBSOCIOS::afterWrite() { requestExit(); }
 
 void TIBSOCIOS::loadPictures() {
     TransactionForm::loadPictures();
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }

@@ -1,6 +1,6 @@
 #include "subrecords/tibunidad.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/transaction_controls.h"
 #include "subrecords/minimums.h"
@@ -11,8 +11,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-using reference::addBox;
-using reference::addLabel;
+using zq::addBox;
+using zq::addLabel;
 using zq::Currency;
 using zq::Value;
 
@@ -37,7 +37,7 @@ TIBUNIDAD::TIBUNIDAD()
                       QStringLiteral("IbUnidad")) {
     setWindowTitle(QStringLiteral("Unidades Especiales"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false});
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
 
     struct Line {
         const char* label;
@@ -76,15 +76,15 @@ TIBUNIDAD::TIBUNIDAD()
     auto conceptBox = [this, &boxFont](const char* name, int top) {
         auto* t = new QPlainTextEdit(this);
         t->setObjectName(QString::fromLatin1(name));
-        t->setGeometry(reference::pixelRect({3450, top, 6135, 750}));
+        t->setGeometry(zq::pixelRect({3450, top, 6135, 750}));
         t->setFont(boxFont);
         return t;
     };
     edtZQA329_ = conceptBox("edtZQA329", 150 + 420 * 5);
     edtZQA328_ = conceptBox("edtZQA328", 150 + 420 * 7);
 
-    btnEnter_ = reference::addSideButton(this, "Btn_enter", 9900, 150);
-    btnCancel_ = reference::addSideButton(this, "Btn_cancel", 9900, 1050);
+    btnEnter_ = zq::addSideButton(this, "Btn_enter", 9900, 150);
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 9900, 1050);
 
     addField(QStringLiteral("A102UniNro"), nullptr, &UniNro)
         .column(QStringLiteral("UniNro"))
@@ -233,5 +233,5 @@ void TIBUNIDAD::afterWrite() {
 
 void TIBUNIDAD::loadPictures() {
     TransactionForm::loadPictures();
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }

@@ -1,6 +1,6 @@
 #include "subrecords/wbancos2.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/tempdb/tempdb.h"
 
@@ -22,7 +22,7 @@ QString rtrim(QString s) {
 }  // namespace
 
 WBANCOS2::WBANCOS2() : BankPrompt(QStringLiteral("WBANCOS2"), 7845, 4140) {
-    using reference::gridColumn;
+    using zq::gridColumn;
     addGrid(QStringLiteral("ctrS7gs"), {120, 570, 6870, 2940},
             {gridColumn("AGAgente", zq::fieldcode::Text, 10, QStringLiteral("Agente")),
              gridColumn("AGGrupo", zq::fieldcode::Text, 2, QStringLiteral("Grupo")),

@@ -1,6 +1,6 @@
 #include "taxpayers/panelstyle.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/combo/keyedlistmodel.h"
 #include "runtime/grid/subfilegrid.h"
 
@@ -36,7 +36,7 @@ void setLabelFont(QLabel* label) {
 QFrame* addShape(QWidget* parent, const char* name, const QRect& twipsGeometry, const char* fill, const char* border) {
     auto* f = new QFrame(parent);
     f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(reference::pixelRect(twipsGeometry));
+    f->setGeometry(zq::pixelRect(twipsGeometry));
     f->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; }")
                          .arg(QString::fromLatin1(name), QString::fromLatin1(fill), QString::fromLatin1(border)));
     f->lower();
@@ -65,7 +65,7 @@ QComboBox* addTaxpayerCombo(QWidget* parent, const QString& name, const QRect& p
 }
 
 void setUpPanelList(zq::SubfileGrid* view, bool labelFace) {
-    reference::setUpList(view, /*wrapWords=*/false);
+    zq::setUpList(view, /*wrapWords=*/false);
     QHeaderView* h = view->horizontalHeader();
     h->setMinimumSectionSize(8);
     if (!labelFace) return;

@@ -1,6 +1,6 @@
 #include "taxpayers/wcontrib.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/db/likefunction.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
@@ -46,14 +46,14 @@ void boldLabel(QLabel* l) { taxpayers::setLabelFont(l); }
 WCONTRIB::WCONTRIB() : WorkPanel(QStringLiteral("WCONTRIB"), 10005, 4770) {
     setWindowTitle(QStringLiteral("Padrón de Contribuyentes"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this, "imgFondo");
+    background_ = zq::addBackground(this, "imgFondo");
     rect4_ = addShape(this, "Rect4", {135, 525, 8880, 4110}, "#c0c0ff", "#0000ff");
     rect3_ = addShape(this, "Rect3", {9105, 525, 780, 4125}, "#c3c3c3", "#0000ff");
 
-    boldLabel(reference::addLabel(this, "lbl18", QStringLiteral("Contribuyente"), {690, 180, 1400, 285}));
+    boldLabel(zq::addLabel(this, "lbl18", QStringLiteral("Contribuyente"), {690, 180, 1400, 285}));
     edtZQVIbrazon_ = addSearchBox(QStringLiteral("edtZQVIbrazon"), {2100, 120, 5400, 315}, &filter_, zq::BoxKind::Upper, 50);
 
-    using reference::gridColumn;
+    using zq::gridColumn;
     zq::GridColumn registro = gridColumn("Registro", zq::fieldcode::Text, 10, QStringLiteral("Registro"));
     registro.locked = false;
     // An edited registration stays in the list only: capitals, no trailing blanks.
@@ -73,18 +73,18 @@ WCONTRIB::WCONTRIB() : WorkPanel(QStringLiteral("WCONTRIB"), 10005, 4770) {
     g.helpColumns = {ColRegistro};
 
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    boldLabel(reference::addLabel(this, "lbl14", QStringLiteral("Contribuyentes"), {285, 4320, 1400, 285}));
+    boldLabel(zq::addLabel(this, "lbl14", QStringLiteral("Contribuyentes"), {285, 4320, 1400, 285}));
     // (The counters are display only: no length limit cuts a count of 100,000 or more.)
-    edtZQVCantidad_ = reference::addCounter(this, "edtZQVCantidad", {1725, 4200, 1155, 315}, right);
-    edtZQVTitu_ = reference::addBox(this, "edtZQVTitu", {2970, 4260, 2190, 255}, {}, 20);
+    edtZQVCantidad_ = zq::addCounter(this, "edtZQVCantidad", {1725, 4200, 1155, 315}, right);
+    edtZQVTitu_ = zq::addBox(this, "edtZQVTitu", {2970, 4260, 2190, 255}, {}, 20);
     edtZQVTitu_->setFrame(false);
     edtZQVTitu_->setStyleSheet(QStringLiteral("QLineEdit { background-color: #c0c0ff; }"));
     edtZQVTitu_->installEventFilter(this);
     zq::FieldBox::attach(this, edtZQVTitu_, zq::BoxKind::Text);  // Enter moves on as Tab
-    boldLabel(reference::addLabel(this, "lbl19", QStringLiteral("DDJJ"), {5295, 4320, 560, 285}));
-    edtZQVTcantidad_ = reference::addCounter(this, "edtZQVTcantidad", {5880, 4185, 675, 330}, right);
-    boldLabel(reference::addLabel(this, "lbl21", QStringLiteral("DJ en el Periodo"), {6735, 4320, 1440, 285}));
-    edtZQVAcantidad_ = reference::addCounter(this, "edtZQVAcantidad", {8190, 4185, 675, 330}, right);
+    boldLabel(zq::addLabel(this, "lbl19", QStringLiteral("DDJJ"), {5295, 4320, 560, 285}));
+    edtZQVTcantidad_ = zq::addCounter(this, "edtZQVTcantidad", {5880, 4185, 675, 330}, right);
+    boldLabel(zq::addLabel(this, "lbl21", QStringLiteral("DJ en el Periodo"), {6735, 4320, 1440, 285}));
+    edtZQVAcantidad_ = zq::addCounter(this, "edtZQVAcantidad", {8190, 4185, 675, 330}, right);
     for (QLineEdit* counter : {edtZQVTcantidad_, edtZQVAcantidad_}) {
         QFont f = counter->font();
         f.setBold(true);
@@ -96,7 +96,7 @@ WCONTRIB::WCONTRIB() : WorkPanel(QStringLiteral("WCONTRIB"), 10005, 4770) {
         box->setFont(f);
     }
 
-    auto button = [this](const char* name, int y) { return reference::addButton(this, name, {9165, y, 645, 645}); };
+    auto button = [this](const char* name, int y) { return zq::addButton(this, name, {9165, y, 645, 645}); };
     nuevo_ = button("Btn_nuevo", 585);
     modificar_ = button("Btn_modificar", 1260);
     eliminar_ = button("Btn_eliminar", 1935);
@@ -142,7 +142,7 @@ QString WCONTRIB::filterPattern(const QString& filter) {
 void WCONTRIB::formLoad() {
     WorkPanel::formLoad();
     zq::SubfileGrid* view = grid().view;
-    reference::setUpList(view, /*wrapWords=*/false);
+    zq::setUpList(view, /*wrapWords=*/false);
     // The registration cell can be typed into: one cell at a time.
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
     view->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
@@ -163,7 +163,7 @@ void WCONTRIB::loadPictures() {
     setPicture(trabajar_, QStringLiteral(".\\Trabajar con DDJJ1.bmp"));
     setPicture(actualizar_, QStringLiteral(".\\Refrescar1.jpg"));
     setPicture(cancelar_, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
     rect4_->lower();
     rect3_->lower();
     background_->lower();

@@ -1,6 +1,6 @@
 #include "taxpayers/wdatos.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
 #include "taxpayers/masterrecord.h"
@@ -17,17 +17,17 @@ namespace taxpayers {
 WDATOS::WDATOS() : TaxpayerPanel(QStringLiteral("WDATOS"), 10380, 6300, DatosPage::Variant::NewTaxpayer) {
     setWindowTitle(QStringLiteral("Datos del Contribuyente"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this, "bmp2");
+    background_ = zq::addBackground(this, "bmp2");
     rect115_ = addShape(this, "Rect115", {3255, 90, 2760, 480}, "#c0c0c0", "#c0c0c0");
     frame_ = new QFrame(this);
     frame_->setObjectName(QStringLiteral("zqfrGrid1_1"));
-    frame_->setGeometry(reference::pixelRect({120, 705, 9345, 5430}));
+    frame_->setGeometry(zq::pixelRect({120, 705, 9345, 5430}));
     buildPage(frame_, rect115_, QStringLiteral("Rect7"));
 
     addShape(this, "Rect3", {9540, 690, 780, 5460}, "#c3c3c3", "#0000ff");
-    grabo_ = reference::addButton(this, "Grabo", {9615, 765, 615, 615});
-    refresh_ = reference::addButton(this, "Btn_refresh", {9615, 1455, 615, 615});
-    cancel_ = reference::addButton(this, "Btn_cancel", {9615, 2145, 615, 615});
+    grabo_ = zq::addButton(this, "Grabo", {9615, 765, 615, 615});
+    refresh_ = zq::addButton(this, "Btn_refresh", {9615, 1455, 615, 615});
+    cancel_ = zq::addButton(this, "Btn_cancel", {9615, 2145, 615, 615});
     for (QPushButton* b : {grabo_, refresh_, cancel_}) b->setFocusPolicy(Qt::ClickFocus);
     onClick(grabo_, [this] { U15V033(); });
     onClick(refresh_, [this] { refreshMainLevel(); });
@@ -76,7 +76,7 @@ void WDATOS::loadPictures() {
     setPicture(refresh_, QStringLiteral(".\\Refrescar1.jpg"));
     setPicture(page_->searchButton(), QStringLiteral(".\\Buscar4.jpg"));
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }
 
 void WDATOS::startEvent() {

@@ -1,7 +1,7 @@
 #include "taxpayers/wdatos2.h"
 
 #include "reference/localities.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/data/procframe.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
@@ -58,12 +58,12 @@ QString WDATOS2::legalNoteBaseText() {
 WDATOS2::WDATOS2() : TaxpayerPanel(QStringLiteral("WDATOS2"), 10395, 6315, DatosPage::Variant::DataPanel) {
     setWindowTitle(QStringLiteral("Datos del Contribuyente"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this, "bmp2");
+    background_ = zq::addBackground(this, "bmp2");
     rect145_ = addShape(this, "Rect145", {3255, 90, 2760, 480}, "#c0c0c0", "#c0c0c0");
 
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("Grid1"));
-    tabs_->setGeometry(reference::pixelRect({75, 645, 9420, 405}));
+    tabs_->setGeometry(zq::pixelRect({75, 645, 9420, 405}));
     tabs_->setExpanding(false);
     tabs_->setDrawBase(true);
     for (int i = 0; i < 5; ++i) {
@@ -74,7 +74,7 @@ WDATOS2::WDATOS2() : TaxpayerPanel(QStringLiteral("WDATOS2"), 10395, 6315, Datos
     }
     stack_ = new QStackedWidget(this);
     stack_->setObjectName(QStringLiteral("Grid1Pages"));
-    stack_->setGeometry(reference::pixelRect({120, 1050, 9345, 5085}));
+    stack_->setGeometry(zq::pixelRect({120, 1050, 9345, 5085}));
     for (int i = 0; i < 5; ++i) {
         auto* f = new QFrame(stack_);
         f->setObjectName(QStringLiteral("zqfrGrid1_%1").arg(i + 1));
@@ -92,9 +92,9 @@ WDATOS2::WDATOS2() : TaxpayerPanel(QStringLiteral("WDATOS2"), 10395, 6315, Datos
     connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { tabClicked(i); });
 
     addShape(this, "Rect148", {9570, 720, 780, 5445}, "#c3c3c3", "#0000ff");
-    actua_ = reference::addButton(this, "Actua", {9660, 825, 645, 645});
-    refresh_ = reference::addButton(this, "Btn_refresh", {9660, 1500, 645, 645});
-    cancel_ = reference::addButton(this, "Btn_cancel", {9660, 2175, 645, 645});
+    actua_ = zq::addButton(this, "Actua", {9660, 825, 645, 645});
+    refresh_ = zq::addButton(this, "Btn_refresh", {9660, 1500, 645, 645});
+    cancel_ = zq::addButton(this, "Btn_cancel", {9660, 2175, 645, 645});
     for (QPushButton* b : {actua_, refresh_, cancel_}) b->setFocusPolicy(Qt::ClickFocus);
     onClick(actua_, [this] { U22V0I2(); });
     onClick(refresh_, [this] { refreshMainLevel(); });
@@ -102,7 +102,7 @@ WDATOS2::WDATOS2() : TaxpayerPanel(QStringLiteral("WDATOS2"), 10395, 6315, Datos
 }
 
 QPushButton* WDATOS2::pageButton(QWidget* frame, const char* name, int left, int top, int size) {
-    QPushButton* b = reference::addButton(frame, name, {left, top, size, size});
+    QPushButton* b = zq::addButton(frame, name, {left, top, size, size});
     b->setFocusPolicy(Qt::ClickFocus);
     pageButtons_.push_back(b);
     return b;
@@ -171,7 +171,7 @@ void WDATOS2::loadPictures() {
         else if (n.startsWith(u"Btn_modificar")) setPicture(b, QStringLiteral(".\\Modificar2.jpg"));
         else if (n.startsWith(u"Btn_borrar")) setPicture(b, QStringLiteral(".\\Borrar2.bmp"));
     }
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }
 
 void WDATOS2::openRecordsets() {

@@ -5,7 +5,7 @@
 // row loading and its actions are the page's own and are completed here,
 // page by page.
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
@@ -84,7 +84,7 @@ void noRowNotice() {
 }  // namespace
 
 void WDATOS2::buildActivitiesPage(QWidget* frame) {
-    using reference::gridColumn;
+    using zq::gridColumn;
     using namespace zq::fieldcode;
     const QString dates = QStringLiteral("dd/mm/yyyy");
     Grid& g = addGrid(
@@ -117,7 +117,7 @@ void WDATOS2::buildActivitiesPage(QWidget* frame) {
          [this] { return !rsIbactiv.isOpen() || rsIbactiv.eof() || rsIbactiv.currency("IbCuit") != cuit_; },
          [this] { return loadActivityRow(); }, [this] { rsIbactiv.moveNext(); }});
     g.view->setParent(frame);
-    g.view->setGeometry(reference::pixelRect({120, 120, 9100, 2520}));
+    g.view->setGeometry(zq::pixelRect({120, 120, 9100, 2520}));
     g.view->show();
     // F1 on any column of the activities shows the panel's help.
     g.helpTopic = QStringLiteral("HLP_WDatos2.htm");
@@ -125,10 +125,10 @@ void WDATOS2::buildActivitiesPage(QWidget* frame) {
 
     actdes5_ = new QPlainTextEdit(frame);
     actdes5_->setObjectName(QStringLiteral("edtZQVActdes5"));
-    actdes5_->setGeometry(reference::pixelRect({120, 2715, 9100, 600}));
+    actdes5_->setGeometry(zq::pixelRect({120, 2715, 9100, 600}));
     textoley_ = new QPlainTextEdit(frame);
     textoley_->setObjectName(QStringLiteral("edtZQVTextoley"));
-    textoley_->setGeometry(reference::pixelRect({120, 3375, 9100, 630}));
+    textoley_->setGeometry(zq::pixelRect({120, 3375, 9100, 630}));
     textoley_->setReadOnly(true);
     textoley_->setFocusPolicy(Qt::NoFocus);
     textoley_->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: #FF0000; }"));
@@ -139,7 +139,7 @@ void WDATOS2::buildActivitiesPage(QWidget* frame) {
 }
 
 void WDATOS2::buildUnitsPage(QWidget* frame) {
-    using reference::gridColumn;
+    using zq::gridColumn;
     using namespace zq::fieldcode;
     const QString importe = QStringLiteral("###0.00;-##0.00");
     Grid& g = addGrid(QStringLiteral("ctrS98gs"), {120, 120, 9100, 3480},
@@ -162,7 +162,7 @@ void WDATOS2::buildUnitsPage(QWidget* frame) {
                        gridColumn("MinImp2013", Currency, 0, QStringLiteral("Importe2013"), importe)},
                       true, taxpayerRows(rsIbunidad, cuit_, [this] { return loadUnitRow(); }));
     g.view->setParent(frame);
-    g.view->setGeometry(reference::pixelRect({120, 120, 9100, 3480}));
+    g.view->setGeometry(zq::pixelRect({120, 120, 9100, 3480}));
     g.view->show();
     // F1 on the four monthly minimums shows the panel's help.
     g.helpTopic = QStringLiteral("HLP_WDatos2.htm");
@@ -171,7 +171,7 @@ void WDATOS2::buildUnitsPage(QWidget* frame) {
 }
 
 void WDATOS2::buildPartnersPage(QWidget* frame) {
-    using reference::gridColumn;
+    using zq::gridColumn;
     using namespace zq::fieldcode;
     Grid& g = addGrid(QStringLiteral("ctrS121gs"), {120, 120, 9100, 3480},
                       {gridColumn("IbCuit", Currency, 0, QStringLiteral("Ib Cuit"), kCuitPicture),
@@ -190,7 +190,7 @@ void WDATOS2::buildPartnersPage(QWidget* frame) {
                           return true;
                       }));
     g.view->setParent(frame);
-    g.view->setGeometry(reference::pixelRect({120, 120, 9100, 3480}));
+    g.view->setGeometry(zq::pixelRect({120, 120, 9100, 3480}));
     g.view->show();
     onClick(pageButton(frame, "Btn_agregar3", 675, 3705), [this] { U16V0I2(); });
     onClick(pageButton(frame, "Btn_modificar3", 1440, 3705), [this] { U17V0I2(); });
@@ -198,7 +198,7 @@ void WDATOS2::buildPartnersPage(QWidget* frame) {
 }
 
 void WDATOS2::buildBankAccountsPage(QWidget* frame) {
-    using reference::gridColumn;
+    using zq::gridColumn;
     using namespace zq::fieldcode;
     Grid& g = addGrid(QStringLiteral("ctrS136gs"), {120, 120, 9100, 3480},
                       {gridColumn("IbCuit", Currency, 0, QStringLiteral("Ib Cuit"), kCuitPicture),
@@ -217,7 +217,7 @@ void WDATOS2::buildBankAccountsPage(QWidget* frame) {
                           return true;
                       }));
     g.view->setParent(frame);
-    g.view->setGeometry(reference::pixelRect({120, 120, 9100, 3480}));
+    g.view->setGeometry(zq::pixelRect({120, 120, 9100, 3480}));
     g.view->show();
     onClick(pageButton(frame, "Btn_agregar4", 660, 3705), [this] { U19V0I2(); });
     onClick(pageButton(frame, "Btn_modificar4", 1440, 3705), [this] { U20V0I2(); });

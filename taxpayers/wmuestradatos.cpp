@@ -1,6 +1,6 @@
 #include "taxpayers/wmuestradatos.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "taxpayers/deletion.h"
@@ -18,7 +18,7 @@ namespace {
 const QString kCuitPicture = QStringLiteral("00-00000000-0;-0-00000000-0");
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y) {
-    QLabel* l = reference::addLabel(parent, name, text, {x, y, 100, 285});
+    QLabel* l = zq::addLabel(parent, name, text, {x, y, 100, 285});
     l->setAttribute(Qt::WA_TranslucentBackground);
     taxpayers::setLabelFont(l);
     return l;
@@ -26,7 +26,7 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int
 
 // A display-only box.
 QLineEdit* shown(QWidget* parent, const char* name, const QRect& twipsGeometry, bool right) {
-    QLineEdit* b = reference::addBox(parent, name, twipsGeometry, right ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment());
+    QLineEdit* b = zq::addBox(parent, name, twipsGeometry, right ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment());
     b->setReadOnly(true);
     b->setFont(taxpayers::boxFont());
     return b;
@@ -37,10 +37,10 @@ QLineEdit* shown(QWidget* parent, const char* name, const QRect& twipsGeometry, 
 WMUESTRADATOS::WMUESTRADATOS() : WorkPanel(QStringLiteral("WMUESTRADATOS"), 9015, 2385) {
     setWindowTitle(QStringLiteral("Eliminar Datos del Contribuyente"));
     setWindowStyle({.border = zq::Border::Sizable, .icon = true});
-    background_ = reference::addBackground(this, "imgFondo");
+    background_ = zq::addBackground(this, "imgFondo");
 
-    borrar_ = reference::addButton(this, "Btn_borrar", {8130, 195, 615, 615});
-    cancel_ = reference::addButton(this, "Btn_cancel", {8130, 855, 615, 615});
+    borrar_ = zq::addButton(this, "Btn_borrar", {8130, 195, 615, 615});
+    cancel_ = zq::addButton(this, "Btn_cancel", {8130, 855, 615, 615});
     taxpayers::addShape(this, "Rect16", {8055, 120, 780, 2190}, "#c3c3c3", "#0000ff");
 
     QFrame* rect3 = taxpayers::addShape(this, "Rect3", {2715, 120, 2760, 480}, "#c0c0c0", "#c0c0c0");
@@ -61,7 +61,7 @@ WMUESTRADATOS::WMUESTRADATOS() : WorkPanel(QStringLiteral("WMUESTRADATOS"), 9015
     auto* warning = new QLabel(
         QStringLiteral("Está por ELIMINAR todos los Datos del Contribuyente, incluyendo Declaraciones Juradas"), this);
     warning->setObjectName(QStringLiteral("lbl15"));
-    warning->setGeometry(reference::pixelRect({135, 1830, 7755, 330}));
+    warning->setGeometry(zq::pixelRect({135, 1830, 7755, 330}));
     warning->setAlignment(Qt::AlignCenter);
     warning->setFrameShape(QFrame::Box);
     warning->setStyleSheet(QStringLiteral("QLabel#lbl15 { color: #ff0000; background-color: #ffffff; border: 1px solid black; }"));
@@ -92,7 +92,7 @@ void WMUESTRADATOS::ZQMoveMnu(int16_t code) {
 void WMUESTRADATOS::loadPictures() {
     setPicture(borrar_, QStringLiteral(".\\Borrar_p1.jpg"));
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }
 
 void WMUESTRADATOS::openRecordsets() { openListed(ibmae_, QStringLiteral("IBMAE"), QStringLiteral("IIBMAE")); }

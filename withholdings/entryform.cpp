@@ -1,7 +1,7 @@
 #include "withholdings/entryform.h"
 
 #include "declarations/creation/totals.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "withholdings/procedures.h"
 
 #include <QLabel>
@@ -14,7 +14,7 @@ EntryForm::EntryForm(const QString& name, int widthTwips, int heightTwips, const
     : TransactionForm(name, widthTwips, heightTwips, table, index, shortName) {
     setWindowTitle(title);
     setWindowStyle({.border = border, .minButton = false, .maxButton = false, .icon = icon});
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
     bindKey(QStringLiteral("IbCuit"), &IbCuit);
     bindKey(QStringLiteral("DJMAno"), &DJMAno);
     bindKey(QStringLiteral("DJMMes"), &DJMMes);
@@ -43,8 +43,8 @@ QPushButton* EntryForm::addSearchButton(const QRect& twips, const QString& pictu
 }
 
 void EntryForm::addSideButtons(int leftTwips, int enterTopTwips, int cancelTopTwips) {
-    btnEnter_ = reference::addSideButton(this, "Btn_enter", leftTwips, enterTopTwips);
-    btnCancel_ = reference::addSideButton(this, "Btn_cancel", leftTwips, cancelTopTwips);
+    btnEnter_ = zq::addSideButton(this, "Btn_enter", leftTwips, enterTopTwips);
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", leftTwips, cancelTopTwips);
     setButtons(btnEnter_, btnCancel_);
 }
 
@@ -74,7 +74,7 @@ void EntryForm::startEvent() {
 void EntryForm::loadPictures() {
     TransactionForm::loadPictures();
     setPicture(search_, searchPicture_);
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }
 
 }  // namespace withholdings

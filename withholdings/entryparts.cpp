@@ -1,6 +1,6 @@
 #include "withholdings/entryparts.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/db/database.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/ui/uiservices.h"
@@ -47,7 +47,7 @@ bool afterDeclarationMonth(const zq::Date& date, int16_t year, int16_t month) {
 }
 
 QLabel* fieldLabel(QWidget* parent, const char* name, const QString& text, const QRect& twips) {
-    QLabel* l = reference::addLabel(parent, name, text, twips);
+    QLabel* l = zq::addLabel(parent, name, text, twips);
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
@@ -56,14 +56,14 @@ QLabel* fieldLabel(QWidget* parent, const char* name, const QString& text, const
 }
 
 QLineEdit* entryBox(QWidget* parent, const char* name, const QRect& twips, int length, bool number) {
-    QLineEdit* b = reference::addBox(parent, name, twips, number ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment(),
+    QLineEdit* b = zq::addBox(parent, name, twips, number ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment(),
                                      length);
     b->setFont(QFont(QStringLiteral("Courier New"), 9));
     return b;
 }
 
 QPushButton* searchButton(QWidget* parent, const QRect& twips) {
-    QPushButton* b = reference::addButton(parent, "Consulta01", twips, QStringLiteral("Busqueda de Agente"));
+    QPushButton* b = zq::addButton(parent, "Consulta01", twips, QStringLiteral("Busqueda de Agente"));
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
@@ -71,7 +71,7 @@ QPushButton* searchButton(QWidget* parent, const QRect& twips) {
 QGroupBox* boxGroup(QWidget* parent, const char* name, const QString& title, const QRect& twips) {
     auto* g = new QGroupBox(title, parent);
     g->setObjectName(QString::fromLatin1(name));
-    g->setGeometry(reference::pixelRect(twips));
+    g->setGeometry(zq::pixelRect(twips));
     QFont f = g->font();
     f.setBold(true);
     g->setFont(f);

@@ -1,6 +1,6 @@
 #include "withholdings/quickentry.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/helpers.h"
@@ -36,7 +36,7 @@ void setText(QLineEdit* box, const QString& text) {
 QuickEntry::QuickEntry(const QString& name, int widthTwips, int heightTwips, Policy policy)
     : WorkPanel(name, widthTwips, heightTwips), policy_(std::move(policy)) {
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
 }
 
 void QuickEntry::takeArguments(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence, int16_t leave,
@@ -116,7 +116,7 @@ void QuickEntry::addCommonParts(const QRect& numberFrame, int agentTop) {
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("fraNro"));
     frame->setFrameShape(QFrame::Box);
-    frame->setGeometry(reference::pixelRect(numberFrame));
+    frame->setGeometry(zq::pixelRect(numberFrame));
     const int x = numberFrame.x(), y = numberFrame.y();
     label("lblNro", QStringLiteral("Nro"), {x + 90, y + 90, 450, 255});
     QLineEdit* nro = entry(policy_.numberBox, {x + 600, y + 45, numberFrame.width() - 690, numberFrame.height() - 90},
@@ -169,11 +169,11 @@ QLineEdit* QuickEntry::amountEntry(const QRect& t) {
 void QuickEntry::addButtons(int left, int top) {
     btnEnter_ = new QPushButton(this);
     btnEnter_->setObjectName(QStringLiteral("Btn_enter"));
-    btnEnter_->setGeometry(reference::pixelRect({left, top, 615, 555}));
+    btnEnter_->setGeometry(zq::pixelRect({left, top, 615, 555}));
     btnEnter_->setToolTip(QStringLiteral("Grabar"));
     btnLeave_ = new QPushButton(this);
     btnLeave_->setObjectName(QString::fromLatin1(policy_.leaveButton));
-    btnLeave_->setGeometry(reference::pixelRect({left, top + 660, 615, 555}));
+    btnLeave_->setGeometry(zq::pixelRect({left, top + 660, 615, 555}));
     btnLeave_->setToolTip(QStringLiteral("Salir"));
     onClick(btnEnter_, [this] { save(); });
     onClick(btnLeave_, [this] { leave(); });
@@ -183,7 +183,7 @@ void QuickEntry::loadPictures() {
     setPicture(btnEnter_, QStringLiteral(".\\Grabar.jpg"));
     setPicture(btnLeave_, QStringLiteral(".\\Cancelar2.bmp"));
     setPicture(btnPrompt_, policy_.promptPicture);
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }
 
 std::vector<zq::ZqForm::Action> QuickEntry::actions() const {

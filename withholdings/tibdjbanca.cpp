@@ -1,6 +1,6 @@
 #include "withholdings/tibdjbanca.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/registry.h"
 #include "runtime/ui/uiservices.h"
@@ -28,7 +28,7 @@ TIBDJBANCA::TIBDJBANCA()
     auto* numberFrame = new QFrame(this);
     numberFrame->setObjectName(QStringLiteral("fraNro"));
     numberFrame->setFrameShape(QFrame::Box);
-    numberFrame->setGeometry(reference::pixelRect({3960, 60, 1320, 435}));
+    numberFrame->setGeometry(zq::pixelRect({3960, 60, 1320, 435}));
     wh::fieldLabel(this, "lblNro", QStringLiteral("Nro"), {4020, 150, 420, 255});
     edtZQA26_ = wh::entryBox(this, "edtZQA26", {4500, 120, 720, 315}, 4, true);
 

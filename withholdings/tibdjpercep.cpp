@@ -1,6 +1,6 @@
 #include "withholdings/tibdjpercep.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "reference/wtablaagente.h"
 #include "runtime/format/dates.h"
 #include "runtime/forms/appcontext.h"
@@ -27,7 +27,7 @@ TIBDJPERCEP::TIBDJPERCEP()
                 QStringLiteral("IbDJPercep"), QStringLiteral("Carga de Percepciónes"), zq::Border::FixedSingle, true) {
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("fraDatos"));
-    panel->setGeometry(reference::pixelRect({120, 480, 5400, 3900}));
+    panel->setGeometry(zq::pixelRect({120, 480, 5400, 3900}));
     panel->setStyleSheet(QStringLiteral("QFrame#fraDatos { background: #e0e0e0; border: 1px solid #0000c0; }"));
     wh::fieldLabel(this, "lblTitulo", QStringLiteral("Datos de la Percepción"), {120, 150, 3600, 255});
     wh::fieldLabel(this, "lblNro", QStringLiteral("Nro"), {4320, 150, 420, 255});
@@ -44,7 +44,7 @@ TIBDJPERCEP::TIBDJPERCEP()
     wh::fieldLabel(this, "lblTipo", QStringLiteral("Tipo Comprobante"), {240, 1470, 2040, 255});
     cmbZQA47_ = new QComboBox(this);
     cmbZQA47_->setObjectName(QStringLiteral("cmbZQA47"));
-    cmbZQA47_->setGeometry(reference::pixelRect({2280, 1440, 2100, 315}));
+    cmbZQA47_->setGeometry(zq::pixelRect({2280, 1440, 2100, 315}));
     wh::fieldLabel(this, "lblFecha", QStringLiteral("Fecha"), {240, 1910, 2040, 255});
     auto* edtZQA112 = wh::entryBox(this, "edtZQA112", {2280, 1880, 1380, 315}, 10, true);
     wh::fieldLabel(this, "lblConstancia", QStringLiteral("Constancia  Número"), {180, 2350, 2100, 255});

@@ -1,6 +1,6 @@
 #include "withholdings/wbancos.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/tempdb/tempdb.h"
 #include "withholdings/procedures.h"
@@ -8,7 +8,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 
-using reference::gridColumn;
+using zq::gridColumn;
 using zq::Value;
 
 namespace {
@@ -64,7 +64,7 @@ void WBANCOS::formLoad() {
     h->resizeSection(ColCuenta, cells.horizontalAdvance(QStringLiteral("00000000000")) + 10);
     h->resizeSection(ColTipoDesc, cells.horizontalAdvance(QStringLiteral("Caja de Ahorro en Dólares")) + 10);
     h->resizeSection(ColCbu, cells.horizontalAdvance(QStringLiteral("0000000000000000000000")) + 10);
-    reference::fillWithColumn(view, ColNombre);
+    zq::fillWithColumn(view, ColNombre);
 }
 
 void WBANCOS::openRecordsets() {

@@ -1,6 +1,6 @@
 #include "withholdings/wzq00z1.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
@@ -16,8 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using reference::addLabel;
-using reference::gridColumn;
+using zq::addLabel;
+using zq::gridColumn;
 using zq::twips;
 using zq::Value;
 
@@ -49,7 +49,7 @@ WZQ00Z1::WZQ00Z1() : WorkPanel(QStringLiteral("WZQ00Z1"), 9675, 6030) {
         l->setFont(f);
     };
     label("lblZQA15", QStringLiteral("Ib Cuit"), 0);
-    edtZQA15_ = reference::addBox(this, "edtZQA15", boxAt(0, 1500), Qt::AlignRight | Qt::AlignVCenter, 13);
+    edtZQA15_ = zq::addBox(this, "edtZQA15", boxAt(0, 1500), Qt::AlignRight | Qt::AlignVCenter, 13);
     edtZQA15_->setReadOnly(true);
     edtZQA15_->setFocusPolicy(Qt::NoFocus);
     zq::FieldBox::attach(this, edtZQA15_, zq::BoxKind::Numeric);
@@ -123,7 +123,7 @@ int16_t WZQ00Z1::ZQObjDsp(zq::Currency& IbCuit, QString& CBUNro) {
 void WZQ00Z1::formLoad() {
     WorkPanel::formLoad();
     zq::SubfileGrid* view = grid().view;
-    reference::setUpList(view, /*wrapWords=*/false);
+    zq::setUpList(view, /*wrapWords=*/false);
     QHeaderView* h = view->horizontalHeader();
     const QFontMetrics cells = view->fontMetrics();
     auto fit = [&](int column, const QString& widest) {

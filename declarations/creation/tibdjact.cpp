@@ -2,7 +2,7 @@
 
 #include "declarations/creation/minimums.h"
 #include "declarations/creation/totals.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/helpers.h"
 #include "runtime/forms/transaction_controls.h"
@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using reference::addBox;
+using zq::addBox;
 using zq::twips;
 
 namespace {
@@ -30,7 +30,7 @@ const QString kLaw6418 = QStringLiteral("Esta Actividad esta sujeta un mínimo d
 const QString kLaw7114 = QStringLiteral("Esta Actividad esta sujeta un mínimo de acuerdo a Ley 7114/2016");
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, const QRect& r) {
-    QLabel* l = reference::addLabel(parent, name, text, r);
+    QLabel* l = zq::addLabel(parent, name, text, r);
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
@@ -54,9 +54,9 @@ TIBDJACT::TIBDJACT()
     setWindowTitle(QStringLiteral("Determinación por Actividad"));
     setWindowStyle({.minButton = false, .maxButton = false, .controlBox = false});
     setAlwaysEdit(true);
-    background_ = reference::addBackground(this, "imgFondo");
+    background_ = zq::addBackground(this, "imgFondo");
 
-    titulo_ = reference::addLabel(this, "Titulo", QStringLiteral("Titulo"), {240, 90, 7560, 375});
+    titulo_ = zq::addLabel(this, "Titulo", QStringLiteral("Titulo"), {240, 90, 7560, 375});
     titulo_->setAlignment(Qt::AlignCenter);
     titulo_->setFrameShape(QFrame::Box);
     QFont tf = titulo_->font();
@@ -65,7 +65,7 @@ TIBDJACT::TIBDJACT()
     titulo_->setFont(tf);
     cmbZQA132_ = new QComboBox(this);
     cmbZQA132_->setObjectName(QStringLiteral("cmbZQA132"));
-    cmbZQA132_->setGeometry(reference::pixelRect({7920, 90, 1500, 375}));
+    cmbZQA132_->setGeometry(zq::pixelRect({7920, 90, 1500, 375}));
     cmbZQA132_->addItem(QStringLiteral("Gravada"), int16_t(0));
     cmbZQA132_->addItem(QStringLiteral("Exenta"), int16_t(2));
     zq::txctl::setLocked(cmbZQA132_, true);
@@ -108,7 +108,7 @@ TIBDJACT::TIBDJACT()
     // The spare box: no border, the colours of the buttons' face.
     edtZQA298_ = new QLineEdit(this);
     edtZQA298_->setObjectName(QStringLiteral("edtZQA298"));
-    edtZQA298_->setGeometry(reference::pixelRect({3450, 2880, 150, 315}));
+    edtZQA298_->setGeometry(zq::pixelRect({3450, 2880, 150, 315}));
     edtZQA298_->setMaxLength(1);
     edtZQA298_->setFrame(false);
     edtZQA298_->setFont(QFont(QStringLiteral("Courier New"), 3));
@@ -122,13 +122,13 @@ TIBDJACT::TIBDJACT()
 
     auto* band = new QFrame(this);
     band->setObjectName(QStringLiteral("fraBotones"));
-    band->setGeometry(reference::pixelRect({9600, 2280, 1575, 1050}));
+    band->setGeometry(zq::pixelRect({9600, 2280, 1575, 1050}));
     band->setAutoFillBackground(true);
     QPalette bp = band->palette();
     bp.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     band->setPalette(bp);
-    btnEnter_ = reference::addSideButton(this, "Btn_enter", 9720, 2400);
-    btnCancel_ = reference::addSideButton(this, "Btn_enter1", 10440, 2400);
+    btnEnter_ = zq::addSideButton(this, "Btn_enter", 9720, 2400);
+    btnCancel_ = zq::addSideButton(this, "Btn_enter1", 10440, 2400);
 
     bindKey(QStringLiteral("IbCuit"), &IbCuit);
     bindKey(QStringLiteral("DJMAno"), &DJMAno);
@@ -187,7 +187,7 @@ int16_t TIBDJACT::ZQObjDsp(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMe
 
 void TIBDJACT::loadPictures() {
     TransactionForm::loadPictures();
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }
 
 void TIBDJACT::startEvent() {

@@ -1,7 +1,7 @@
 #include "declarations/creation/wnuesec.h"
 
 #include "declarations/creation/newsequence.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/helpers.h"
 #include "runtime/forms/transaction_controls.h"
@@ -23,14 +23,14 @@ const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 QFrame* area(QWidget* parent, const char* name, const QRect& twipsRect, const QColor& colour, const QColor& border) {
     auto* f = new QFrame(parent);
     f->setObjectName(QString::fromLatin1(name));
-    f->setGeometry(reference::pixelRect(twipsRect));
+    f->setGeometry(zq::pixelRect(twipsRect));
     f->setStyleSheet(QStringLiteral("QFrame#%1 { background-color: %2; border: 1px solid %3; }")
                          .arg(QString::fromLatin1(name), colour.name(), border.name()));
     return f;
 }
 
 QLabel* addCaption(QWidget* parent, const char* name, const QString& text, const QRect& r) {
-    QLabel* l = reference::addLabel(parent, name, text, r);
+    QLabel* l = zq::addLabel(parent, name, text, r);
     // MS Sans Serif 8.25 bold, as the reports map it.
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPointSizeF(8.25);
@@ -41,7 +41,7 @@ QLabel* addCaption(QWidget* parent, const char* name, const QString& text, const
 }
 
 QLineEdit* shownBox(QWidget* parent, const char* name, const QRect& r, int length, Qt::Alignment a) {
-    QLineEdit* b = reference::addBox(parent, name, r, a, length);
+    QLineEdit* b = zq::addBox(parent, name, r, a, length);
     b->setFont(QFont(QStringLiteral("Courier New"), 9));
     b->setReadOnly(true);
     return b;
@@ -52,11 +52,11 @@ QLineEdit* shownBox(QWidget* parent, const char* name, const QRect& r, int lengt
 WNUESEC::WNUESEC() : WorkPanel(QStringLiteral("WNUESEC"), 9765, 3945) {
     setWindowTitle(QStringLiteral("Nueva Secuencia"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this);
-    background_->setGeometry(reference::pixelRect({0, 30, 9765, 3915}));
+    background_ = zq::addBackground(this);
+    background_->setGeometry(zq::pixelRect({0, 30, 9765, 3915}));
     area(this, "fraCampos", {150, 150, 8715, 3630}, QColor(0xC0, 0xC0, 0xC0), Qt::blue);
     area(this, "fraBotones", {8925, 150, 780, 3630}, QColor(0xC3, 0xC3, 0xC3), Qt::blue);
-    btnGrabar_ = reference::addButton(this, "Btn_grabar", {9015, 225, 615, 615});
+    btnGrabar_ = zq::addButton(this, "Btn_grabar", {9015, 225, 615, 615});
 
     addCaption(this, "lblContribuyente", QStringLiteral("Contribuyente"), {480, 330, 1260, 255});
     edtCuit_ = shownBox(this, "edtZQVIbcuit", {1770, 270, 1515, 315}, 13, kRight);
@@ -74,7 +74,7 @@ WNUESEC::WNUESEC() : WorkPanel(QStringLiteral("WNUESEC"), 9765, 3945) {
     auto addCheck = [&](int i, int left, int top, int captionLeft, int captionWidth) {
         auto* c = new QCheckBox(this);
         c->setObjectName(QString::fromLatin1(names[i]));
-        c->setGeometry(reference::pixelRect({left, top, 315, 240}));
+        c->setGeometry(zq::pixelRect({left, top, 315, 240}));
         c->installEventFilter(this);
         QLabel* l = addCaption(this, (std::string("lbl") + names[i]).c_str(), captions[i], {captionLeft, top + 15, captionWidth, 255});
         l->setBuddy(c);
@@ -85,7 +85,7 @@ WNUESEC::WNUESEC() : WorkPanel(QStringLiteral("WNUESEC"), 9765, 3945) {
     // The period of the selected sequence in its black frame.
     auto* period = new QFrame(this);
     period->setObjectName(QStringLiteral("fraPeriodo"));
-    period->setGeometry(reference::pixelRect({4725, 1005, 3975, 450}));
+    period->setGeometry(zq::pixelRect({4725, 1005, 3975, 450}));
     period->setFrameShape(QFrame::Box);
     addCaption(this, "lblPeriodo", QStringLiteral("Periodo"), {4845, 1095, 900, 255});
     edtMes_ = shownBox(this, "edtZQVDjmmes", {5790, 1065, 360, 315}, 2, kRight);
@@ -97,7 +97,7 @@ WNUESEC::WNUESEC() : WorkPanel(QStringLiteral("WNUESEC"), 9765, 3945) {
     addCheck(1, 480, 1245, 855, 3900);
     auto* kinds = new QFrame(this);
     kinds->setObjectName(QStringLiteral("fraTipos"));
-    kinds->setGeometry(reference::pixelRect({3195, 1665, 3045, 1965}));
+    kinds->setGeometry(zq::pixelRect({3195, 1665, 3045, 1965}));
     kinds->setFrameShape(QFrame::Box);
     const int tops[5] = {1830, 2190, 2550, 2910, 3270};
     for (int i = 2; i < 7; ++i) addCheck(i, 3585, tops[i - 2], 4050, 2100);
@@ -125,8 +125,8 @@ void WNUESEC::zq_Init_all() { options.fill(0); }
 
 void WNUESEC::loadPictures() {
     setPicture(btnGrabar_, QStringLiteral(".\\Grabar.jpg"));
-    reference::loadBackground(background_, this);
-    background_->setGeometry(reference::pixelRect({0, 30, 9765, 3915}));
+    zq::loadBackground(background_, this);
+    background_->setGeometry(zq::pixelRect({0, 30, 9765, 3915}));
 }
 
 void WNUESEC::startStep() {

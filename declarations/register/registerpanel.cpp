@@ -1,6 +1,6 @@
 #include "declarations/register/registerpanel.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/db/count.h"
 #include "runtime/tempdb/tempdb.h"
 #include "runtime/errors/handleerror.h"
@@ -53,7 +53,7 @@ bool isPresented(const Value& mark) { return !mark.isNull() && trimmedRight(mark
 
 // The subfile's fields with the grid's captions and pictures.
 std::vector<zq::GridColumn> columns(const Layout& l) {
-    using reference::gridColumn;
+    using zq::gridColumn;
     namespace fc = zq::fieldcode;
     std::vector<zq::GridColumn> c{
         gridColumn("DJMMarc1", fc::Text, 1, {}),
@@ -84,14 +84,14 @@ std::vector<zq::GridColumn> columns(const Layout& l) {
 bool isShownColumn(int c) { return c == ColMark || c == ColRegistro || (c >= ColExenta && c <= ColDepTotal); }
 
 QLabel* label(QWidget* form, const Layout::Control& c, const QString& text) {
-    QLabel* l = reference::addLabel(form, c.name, text, twipsOf(c.place));
+    QLabel* l = zq::addLabel(form, c.name, text, twipsOf(c.place));
     taxpayers::setLabelFont(l);
     l->setAttribute(Qt::WA_TranslucentBackground);
     return l;
 }
 
 QLineEdit* box(QWidget* form, const Layout::Control& c, int maxLength, bool locked) {
-    QLineEdit* b = reference::addBox(form, c.name, twipsOf(c.place), Qt::AlignRight | Qt::AlignVCenter,
+    QLineEdit* b = zq::addBox(form, c.name, twipsOf(c.place), Qt::AlignRight | Qt::AlignVCenter,
                                      locked ? 0 : maxLength);
     b->setFont(taxpayers::boxFont());
     if (locked) {
@@ -115,7 +115,7 @@ RegisterPanel::RegisterPanel(const Layout& layout)
     : WorkPanel(QString::fromLatin1(layout.form), 819 * 15, 379 * 15), layout_(layout) {
     setWindowTitle(layout_.caption);
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
-    background_ = reference::addBackground(this, "imgFondo");
+    background_ = zq::addBackground(this, "imgFondo");
     shapes_.push_back(taxpayers::addShape(this, "Shape1", twipsOf(layout_.frameTaxpayer), "#00000000", "#000000"));
     shapes_.push_back(taxpayers::addShape(this, "Shape2", twipsOf(layout_.panelGrid), "#c0c0ff", "#0000ff"));
     shapes_.push_back(taxpayers::addShape(this, "Shape3", twipsOf(layout_.columnButtons), "#c3c3c3", "#0000ff"));
@@ -164,7 +164,7 @@ RegisterPanel::RegisterPanel(const Layout& layout)
     noPres_ = box(this, layout_.noPres, 3, true);
 
     auto button = [this](const Layout::Control& c) {
-        return reference::addButton(this, c.name, twipsOf(c.place));
+        return zq::addButton(this, c.name, twipsOf(c.place));
     };
     nuevo_ = button(layout_.nuevo);
     rectificativa_ = button(layout_.rectificativa);
@@ -222,7 +222,7 @@ void RegisterPanel::loadPictures() {
     setPicture(presentadas_, QString::fromLatin1(layout_.presentadasPicture));
     setPicture(refresh_, QStringLiteral(".\\Refrescar1.jpg"));
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
     for (auto it = shapes_.rbegin(); it != shapes_.rend(); ++it) (*it)->lower();
     background_->lower();
 }

@@ -1,7 +1,7 @@
 #include "declarations/settlement/settlementpanel.h"
 
 #include "declarations/creation/minimums.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/fieldbox.h"
 #include "runtime/forms/helpers.h"
@@ -35,7 +35,7 @@ enum Col { ColCod, ColDes, ColImp, ColAlic, ColImpDet, ColUni, ColActiv, ColNro,
            ColExen, ColHasAno, ColDesAno };
 
 QLabel* addCaption(QWidget* parent, const char* name, const QString& text, const QRect& r, bool bold) {
-    QLabel* l = reference::addLabel(parent, name, text, r);
+    QLabel* l = zq::addLabel(parent, name, text, r);
     QFont f = l->font();
     f.setBold(bold);
     l->setFont(f);
@@ -57,7 +57,7 @@ void fitLinesToHeight(QLabel* l) {
 
 QLineEdit* box(zq::ZqForm* form, const char* name, const QRect& r, zq::BoxKind kind, bool locked,
                Qt::Alignment a = kRight) {
-    QLineEdit* b = reference::addBox(form, name, r, a);
+    QLineEdit* b = zq::addBox(form, name, r, a);
     b->setReadOnly(locked);
     zq::FieldBox::attach(form, b, kind);
     return b;
@@ -86,7 +86,7 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
                                  const Layout& layout)
     : WorkPanel(name, widthTwips, heightTwips), layout_(layout) {
     setWindowTitle(title);
-    background_ = reference::addBackground(this);
+    background_ = zq::addBackground(this);
     using zq::BoxKind;
     const bool bold = true, boldHeader = layout.boldHeader;
     addCaption(this, "lblContribuyente", QStringLiteral("Contribuyente"), {120, 165, 1530, 255}, boldHeader);
@@ -107,7 +107,7 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
     addCaption(this, "lblVencimiento", QStringLiteral("Vencimiento"), {3600, 555, 1350, 255}, boldHeader);
     edtFecven_ = box(this, "edtZQVFecven", {4995, 510, 1365, 315}, BoxKind::Date, true);
 
-    using reference::gridColumn;
+    using zq::gridColumn;
     namespace fc = zq::fieldcode;
     std::vector<zq::GridColumn> columns{gridColumn("ActCod", fc::Long, 0, QStringLiteral("Codigo"), QStringLiteral("#####0;-####0")),
              gridColumn("ActDes", fc::Text, 254, QStringLiteral("Descripcion")),
@@ -148,14 +148,14 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
     auto* frame = new QFrame(this);
     frame->setObjectName(QStringLiteral("fraDDJJ"));
     frame->setFrameShape(QFrame::Box);
-    frame->setGeometry(reference::pixelRect({120, 3420, 3600, 1080}));
+    frame->setGeometry(zq::pixelRect({120, 3420, 3600, 1080}));
     addCaption(this, "lblDDJJ", QStringLiteral("DDJJ"), {240, 3480, 900, 255}, bold);
     optSolo_ = new QRadioButton(QStringLiteral("Solo Presentación"), this);
     optSolo_->setObjectName(QStringLiteral("radZQVDeposita"));
-    optSolo_->setGeometry(reference::pixelRect({240, 3780, 3300, 285}));
+    optSolo_->setGeometry(zq::pixelRect({240, 3780, 3300, 285}));
     optPaga_ = new QRadioButton(QStringLiteral("Presenta y Paga"), this);
     optPaga_->setObjectName(QStringLiteral("radZQVDeposita"));
-    optPaga_->setGeometry(reference::pixelRect({240, 4110, 3300, 285}));
+    optPaga_->setGeometry(zq::pixelRect({240, 4110, 3300, 285}));
     lblFecPres_ = addCaption(this, "lblFechaPresentacion", QStringLiteral("Fecha Presentacion"), {120, 4665, 2280, 255}, bold);
     lblFecPago_ = addCaption(this, "lblFechaPago", QStringLiteral("Fecha de Pago"), {120, 4665, 2280, 255}, bold);
     edtFecpago_ = box(this, "edtZQVDjmfecpago", {2430, 4620, 1365, 315}, BoxKind::Date, false);
@@ -168,7 +168,7 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
     for (int i = 0; i < kBoxes; ++i) {
         const DeductionBox& d = kDeductionBoxes[i];
         const int top = 3780 + 360 * i;
-        QLineEdit* b = reference::addBox(this, d.name, {4980, top, 2715, 315}, Qt::AlignLeft | Qt::AlignVCenter);
+        QLineEdit* b = zq::addBox(this, d.name, {4980, top, 2715, 315}, Qt::AlignLeft | Qt::AlignVCenter);
         b->setText(QString::fromUtf8(d.text));
         b->setToolTip(i == Bancaria && !layout.bankTip.isEmpty() ? layout.bankTip : QString::fromUtf8(d.tip));
         QFont f = b->font();
@@ -193,14 +193,14 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
     edtDepTotal_ = box(this, "edtZQA45", {7800, 7020, 1950, 315}, BoxKind::Numeric, true);
 
     // The column of buttons.
-    btnModifica_ = reference::addSideButton(this, "Btnmodifica", 10035, 975);
-    btnContinua_ = reference::addSideButton(this, "Btncontinua", 10035, 1590);
-    btnCancel1_ = reference::addSideButton(this, layout.upperCancel, 10035, 2205);
+    btnModifica_ = zq::addSideButton(this, "Btnmodifica", 10035, 975);
+    btnContinua_ = zq::addSideButton(this, "Btncontinua", 10035, 1590);
+    btnCancel1_ = zq::addSideButton(this, layout.upperCancel, 10035, 2205);
     auto* word = new QLabel(QStringLiteral("D\ne\nt\ne\nr\nm\ni\nn\na\nc\ni\nó\nn"), this);
     word->setObjectName(QStringLiteral("lblDeterminacion"));
     word->setAlignment(Qt::AlignCenter);
     word->setFrameShape(QFrame::Box);
-    word->setGeometry(reference::pixelRect({10035, 3420, 615, 2640}));
+    word->setGeometry(zq::pixelRect({10035, 3420, 615, 2640}));
     fitLinesToHeight(word);
     // The picture of the word over the label (the label shows when the picture is missing).
     wordPicture_ = new QLabel(this);
@@ -211,9 +211,9 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
     logo_ = new QLabel(this);
     logo_->setObjectName(QStringLiteral("imgLogo"));
     logo_->setScaledContents(true);
-    logo_->setGeometry(reference::pixelRect({480, 5550, 2175, 1920}));
-    btnRefresh1_ = reference::addSideButton(this, "Btn_refresh1", 10035, 6165);
-    btnCancel_ = reference::addSideButton(this, "Btn_cancel", 10035, 6780);
+    logo_->setGeometry(zq::pixelRect({480, 5550, 2175, 1920}));
+    btnRefresh1_ = zq::addSideButton(this, "Btn_refresh1", 10035, 6165);
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 10035, 6780);
 
     connect(edtFecpago_, &QLineEdit::editingFinished, this, [this] {
         if (isLoaded() && !isStarting() && settling_) guarded([this] { dateBoxLeft(); });
@@ -249,7 +249,7 @@ void SettlementPanel::loadPictures() {
     setPicture(btnCancel_, QStringLiteral(".\\Cancelar2.bmp"));
     setPicture(wordPicture_, QStringLiteral(".\\DETERMINACION.jpg"));
     setPicture(logo_, QStringLiteral(".\\Zozu-R.azo"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
 }
 
 void SettlementPanel::openRecordsets() {
@@ -272,14 +272,14 @@ void SettlementPanel::openRecordsets() {
         return code == 0 ? QStringLiteral("Gravada") : code == 2 ? QStringLiteral("Exenta") : QString();
     });
     for (int c = ColActiv; c < grid().model->columnCount(); ++c) grid().view->setColumnHidden(c, true);
-    reference::setUpList(grid().view, false);
+    zq::setUpList(grid().view, false);
     // The numbers at their widths; the description takes the rest, the widest column.
     zq::SubfileGrid* view = grid().view;
-    reference::fitColumn(view, ColCod, QStringLiteral("000000"));
-    for (int c : {ColImp, ColImpDet}) reference::fitColumn(view, c, QStringLiteral("00000000.00"));
-    reference::fitColumn(view, ColAlic, QStringLiteral("00.00"));
-    reference::fitColumn(view, ColUni, QStringLiteral("0000"));
-    reference::fillWithColumn(view, ColDes);
+    zq::fitColumn(view, ColCod, QStringLiteral("000000"));
+    for (int c : {ColImp, ColImpDet}) zq::fitColumn(view, c, QStringLiteral("00000000.00"));
+    zq::fitColumn(view, ColAlic, QStringLiteral("00.00"));
+    zq::fitColumn(view, ColUni, QStringLiteral("0000"));
+    zq::fillWithColumn(view, ColDes);
     grid().view->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 

@@ -8,7 +8,7 @@
 #include "declarations/settlement/minimum.h"
 #include "declarations/settlement/steps.h"
 #include "reference/duedates.h"
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -34,7 +34,7 @@ WFRM02::WFRM02(const QString& name, bool rectifying)
                        QStringLiteral("Click para Detalle de Recaudaciçon Bancaria"), false}),
       rectifying_(rectifying) {
     setWindowStyle({.border = zq::Border::Sizable, .minButton = false, .maxButton = false, .controlBox = false});
-    btnRefresh_ = reference::addSideButton(this, "Btn_refresh", 10035, 7395, QStringLiteral("Actualiza valores en pantalla"));
+    btnRefresh_ = zq::addSideButton(this, "Btn_refresh", 10035, 7395, QStringLiteral("Actualiza valores en pantalla"));
     connect(edtMinimo_, &QLineEdit::editingFinished, this, [this] {
         if (isLoaded() && !isStarting() && settling_) guarded([this] { minimoLeft(); });
     });

@@ -1,6 +1,6 @@
 #include "output/file/header.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/format/dates.h"
 #include "runtime/format/numbers.h"
 
@@ -48,12 +48,12 @@ HeaderBoxes::HeaderBoxes(QWidget* form, const std::array<HeaderPlace, HeaderFiel
         const QRect& p = places[f].place;
         const bool left = f <= HFecPago;
         const int labelLeft = left ? leftLabels : rightLabels;
-        QLabel* l = reference::addLabel(form, "", QString::fromUtf8(kLabels[f]),
+        QLabel* l = zq::addLabel(form, "", QString::fromUtf8(kLabels[f]),
                                         QRect(labelLeft, p.y(), p.x() - labelLeft - 30, p.height()));
         l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(places[f].box));
         l->setFont(font);
         l->setAttribute(Qt::WA_TranslucentBackground);
-        QLineEdit* b = reference::addBox(form, places[f].box, p,
+        QLineEdit* b = zq::addBox(form, places[f].box, p,
                                          f == HFecPago ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter,
                                          f == HFecPago ? 10 : 11);
         b->setFont(font);

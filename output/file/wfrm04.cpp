@@ -1,6 +1,6 @@
 #include "output/file/wfrm04.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/combo/keyedlistmodel.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/numbers.h"
@@ -44,20 +44,20 @@ const std::array<HeaderPlace, HeaderFieldCount> kBoxes{{
 }};
 
 QLabel* label(QWidget* form, const char* name, const QString& text, int x, int y) {
-    QLabel* l = reference::addLabel(form, name, text, {x, y, 15, 195});
+    QLabel* l = zq::addLabel(form, name, text, {x, y, 15, 195});
     taxpayers::setLabelFont(l);
     l->setAttribute(Qt::WA_TranslucentBackground);
     return l;
 }
 
 QLineEdit* periodBox(QWidget* parent, const char* name, const QRect& twips, int maxLength) {
-    QLineEdit* b = reference::addBox(parent, name, twips, Qt::AlignRight | Qt::AlignVCenter, maxLength);
+    QLineEdit* b = zq::addBox(parent, name, twips, Qt::AlignRight | Qt::AlignVCenter, maxLength);
     b->setFont(taxpayers::boxFont());
     return b;
 }
 
 std::vector<zq::GridColumn> columns() {
-    using reference::gridColumn;
+    using zq::gridColumn;
     namespace fc = zq::fieldcode;
     return {gridColumn("Periodo", fc::Text, 12, QStringLiteral("Periodo")),
             gridColumn("DJMDepTotal", fc::Currency, 11, QStringLiteral("Total a Depositar"), kAmount),
@@ -76,7 +76,7 @@ QString WFRM04::periodText(int16_t year, int16_t month, int16_t seq) {
 WFRM04::WFRM04() : WorkPanel(QStringLiteral("WFRM04"), 10185, 6105) {
     setWindowTitle(QStringLiteral("Generación de DDJJ"));
     setWindowStyle({zq::Border::FixedSingle, false, false, true});
-    background_ = reference::addBackground(this, "bmp2");
+    background_ = zq::addBackground(this, "bmp2");
     shapes_.push_back(taxpayers::addShape(this, "Shape1", {165, 1110, 6000, 3990}, "#c0c0ff", "#99b4d1"));
     shapes_.push_back(taxpayers::addShape(this, "Shape2", {6465, 120, 3495, 4980}, "#c0c0ff", "#99b4d1"));
     shapes_.push_back(taxpayers::addShape(this, "Shape3", {135, 5235, 9840, 810}, "#c3c3c3", "#0000ff"));
@@ -88,7 +88,7 @@ WFRM04::WFRM04() : WorkPanel(QStringLiteral("WFRM04"), 10185, 6105) {
     label(this, "lbl1", QStringLiteral("Contribuyente"), 180, 195);
     combo_ = new QComboBox(this);
     combo_->setObjectName(QStringLiteral("dynZQVIbcuit"));
-    combo_->setGeometry(reference::pixelRect({1455, 90, 4725, 315}));
+    combo_->setGeometry(zq::pixelRect({1455, 90, 4725, 315}));
     combo_->setFont(taxpayers::boxFont());
     names_ = new zq::KeyedListModel(combo_);
     combo_->setModel(names_);
@@ -107,7 +107,7 @@ WFRM04::WFRM04() : WorkPanel(QStringLiteral("WFRM04"), 10185, 6105) {
 
     auto* period = new QFrame(this);
     period->setObjectName(QStringLiteral("fraPeriodo"));
-    period->setGeometry(reference::pixelRect({2490, 555, 3675, 525}));
+    period->setGeometry(zq::pixelRect({2490, 555, 3675, 525}));
     period->setFrameShape(QFrame::Box);
     label(period, "lbl3", QStringLiteral("Periodo"), 90, 195);
     mes_ = periodBox(period, "edtZQVDjmmes", {765, 135, 360, 315}, 2);
@@ -125,7 +125,7 @@ WFRM04::WFRM04() : WorkPanel(QStringLiteral("WFRM04"), 10185, 6105) {
     }
     connect(sec_, &QLineEdit::textEdited, this, [this] { QTimer::singleShot(0, sec_, [this] { sec_->selectAll(); }); });
 
-    buscar_ = reference::addButton(this, "Btnbuscar", {5490, 630, 450, 450});
+    buscar_ = zq::addButton(this, "Btnbuscar", {5490, 630, 450, 450});
     label(this, "lbl6", QStringLiteral("Detalle de la Declaración Jurada"), 360, 1170);
     QLabel* shadow = label(this, "lbl8", QStringLiteral("Detalle de DDJJ Generadas"), 6960, 315);
     shadow->setStyleSheet(QStringLiteral("QLabel { color: #808080; }"));
@@ -138,16 +138,16 @@ WFRM04::WFRM04() : WorkPanel(QStringLiteral("WFRM04"), 10185, 6105) {
                        },
                        [this] { return !list_.isOpen() || list_.eof() || !list_.matchesPrefix({Value(cuit_)}); },
                        [this] { return loadRow(); }, [this] { list_.moveNext(); }});
-    reference::setUpList(g.view, false);
+    zq::setUpList(g.view, false);
     g.helpTopic = QStringLiteral("HLP_WFrm04.htm");
     g.helpColumns = {ColPeriodo};
     connect(g.view, &zq::SubfileGrid::headerClicked, this, [this] { grid().model->loadAll(); });
 
-    print_ = reference::addButton(this, "Btn_enter", {270, 5340, 645, 645});
-    file_ = reference::addButton(this, "Btn_refresh", {1080, 5340, 645, 645});
-    document_ = reference::addButton(this, "Btn_enter1", {1890, 5340, 645, 645});
-    cancel_ = reference::addButton(this, "Btn_cancel", {2685, 5340, 645, 645});
-    select_ = reference::addButton(this, "Btn_refresh1", {7950, 5340, 645, 645});
+    print_ = zq::addButton(this, "Btn_enter", {270, 5340, 645, 645});
+    file_ = zq::addButton(this, "Btn_refresh", {1080, 5340, 645, 645});
+    document_ = zq::addButton(this, "Btn_enter1", {1890, 5340, 645, 645});
+    cancel_ = zq::addButton(this, "Btn_cancel", {2685, 5340, 645, 645});
+    select_ = zq::addButton(this, "Btn_refresh1", {7950, 5340, 645, 645});
     onClick(buscar_, [this] { U11V4S2(); });
     onClick(print_, [this] { U12V4S2(); });
     onClick(file_, [this] { U13V4S2(); });
@@ -157,7 +157,7 @@ WFRM04::WFRM04() : WorkPanel(QStringLiteral("WFRM04"), 10185, 6105) {
 
     logo_ = new QLabel(this);
     logo_->setObjectName(QStringLiteral("bmp56"));
-    logo_->setGeometry(reference::pixelRect({450, 2370, 2175, 1920}));
+    logo_->setGeometry(zq::pixelRect({450, 2370, 2175, 1920}));
     logo_->setScaledContents(true);
     boxes_ = std::make_unique<HeaderBoxes>(this, kBoxes, 435, 3075);
 }
@@ -183,7 +183,7 @@ void WFRM04::loadPictures() {
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
     setPicture(select_, QStringLiteral(".\\Seleccionar.jpg"));
     setPicture(logo_, QStringLiteral(".\\Zozu-R.azo"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
     for (auto it = shapes_.rbegin(); it != shapes_.rend(); ++it) (*it)->lower();
     background_->lower();
 }

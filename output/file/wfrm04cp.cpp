@@ -1,6 +1,6 @@
 #include "output/file/wfrm04cp.h"
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/combo/keyedlistmodel.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/numbers.h"
@@ -40,14 +40,14 @@ const std::array<HeaderPlace, HeaderFieldCount> kBoxes{{
 }};
 
 QLabel* label(QWidget* form, const char* name, const QString& text, int x, int y) {
-    QLabel* l = reference::addLabel(form, name, text, {x, y, 15, 195});
+    QLabel* l = zq::addLabel(form, name, text, {x, y, 15, 195});
     taxpayers::setLabelFont(l);
     l->setAttribute(Qt::WA_TranslucentBackground);
     return l;
 }
 
 QLineEdit* lockedBox(QWidget* parent, const char* name, const QRect& twips, int maxLength) {
-    QLineEdit* b = reference::addBox(parent, name, twips, Qt::AlignRight | Qt::AlignVCenter, maxLength);
+    QLineEdit* b = zq::addBox(parent, name, twips, Qt::AlignRight | Qt::AlignVCenter, maxLength);
     b->setFont(taxpayers::boxFont());
     b->setReadOnly(true);
     b->setFocusPolicy(Qt::NoFocus);
@@ -55,7 +55,7 @@ QLineEdit* lockedBox(QWidget* parent, const char* name, const QRect& twips, int 
 }
 
 std::vector<zq::GridColumn> columns() {
-    using reference::gridColumn;
+    using zq::gridColumn;
     namespace fc = zq::fieldcode;
     return {gridColumn("ActCod", fc::Long, 6, QStringLiteral("Codigo"), QStringLiteral("#####0;-####0")),
             gridColumn("ActDes", fc::Text, 254, QStringLiteral("Descripcion")),
@@ -68,7 +68,7 @@ std::vector<zq::GridColumn> columns() {
 WFRM04CP::WFRM04CP() : WorkPanel(QStringLiteral("WFRM04CP"), 6960, 6165) {
     setWindowTitle(QStringLiteral("Generación de DDJJ"));
     setWindowStyle({zq::Border::FixedSingle, false, false, true});
-    background_ = reference::addBackground(this, "bmp2");
+    background_ = zq::addBackground(this, "bmp2");
     shapes_.push_back(taxpayers::addShape(this, "Shape1", {90, 1155, 5925, 4875}, "#c0c0ff", "#99b4d1"));
     shapes_.push_back(taxpayers::addShape(this, "Shape2", {6090, 1155, 780, 4875}, "#c3c3c3", "#0000ff"));
     for (QRect r : {QRect(150, 2490, 2475, 735), QRect(2595, 2490, 3315, 3465), QRect(165, 3345, 2325, 2100),
@@ -80,7 +80,7 @@ WFRM04CP::WFRM04CP() : WorkPanel(QStringLiteral("WFRM04CP"), 6960, 6165) {
     label(this, "lbl1", QStringLiteral("Contribuyente"), 180, 285);
     combo_ = new QComboBox(this);
     combo_->setObjectName(QStringLiteral("dynZQVIbcuit"));
-    combo_->setGeometry(reference::pixelRect({1455, 180, 4305, 315}));
+    combo_->setGeometry(zq::pixelRect({1455, 180, 4305, 315}));
     combo_->setFont(taxpayers::boxFont());
     names_ = new zq::KeyedListModel(combo_);
     combo_->setModel(names_);
@@ -94,7 +94,7 @@ WFRM04CP::WFRM04CP() : WorkPanel(QStringLiteral("WFRM04CP"), 6960, 6165) {
 
     auto* period = new QFrame(this);
     period->setObjectName(QStringLiteral("fraPeriodo"));
-    period->setGeometry(reference::pixelRect({2445, 555, 3300, 525}));
+    period->setGeometry(zq::pixelRect({2445, 555, 3300, 525}));
     period->setFrameShape(QFrame::Box);
     label(period, "lbl3", QStringLiteral("Periodo"), 90, 195);
     mes_ = lockedBox(period, "edtZQVDjmmes", {765, 135, 360, 315}, 2);
@@ -117,12 +117,12 @@ WFRM04CP::WFRM04CP() : WorkPanel(QStringLiteral("WFRM04CP"), 6960, 6165) {
                            return !ibdjact_.isOpen() || ibdjact_.eof() || !ibdjact_.matchesPrefix(k);
                        },
                        [this] { return loadRow(); }, [this] { ibdjact_.moveNext(); }});
-    reference::setUpList(g.view, false);
+    zq::setUpList(g.view, false);
 
-    print_ = reference::addButton(this, "Btn_enter", {6165, 1230, 645, 645});
-    file_ = reference::addButton(this, "Btn_refresh", {6165, 1950, 645, 645});
-    document_ = reference::addButton(this, "Btn_enter1", {6165, 2670, 645, 645});
-    cancel_ = reference::addButton(this, "Btn_cancel", {6165, 3405, 645, 645});
+    print_ = zq::addButton(this, "Btn_enter", {6165, 1230, 645, 645});
+    file_ = zq::addButton(this, "Btn_refresh", {6165, 1950, 645, 645});
+    document_ = zq::addButton(this, "Btn_enter1", {6165, 2670, 645, 645});
+    cancel_ = zq::addButton(this, "Btn_cancel", {6165, 3405, 645, 645});
     onClick(print_, [this] { U11V4T2(); });
     onClick(file_, [this] { U12V4T2(); });
     onClick(document_, [this] { U13V4T2(); });
@@ -130,7 +130,7 @@ WFRM04CP::WFRM04CP() : WorkPanel(QStringLiteral("WFRM04CP"), 6960, 6165) {
 
     logo_ = new QLabel(this);
     logo_->setObjectName(QStringLiteral("bmp58"));
-    logo_->setGeometry(reference::pixelRect({225, 3420, 2175, 1920}));
+    logo_->setGeometry(zq::pixelRect({225, 3420, 2175, 1920}));
     logo_->setScaledContents(true);
     boxes_ = std::make_unique<HeaderBoxes>(this, kBoxes, 210, 2790);
 }
@@ -168,7 +168,7 @@ void WFRM04CP::loadPictures() {
     setPicture(document_, QStringLiteral(".\\Documento.bmp"));
     setPicture(cancel_, QStringLiteral(".\\Cancelar2.bmp"));
     setPicture(logo_, QStringLiteral(".\\Zozu-R.azo"));
-    reference::loadBackground(background_, this);
+    zq::loadBackground(background_, this);
     for (auto it = shapes_.rbegin(); it != shapes_.rend(); ++it) (*it)->lower();
     background_->lower();
 }

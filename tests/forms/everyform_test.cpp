@@ -6,7 +6,7 @@
 // over another. A form registered later is looked at without being added
 // anywhere, and fails until it has a line in the frame table.
 
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/core/paths.h"
 #include "runtime/db/database.h"
 #include "runtime/forms/appcontext.h"
@@ -538,9 +538,9 @@ TEST(GridColumns, NameColumnFillsAndShowsWhole) {
     view.setModel(&model);
     view.resize(400, 200);
     view.show();
-    reference::fitColumn(&view, 0, QStringLiteral("00-00000000-0"));
-    reference::fitColumn(&view, 2, QStringLiteral("00/00/0000"));
-    reference::fillWithColumn(&view, 1);
+    zq::fitColumn(&view, 0, QStringLiteral("00-00000000-0"));
+    zq::fitColumn(&view, 2, QStringLiteral("00/00/0000"));
+    zq::fillWithColumn(&view, 1);
     QCoreApplication::processEvents();
     const int others = view.columnWidth(0) + view.columnWidth(2);
     EXPECT_EQ(view.columnWidth(1), view.viewport()->width() - others);

@@ -1,4 +1,4 @@
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "tests/support/formtest.h"
 
@@ -16,13 +16,13 @@ namespace {
 // along the right edge with its buttons where they were placed.
 TEST(PanelParts, BackgroundAndButtonStripFollowTheFormsSize) {
     QWidget form;
-    QLabel* background = reference::addBackground(&form, "bmp3");
-    reference::ButtonStrip strip = reference::addButtonStrip(&form, "Btn_actual", "Btn_cancel", 1740);
+    QLabel* background = zq::addBackground(&form, "bmp3");
+    zq::ButtonStrip strip = zq::addButtonStrip(&form, "Btn_actual", "Btn_cancel", 1740);
     form.resize(600, 300);
     form.show();
     zqtest::pump();
     EXPECT_EQ(background->objectName(), "bmp3");
-    const int w = twips(reference::kStripTwips);
+    const int w = twips(zq::kStripTwips);
     for (QSize size : {QSize(600, 300), QSize(900, 450), QSize(400, 200)}) {
         form.resize(size);
         zqtest::pump();

@@ -1,4 +1,4 @@
-#include "reference/panelparts.h"
+#include "runtime/forms/panelparts.h"
 
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/zqform.h"
@@ -18,7 +18,7 @@
 
 using zq::twips;
 
-namespace reference {
+namespace zq {
 
 namespace {
 
@@ -180,4 +180,4 @@ ButtonStrip addButtonStrip(QWidget* form, const char* topName, const char* botto
     return s;
 }
 
-}  // namespace reference
+}  // namespace zq

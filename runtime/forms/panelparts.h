@@ -1,8 +1,10 @@
 #pragma once
-// Parts the reference-data panels and entries share: the background picture
-// stretched over the form, labels, boxes and buttons placed in twips, grid
-// columns, the list grid, and the shaded strip of buttons along the right
-// edge of a sizable panel.
+// The layout helpers every form of the program builds itself with: the
+// background picture stretched over the form, labels, boxes and buttons
+// placed in twips (the forms' own unit, 15 to a pixel), side buttons, grid
+// columns and list grids that fit their captions and texts, and the shaded
+// strip of buttons along the right edge of a sizable panel. A new form lays
+// itself out with these rather than placing widgets by hand.
 
 #include "runtime/grid/subfilegrid.h"
 #include "runtime/grid/subfilemodel.h"
@@ -17,7 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-namespace reference {
+namespace zq {
 
 // The background label of a form (named `name`), behind every control and
 // kept as large as the form; `loadBackground` loads ".\WIN.JPG" into it
@@ -68,4 +70,4 @@ struct ButtonStrip {
 inline constexpr int kStripTwips = 1230;
 ButtonStrip addButtonStrip(QWidget* form, const char* topName, const char* bottomName, int bottomTwips);
 
-}  // namespace reference
+}  // namespace zq
