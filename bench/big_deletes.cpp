@@ -87,17 +87,6 @@ void fill(const QString& path, int retentions, int rows) {
     sqlite3_close(db);
 }
 
-// A fresh copy of the filled file (and nothing of an earlier round's log).
-QString freshCopy(const QString& from, const QString& dir) {
-    const QString to = dir + QStringLiteral("/ROUND.MDB");
-    for (const char* suffix : {"", "-wal", "-shm", ".lck"}) QFile::remove(to + QLatin1String(suffix));
-    if (!QFile::copy(from, to)) {
-        std::fprintf(stderr, "cannot copy the database\n");
-        std::exit(2);
-    }
-    return to;
-}
-
 // The same deletes through the C API: the rows of `prefix` (taxpayer, or
 // taxpayer, year, month and sequence) from each table, in one transaction.
 double cApiDelete(const QString& path, const std::vector<const char*>& tables, const std::vector<long long>& prefix) {
@@ -213,7 +202,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < kRounds; ++r) {
         double total = 0;
         // The declaration.
-        QString path = freshCopy(filled, dir.path());
+        QString path = bench::freshCopy(filled, dir.path());
         zq::app().db = zq::Database::open(path);
         const declarations::reg::DeclarationKey key{bench::cuitOf(1), 2024, 1, 0};
         declarations::reg::DeletionResult result{};
@@ -225,11 +214,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the declaration was not deleted\n");
             return 2;
         }
-        path = freshCopy(filled, dir.path());
+        path = bench::freshCopy(filled, dir.path());
         declaration.plain.push_back(cApiDelete(path, declarationTables, {bench::cuitOf(1).raw(), 2024, 1, 0}));
 
         // The taxpayer.
-        path = freshCopy(filled, dir.path());
+        path = bench::freshCopy(filled, dir.path());
         zq::app().db = zq::Database::open(path);
         zq::Currency cuit = bench::cuitOf(2);
         bool ok = false;
@@ -240,7 +229,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the taxpayer was not deleted\n");
             return 2;
         }
-        path = freshCopy(filled, dir.path());
+        path = bench::freshCopy(filled, dir.path());
         taxpayer.plain.push_back(cApiDelete(path, taxpayerTables, {bench::cuitOf(2).raw()}));
     }
     report("delete a declaration (register's deletion)", declaration);

@@ -78,16 +78,6 @@ void fill(const QString& path, int big, int small) {
     sqlite3_close(db);
 }
 
-QString freshCopy(const QString& from, const QString& dir) {
-    const QString to = dir + QStringLiteral("/ROUND.MDB");
-    for (const char* suffix : {"", "-wal", "-shm", ".lck"}) QFile::remove(to + QLatin1String(suffix));
-    if (!QFile::copy(from, to)) {
-        std::fprintf(stderr, "cannot copy the database\n");
-        std::exit(2);
-    }
-    return to;
-}
-
 // The generation's work for `key`: the lines built and staged with the
 // window turning, then the file written; the number of lines.
 size_t generate(const output::file::DeclarationKey& key, const QString& folder) {
@@ -142,11 +132,11 @@ int main(int argc, char** argv) {
     std::vector<double> fresh, after, gaps;
     size_t bigLines = 0, smallLines = 0;
     for (int r = 0; r < kRounds; ++r) {
-        zq::app().db = zq::Database::open(freshCopy(filled, dir.path()));
+        zq::app().db = zq::Database::open(bench::freshCopy(filled, dir.path()));
         fresh.push_back(timed([&] { smallLines = generate(kSmall, dir.path()); }));
         bench::closeDatabases();
 
-        zq::app().db = zq::Database::open(freshCopy(filled, dir.path()));
+        zq::app().db = zq::Database::open(bench::freshCopy(filled, dir.path()));
         clock.start();
         last = 0;
         longest = 0;

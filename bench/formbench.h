@@ -15,6 +15,7 @@
 #include "schema/maker.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
@@ -36,6 +37,18 @@ public:
 };
 
 inline double ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// A fresh copy of a filled database file as "<dir>/ROUND.MDB" (and nothing
+// of an earlier round's log or locks).
+inline QString freshCopy(const QString& from, const QString& dir) {
+    const QString to = dir + QStringLiteral("/ROUND.MDB");
+    for (const char* suffix : {"", "-wal", "-shm", ".lck"}) QFile::remove(to + QLatin1String(suffix));
+    if (!QFile::copy(from, to)) {
+        std::fprintf(stderr, "cannot copy the database\n");
+        std::exit(2);
+    }
+    return to;
+}
 
 // A database of the schema made as `dir`/ZQ_DATA.MDB and filled by `fill` in
 // one transaction; its path.
