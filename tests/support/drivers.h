@@ -80,13 +80,17 @@ struct Drivers {
         doubleClick(view, cellPoint(view, view->model()->index(row, column)));
     }
 
-    // Gives the box the focus with a click, replaces its text and moves on with Tab.
-    static void type(QLineEdit* box, const QString& text) {
+    // Gives the box the focus with a click and replaces its text by typing.
+    static void replaceText(QLineEdit* box, const QString& text) {
         click(box);
         key(box, Qt::Key_End);
         key(box, Qt::Key_Home, Qt::ShiftModifier);
         key(box, Qt::Key_Delete);
         keys(box, text);
+    }
+    // Replaces the box's text and moves on with Tab.
+    static void type(QLineEdit* box, const QString& text) {
+        replaceText(box, text);
         key(box, Qt::Key_Tab);
     }
     // The named child of the form (a failed expectation when there is none).

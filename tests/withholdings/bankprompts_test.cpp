@@ -82,11 +82,7 @@ protected:
     static QString count(WBANCOS* p) { return child<QLineEdit>(p, "edtZQVXcontt")->text(); }
     static void search(WBANCOS* p, const QString& text) {
         QLineEdit* box = child<QLineEdit>(p, "edtZQVAgnombre2");
-        click(box);
-        key(box, Qt::Key_End);
-        key(box, Qt::Key_Home, Qt::ShiftModifier);
-        key(box, Qt::Key_Delete);
-        keys(box, text);
+        replaceText(box, text);
         key(box, Qt::Key_Return);
     }
     static void selectRow(QTableView* g, int row) {
