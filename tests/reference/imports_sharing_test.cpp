@@ -10,6 +10,7 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/batchrun.h"
 #include "tests/reference/imports_fixture.h"
+#include "tests/support/drivers.h"
 #include "tests/support/helpers.h"
 
 #include <QDialog>
@@ -149,6 +150,7 @@ TEST_F(ImportsTest, DuringAnImportOnlyTheRunningPanelTakesInput) {
     other.layout()->addWidget(save);
     panel.show();
     other.show();
+    save->setFocus();  // Space in the other window would press it
     int ownClicks = 0, saves = 0;
     QObject::connect(own, &QPushButton::clicked, [&] { ++ownClicks; });
     QObject::connect(save, &QPushButton::clicked, [&] {
@@ -163,16 +165,16 @@ TEST_F(ImportsTest, DuringAnImportOnlyTheRunningPanelTakesInput) {
     bool tried = false, dialogAnswered = false;
     reference::ImportResult second;
     zqtest::later([&] {
-        QTest::mouseClick(save, Qt::LeftButton);
-        QTest::keyClick(save, Qt::Key_Space);
-        QTest::mouseClick(own, Qt::LeftButton);
+        zqtest::Drivers::click(save);
+        zqtest::Drivers::key(save, Qt::Key_Space);
+        zqtest::Drivers::click(own);
         // A dialog the batch itself shows (a chooser, a question) still answers.
         QDialog asked;
         auto* answer = new QPushButton("Sí", &asked);
         QObject::connect(answer, &QPushButton::clicked, &asked, &QDialog::accept);
         asked.setModal(true);
         asked.show();
-        QTest::mouseClick(answer, Qt::LeftButton);
+        zqtest::Drivers::click(answer);
         dialogAnswered = asked.result() == QDialog::Accepted;
         second = reference::importReferenceFile(reference::ReferenceFile::DueDates, path);
         tried = true;
@@ -191,7 +193,7 @@ TEST_F(ImportsTest, DuringAnImportOnlyTheRunningPanelTakesInput) {
     EXPECT_EQ(second.message, zq::batchRefusedMessage());
     EXPECT_EQ(rowCount("AGEAUX"), 300);
     // Afterwards the other window works again.
-    QTest::mouseClick(save, Qt::LeftButton);
+    zqtest::Drivers::click(save);
     EXPECT_EQ(saves, 1);
 }
 

@@ -44,12 +44,19 @@ protected:
             WACTIVIDADES* p = FormSlot<WACTIVIDADES>::current();
             ASSERT_TRUE(p);
             test(p);
-            if (p->isLoaded()) QTest::keyClick(p, Qt::Key_Escape);
+            if (p->isLoaded()) escape(p);
         });
         int16_t opt = option;
         WACTIVIDADES::ZQObjDsp(code, opt);
         EXPECT_EQ(opt, option) << "the option comes back unchanged";
         return code;
+    }
+    // Esc, where the focus is, which the query must have. A query Esc left
+    // open is closed all the same (a failure), not waited for.
+    static void escape(WACTIVIDADES* p) {
+        D::key(p, Qt::Key_Escape);
+        EXPECT_FALSE(p->isLoaded()) << "Esc closes the query";
+        if (p->isLoaded()) p->unloadForm();
     }
     static QList<int32_t> codes(WACTIVIDADES* p) {
         QList<int32_t> out;
@@ -247,7 +254,7 @@ TEST_F(ActivityQuery, ReachedThroughTheRegistryWithItsArguments) {
             ASSERT_TRUE(p);
             p->grid().view->setCurrentIndex(p->grid().model->index(1, 0));
             if (c.selects) child<QPushButton>(p, "Btn_seleccionar")->click();
-            else QTest::keyClick(p, Qt::Key_Escape);
+            else escape(p);
         });
         std::vector<Value> args{int32_t(77), c.option};
         openForm("WACTIVIDADES", args);
@@ -276,7 +283,11 @@ TEST_F(ActivityQuery, UpdatePanelOpensBesideAndOutlivesTheQuery) {
         child<QPushButton>(p, "Btn_actual")->click();
         EXPECT_EQ(FormSlot<WACTUALNOMEN>::current(), u);
         EXPECT_TRUE(child<QCheckBox>(u, "chkZQVXactnom")->isChecked());
-        // The query closes first; the update panel goes on.
+        // The query closes first (a click on its list gives it the focus
+        // back from the update panel, then Esc); the update panel goes on.
+        D::clickCell(p->grid().view, 0, 0);
+        escape(p);
+        EXPECT_TRUE(u->isLoaded());
     });
     WACTUALNOMEN* u = FormSlot<WACTUALNOMEN>::current();
     ASSERT_TRUE(u && u->isLoaded());
@@ -298,7 +309,9 @@ TEST_F(ActivityQuery, AfterAnUpdateTheListWaitsForAReload) {
         child<QPushButton>(u, "Btn_actual")->click();
         EXPECT_FALSE(u->isLoaded());
         EXPECT_EQ(p->grid().model->rowCount(), 4) << "the old list until a reload";
-        QTest::keyClick(p->grid().view, Qt::Key_F5);
+        // F5 in the list, clicked first: the update panel had the focus.
+        D::clickCell(p->grid().view, 0, 0);
+        D::key(p->grid().view, Qt::Key_F5);
         ASSERT_EQ(p->grid().model->rowCount(), 5);
         p->grid().view->setCurrentIndex(p->grid().model->index(3, 0));  // in code order
         EXPECT_EQ(text(p, "edtZQVSrubdet"), "VENTA MAYORISTA") << "the new activity with its sub-rubro";

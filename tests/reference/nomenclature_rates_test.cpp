@@ -3,8 +3,10 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
 #include "tests/reference/nomenclature_fixture.h"
+#include "tests/support/drivers.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -110,14 +112,14 @@ TEST_F(RatesPanel, AfterAnUpdateTheGridShowsWhatTheTableHolds) {
 
 TEST_F(RatesPanel, OpensOnceAndClosesOnEscOrCancel) {
     for (bool esc : {false, true}) {
-        WACTUALTASA* p = open();
+        QPointer<WACTUALTASA> p = open();  // deleted once the events after its close have run
         ASSERT_TRUE(p);
         int16_t count = app().objCount;
         EXPECT_EQ(WACTUALTASA::ZQObjDsp(), 0);
         EXPECT_EQ(FormSlot<WACTUALTASA>::current(), p);
         EXPECT_EQ(app().objCount, count);
-        if (esc) QTest::keyClick(p->grid().view, Qt::Key_Escape);
+        if (esc) Drivers::key(p->grid().view, Qt::Key_Escape);
         else child<QPushButton>(p, "Btn_cancel1")->click();
-        EXPECT_FALSE(p->isLoaded());
+        EXPECT_FALSE(p && p->isLoaded());
     }
 }

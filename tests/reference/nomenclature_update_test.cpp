@@ -2,6 +2,7 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
 #include "tests/reference/nomenclature_fixture.h"
+#include "tests/support/drivers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -111,12 +112,14 @@ TEST_F(NomenclatureUpdate, DefaultMenuWithItsActionAndASecondOpenChangesNothing)
 
 TEST_F(NomenclatureUpdate, CancelAndEscCloseWithoutImporting) {
     for (bool esc : {false, true}) {
-        WACTUALNOMEN* u = open();
+        QPointer<WACTUALNOMEN> u = open();  // deleted once the events after its close have run
         ASSERT_TRUE(u);
-        child<QCheckBox>(u, "chkZQVXactrub")->click();
-        if (esc) QTest::keyClick(child<QCheckBox>(u, "chkZQVXactrub"), Qt::Key_Escape);
+        auto* box = child<QCheckBox>(u, "chkZQVXactrub");
+        Drivers::click(box);
+        EXPECT_TRUE(box->isChecked());
+        if (esc) Drivers::key(box, Qt::Key_Escape);
         else child<QPushButton>(u, "Btn_cancel")->click();
-        EXPECT_FALSE(u->isLoaded());
+        EXPECT_FALSE(u && u->isLoaded());
     }
     EXPECT_TRUE(ui.log().empty()) << "no file offered, no message";
 }
@@ -126,7 +129,7 @@ TEST_F(NomenclatureUpdate, EnterInACheckBoxMovesOnWithoutImporting) {
     ASSERT_TRUE(u);
     auto* first = child<QCheckBox>(u, "chkZQVXactrub");
     first->setFocus();
-    QTest::keyClick(first, Qt::Key_Return);
+    Drivers::key(first, Qt::Key_Return);
     pump();
     EXPECT_EQ(QApplication::focusWidget(), child<QCheckBox>(u, "chkZQVXactsub")) << "moved on, as Tab does";
     EXPECT_FALSE(first->isChecked());
