@@ -206,7 +206,7 @@ TEST_F(Panels, CalculatorAndCalendarOnTheBoxes) {
         click(box(p, "edtZQVIbfecinsc"), Qt::RightButton);
         EXPECT_EQ(box(p, "edtZQVIbfecinsc")->text(), "01/01/2030");
         ui.expectMessage("Fecha Incorrecta!");
-        QTest::keyClick(box(p, "edtZQVIbfecinsc"), Qt::Key_Tab);
+        key(box(p, "edtZQVIbfecinsc"), Qt::Key_Tab);
         EXPECT_EQ(box(p, "edtZQVIbfecinsc")->text(), "");
 
         // A right click on a plain text box does nothing (no prompt is scripted).
@@ -257,8 +257,9 @@ TEST_F(Panels, NewTaxpayerDefaultsFromTheListsNuevo) {
             EXPECT_EQ(p->findChild<QLabel*>("lblObligatorios")->text(), "Datos obligatorios");
             EXPECT_EQ(p->findChild<QLabel*>("lblCaracter")->text(), "Carácter:");
             EXPECT_EQ(p->findChild<QLabel*>("lblLey")->text(), "Anexo III Art. 7º ley 3719/92");
-            QTest::keyClick(box(p, "edtZQVIbrazon"), Qt::Key_Escape);
+            focusKey(Qt::Key_Escape);
             EXPECT_FALSE(p->isLoaded());
+            if (p->isLoaded()) p->unloadForm();  // (the list's Nuevo would wait for ever)
         });
         list->callDspMnu("Nuevo");
         list->unloadForm();
@@ -271,7 +272,7 @@ TEST_F(Panels, NewTaxpayerDefaultsFromTheListsNuevo) {
 
 TEST_F(Panels, EscHandsBackModeOneAndTheCallersCuit) {
     auto [mode, c] = withPanel<WDATOS>(1, cuit(30712345612), [&](WDATOS* p) {
-        QTest::keyClick(box(p, "edtZQVIbrazon"), Qt::Key_Escape);
+        focusKey(Qt::Key_Escape);
         EXPECT_FALSE(p->isLoaded());
     });
     EXPECT_EQ(mode, 1);
@@ -293,7 +294,7 @@ TEST_F(Panels, RefreshKeepsEverythingTyped) {
         type(box(p, "edtZQVIbletra"), "B");
         type(box(p, "edtZQVIbfanta"), "la esquina");
         type(box(p, "edtZQVIbcalle"), "mitre", false);  // still in the box
-        QTest::keyClick(box(p, "edtZQVIbcalle"), Qt::Key_F5);
+        key(box(p, "edtZQVIbcalle"), Qt::Key_F5);
         EXPECT_EQ(box(p, "edtZQVIbfanta")->text(), "LA ESQUINA");
         EXPECT_EQ(box(p, "edtZQVIbcalle")->text(), "MITRE");
         EXPECT_EQ(p->values().IbCalle, "MITRE");

@@ -91,7 +91,11 @@ protected:
             ASSERT_TRUE(p && p->isRunning());
             ran = true;
             test(p);
-            if (p->isLoaded()) QTest::keyClick(p, Qt::Key_Escape);
+            if (p->isLoaded()) {
+                focusKey(Qt::Key_Escape);
+                EXPECT_FALSE(p->isLoaded()) << "Esc closes the panel";
+                if (p->isLoaded()) p->unloadForm();  // (else it would wait for ever)
+            }
         });
         std::vector<Value> a{Value(cuit(c))};
         zq::openForm(QStringLiteral("WMUESTRADATOS"), a);
@@ -195,7 +199,7 @@ TEST_F(Deletion, ARowAnotherUserEditsIsWaitedForWithoutBlockingTheirSaves) {
         WMUESTRADATOS* p = zq::FormSlot<WMUESTRADATOS>::current();
         if (ticks == 3) {
             // Esc while the deletion waits does nothing.
-            if (p) QTest::keyClick(p, Qt::Key_Escape);
+            if (p) focusKey(Qt::Key_Escape);
             openMeanwhile = p && p->isLoaded();
             // The other user saves another taxpayer meanwhile.
             try {

@@ -164,9 +164,7 @@ TEST_F(Panels, PostalCodeFindsTheLocalityOrOpensTheSelection) {
 
         // Not found: the selection opens on the typed code; its Cancel hands
         // back what was passed and the page keeps it.
-        later([&] {
-            WLOCALIDAD* w = FormSlot<WLOCALIDAD>::current();
-            ASSERT_TRUE(w);
+        whenRunning<WLOCALIDAD>([&](WLOCALIDAD* w) {
             EXPECT_TRUE(w->findChild<QPushButton*>("Seleci")->isVisible()) << "selection mode";
             EXPECT_TRUE(p->isCalling());
             w->findChild<QPushButton*>("Btn_cancel")->click();
@@ -177,7 +175,7 @@ TEST_F(Panels, PostalCodeFindsTheLocalityOrOpensTheSelection) {
         EXPECT_EQ(list(p, "dynZQVLoccod")->currentText(), "RIO GRANDE");
 
         // Not found, a locality chosen: its values become the page's.
-        later([&] { selectLocality(FormSlot<WLOCALIDAD>::current(), "SAN JUAN"); });
+        whenRunning<WLOCALIDAD>([](WLOCALIDAD* w) { selectLocality(w, "SAN JUAN"); });
         type(box(p, "edtZQVLocpos"), "2222");
         EXPECT_EQ(box(p, "edtZQVLocpos")->text(), "5400");
         EXPECT_EQ(p->values().LocCod, 7);
@@ -189,7 +187,7 @@ TEST_F(Panels, PostalCodeFindsTheLocalityOrOpensTheSelection) {
         EXPECT_EQ(p->values().LocCod, 7);
 
         // The search button opens the same selection.
-        later([&] { selectLocality(FormSlot<WLOCALIDAD>::current(), "RIO GRANDE"); });
+        whenRunning<WLOCALIDAD>([](WLOCALIDAD* w) { selectLocality(w, "RIO GRANDE"); });
         click(p->findChild<QPushButton*>("zqBtn58"));
         EXPECT_EQ(box(p, "edtZQVLocpos")->text(), "9400");
         EXPECT_EQ(p->values().LocCod, 5);

@@ -70,7 +70,12 @@ void ListTest::withList(const std::function<void(WCONTRIB*)>& test) {
         ASSERT_TRUE(p && p->isRunning());
         ran = true;
         test(p);
-        if (p->isLoaded()) QTest::keyClick(p, Qt::Key_Escape);
+        if (p->isLoaded()) {
+            focusKey(Qt::Key_Escape);
+            // A list Esc leaves open would wait for ever.
+            EXPECT_FALSE(p->isLoaded()) << "Esc closes the list";
+            if (p->isLoaded()) p->unloadForm();
+        }
     });
     openForm(QStringLiteral("WCONTRIB"));
     EXPECT_TRUE(ran) << "the list did not wait";
@@ -89,16 +94,10 @@ QStringList ListTest::column(WCONTRIB* p, int c) {
 
 int ListTest::currentRow(WCONTRIB* p) { return grid(p)->currentIndex().row(); }
 
-void ListTest::click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center()); }
-
 void ListTest::typeFilter(WCONTRIB* p, const QString& text, std::optional<Qt::Key> key) {
     QLineEdit* b = box(p, "edtZQVIbrazon");
-    click(b);
-    zqtest::pump();
-    b->selectAll();
-    if (text.isEmpty()) QTest::keyClick(b, Qt::Key_Delete);
-    else QTest::keyClicks(b, text);
-    if (key) QTest::keyClick(b, *key);
+    replaceText(b, text);
+    if (key) Drivers::key(b, *key);
     zqtest::pump();
 }
 

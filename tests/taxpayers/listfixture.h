@@ -4,6 +4,7 @@
 // IBDJMAE, the list opened through the registry, and drivers of its widgets.
 
 #include "taxpayers/wcontrib.h"
+#include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 #include "tests/taxpayers/taxdb.h"
 
@@ -24,7 +25,7 @@ struct Row {
     int32_t reg = 0;
 };
 
-class ListTest : public zqtest::FormTest {
+class ListTest : public zqtest::FormTest, public zqtest::Drivers {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -43,7 +44,6 @@ protected:
     // The texts of a column of the loaded rows.
     static QStringList column(WCONTRIB* p, int c);
     static int currentRow(WCONTRIB* p);
-    static void click(QWidget* w);
     // Gives the filter box the focus, types the text over what it held and,
     // when `key` is set, presses it.
     static void typeFilter(WCONTRIB* p, const QString& text, std::optional<Qt::Key> key = Qt::Key_Return);

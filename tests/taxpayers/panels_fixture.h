@@ -13,6 +13,7 @@
 #include "taxpayers/wcontrib.h"
 #include "taxpayers/wdatos.h"
 #include "taxpayers/wdatos2.h"
+#include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 #include "tests/taxpayers/taxdb.h"
 
@@ -46,7 +47,7 @@ inline long long validCuit(long long firstTen) {
     return 0;
 }
 
-class Panels : public FormTest {
+class Panels : public FormTest, public Drivers {
 protected:
     void SetUp() override {
         FormTest::SetUp();
@@ -75,13 +76,16 @@ protected:
         return {mode, c};
     }
 
-    // Runs `action` on the form of class P once it runs (inside its wait).
+    // Runs `action` on the form of class P once it runs (inside its wait):
+    // typing and clicks let the events they cause run, so a form they open
+    // is looked for until it runs (a failure when none does within 10 s).
     template <typename P>
-    static void whenRunning(std::function<void(P*)> action) {
-        later([action] {
+    static void whenRunning(std::function<void(P*)> action, int tries = 2000) {
+        later([action, tries] {
             P* f = FormSlot<P>::current();
             if (f && f->isRunning()) action(f);
-            else whenRunning<P>(action);
+            else if (tries > 0) whenRunning<P>(action, tries - 1);
+            else ADD_FAILURE() << P::staticMetaObject.className() << " did not open";
         }, 5);
     }
 
@@ -147,24 +151,19 @@ protected:
     static QComboBox* list(P* p, const char* name) {
         return p->template findChild<QComboBox*>(name);
     }
-    static void click(QWidget* w, Qt::MouseButton b = Qt::LeftButton) {
-        QTest::mouseClick(w, b, Qt::NoModifier, w->rect().center());
-    }
+    static void click(QWidget* w, Qt::MouseButton b = Qt::LeftButton) { Drivers::click(w, {}, b); }
     // Gives the box the focus with a click, replaces its text by typing and
     // leaves it with Tab.
     static void type(QLineEdit* box, const QString& text, bool leave = true) {
-        click(box);
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Delete);
-        QTest::keyClicks(box, text);
-        if (leave) QTest::keyClick(box, Qt::Key_Tab);
+        replaceText(box, text);
+        if (leave) key(box, Qt::Key_Tab);
     }
     // Pastes text into the box (the key filters do not see it) and leaves it.
     static void paste(QLineEdit* box, const QString& text) {
         click(box);
         box->selectAll();
         box->insert(text);
-        QTest::keyClick(box, Qt::Key_Tab);
+        key(box, Qt::Key_Tab);
     }
     // Chooses the item of that text in a list, as a click on it does.
     static void choose(QComboBox* l, const QString& text) {

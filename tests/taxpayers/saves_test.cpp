@@ -159,7 +159,7 @@ TEST_F(Panels, LegalFormNineWithoutActivitiesOrPartners) {
         EXPECT_TRUE(p->isLoaded());
         // The close's notices come in their own order, and the panel closes.
         ui.expectMessage("Debe ingresar Socios").expectMessage("Debe cargar actividad del Contribuyente");
-        QTest::keyClick(box(p, "edtZQVIbfanta"), Qt::Key_Escape);
+        focusKey(Qt::Key_Escape);
         EXPECT_FALSE(p->isLoaded());
     });
     EXPECT_EQ(texts(ui.messages()),
@@ -224,7 +224,9 @@ TEST_F(Panels, SavedNewTaxpayerOpensTheDataPanelOnTheCuitTyped) {
             EXPECT_EQ(box(d, "edtZQVIbfanta")->text(), "LA ESQUINA");
             EXPECT_FALSE(p->subWindow()->isEnabled()) << "the new-taxpayer panel waits";
             ui.expectMessage("Debe cargar actividad del Contribuyente");
-            QTest::keyClick(box(d, "edtZQVIbrazon"), Qt::Key_Escape);
+            focusKey(Qt::Key_Escape);
+            EXPECT_FALSE(d->isLoaded()) << "Esc closes the data panel";
+            if (d->isLoaded()) d->unloadForm();  // (the save would wait for ever)
         });
         click(p->findChild<QPushButton*>("Grabo"));
         EXPECT_FALSE(p->isLoaded());
@@ -318,7 +320,7 @@ TEST_F(Panels, RefreshOfTheDataPanelKeepsUnsavedValues) {
         auto other = fullRow(c);
         other.IbBarrio = "OTRO BARRIO";
         ASSERT_TRUE(taxpayers::writeTaxpayer(1, other, 0).written);
-        QTest::keyClick(box(p, "edtZQVIbcalle"), Qt::Key_F5);
+        key(box(p, "edtZQVIbcalle"), Qt::Key_F5);
         EXPECT_EQ(box(p, "edtZQVIbfanta")->text(), "NUEVO");
         EXPECT_EQ(box(p, "edtZQVIbcalle")->text(), "MITRE");
         EXPECT_EQ(box(p, "edtZQVIbbarrio")->text(), "CENTRO");

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -313,7 +314,7 @@ TEST_F(SubPages, EachPageActionReloadsItsGridsInOrder) {
             SCOPED_TRACE(c.action);
             opened.clear();
             reloaded.clear();
-            if (QLatin1String(c.action) == QLatin1String("F5")) QTest::keyClick(view(p, activities), Qt::Key_F5);
+            if (QLatin1String(c.action) == QLatin1String("F5")) focusKey(Qt::Key_F5);  // where the last button left the focus
             else press(p, c.action);
             EXPECT_EQ(opened, c.opens ? std::vector<QString>{QString::fromLatin1(c.opens)} : std::vector<QString>{});
             std::vector<QString> expected;
@@ -351,7 +352,7 @@ TEST_F(SubPages, ActivitiesListedWithTheirMinimumsNoticeAndExemptRows) {
             EXPECT_EQ(note.count(QStringLiteral("Por Actividad --> ")), 2) << note.toStdString();
             EXPECT_TRUE(note.contains("Por Actividad --> 222222"));
             EXPECT_FALSE(p->legalNote()->isHidden());
-            QTest::keyClick(view(p, "ctrS79gs"), Qt::Key_F5);
+            focusKey(Qt::Key_F5);
         }
 
         // Cell edits stay in the grid: the code is not editable, the stored rows do not change,
@@ -366,7 +367,7 @@ TEST_F(SubPages, ActivitiesListedWithTheirMinimumsNoticeAndExemptRows) {
         stored.setIndex("IIBACTIV");
         ASSERT_TRUE(stored.seek(Seek::Eq, {Value(cuit(kFirm)), Value(int16_t(1))}));
         EXPECT_TRUE(stored.date("IbActivFecFin").isEmpty());
-        QTest::keyClick(view(p, "ctrS79gs"), Qt::Key_F5);
+        focusKey(Qt::Key_F5);
         EXPECT_EQ(column(p, "ctrS79gs", 4)[0], "");
         EXPECT_EQ(column(p, "ctrS79gs", 11)[0], "COMERCIO");
     });
@@ -417,7 +418,7 @@ TEST_F(SubPages, ActivityAddModifyAndDeleteReloadTheirGrids) {
         EXPECT_EQ(column(p, "ctrS79gs", 2), QStringList{"111111"});
         EXPECT_EQ(column(p, "ctrS98gs", 4).size(), 2) << "still listed until the units grid reloads";
         EXPECT_EQ(db->count("IBUNIDAD"), 0);
-        QTest::keyClick(view(p, "ctrS79gs"), Qt::Key_F5);
+        focusKey(Qt::Key_F5);
         EXPECT_EQ(column(p, "ctrS98gs", 4).size(), 0);
     });
     EXPECT_TRUE(ui.allAnswered());
@@ -452,7 +453,14 @@ TEST_F(SubPages, UnitsAndAccountsPagesOfAHundredLines) {
     withPanel(kFirm, [&](WDATOS2* p) {
         ui.expectMessage("Debe ingresar Socios");
         EXPECT_EQ(view(p, "ctrS98gs")->model()->rowCount(), 101);
-        QTest::keyClick(view(p, "ctrS98gs"), Qt::Key_End, Qt::ControlModifier);
+        // The units' tab clicked, then their grid, then Ctrl+End.
+        auto* tabs = p->findChild<QTabBar*>("Grid1");
+        ASSERT_TRUE(tabs);
+        click(tabs, tabs->tabRect(2).center());
+        QTableView* units = view(p, "ctrS98gs");
+        ASSERT_TRUE(units->isVisible());
+        clickCell(units, 0, 0);
+        key(units, Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(view(p, "ctrS98gs")->model()->rowCount(), 250);
     });
 }

@@ -31,8 +31,7 @@ struct StandIn {
 
 void clickHeader(QTableView* g, int section) {
     QHeaderView* h = g->horizontalHeader();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
+    zqtest::Drivers::click(h->viewport(), QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
     zqtest::pump();
 }
 
@@ -106,7 +105,7 @@ TEST_F(ListTest, FilterIsALikePatternOnTheName) {
         QLineEdit* b = box(p, "edtZQVIbrazon");
         b->setFocus();
         b->setText("juan");
-        QTest::keyClick(b, Qt::Key_Return);
+        key(b, Qt::Key_Return);
         zqtest::pump();
         EXPECT_EQ(column(p, 1), QStringList{"PEREZ JUAN"});
     });
@@ -127,7 +126,7 @@ TEST_F(ListTest, FilterTakesEffectWhenTheGridTakesTheFocusNotTheTitleBox) {
         EXPECT_EQ(column(p, 1).size(), 4) << "leaving for the title box reloads nothing";
         EXPECT_EQ(box(p, "edtZQVIbrazon")->text(), "PEREZ");
         // What is typed in the title box has no other effect.
-        QTest::keyClicks(box(p, "edtZQVTitu"), "xyz   ");
+        keys(box(p, "edtZQVTitu"), "xyz   ");
         click(box(p, "edtZQVIbrazon"));
         zqtest::pump();
         EXPECT_TRUE(box(p, "edtZQVTitu")->text().endsWith("xyz")) << "kept without trailing blanks";
@@ -222,7 +221,7 @@ TEST_F(ListTest, PagedGridCountsEveryMatchAndSortsThemAll) {
         EXPECT_EQ(column(p, 1).first(), "CONTRIBUYENTE 999");
         EXPECT_EQ(box(p, "edtZQVTitu")->text(), "C.U.I.T. 20000000000");
 
-        QTest::keyClick(grid(p), Qt::Key_F5);
+        key(grid(p), Qt::Key_F5);
         zqtest::pump();
         EXPECT_EQ(m->rowCount(), 101);
         EXPECT_EQ(column(p, 0).first(), "20-00000000-0") << "a reload returns to CUIT order";
@@ -243,17 +242,18 @@ TEST_F(ListTest, ActionsReachTheRegisteredPanels) {
         zqtest::pump();
         EXPECT_EQ(box(p, "edtZQVTcantidad")->text(), "1");
         // A registration typed into the grid stays in the list only.
-        QTest::keyClick(g, Qt::Key_X);  // opens the cell's editor
-        ASSERT_TRUE(QApplication::focusWidget() && QApplication::focusWidget() != g);
-        QTest::keyClicks(QApplication::focusWidget(), "-9  ");
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        key(g, Qt::Key_X);  // opens the cell's editor
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_TRUE(editor && editor != g);
+        keys(editor, "-9  ");
+        key(editor, Qt::Key_Return);
         zqtest::pump();
         EXPECT_EQ(column(p, 2)[1], "X-9");
 
         // F1 on the registration column shows the list's help topic.
         g->setFocus();
         g->setCurrentIndex(g->model()->index(1, 2));
-        QTest::keyClick(g, Qt::Key_F1);
+        key(g, Qt::Key_F1);
         ASSERT_FALSE(ui.log().empty());
         EXPECT_EQ(ui.log().back().kind, zqtest::Shown::Help);
         EXPECT_EQ(ui.log().back().text, "HLP_WContrib.htm");
