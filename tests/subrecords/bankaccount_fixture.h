@@ -75,7 +75,11 @@ protected:
             WBANCOS2* p = FormSlot<WBANCOS2>::current();
             ASSERT_TRUE(p && p->isRunning());
             test(p);
-            if (p->isLoaded()) QTest::keyClick(p, Qt::Key_Escape);
+            if (p->isLoaded()) {
+                focusKey(Qt::Key_Escape);
+                EXPECT_FALSE(p->isLoaded()) << "Esc closes the prompt";
+                if (p->isLoaded()) p->unloadForm();  // (else it would wait for ever)
+            }
         });
     }
     static QTableView* grid(WBANCOS2* p) { return p->findChild<QTableView*>("ctrS7gs"); }

@@ -41,7 +41,7 @@ protected:
         ASSERT_GE(i, 0) << text.toStdString();
         list->setCurrentIndex(i);
         emit list->activated(i);
-        QTest::keyClick(list, Qt::Key_Tab);
+        key(list, Qt::Key_Tab);
     }
 };
 

@@ -187,9 +187,7 @@ TEST_F(Activities, Code921912FixesTheEndAndOtherCodesFreeIt) {
         type(box(t, "edtZQA18"), "01/06/2015");
         // Back to another code, the focus going on past the start date:
         // "Cese" is free again and takes the focus; the end stays as it was.
-        click(box(t, "edtZQA5"));
-        box(t, "edtZQA5")->selectAll();
-        QTest::keyClicks(box(t, "edtZQA5"), "111111");
+        replaceText(box(t, "edtZQA5"), "111111");
         list(t, "cmbZQA132")->setFocus();
         EXPECT_TRUE(box(t, "edtZQA19")->isEnabled());
         EXPECT_EQ(QApplication::focusWidget(), box(t, "edtZQA19"));
@@ -284,9 +282,7 @@ TEST_F(Activities, AnExemptMonthTypedAs0BecomesTheFirstMonth) {
         type(box(t, "edtZQA137"), "2012");
         type(box(t, "edtZQA139"), "2021");
         QLineEdit* until = box(t, "edtZQA138");
-        click(until);
-        until->selectAll();
-        QTest::keyClicks(until, "0");
+        replaceText(until, "0");
         click(child<QPushButton>(t, "Btn_enter"));
         EXPECT_FALSE(t->isLoaded());
     });

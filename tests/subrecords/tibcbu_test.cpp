@@ -71,7 +71,7 @@ TEST_F(BankAccounts, SearchButtonAndF4OpenThePromptAndShowTheName) {
             click(p->findChild<QPushButton*>("Btn_cancel"));
         });
         box(t, "edtZQA115")->setFocus();
-        QTest::keyClick(box(t, "edtZQA115"), Qt::Key_F4);
+        key(box(t, "edtZQA115"), Qt::Key_F4);
         EXPECT_EQ(box(t, "edtZQA115")->text(), "AR-012");
         click(save(t));
         EXPECT_FALSE(t->isLoaded());

@@ -102,7 +102,7 @@ TEST_F(Units, QuantityGivesTheMinimumsLocksThemAndRollsUp) {
         EXPECT_EQ(box(t, "edtZQA336")->text(), "3600.00");
         for (const char* b : {"edtZQA156", "edtZQA322", "edtZQA330", "edtZQA336"}) EXPECT_TRUE(box(t, b)->isReadOnly()) << b;
         // No calculator writes into a locked minimum.
-        QTest::mouseClick(box(t, "edtZQA156"), Qt::RightButton);
+        rightClick(box(t, "edtZQA156"));
         click(child<QPushButton>(t, "Btn_enter"));
         EXPECT_FALSE(t->isLoaded());
     });

@@ -11,6 +11,7 @@
 #include "subrecords/register.h"
 #include "subrecords/upgrade.h"
 #include "tests/subrecords/subdb.h"
+#include "tests/support/drivers.h"
 #include "tests/support/scriptedui.h"
 
 #include <QDir>
@@ -226,6 +227,7 @@ TEST(Upgrade, InputTypedWhileItRunsReachesNoWindowAndItsMessageComesAfter) {
     edit.show();
     edit.activateWindow();
     edit.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
     ScriptedUi ui;
     ui.advance(1000);
     ui.setStepPerEvent(20);  // every yield of the upgrade takes a turn of the event loop
@@ -233,7 +235,7 @@ TEST(Upgrade, InputTypedWhileItRunsReachesNoWindowAndItsMessageComesAfter) {
     QTimer typer;
     typer.setSingleShot(true);
     QObject::connect(&typer, &QTimer::timeout, [&] {
-        QTest::keyClicks(&edit, "ABC");
+        zqtest::Drivers::keys(&edit, "ABC");
         typed = zq::batchRunning();
     });
     typer.start(0);
@@ -244,7 +246,7 @@ TEST(Upgrade, InputTypedWhileItRunsReachesNoWindowAndItsMessageComesAfter) {
     subrecords::upgradeDatabase();
     EXPECT_TRUE(typed) << "the keys were typed while the upgrade ran";
     EXPECT_EQ(edit.text(), QString());
-    QTest::keyClicks(&edit, "D");
+    zqtest::Drivers::keys(&edit, "D");
     EXPECT_EQ(edit.text(), "D") << "input reaches the window once the upgrade has ended";
 }
 

@@ -25,11 +25,8 @@ protected:
     static QLineEdit* search(WBANCOS2* p) { return p->findChild<QLineEdit*>("edtZQVAgnombre2"); }
     static QString count(WBANCOS2* p) { return p->findChild<QLineEdit*>("edtZQVCantidad")->text(); }
     static void find(WBANCOS2* p, const QString& text) {
-        search(p)->setFocus();
-        search(p)->selectAll();
-        QTest::keyClick(search(p), Qt::Key_Delete);
-        QTest::keyClicks(search(p), text);
-        QTest::keyClick(search(p), Qt::Key_Return);
+        replaceText(search(p), text);
+        key(search(p), Qt::Key_Return);
     }
 };
 
@@ -71,7 +68,7 @@ TEST_F(BankPrompt, CancelEscAndCloseBoxHandBackTheCodePassedIn) {
             selectRow(p, 0);
             EXPECT_EQ(p->currentAgent(), "AR-006");
             if (way == 0) click(p->findChild<QPushButton*>("Btn_cancel"));
-            else if (way == 1) QTest::keyClick(grid(p), Qt::Key_Escape);
+            else if (way == 1) key(grid(p), Qt::Key_Escape);
             else p->subWindow()->close();
             EXPECT_FALSE(p->isLoaded());
         });
@@ -97,7 +94,7 @@ TEST_F(BankPrompt, CountsEveryMatchingBankWhileLoadingPageByPage) {
         EXPECT_EQ(count(p), "253") << "every matching bank, not the lines loaded";
         find(p, "CAJA 1");
         EXPECT_EQ(count(p), "111");  // 1, 10-19, 100-199
-        QTest::keyClick(grid(p), Qt::Key_End, Qt::ControlModifier);
+        key(grid(p), Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(grid(p)->model()->rowCount(), 111);
     });
 }
