@@ -124,7 +124,7 @@ TEST_F(MainMenu, PanelsNotBuiltYetDoNothing) {
 
 TEST_F(MainMenu, AltKeysReachTheCommands) {
     standIn("WFRM01", false);
-    QTest::keyClick(menu, Qt::Key_D, Qt::AltModifier);
+    Drivers::focusKey(Qt::Key_D, Qt::AltModifier);  // the menu form is the active one
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].form, "WFRM01");
 }
@@ -160,7 +160,8 @@ TEST_F(MainMenu, EscEndsTheProgramOnlyWhenNoOtherFormIsOpen) {
     WSTANDIN::waitsFlag = false;
     FormSlot<WSTANDIN>::open();
     main->mdi()->setActiveSubWindow(menu->subWindow());
-    QTest::keyClick(menu, Qt::Key_Escape);
+    // (The menu form's own window holds the focus: it has no control that takes it.)
+    Drivers::focusKey(Qt::Key_Escape);
     EXPECT_FALSE(ui.programEnded());
     EXPECT_EQ(app().objCount, 1);
     FormSlot<WSTANDIN>::current()->unloadForm();
@@ -219,7 +220,9 @@ TEST_F(InfoPanels, EscClosesThePanelAndTheMenuFormComesBack) {
             ZqForm* panel = main->activeForm();
             ASSERT_TRUE(panel && panel != menu);
             disabled = !menu->subWindow()->isEnabled();
-            QTest::keyClick(panel, Qt::Key_Escape);
+            Drivers::key(panel, Qt::Key_Escape);
+            EXPECT_FALSE(panel->isLoaded()) << id << ": Esc closes it";
+            if (panel->isLoaded()) panel->unloadForm();  // (else the menu form would wait for ever)
         });
         menu->ZQDspMnu(id);
         EXPECT_TRUE(disabled) << id;
@@ -235,10 +238,10 @@ TEST_F(InfoPanels, DocumentButtonWithAMissingFileDoesNothing) {
     later([&] {
         auto* panel = FormSlot<WLEYES>::current();
         ASSERT_TRUE(panel);
-        QTest::mouseClick(panel->findChild<QPushButton*>("Btn_codigo"), Qt::LeftButton);
+        Drivers::click(panel->findChild<QPushButton*>("Btn_codigo"));
         EXPECT_TRUE(panel->isRunning());
         // The web document goes to the browser.
-        QTest::mouseClick(panel->findChild<QPushButton*>("Btn_ley1"), Qt::LeftButton);
+        Drivers::click(panel->findChild<QPushButton*>("Btn_ley1"));
         panel->findChild<QPushButton*>("Btn_cancel")->click();
     });
     menu->ZQDspMnu("Id_normativa");

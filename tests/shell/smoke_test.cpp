@@ -16,10 +16,12 @@
 #include "shell/registerall.h"
 #include "shell/unorvek.h"
 #include "taxpayers/checks/cuitchecks.h"
+#include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 #include "tests/support/testdb.h"
 #include "tools/demo/demo.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -46,12 +48,11 @@ struct Panel {
 void searchAgentsByName(WorkPanel* p) {
     auto* byName = p->findChildren<QRadioButton*>().value(1);
     ASSERT_TRUE(byName);
-    QTest::mouseClick(byName, Qt::LeftButton);
+    Drivers::click(byName);
     auto* box = p->findChild<QLineEdit*>("edtZQVAgnombre");
     ASSERT_TRUE(box);
-    box->setFocus();
-    QTest::keyClicks(box, "A");
-    QTest::keyClick(box, Qt::Key_Return);
+    Drivers::replaceText(box, "A");
+    Drivers::key(box, Qt::Key_Return);
 }
 
 const Panel kPanels[] = {
@@ -92,7 +93,15 @@ const Panel kDeclarationPanels[] = {
 // start or its load does not close at the first press.
 void escapeUntilClosed(QPointer<WorkPanel> panel) {
     if (!panel || !panel->isVisible()) return;
-    QTest::keyClick(panel, Qt::Key_Escape);
+    // The key goes where the focus is: in the panel, not in the menu form
+    // (whose Esc would end the program).
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !panel->isAncestorOf(focus)) {
+        ADD_FAILURE() << panel->formName().toStdString() << " does not have the focus for its Esc";
+        panel->unloadForm();
+        return;
+    }
+    Drivers::key(panel, Qt::Key_Escape);
     if (panel && panel->isVisible()) later([panel] { escapeUntilClosed(panel); }, 50);
 }
 
@@ -199,7 +208,7 @@ TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
         auto* panel = FormSlot<WLEYES>::current();
         ASSERT_TRUE(panel);
         for (const char* button : {"Btn_codigo", "Btn_ley", "Btn_decreto", "Btn_resolucion", "Btn_estructura1", "Btn_estructura"})
-            QTest::mouseClick(panel->findChild<QPushButton*>(button), Qt::LeftButton);
+            Drivers::click(panel->findChild<QPushButton*>(button));
         panel->findChild<QPushButton*>("Btn_cancel")->click();
     });
     menu->ZQDspMnu("Id_normativa");
@@ -215,7 +224,7 @@ TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
     EXPECT_EQ(opened, expected);
 
     app().mainForm->mdi()->setActiveSubWindow(menu->subWindow());
-    QTest::keyClick(menu, Qt::Key_Escape);
+    Drivers::key(menu, Qt::Key_Escape);
     EXPECT_TRUE(ui.programEnded()) << "with the last form closed the program ends";
     EXPECT_EQ(app().objCount, 0);
     delete app().mainForm.data();

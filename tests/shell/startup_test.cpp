@@ -8,6 +8,7 @@
 #include "shell/registerall.h"
 #include "shell/unorvek.h"
 #include "schema/maker.h"
+#include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 #include "tests/support/testdb.h"
 
@@ -17,6 +18,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -113,7 +116,9 @@ TEST_F(Startup, OpensTheDatabaseShowsTheMainWindowAndEscEnds) {
     UNORVEK* menu = FormSlot<UNORVEK>::current();
     ASSERT_TRUE(menu && menu->isRunning());
     EXPECT_TRUE(app().mainForm->toolBar()->isHidden());
-    QTest::keyClick(menu, Qt::Key_Escape);
+    // The menu form's window holds the focus (no control of it takes it).
+    EXPECT_EQ(app().mainForm->mdi()->activeSubWindow(), menu->subWindow());
+    Drivers::focusKey(Qt::Key_Escape);
     EXPECT_TRUE(ui.programEnded()) << "Esc on the main menu form with no other form open ends the program";
     EXPECT_FALSE(app().db.isOpen());
 }
@@ -198,7 +203,12 @@ TEST_F(Startup, QtsOwnDialogsSpeakSpanish) {
     EXPECT_FALSE(qt.chooseFile({dir.path(), "TXT", "ACTUALIZACION DE TABLAS DE INTERESES"}).has_value());
     EXPECT_TRUE(buttons.contains("&Abrir") && buttons.contains("Cancelar")) << buttons.join(" | ").toStdString();
     EXPECT_TRUE(labels.contains("Ver en:")) << labels.join(" | ").toStdString();
-    QTest::keyClick(FormSlot<UNORVEK>::current(), Qt::Key_Escape);
+    // A window system gives the activation back to the main window when its
+    // dialog closes; the offscreen platform leaves no window active.
+    app().mainForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app().mainForm.data()));
+    EXPECT_EQ(app().mainForm->mdi()->activeSubWindow(), FormSlot<UNORVEK>::current()->subWindow());
+    Drivers::focusKey(Qt::Key_Escape);
     EXPECT_TRUE(ui.programEnded());
 }
 
@@ -221,6 +231,7 @@ TEST_F(Startup, TheMainMenuFormsStartUpgradesTheOpenedDatabaseBeforeInputIsTaken
     EXPECT_EQ(schema::differences(app().db, schema::Shape::Current), QStringList());
     EXPECT_TRUE(QFile::exists(dir.file("ZQ_DATA_AntesAct17.MDB"))) << "the safety copy beside the database";
     EXPECT_TRUE(ui.messages().empty());
-    QTest::keyClick(FormSlot<UNORVEK>::current(), Qt::Key_Escape);
+    EXPECT_EQ(app().mainForm->mdi()->activeSubWindow(), FormSlot<UNORVEK>::current()->subWindow());
+    Drivers::focusKey(Qt::Key_Escape);
     EXPECT_TRUE(ui.programEnded());
 }
