@@ -75,6 +75,12 @@ protected:
         app().objCount = 0;
         app().db = Database();
     }
+    // The main window active, as the window system makes it once shown, so
+    // that keys go to it.
+    static void waitUntilActive() {
+        ASSERT_TRUE(app().mainForm);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app().mainForm.data()));
+    }
     ScriptedUi ui;
     Watchdog watchdog;
 };
@@ -108,7 +114,13 @@ TEST_F(Startup, OpensTheDatabaseShowsTheMainWindowAndEscEnds) {
     // The program opens only a database of this system (with its tables).
     schema::makeDatabase(dir.file("ZQ_DATA.MDB"), schema::MakeOptions{"buena"});
     writeIni(dir.path(), "[ZQFiles]\r\nDataPath=" + dir.path() + "/\r\nDbPassword=buena\r\n");
+    // The forms and procedures registered as the program does (its upgrade
+    // among them); an empty nomenclature lacks the current activity, which
+    // the upgrade says on every start.
+    shell::registerAllForms();
+    ui.expectMessage("Debe Actualizar el Nomenclador!");
     ASSERT_EQ(ZQ_DISP_MOD::Main(dir.path()), 0);
+    waitUntilActive();
     ASSERT_TRUE(app().mainForm);
     EXPECT_EQ(app().mainForm->windowTitle(), "R.U.D. VESTRA - Impuesto a los Ingresos Brutos -- Norvek Vs 4.07");
     EXPECT_TRUE(app().db.isOpen());
@@ -182,6 +194,8 @@ TEST_F(Startup, QtsOwnDialogsSpeakSpanish) {
     TempFolder dir;
     schema::makeDatabase(dir.file("ZQ_DATA.MDB"));  // the program opens only a database of this system
     writeIni(dir.path(), "[ZQFiles]\r\nDataPath=" + dir.path() + "/\r\n");
+    shell::registerAllForms();
+    ui.expectMessage("Debe Actualizar el Nomenclador!");  // an empty nomenclature
     ASSERT_EQ(ZQ_DISP_MOD::Main(dir.path()), 0);
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar") << "Qt's Spanish translator is loaded";
 
@@ -206,7 +220,7 @@ TEST_F(Startup, QtsOwnDialogsSpeakSpanish) {
     // A window system gives the activation back to the main window when its
     // dialog closes; the offscreen platform leaves no window active.
     app().mainForm->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app().mainForm.data()));
+    waitUntilActive();
     EXPECT_EQ(app().mainForm->mdi()->activeSubWindow(), FormSlot<UNORVEK>::current()->subWindow());
     Drivers::focusKey(Qt::Key_Escape);
     EXPECT_TRUE(ui.programEnded());
@@ -231,6 +245,7 @@ TEST_F(Startup, TheMainMenuFormsStartUpgradesTheOpenedDatabaseBeforeInputIsTaken
     EXPECT_EQ(schema::differences(app().db, schema::Shape::Current), QStringList());
     EXPECT_TRUE(QFile::exists(dir.file("ZQ_DATA_AntesAct17.MDB"))) << "the safety copy beside the database";
     EXPECT_TRUE(ui.messages().empty());
+    waitUntilActive();
     EXPECT_EQ(app().mainForm->mdi()->activeSubWindow(), FormSlot<UNORVEK>::current()->subWindow());
     Drivers::focusKey(Qt::Key_Escape);
     EXPECT_TRUE(ui.programEnded());
