@@ -16,6 +16,7 @@
 #include "shell/registerall.h"
 #include "shell/unorvek.h"
 #include "taxpayers/checks/cuitchecks.h"
+#include "tests/shell/allregistered.h"
 #include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 #include "tests/support/testdb.h"
@@ -141,7 +142,7 @@ TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
     }
     // The program runs in its data folder, where documents named by their bare names are found.
     QDir::setCurrent(dir.file("Datos"));
-    shell::registerAllForms();
+    shelltest::AllRegistered registered;
 
     ASSERT_EQ(ZQ_DISP_MOD::Main(dir.path()), 0);
     UNORVEK* menu = FormSlot<UNORVEK>::current();

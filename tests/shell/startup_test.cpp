@@ -8,6 +8,7 @@
 #include "shell/registerall.h"
 #include "shell/unorvek.h"
 #include "schema/maker.h"
+#include "tests/shell/allregistered.h"
 #include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 #include "tests/support/testdb.h"
@@ -74,6 +75,7 @@ protected:
         pump();
         app().objCount = 0;
         app().db = Database();
+        shelltest::AllRegistered::clear();
     }
     // The main window active, as the window system makes it once shown, so
     // that keys go to it.
