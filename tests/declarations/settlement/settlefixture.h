@@ -94,12 +94,12 @@ protected:
     }
     // The new-declaration panel settled up to Continuar: period 2014/03, the
     // lines' bases 1000 and 500 with taxes `tax1` and `tax2`, the grid
-    // reloaded (F5), Continuar clicked.
+    // reloaded (F5 where the focus is), Continuar clicked.
     void upToContinuar(WFRM022* f, const char* tax1 = "50", const char* tax2 = "30") {
         period(f, "2014", "3");
         lineAmounts(2014, 0, "1000", tax1, "500", tax2);
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        zqtest::Drivers::focusKey(Qt::Key_F5);
+        zqtest::Drivers::click(button(f, "Btncontinua"));
     }
 };
 
