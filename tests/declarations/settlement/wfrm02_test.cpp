@@ -102,7 +102,7 @@ TEST_F(ModifySettlement, ContinuarComputesTheMinimumOnlyForAChangedBase) {
             EXPECT_EQ(f->minimo, money(c.d.storedTax)) << "the stored determined tax from the start";
             EXPECT_TRUE(box(f, "edtZQVDjmanox")->isVisibleTo(f));
             EXPECT_FALSE(box(f, "edtZQVDjmano")->isVisibleTo(f));
-            QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+            click(button(f, "Btncontinua"));
             EXPECT_EQ(f->minimo, money(c.minimo));
             EXPECT_EQ(box(f, "edtZQVMinimo")->isReadOnly(), c.locked);
             EXPECT_FALSE(button(f, "Btn_cancelx")->isEnabled());
@@ -116,16 +116,16 @@ TEST_F(ModifySettlement, PresentaYPagaKeepsThePastDueFlagAndOwesInterest) {
     Decl d{2014, 0, "0", "80"};
     fixture(12, d);
     withPanel(d, [&](WFRM02* f) {
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        click(button(f, "Btncontinua"));
         ASSERT_EQ(f->minimo, money("110"));
         EXPECT_EQ(f->pastDue, "N") << "no payment date at Continuar";
-        QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
+        click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
         EXPECT_EQ(box(f, "edtZQVDjmfecpago")->text(), "20/04/2014");
         EXPECT_EQ(box(f, "edtZQVDiasvenidos")->text(), "5");
         // 3.00 / 30 / 100 x 5 days x 110.00
         EXPECT_EQ(box(f, "edtZQA44")->text(), "0.55");
         EXPECT_EQ(box(f, "edtZQA45")->text(), "110.55");
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        click(button(f, "Btn_refresh1"));
         EXPECT_TRUE(!f->isLoaded() || f->exitRequested());
     });
     auto m = master(d);
@@ -140,9 +140,9 @@ TEST_F(ModifySettlement, PresentaYPagaWithoutBalanceStoresNothing) {
     d.reten = "80";
     fixture(12, d);
     withPanel(d, [&](WFRM02* f) {
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        click(button(f, "Btncontinua"));
         EXPECT_EQ(box(f, "edtZQA43")->text(), "0.00");
-        QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
+        click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
         EXPECT_EQ(f->payMode, "") << "the stored mode shown again";
     });
     auto m = master(d);
@@ -162,24 +162,24 @@ TEST_F(ModifySettlement, ConfirmRefusalsStayOpen) {
         .expectMessage("Por favor chequee. Diferencia en determinacion del Saldo");
     bool closed = false;
     withPanel(d, [&](WFRM02* f) {
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        click(button(f, "Btncontinua"));
         EXPECT_EQ(box(f, "edtZQA43")->text(), "-10.00");
         type(box(f, "edtZQVDjmfecpago"), "19/04/2014");
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        click(button(f, "Btn_refresh1"));
         EXPECT_TRUE(f->isLoaded() && !f->exitRequested());
         type(box(f, "edtZQVDjmfecpago"), "");
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        click(button(f, "Btn_refresh1"));
         EXPECT_TRUE(f->isLoaded() && !f->exitRequested()) << "the credit refusal keeps the panel open";
         db->db().execute(QStringLiteral("DELETE FROM IBBENEF1"));
         // A prior balance stored outside the rule: the check refuses it.
         db->db().execute(QStringLiteral("UPDATE IBDJMAE SET DJMSAnt = 200000"));
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        focusKey(Qt::Key_F5);
+        click(button(f, "Btn_refresh1"));
         EXPECT_TRUE(f->isLoaded() && !f->exitRequested());
         // Compensated, it is out of the balance and of the check alike.
         db->db().execute(QStringLiteral("UPDATE IBDJMAE SET DJMSAntCompe = 1"));
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        focusKey(Qt::Key_F5);
+        click(button(f, "Btn_refresh1"));
         closed = !f->isLoaded() || f->exitRequested();
     });
     EXPECT_TRUE(closed);
@@ -192,12 +192,12 @@ TEST_F(ModifySettlement, PeriodWithoutDueDateToldOncePerReload) {
     for (int i = 0; i < 5; ++i) ui.expectMessage(message);
     withPanel(d, [&](WFRM02* f) {
         EXPECT_EQ(ui.messages().size(), 1u) << "two lines, one message";
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        focusKey(Qt::Key_F5);
         EXPECT_EQ(ui.messages().size(), 2u);
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        click(button(f, "Btncontinua"));
         EXPECT_EQ(ui.messages().size(), 3u);
         // Leaving the Minimo box reloads, and so does the mode chosen.
-        QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
+        click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
         EXPECT_EQ(ui.messages().size(), 5u);
         EXPECT_EQ(box(f, "edtZQVDiasvenidos")->text(), "0");
     });
@@ -210,8 +210,8 @@ TEST_F(ModifySettlement, EscAfterContinuarKeepsWhatWasStored) {
     Decl d{2014, 0, "0", "80"};
     fixture(12, d);
     withPanel(d, [&](WFRM02* f) {
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
-        QTest::keyClick(f->grid().view, Qt::Key_Escape);
+        click(button(f, "Btncontinua"));
+        focusKey(Qt::Key_Escape);
         EXPECT_TRUE(!f->isLoaded() || f->exitRequested());
     });
     EXPECT_EQ(master(d)->currency("DJMIDet"), money("110"));
@@ -224,7 +224,7 @@ TEST_F(ModifySettlement, TheEditedMinimumIsStoredUnmarkedAndABadDateRefused) {
     fixture(12, d);
     ui.expectMessage("Fecha inválida");
     withPanel(d, [&](WFRM02* f) {
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        click(button(f, "Btncontinua"));
         ASSERT_FALSE(box(f, "edtZQVMinimo")->isReadOnly());
         type(box(f, "edtZQVMinimo"), "200");
         EXPECT_EQ(box(f, "edtZQA43")->text(), "170.00") << "the balance from the stored tax";
