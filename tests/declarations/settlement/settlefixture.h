@@ -18,15 +18,8 @@
 
 namespace settletest {
 
-// Types into the box as the keyboard does: focus, replace the text, Tab.
-inline void type(QLineEdit* b, const QString& text) {
-    b->setFocus();
-    zqtest::Drivers::key(b, Qt::Key_End);
-    zqtest::Drivers::key(b, Qt::Key_Home, Qt::ShiftModifier);
-    zqtest::Drivers::key(b, Qt::Key_Delete);
-    zqtest::Drivers::keys(b, text);
-    zqtest::Drivers::key(b, Qt::Key_Tab);
-}
+// Types into the box as a person does: a click on it, its text replaced, Tab.
+inline void type(QLineEdit* b, const QString& text) { zqtest::Drivers::type(b, text); }
 
 template <zqtest::HostName Host>
 class SettlementTest : public zqtest::DbFormTest<decltest::DeclDb, Host> {
