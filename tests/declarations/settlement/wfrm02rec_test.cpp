@@ -88,6 +88,19 @@ protected:
         EXPECT_EQ(args[2].toInteger(), year) << "the arguments come back as passed";
         EXPECT_EQ(args[4].toInteger(), selected);
     }
+    // Drags the lower edge of the panel's window `dy` pixels down, as a person
+    // enlarges it to reach what lies below the panel's edge.
+    static void enlarge(WFRM02REC* f, int dy) {
+        QWidget* sub = f->subWindow();
+        ASSERT_TRUE(sub);
+        QWidget* top = sub->window();
+        const int before = f->height();
+        const QPoint edge = sub->mapTo(top, QPoint(sub->width() / 2, sub->height() - 2));
+        QTest::mousePress(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, edge);
+        QTest::mouseMove(top->windowHandle(), edge + QPoint(0, dy));
+        QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, edge + QPoint(0, dy));
+        ASSERT_GT(f->height(), before) << "the window could not be enlarged";
+    }
     void reset() {
         for (const char* t : {"IBDJMAE", "IBDJACT", "IBMAE", "IBACTIV", "ACTIVIDADES", "FECVENCI", "IBTASAS",
                               "IBDJRETEN"})
@@ -199,7 +212,8 @@ TEST_F(RectifySettlement, UpperCancelDeletesTheNewSequenceOnlyBeforeContinuar) {
     };
     const Case cases[] = {
         {"Btn_cancelx before Continuar", false, "Btn_cancelx", false},
-        // (The lower Btn_cancel lies below the panel's edge until Continuar: before it, Esc presses it.)
+        // (The lower Btn_cancel lies below the panel's edge until Continuar: the window enlarged first.)
+        {"Btn_cancel before Continuar", false, "Btn_cancel", true},
         {"Btn_cancel after Continuar", true, "Btn_cancel", true},
         {"Esc before Continuar", false, "Esc", true},
         {"Btn_cancelx after Continuar is disabled", true, "Btn_cancelx", true},
@@ -225,7 +239,10 @@ TEST_F(RectifySettlement, UpperCancelDeletesTheNewSequenceOnlyBeforeContinuar) {
                 const QString how = QString::fromLatin1(c.how);
                 if (how == "Esc") focusKey(Qt::Key_Escape);
                 else if (how == "btn_Cancelx") f->callDspMnu(how);
-                else click(button(f, c.how));
+                else {
+                    if (!c.continuar && how == "Btn_cancel") enlarge(f, 400);
+                    click(button(f, c.how));
+                }
                 closed = !f->isLoaded() || f->exitRequested();
             },
             true, /*retentions=*/true);
