@@ -5,14 +5,17 @@
 // panels' boxes as the keyboard works them.
 
 #include "declarations/settlement/wfrm022.h"
+#include "runtime/forms/zqform.h"
 #include "runtime/grid/subfilegrid.h"
 #include "tests/declarations/creation/decldb.h"
 #include "tests/support/dbformtest.h"
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QString>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -81,6 +84,26 @@ protected:
         return b;
     }
     static void type(QLineEdit* b, const QString& text) { settletest::type(b, text); }
+    // Drags the lower edge of the panel's window `dy` pixels down (at most to
+    // the bottom of the main window's work area), as a person enlarges it to
+    // reach what lies below the panel's edge.
+    static void enlarge(zq::ZqForm* f, int dy) {
+        QWidget* sub = f->subWindow();
+        ASSERT_TRUE(sub);
+        QWidget* top = sub->window();
+        const int before = f->height();
+        const QPoint edge = sub->mapTo(top, QPoint(sub->width() / 2, sub->height() - 2));
+        // The pointer stays in the area the window lies in.
+        QWidget* area = sub->parentWidget();
+        dy = std::min(dy, area->mapTo(top, QPoint(0, area->height() - 1)).y() - edge.y());
+        // The pointer onto the edge first (the frame then offers to resize), pressed, moved down in steps.
+        QTest::mouseMove(top->windowHandle(), edge - QPoint(0, 20));
+        QTest::mouseMove(top->windowHandle(), edge);
+        QTest::mousePress(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, edge);
+        for (int step = 1; step <= 4; ++step) QTest::mouseMove(top->windowHandle(), edge + QPoint(0, dy * step / 4));
+        QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, edge + QPoint(0, dy));
+        ASSERT_GT(f->height(), before) << "the window could not be enlarged";
+    }
     static void period(QWidget* f, const QString& y, const QString& m) {
         type(box(f, "edtZQVDjmano"), y);
         type(box(f, "edtZQVDjmmes"), m);

@@ -75,6 +75,36 @@ protected:
 
 }  // namespace
 
+// Before Continuar the settlement lies below the panel's edge; a person who
+// enlarges the window sees the deduction boxes, locked: a click opens nothing
+// until Continuar.
+TEST_F(ModifySettlement, TheDeductionBoxesOfTheEnlargedWindowOpenNothingBeforeContinuar) {
+    Decl d;
+    fixture(12, d);
+    std::vector<QString> calls;
+    for (const QString name : {QStringLiteral("WNUEVARPB"), QStringLiteral("WNUEVOPC")})
+        zq::registerForm(name, [&calls, name](std::vector<zq::Value>&) {
+            calls.push_back(name);
+            return int16_t(0);
+        });
+    const char* boxes[] = {"edtZQVTxtdesgravaciones", "edtZQVTxtpercepcion", "edtZQVTxtretencion", "edtZQVTxtdebancario",
+                           "edtZQVTxtsdoanterior",    "edtZQVTxtpagcta",     "edtZQVTxtcredfis"};
+    withPanel(d, [&](WFRM02* f) {
+        enlarge(f, 400);
+        for (const char* b : boxes) {
+            SCOPED_TRACE(b);
+            ASSERT_TRUE(f->rect().contains(box(f, b)->geometry())) << "in view";
+            click(box(f, b));
+        }
+        EXPECT_TRUE(calls.empty());
+        click(button(f, "Btncontinua"));
+        click(box(f, "edtZQVTxtretencion"));
+        EXPECT_EQ(calls, std::vector<QString>{QStringLiteral("WNUEVARPB")}) << "open after Continuar";
+    });
+    zq::unregisterForm(QStringLiteral("WNUEVARPB"));
+    zq::unregisterForm(QStringLiteral("WNUEVOPC"));
+}
+
 TEST_F(ModifySettlement, ContinuarComputesTheMinimumOnlyForAChangedBase) {
     struct Case {
         const char* what;

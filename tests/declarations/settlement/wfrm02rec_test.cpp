@@ -88,19 +88,6 @@ protected:
         EXPECT_EQ(args[2].toInteger(), year) << "the arguments come back as passed";
         EXPECT_EQ(args[4].toInteger(), selected);
     }
-    // Drags the lower edge of the panel's window `dy` pixels down, as a person
-    // enlarges it to reach what lies below the panel's edge.
-    static void enlarge(WFRM02REC* f, int dy) {
-        QWidget* sub = f->subWindow();
-        ASSERT_TRUE(sub);
-        QWidget* top = sub->window();
-        const int before = f->height();
-        const QPoint edge = sub->mapTo(top, QPoint(sub->width() / 2, sub->height() - 2));
-        QTest::mousePress(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, edge);
-        QTest::mouseMove(top->windowHandle(), edge + QPoint(0, dy));
-        QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, edge + QPoint(0, dy));
-        ASSERT_GT(f->height(), before) << "the window could not be enlarged";
-    }
     void reset() {
         for (const char* t : {"IBDJMAE", "IBDJACT", "IBMAE", "IBACTIV", "ACTIVIDADES", "FECVENCI", "IBTASAS",
                               "IBDJRETEN"})
