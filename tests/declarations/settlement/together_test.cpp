@@ -164,7 +164,7 @@ TEST_F(Together, CreditUsedBeyondTheBalanceIsRefusedOnConfirming) {
             auto* g = p->findChild<zq::SubfileGrid*>("ctrS41gs");
             ASSERT_TRUE(g);
             ASSERT_EQ(g->model()->rowCount(), 1);
-            g->setCurrentIndex(g->model()->index(0, 0));
+            clickCell(g, 0, 0);  // the credit chosen
             whenOpen<TIBBENEF>([&](TIBBENEF* t) {
                 click(button(t, "Btn_enter"));
                 QCoreApplication::processEvents();
