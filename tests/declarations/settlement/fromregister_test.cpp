@@ -53,23 +53,17 @@ protected:
 
     static void type(QLineEdit* b, const QString& text) { settletest::type(b, text); }
     static void pickLine(zq::WorkPanel* f, int row) {
-        QTableView* g = f->grid().view;
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          g->visualRect(f->grid().model->index(row, 1)).center());
+        zqtest::Drivers::clickCell(f->grid().view, row, 1);
     }
     // Modificar on the panel's line `row`, typing `base` in the determination form.
     static void determine(zq::WorkPanel* f, int row, const QString& base) {
         pickLine(f, row);
         whenOpen<TIBDJACT>([base](TIBDJACT* t) {
             QLineEdit* b = t->findChild<QLineEdit*>("edtZQA25");
-            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
-            b->selectAll();
-            QTest::keyClick(b, Qt::Key_Delete);
-            QTest::keyClicks(b, base);
-            QTest::keyClick(b, Qt::Key_Tab);
-            QTest::mouseClick(t->findChild<QPushButton*>("Btn_enter"), Qt::LeftButton);
+            type(b, base);
+            click(t->findChild<QPushButton*>("Btn_enter"));
         });
-        QTest::mouseClick(f->findChild<QPushButton*>("Btnmodifica"), Qt::LeftButton);
+        click(f->findChild<QPushButton*>("Btnmodifica"));
     }
     // Whether the register is held while a panel it opened is up.
     void expectHeld(WFRM01* p) {
@@ -87,10 +81,10 @@ protected:
             type(f->findChild<QLineEdit*>("edtZQVDjmano"), "2014");
             type(f->findChild<QLineEdit*>("edtZQVDjmmes"), "3");
             determine(f, 1, "2000");
-            QTest::mouseClick(f->findChild<QPushButton*>("Btncontinua"), Qt::LeftButton);
+            click(f->findChild<QPushButton*>("Btncontinua"));
             EXPECT_EQ(f->minimo, money("110"));
-            QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
-            QTest::mouseClick(f->findChild<QPushButton*>("Btn_refresh1"), Qt::LeftButton);
+            click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
+            click(f->findChild<QPushButton*>("Btn_refresh1"));
             confirmed = !f->isLoaded() || f->exitRequested();
         });
         click(button(p, "Btn_refresh1"));
@@ -128,9 +122,9 @@ TEST_F(FromRegister, ModificarOpensTheModifyPanelAfterMarkingTheDeclarationNotPr
         EXPECT_EQ(f->minimo, money("110")) << "the stored determined tax";
         // The first line's base 10000.00 (tax 300.00): Continuar finds the base changed.
         determine(f, 0, "10000");
-        QTest::mouseClick(f->findChild<QPushButton*>("Btncontinua"), Qt::LeftButton);
+        click(f->findChild<QPushButton*>("Btncontinua"));
         EXPECT_EQ(f->minimo, money("360"));
-        QTest::mouseClick(f->findChild<QPushButton*>("Btn_refresh1"), Qt::LeftButton);
+        click(f->findChild<QPushButton*>("Btn_refresh1"));
         EXPECT_TRUE(!f->isLoaded() || f->exitRequested());
     });
     ui.expectMessage("Presentó", MsgResult::No);
@@ -150,17 +144,17 @@ TEST_F(FromRegister, RectificativaCreatesTheNextSequenceWithTheDialogAndSettlesI
     selectRow(p, lineOf(p, "2014/03-0"));
     whenOpen<WNUESEC>([](WNUESEC* d) {
         QCheckBox* none = d->findChild<QCheckBox*>("chkZQVXopc");
-        QTest::mouseClick(none, Qt::LeftButton, Qt::NoModifier, QPoint(5, none->height() / 2));
-        QTest::mouseClick(d->findChild<QPushButton*>("Btn_grabar"), Qt::LeftButton);
+        zqtest::Drivers::click(none, QPoint(5, none->height() / 2));
+        click(d->findChild<QPushButton*>("Btn_grabar"));
     });
     whenOpen<WFRM02REC>([&](WFRM02REC* f) {
         expectHeld(p);
         EXPECT_EQ(f->findChild<QLineEdit*>("edtZQVDjmsec")->text(), "1");
         EXPECT_EQ(f->grid().model->index(1, 2).data().toString(), "2000.00") << "the lines copied";
         determine(f, 1, "5000");  // tax 150.00
-        QTest::mouseClick(f->findChild<QPushButton*>("Btncontinua"), Qt::LeftButton);
+        click(f->findChild<QPushButton*>("Btncontinua"));
         EXPECT_EQ(f->minimo, money("150"));
-        QTest::mouseClick(f->findChild<QPushButton*>("Btn_refresh1"), Qt::LeftButton);
+        click(f->findChild<QPushButton*>("Btn_refresh1"));
         EXPECT_TRUE(!f->isLoaded() || f->exitRequested());
     });
     click(button(p, "Btn_rectificativa"));

@@ -5,28 +5,24 @@
 // panels' boxes as the keyboard works them.
 
 #include "declarations/settlement/wfrm022.h"
+#include "runtime/forms/zqform.h"
 #include "runtime/grid/subfilegrid.h"
 #include "tests/declarations/creation/decldb.h"
 #include "tests/support/dbformtest.h"
 
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QString>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 
 namespace settletest {
 
-// Types into the box as the keyboard does: focus, replace the text, Tab.
-inline void type(QLineEdit* b, const QString& text) {
-    b->setFocus();
-    zqtest::Drivers::key(b, Qt::Key_End);
-    zqtest::Drivers::key(b, Qt::Key_Home, Qt::ShiftModifier);
-    zqtest::Drivers::key(b, Qt::Key_Delete);
-    zqtest::Drivers::keys(b, text);
-    zqtest::Drivers::key(b, Qt::Key_Tab);
-}
+// Types into the box as a person does: a click on it, its text replaced, Tab.
+inline void type(QLineEdit* b, const QString& text) { zqtest::Drivers::type(b, text); }
 
 template <zqtest::HostName Host>
 class SettlementTest : public zqtest::DbFormTest<decltest::DeclDb, Host> {
@@ -88,18 +84,38 @@ protected:
         return b;
     }
     static void type(QLineEdit* b, const QString& text) { settletest::type(b, text); }
+    // Drags the lower edge of the panel's window `dy` pixels down (at most to
+    // the bottom of the main window's work area), as a person enlarges it to
+    // reach what lies below the panel's edge.
+    static void enlarge(zq::ZqForm* f, int dy) {
+        QWidget* sub = f->subWindow();
+        ASSERT_TRUE(sub);
+        QWidget* top = sub->window();
+        const int before = f->height();
+        const QPoint edge = sub->mapTo(top, QPoint(sub->width() / 2, sub->height() - 2));
+        // The pointer stays in the area the window lies in.
+        QWidget* area = sub->parentWidget();
+        dy = std::min(dy, area->mapTo(top, QPoint(0, area->height() - 1)).y() - edge.y());
+        // The pointer onto the edge first (the frame then offers to resize), pressed, moved down in steps.
+        QTest::mouseMove(top->windowHandle(), edge - QPoint(0, 20));
+        QTest::mouseMove(top->windowHandle(), edge);
+        QTest::mousePress(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, edge);
+        for (int step = 1; step <= 4; ++step) QTest::mouseMove(top->windowHandle(), edge + QPoint(0, dy * step / 4));
+        QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, edge + QPoint(0, dy));
+        ASSERT_GT(f->height(), before) << "the window could not be enlarged";
+    }
     static void period(QWidget* f, const QString& y, const QString& m) {
         type(box(f, "edtZQVDjmano"), y);
         type(box(f, "edtZQVDjmmes"), m);
     }
     // The new-declaration panel settled up to Continuar: period 2014/03, the
     // lines' bases 1000 and 500 with taxes `tax1` and `tax2`, the grid
-    // reloaded (F5), Continuar clicked.
+    // reloaded (F5 where the focus is), Continuar clicked.
     void upToContinuar(WFRM022* f, const char* tax1 = "50", const char* tax2 = "30") {
         period(f, "2014", "3");
         lineAmounts(2014, 0, "1000", tax1, "500", tax2);
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        zqtest::Drivers::focusKey(Qt::Key_F5);
+        zqtest::Drivers::click(button(f, "Btncontinua"));
     }
 };
 

@@ -87,10 +87,13 @@ TEST_F(Together, PaymentOnAccountEnteredThroughThePaymentsPanelComesBack) {
                 // Settlement 12 of 2014 from the head office, 30.00.
                 auto* office = t->findChild<QComboBox*>("cmbZQA255");
                 ASSERT_TRUE(office);
-                office->setFocus(Qt::MouseFocusReason);
-                office->setCurrentIndex(office->findText(QStringLiteral("Casa Central")));
-                emit office->activated(office->currentIndex());
-                QTest::keyClick(office, Qt::Key_Tab);
+                const int central = office->findText(QStringLiteral("Casa Central"));
+                ASSERT_GE(central, 0);
+                click(office);
+                ASSERT_TRUE(office->view()->isVisible()) << "the click opens the list";
+                clickCell(office->view(), central, 0);
+                EXPECT_EQ(office->currentIndex(), central);
+                key(office, Qt::Key_Tab);
                 type(box(t, "edtZQA235"), "12");
                 type(box(t, "edtZQA234"), "2014");
                 type(box(t, "edtZQA238"), "30");
@@ -161,7 +164,7 @@ TEST_F(Together, CreditUsedBeyondTheBalanceIsRefusedOnConfirming) {
             auto* g = p->findChild<zq::SubfileGrid*>("ctrS41gs");
             ASSERT_TRUE(g);
             ASSERT_EQ(g->model()->rowCount(), 1);
-            g->setCurrentIndex(g->model()->index(0, 0));
+            clickCell(g, 0, 0);  // the credit chosen
             whenOpen<TIBBENEF>([&](TIBBENEF* t) {
                 click(button(t, "Btn_enter"));
                 QCoreApplication::processEvents();
@@ -169,16 +172,16 @@ TEST_F(Together, CreditUsedBeyondTheBalanceIsRefusedOnConfirming) {
                 auto* lg = t->linesGrid();
                 const int row = t->linesModel()->rowCount() - 1;
                 ui.expectMessage("Limite Mensual:    500.00");
-                for (const auto& [column, text] : {std::pair{0, QStringLiteral("3")}, std::pair{2, QStringLiteral("500")}}) {
-                    lg->setFocus();
-                    lg->setCurrentIndex(lg->model()->index(row, column));
-                    lg->edit(lg->currentIndex());
-                    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-                    ASSERT_TRUE(editor) << column;
-                    editor->clear();
-                    QTest::keyClicks(editor, text);
-                    QTest::keyClick(editor, Qt::Key_Tab);
+                // The new row's month clicked and typed over (the first key opens its
+                // editor), Tab on to the amount, whose editor the grid opens, typed
+                // over, and Tab past the last cell.
+                clickCell(lg, row, 0);
+                for (const QString text : {QStringLiteral("3"), QStringLiteral("500")}) {
+                    keys(lg, text);
+                    ASSERT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "no editor for " << text.toStdString();
+                    key(lg, Qt::Key_Tab);
                     QCoreApplication::processEvents();
+                    if (text == "3") ASSERT_EQ(lg->currentIndex(), t->linesModel()->index(row, 2)) << "on to the amount";
                 }
                 lines = true;
                 click(button(t, "Btn_cancel"));
@@ -238,15 +241,14 @@ TEST_F(Together, NewCreditUsedInTwoMonthsCountsInBothDeclarations) {
                 // on the new row again.
                 auto* lg = t->linesGrid();
                 auto typeHere = [&](const QString& text, Qt::Key leave) {
-                    lg->edit(lg->currentIndex());
-                    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-                    ASSERT_TRUE(editor);
-                    editor->clear();
-                    QTest::keyClicks(editor, text);
-                    QTest::keyClick(editor, leave);
+                    // The first key opens the cell's editor over its text.
+                    keys(lg, text);
+                    ASSERT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "no editor";
+                    key(lg, leave);
                     pump();
                 };
-                lg->setFocus();
+                // The new row's month clicked.
+                clickCell(lg, t->linesModel()->rowCount() - 1, 0);
                 pump();
                 struct Line {
                     const char *month, *amount;

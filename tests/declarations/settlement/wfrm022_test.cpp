@@ -134,8 +134,8 @@ TEST_F(NewSettlement, ContinuarDeterminesTheMinimumOfTheYear) {
         withPanel([&](WFRM022* f) {
             period(f, QString::number(c.year), "3");
             lineAmounts(c.year, withBase ? "1000" : "0", c.tax1, withBase ? "500" : "0", c.tax2);
-            QTest::keyClick(f->grid().view, Qt::Key_F5);
-            QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+            focusKey(Qt::Key_F5);
+            click(button(f, "Btncontinua"));
             EXPECT_EQ(f->minimo, money(c.minimo));
             EXPECT_EQ(box(f, "edtZQVMinimo")->text(), QString::fromLatin1(c.minimo) + ".00");
             EXPECT_EQ(box(f, "edtZQVMinimo")->isReadOnly(), c.locked);
@@ -152,17 +152,6 @@ TEST_F(NewSettlement, ContinuarDeterminesTheMinimumOfTheYear) {
     }
 }
 
-namespace {
-
-// A click delivered to the window the widget is shown in, as the platform delivers it.
-void clickThroughWindow(QWidget* w) {
-    QWidget* top = w->window();
-    ASSERT_TRUE(top->windowHandle());
-    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(top, w->rect().center()));
-}
-
-}  // namespace
-
 // Continuar writes the minimum's balance and then the determined tax: a
 // failure of the later write keeps the earlier one neither, reports once,
 // and leaves the panel before Continuar, from where it can run again.
@@ -171,14 +160,14 @@ TEST_F(NewSettlement, ContinuarIsAllOrNothing) {
     withPanel([&](WFRM022* f) {
         period(f, "2014", "3");
         lineAmounts(2014, "1000", "50", "500", "30");
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        focusKey(Qt::Key_F5);
         const auto before = master(2014);
         ASSERT_TRUE(before);
         const zq::Currency total = before->currency("DJMTotal"), determined = before->currency("DJMIDet");
         ASSERT_NE(determined, money("110"));
         db->failOn("IBDJMAE", "UPDATE", "NEW.DJMIDet IS NOT OLD.DJMIDet");
         ui.expectMessage("forced failure");
-        clickThroughWindow(button(f, "Btncontinua"));
+        click(button(f, "Btncontinua"));
         EXPECT_EQ(ui.messages().size(), 1u);
         EXPECT_EQ(master(2014)->currency("DJMTotal"), total) << "the minimum's balance went with the failed step";
         EXPECT_EQ(master(2014)->currency("DJMIDet"), determined);
@@ -190,7 +179,7 @@ TEST_F(NewSettlement, ContinuarIsAllOrNothing) {
         std::vector<QString> names;
         for (; !triggers.eof(); triggers.moveNext()) names.push_back(triggers.text("name"));
         for (const QString& name : names) db->db().execute("DROP TRIGGER " + name);
-        clickThroughWindow(button(f, "Btncontinua"));
+        click(button(f, "Btncontinua"));
         EXPECT_FALSE(button(f, "Btncontinua")->isEnabled());
         EXPECT_EQ(master(2014)->currency("DJMTotal"), money("110"));
         EXPECT_EQ(master(2014)->currency("DJMIDet"), money("110"));
@@ -219,7 +208,7 @@ TEST_F(NewSettlement, TypedMinimoMarksAndADeductionRecomputesIt) {
         EXPECT_EQ(master(2014)->text("DJMModifica"), "M");
         EXPECT_EQ(box(f, "edtZQA43")->text(), "500.00");
         QLineEdit* retention = box(f, "edtZQVTxtretencion");
-        QTest::mouseClick(retention, Qt::LeftButton);
+        click(retention);
         EXPECT_TRUE(f->boxVisited(WFRM022::Retencion));
         EXPECT_EQ(f->minimo, money("110")) << "recomputed";
         EXPECT_EQ(box(f, "edtZQA36")->text(), "30.00");
@@ -243,7 +232,7 @@ TEST_F(NewSettlement, LatePaymentOwesInterest) {
     withPanel([&](WFRM022* f) {
         upToContinuar(f);
         EXPECT_EQ(box(f, "edtZQVDjmfecpago")->text(), "10/04/2014");
-        QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
+        click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
         EXPECT_EQ(f->payMode, "P");
         EXPECT_EQ(master(2014)->text("DJMPOoP"), "P");
         type(box(f, "edtZQVDjmfecpago"), "25/04/2014");
@@ -272,10 +261,10 @@ TEST_F(NewSettlement, ConfirmRefusalsAndPass) {
         upToContinuar(f);
         // A balance stored apart from the determined tax less the deductions (5.00 against 110.00),
         // the Minimo box left before, so that nothing stores the balance again.
-        f->grid().view->setFocus();
+        clickCell(f->grid().view, 0, 1);
         db->db().execute(QStringLiteral("UPDATE IBDJMAE SET DJMTotal = 50000"));
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        key(f->grid().view, Qt::Key_F5);
+        click(button(f, "Btn_refresh1"));
         EXPECT_TRUE(f->isLoaded() && !f->exitRequested());
         EXPECT_EQ(master(2014)->text("DJMPOoP"), "") << "nothing written";
         {
@@ -283,10 +272,10 @@ TEST_F(NewSettlement, ConfirmRefusalsAndPass) {
             int16_t y = 2014, m = 3, s = 0;
             PACTTOTAL_MOD::Execute(cuit, y, m, s);
         }
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        focusKey(Qt::Key_F5);
         // Yesterday's date.
         type(box(f, "edtZQVDjmfecpago"), "09/04/2014");
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        click(button(f, "Btn_refresh1"));
         EXPECT_TRUE(f->isLoaded());
         type(box(f, "edtZQVDjmfecpago"), "10/04/2014");
         // A compensated prior balance of 200 counts out of the balance and out of the check.
@@ -303,13 +292,13 @@ TEST_F(NewSettlement, ConfirmRefusalsAndPass) {
             int16_t y = 2014, m = 3, s = 0;
             PACTTOTAL_MOD::Execute(cuit, y, m, s);
         }
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        focusKey(Qt::Key_F5);
         EXPECT_EQ(box(f, "edtZQA43")->text(), "-10.00");
         // A balance in the taxpayer's favour with a credit used in the month.
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        click(button(f, "Btn_refresh1"));
         EXPECT_TRUE(f->isLoaded());
         db->db().execute(QStringLiteral("DELETE FROM IBBENEF1"));
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        click(button(f, "Btn_refresh1"));
         closedAtPass = !f->isLoaded() || f->exitRequested();
     });
     EXPECT_TRUE(closedAtPass);
@@ -326,12 +315,14 @@ TEST_F(NewSettlement, ConfirmaWaitsForContinuar) {
         EXPECT_FALSE(button(f, "Btn_refresh1")->isEnabled()) << "nothing to confirm before the period";
         period(f, "2014", "3");
         EXPECT_FALSE(button(f, "Btn_refresh1")->isEnabled()) << "nothing to confirm before Continuar";
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        // (The button lies below the panel's edge until Continuar: Ctrl+Enter in the grid confirms.)
+        clickCell(f->grid().view, 0, 1);
+        key(f->grid().view, Qt::Key_Return, Qt::ControlModifier);
         EXPECT_TRUE(f->isLoaded() && !f->exitRequested());
         EXPECT_EQ(master(2014)->text("DJMPOoP"), "") << "nothing stored";
         lineAmounts(2014, "1000", "50", "500", "30");
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        focusKey(Qt::Key_F5);
+        click(button(f, "Btncontinua"));
         EXPECT_TRUE(button(f, "Btn_refresh1")->isEnabled()) << "the settling state confirms";
     });
 }
@@ -341,11 +332,9 @@ TEST_F(NewSettlement, DoubleClickInTheGridDoesNotConfirm) {
     ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
     withPanel([&](WFRM022* f) {
         upToContinuar(f);
-        QWidget* vp = f->grid().view->viewport();
-        QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, f->grid().view->visualRect(f->grid().model->index(0, 1)).center());
+        doubleClickCell(f->grid().view, 0, 1);
         EXPECT_TRUE(f->isLoaded() && !f->exitRequested());
-        f->grid().view->setFocus();
-        QTest::keyClick(f->grid().view, Qt::Key_Return, Qt::ControlModifier);
+        key(f->grid().view, Qt::Key_Return, Qt::ControlModifier);
         EXPECT_TRUE(!f->isLoaded() || f->exitRequested()) << "Ctrl+Enter in the grid confirms";
     });
     EXPECT_EQ(master(2014)->text("DJMPOoP"), "S");
@@ -398,12 +387,13 @@ TEST_F(NewSettlement, CancelsAndNoDeleteOnlyTheDeclarationThisPanelCreated) {
                 // Typed, the month box not left; the actions come from the menu.
                 type(box(f, "edtZQVDjmano"), "2014");
                 QLineEdit* m = box(f, "edtZQVDjmmes");
-                m->setFocus();
-                QTest::keyClicks(m, "3");
+                replaceText(m, "3");
             }
             const QString how = QString::fromLatin1(c.how);
             if (how == "No") f->callDspMnu(QStringLiteral("Continua"));
-            else if (c.created) QTest::mouseClick(button(f, c.how), Qt::LeftButton);
+            // The lower Btn_cancel lies below the panel's edge until Continuar grows
+            // it: a person reaches it through the menu, as everything before creation.
+            else if (c.created && how == "Btn_cancel1") click(button(f, c.how));
             else f->callDspMnu(how == "Btn_cancel1" ? QStringLiteral("Cancelx") : QStringLiteral("Cancelar"));
             closed = !f->isLoaded() || f->exitRequested();
         });
@@ -424,7 +414,7 @@ TEST_F(NewSettlement, LeavingThePaymentModeOptionsStoresModeAndDate) {
         options.at(0)->setFocus();
         options.at(1)->setFocus();  // from one option to the other: not left
         EXPECT_EQ(master(2014)->text("DJMPOoP"), "");
-        box(f, "edtZQVMinimo")->setFocus();
+        click(box(f, "edtZQVMinimo"));
         EXPECT_EQ(master(2014)->text("DJMPOoP"), "S");
         EXPECT_EQ(master(2014)->date("DJMFecPago"), ymd(2014, 4, 10));
         EXPECT_TRUE(options.at(0)->isChecked());
@@ -436,8 +426,7 @@ TEST_F(NewSettlement, ModificarOpensTheDeterminationFormOnTheCurrentLine) {
     withPanel([&](WFRM022* f) {
         period(f, "2014", "3");
         QTableView* grid = f->grid().view;
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          grid->visualRect(f->grid().model->index(1, 1)).center());
+        clickCell(grid, 1, 1);
         settletest::whenOpen<TIBDJACT>([](TIBDJACT* t) {
             EXPECT_EQ(t->IbCuit, kCuit);
             EXPECT_EQ(t->DJMAno, 2014);
@@ -446,14 +435,10 @@ TEST_F(NewSettlement, ModificarOpensTheDeterminationFormOnTheCurrentLine) {
             EXPECT_EQ(t->IbActivNro, 2) << "the line chosen in the grid";
             EXPECT_EQ(t->DJANro, 2);
             QLineEdit* b = t->findChild<QLineEdit*>("edtZQA25");
-            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
-            b->selectAll();
-            QTest::keyClick(b, Qt::Key_Delete);
-            QTest::keyClicks(b, "2000");
-            QTest::keyClick(b, Qt::Key_Tab);
-            QTest::mouseClick(t->findChild<QPushButton*>("Btn_enter"), Qt::LeftButton);
+            type(b, "2000");
+            click(t->findChild<QPushButton*>("Btn_enter"));
         });
-        QTest::mouseClick(button(f, "Btnmodifica"), Qt::LeftButton);
+        click(button(f, "Btnmodifica"));
         // Back: the grid has the focus and shows the line and totals as stored.
         EXPECT_EQ(QApplication::focusWidget(), grid);
         EXPECT_EQ(f->grid().model->index(1, 2).data().toString(), "2000.00");
@@ -491,15 +476,16 @@ TEST_F(NewSettlement, DeductionBoxesOpenTheirPanelOnTheirPage) {
     withPanel([&](WFRM022* f) {
         period(f, "2014", "3");
         lineAmounts(2014, "1000", "50", "500", "30");
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        // Before Continuar the boxes open nothing.
+        focusKey(Qt::Key_F5);
+        // Before Continuar the boxes open nothing. They lie below the panel's edge
+        // then, where no click through the window reaches: sent to the box itself.
         QTest::mouseClick(box(f, "edtZQVTxtretencion"), Qt::LeftButton);
         EXPECT_TRUE(calls.empty());
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        click(button(f, "Btncontinua"));
         for (int i = 0; i < 7; ++i) {
             const Case& c = cases[i];
             SCOPED_TRACE(c.box);
-            QTest::mouseClick(box(f, c.box), Qt::LeftButton);
+            click(box(f, c.box));
             ASSERT_EQ(calls.size(), static_cast<size_t>(i + 1));
             EXPECT_EQ(calls.back().first, c.panel);
             const std::vector<zq::Value>& a = calls.back().second;
@@ -555,8 +541,8 @@ TEST_F(NewSettlement, CaptionsFollowTheBalanceAndThePaymentMode) {
             zq::Currency cuit = kCuit;
             int16_t y = 2014, m = 3, s = 0;
             PTOTALRETPERBAN_MOD::Execute(cuit, y, m, s);
-            QTest::keyClick(f->grid().view, Qt::Key_F5);
-            if (f->payMode != c.mode) QTest::mouseClick(options.at(QString(c.mode) == "P" ? 1 : 0), Qt::LeftButton);
+            focusKey(Qt::Key_F5);
+            if (f->payMode != c.mode) click(options.at(QString(c.mode) == "P" ? 1 : 0));
             EXPECT_EQ(box(f, "edtZQA43")->text(), c.saldo);
             EXPECT_EQ(shown("lblAFavor"), c.aFavor);
             EXPECT_EQ(shown("lblFavorKal"), c.favorKal);
@@ -585,11 +571,11 @@ TEST_F(NewSettlement, ASingleExemptActivityGetsNoMinimum) {
         rs.set("DJAImp", money("1000"));
         rs.set("DJAImpDet", money("10"));
         rs.update();
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        focusKey(Qt::Key_F5);
         EXPECT_EQ(box(f, "edtZQVTbexenta")->text(), "1000.00");
         EXPECT_EQ(f->grid().model->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(128, 0, 0))
             << "exempt in the year: red";
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        click(button(f, "Btncontinua"));
         EXPECT_EQ(f->kind, 1);
         EXPECT_EQ(f->minimo, money("10")) << "not the general minimum of 110.00";
         EXPECT_FALSE(box(f, "edtZQVMinimo")->isReadOnly());

@@ -75,6 +75,36 @@ protected:
 
 }  // namespace
 
+// Before Continuar the settlement lies below the panel's edge; a person who
+// enlarges the window sees the deduction boxes, locked: a click opens nothing
+// until Continuar.
+TEST_F(ModifySettlement, TheDeductionBoxesOfTheEnlargedWindowOpenNothingBeforeContinuar) {
+    Decl d;
+    fixture(12, d);
+    std::vector<QString> calls;
+    for (const QString name : {QStringLiteral("WNUEVARPB"), QStringLiteral("WNUEVOPC")})
+        zq::registerForm(name, [&calls, name](std::vector<zq::Value>&) {
+            calls.push_back(name);
+            return int16_t(0);
+        });
+    const char* boxes[] = {"edtZQVTxtdesgravaciones", "edtZQVTxtpercepcion", "edtZQVTxtretencion", "edtZQVTxtdebancario",
+                           "edtZQVTxtsdoanterior",    "edtZQVTxtpagcta",     "edtZQVTxtcredfis"};
+    withPanel(d, [&](WFRM02* f) {
+        enlarge(f, 400);
+        for (const char* b : boxes) {
+            SCOPED_TRACE(b);
+            ASSERT_TRUE(f->rect().contains(box(f, b)->geometry())) << "in view";
+            click(box(f, b));
+        }
+        EXPECT_TRUE(calls.empty());
+        click(button(f, "Btncontinua"));
+        click(box(f, "edtZQVTxtretencion"));
+        EXPECT_EQ(calls, std::vector<QString>{QStringLiteral("WNUEVARPB")}) << "open after Continuar";
+    });
+    zq::unregisterForm(QStringLiteral("WNUEVARPB"));
+    zq::unregisterForm(QStringLiteral("WNUEVOPC"));
+}
+
 TEST_F(ModifySettlement, ContinuarComputesTheMinimumOnlyForAChangedBase) {
     struct Case {
         const char* what;
@@ -102,7 +132,7 @@ TEST_F(ModifySettlement, ContinuarComputesTheMinimumOnlyForAChangedBase) {
             EXPECT_EQ(f->minimo, money(c.d.storedTax)) << "the stored determined tax from the start";
             EXPECT_TRUE(box(f, "edtZQVDjmanox")->isVisibleTo(f));
             EXPECT_FALSE(box(f, "edtZQVDjmano")->isVisibleTo(f));
-            QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+            click(button(f, "Btncontinua"));
             EXPECT_EQ(f->minimo, money(c.minimo));
             EXPECT_EQ(box(f, "edtZQVMinimo")->isReadOnly(), c.locked);
             EXPECT_FALSE(button(f, "Btn_cancelx")->isEnabled());
@@ -116,16 +146,16 @@ TEST_F(ModifySettlement, PresentaYPagaKeepsThePastDueFlagAndOwesInterest) {
     Decl d{2014, 0, "0", "80"};
     fixture(12, d);
     withPanel(d, [&](WFRM02* f) {
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        click(button(f, "Btncontinua"));
         ASSERT_EQ(f->minimo, money("110"));
         EXPECT_EQ(f->pastDue, "N") << "no payment date at Continuar";
-        QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
+        click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
         EXPECT_EQ(box(f, "edtZQVDjmfecpago")->text(), "20/04/2014");
         EXPECT_EQ(box(f, "edtZQVDiasvenidos")->text(), "5");
         // 3.00 / 30 / 100 x 5 days x 110.00
         EXPECT_EQ(box(f, "edtZQA44")->text(), "0.55");
         EXPECT_EQ(box(f, "edtZQA45")->text(), "110.55");
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        click(button(f, "Btn_refresh1"));
         EXPECT_TRUE(!f->isLoaded() || f->exitRequested());
     });
     auto m = master(d);
@@ -140,9 +170,9 @@ TEST_F(ModifySettlement, PresentaYPagaWithoutBalanceStoresNothing) {
     d.reten = "80";
     fixture(12, d);
     withPanel(d, [&](WFRM02* f) {
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        click(button(f, "Btncontinua"));
         EXPECT_EQ(box(f, "edtZQA43")->text(), "0.00");
-        QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
+        click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
         EXPECT_EQ(f->payMode, "") << "the stored mode shown again";
     });
     auto m = master(d);
@@ -162,24 +192,24 @@ TEST_F(ModifySettlement, ConfirmRefusalsStayOpen) {
         .expectMessage("Por favor chequee. Diferencia en determinacion del Saldo");
     bool closed = false;
     withPanel(d, [&](WFRM02* f) {
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        click(button(f, "Btncontinua"));
         EXPECT_EQ(box(f, "edtZQA43")->text(), "-10.00");
         type(box(f, "edtZQVDjmfecpago"), "19/04/2014");
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        click(button(f, "Btn_refresh1"));
         EXPECT_TRUE(f->isLoaded() && !f->exitRequested());
         type(box(f, "edtZQVDjmfecpago"), "");
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        click(button(f, "Btn_refresh1"));
         EXPECT_TRUE(f->isLoaded() && !f->exitRequested()) << "the credit refusal keeps the panel open";
         db->db().execute(QStringLiteral("DELETE FROM IBBENEF1"));
         // A prior balance stored outside the rule: the check refuses it.
         db->db().execute(QStringLiteral("UPDATE IBDJMAE SET DJMSAnt = 200000"));
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        focusKey(Qt::Key_F5);
+        click(button(f, "Btn_refresh1"));
         EXPECT_TRUE(f->isLoaded() && !f->exitRequested());
         // Compensated, it is out of the balance and of the check alike.
         db->db().execute(QStringLiteral("UPDATE IBDJMAE SET DJMSAntCompe = 1"));
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        focusKey(Qt::Key_F5);
+        click(button(f, "Btn_refresh1"));
         closed = !f->isLoaded() || f->exitRequested();
     });
     EXPECT_TRUE(closed);
@@ -192,12 +222,12 @@ TEST_F(ModifySettlement, PeriodWithoutDueDateToldOncePerReload) {
     for (int i = 0; i < 5; ++i) ui.expectMessage(message);
     withPanel(d, [&](WFRM02* f) {
         EXPECT_EQ(ui.messages().size(), 1u) << "two lines, one message";
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
+        focusKey(Qt::Key_F5);
         EXPECT_EQ(ui.messages().size(), 2u);
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        click(button(f, "Btncontinua"));
         EXPECT_EQ(ui.messages().size(), 3u);
         // Leaving the Minimo box reloads, and so does the mode chosen.
-        QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
+        click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
         EXPECT_EQ(ui.messages().size(), 5u);
         EXPECT_EQ(box(f, "edtZQVDiasvenidos")->text(), "0");
     });
@@ -210,8 +240,8 @@ TEST_F(ModifySettlement, EscAfterContinuarKeepsWhatWasStored) {
     Decl d{2014, 0, "0", "80"};
     fixture(12, d);
     withPanel(d, [&](WFRM02* f) {
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
-        QTest::keyClick(f->grid().view, Qt::Key_Escape);
+        click(button(f, "Btncontinua"));
+        focusKey(Qt::Key_Escape);
         EXPECT_TRUE(!f->isLoaded() || f->exitRequested());
     });
     EXPECT_EQ(master(d)->currency("DJMIDet"), money("110"));
@@ -224,7 +254,7 @@ TEST_F(ModifySettlement, TheEditedMinimumIsStoredUnmarkedAndABadDateRefused) {
     fixture(12, d);
     ui.expectMessage("Fecha inválida");
     withPanel(d, [&](WFRM02* f) {
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        click(button(f, "Btncontinua"));
         ASSERT_FALSE(box(f, "edtZQVMinimo")->isReadOnly());
         type(box(f, "edtZQVMinimo"), "200");
         EXPECT_EQ(box(f, "edtZQA43")->text(), "170.00") << "the balance from the stored tax";

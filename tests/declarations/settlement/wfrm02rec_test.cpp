@@ -66,14 +66,14 @@ protected:
             auto check = [d](int i) {
                 return d->findChild<QCheckBox*>(i == 0 ? QStringLiteral("chkZQVXopc") : QStringLiteral("chkZQVXopc%1").arg(i));
             };
-            auto tick = [](QCheckBox* c) { QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, QPoint(5, c->height() / 2)); };
+            auto tick = [](QCheckBox* c) { click(c, QPoint(5, c->height() / 2)); };
             if (retentions) {
                 tick(check(1));
                 tick(check(2));
             } else {
                 tick(check(0));
             }
-            QTest::mouseClick(d->findChild<QPushButton*>("Btn_grabar"), Qt::LeftButton);
+            click(d->findChild<QPushButton*>("Btn_grabar"));
         });
     }
     // Opens the panel on sequence `selected` of `year` (the register's
@@ -166,9 +166,9 @@ TEST_F(RectifySettlement, ContinuarDeterminesTheMinimumOnlyForABaseOtherThanTheP
         withPanel(c.year, 0, [&](WFRM02REC* f) {
             if (c.tax1) {
                 lineAmounts(c.year, 1, "900", c.tax1, "400", c.tax2);
-                QTest::keyClick(f->grid().view, Qt::Key_F5);
+                focusKey(Qt::Key_F5);
             }
-            QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+            click(button(f, "Btncontinua"));
             EXPECT_EQ(f->minimo, money(c.minimo));
             EXPECT_EQ(box(f, "edtZQVMinimo")->text(), QString::fromLatin1(c.minimo) + ".00");
             EXPECT_EQ(box(f, "edtZQVMinimo")->isReadOnly(), c.locked);
@@ -199,7 +199,9 @@ TEST_F(RectifySettlement, UpperCancelDeletesTheNewSequenceOnlyBeforeContinuar) {
     };
     const Case cases[] = {
         {"Btn_cancelx before Continuar", false, "Btn_cancelx", false},
+        // (The lower Btn_cancel lies below the panel's edge until Continuar: the window enlarged first.)
         {"Btn_cancel before Continuar", false, "Btn_cancel", true},
+        {"Btn_cancel after Continuar", true, "Btn_cancel", true},
         {"Esc before Continuar", false, "Esc", true},
         {"Btn_cancelx after Continuar is disabled", true, "Btn_cancelx", true},
         {"Esc after Continuar", true, "Esc", true},
@@ -220,11 +222,14 @@ TEST_F(RectifySettlement, UpperCancelDeletesTheNewSequenceOnlyBeforeContinuar) {
             2014, 0,
             [&](WFRM02REC* f) {
                 EXPECT_EQ(db->count("IBDJRETEN", {kCuit, int16_t(2014), int16_t(3), int16_t(1)}), 1) << "carried over";
-                if (c.continuar) QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+                if (c.continuar) click(button(f, "Btncontinua"));
                 const QString how = QString::fromLatin1(c.how);
-                if (how == "Esc") QTest::keyClick(f->grid().view, Qt::Key_Escape);
+                if (how == "Esc") focusKey(Qt::Key_Escape);
                 else if (how == "btn_Cancelx") f->callDspMnu(how);
-                else QTest::mouseClick(button(f, c.how), Qt::LeftButton);
+                else {
+                    if (!c.continuar && how == "Btn_cancel") enlarge(f, 400);
+                    click(button(f, c.how));
+                }
                 closed = !f->isLoaded() || f->exitRequested();
             },
             true, /*retentions=*/true);
@@ -252,10 +257,10 @@ TEST_F(RectifySettlement, YearZeroCreatesAndStoresNothing) {
             EXPECT_EQ(f->grid().model->rowCount(), 0);
             type(box(f, "edtZQVDjmano"), "2014");
             type(box(f, "edtZQVDjmmes"), "3");
-            QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+            click(button(f, "Btncontinua"));
             EXPECT_EQ(f->year, 0) << "no step reads the boxes";
-            QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
-            QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+            click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
+            click(button(f, "Btn_refresh1"));
         },
         /*dialog=*/false);
     EXPECT_EQ(db->count("IBDJMAE", {kCuit}), 1);
@@ -275,12 +280,12 @@ TEST_F(RectifySettlement, ANewSequenceWithoutLines) {
         withPanel(2014, 0, [&](WFRM02REC* f) {
             EXPECT_EQ(f->grid().model->rowCount(), 0);
             if (continuar) {
-                QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+                click(button(f, "Btncontinua"));
                 type(box(f, "edtZQVMinimo"), "999");
-                QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
-                QTest::keyClick(f->grid().view, Qt::Key_Escape);
+                click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
+                focusKey(Qt::Key_Escape);
             } else {
-                QTest::mouseClick(button(f, "Btn_cancelx"), Qt::LeftButton);
+                click(button(f, "Btn_cancelx"));
             }
         });
         auto m = master(2014, 1);
@@ -303,16 +308,16 @@ TEST_F(RectifySettlement, PresentaYPagaWithoutDueDateOwesNoInterest) {
     size_t before = 0;
     withPanel(2014, 0, [&](WFRM02REC* f) {
         EXPECT_EQ(ui.messages().size(), 1u) << "once per reload, not per line";
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        click(button(f, "Btncontinua"));
         ASSERT_EQ(box(f, "edtZQA43")->text(), "800.00");
-        QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
+        click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
         EXPECT_EQ(f->payMode, "P");
         EXPECT_EQ(box(f, "edtZQVDiasvenidos")->text(), "0");
         type(box(f, "edtZQVDjmfecpago"), "20/06/2014");
         EXPECT_EQ(box(f, "edtZQVDiasvenidos")->text(), "0");
         EXPECT_EQ(box(f, "edtZQA44")->text(), "0.00");
         before = ui.messages().size();
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        click(button(f, "Btn_refresh1"));
         EXPECT_TRUE(!f->isLoaded() || f->exitRequested());
     });
     auto m = master(2014, 1);
@@ -333,22 +338,22 @@ TEST_F(RectifySettlement, ConfirmWithoutDateCheckStaysOpenAfterEitherRefusal) {
         .expectMessage("Ud. esta utilizando CF en una DDJJ que tiene Saldo a Favor del Contribuyente. No se graba DDJJ");
     bool closed = false;
     withPanel(2014, 0, [&](WFRM02REC* f) {
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
+        click(button(f, "Btncontinua"));
         // A payment date long past is not refused by this panel.
         type(box(f, "edtZQVDjmfecpago"), "01/01/2014");
         // A prior balance of 1000.00 stored outside the rule: refused.
         db->db().execute(QStringLiteral("UPDATE IBDJMAE SET DJMSAnt = 10000000 WHERE DJMSec = 1"));
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        focusKey(Qt::Key_F5);
+        click(button(f, "Btn_refresh1"));
         EXPECT_TRUE(f->isLoaded() && !f->exitRequested());
         // The balance by the rule, -200.00, in the taxpayer's favour with a credit used in the month: refused.
         db->db().execute(QStringLiteral("UPDATE IBDJMAE SET DJMTotal = -2000000 WHERE DJMSec = 1"));
-        QTest::keyClick(f->grid().view, Qt::Key_F5);
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        focusKey(Qt::Key_F5);
+        click(button(f, "Btn_refresh1"));
         EXPECT_TRUE(f->isLoaded() && !f->exitRequested());
         EXPECT_EQ(master(2014, 1)->text("DJMPOoP"), "S") << "stored by the date left, not by the refusal";
         db->db().execute(QStringLiteral("DELETE FROM IBBENEF1"));
-        QTest::mouseClick(button(f, "Btn_refresh1"), Qt::LeftButton);
+        click(button(f, "Btn_refresh1"));
         closed = !f->isLoaded() || f->exitRequested();
     });
     EXPECT_TRUE(closed);
@@ -361,8 +366,8 @@ TEST_F(RectifySettlement, PaymentDateStoresTheModeAndCountsTheDaysLate) {
     ui.setNow(QDateTime(QDate(2014, 4, 20), QTime(10, 0)));
     ui.expectMessage("Fecha inválida");
     withPanel(2014, 0, [&](WFRM02REC* f) {
-        QTest::mouseClick(button(f, "Btncontinua"), Qt::LeftButton);
-        QTest::mouseClick(f->findChildren<QRadioButton*>("radZQVDeposita").at(1), Qt::LeftButton);
+        click(button(f, "Btncontinua"));
+        click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
         EXPECT_EQ(box(f, "edtZQVDjmfecpago")->text(), "20/04/2014") << "today";
         EXPECT_EQ(box(f, "edtZQVDiasvenidos")->text(), "5");
         // 3.00 / 30 / 100 x 5 days x 800.00
