@@ -216,6 +216,8 @@ public:
     // otherwise. Other users' staged rows stay.
     void emptyStaging() {
         if (!m_.staging) return;
+        zq::RowLockSet locks(db_);
+        holdTable(locks);
         zq::Transaction tr(db_);
         zq::clearStaged(db_, QString::fromLatin1(m_.table));
         tr.commit();
@@ -235,12 +237,8 @@ public:
         } closeFile;
 
         run_.setProgress([this] { return progressText(); });
-        // A merge may change any row of the table: the table's lock is taken
-        // before the transaction opens (waiting, and saying so, while another
-        // user edits one of its rows), so the transaction never waits for a
-        // row and holds up nobody else's writes meanwhile.
         zq::RowLockSet locks(db_);
-        if (!m_.staging) zq_stdfu_mod::KeyHold(locks, u"tabla", {zq::Value(QString::fromLatin1(m_.table))});
+        holdTable(locks);
         zq::Transaction tr(db_);
         if (m_.staging) startStaging();
         bool badRecord = false;
@@ -279,6 +277,16 @@ public:
     }
 
 private:
+    // The table's lock, taken before a transaction opens (waiting, and
+    // saying so, while another user holds it). A merge may change any row
+    // of the table, so its transaction then never waits for a row; a
+    // staging import holds the write for as long as its file takes to read,
+    // so another user's import of the same file waits here for it to end
+    // instead of failing once the engine's short wait for a write runs out.
+    void holdTable(zq::RowLockSet& locks) {
+        zq_stdfu_mod::KeyHold(locks, u"tabla", {zq::Value(QString::fromLatin1(m_.table))});
+    }
+
     QString progressText() const {
         return QString::fromLatin1(m_.noun) + zq_stdfu_mod::StrNumber(zq::Value(static_cast<long>(count_)), 10, 0);
     }

@@ -6,6 +6,7 @@
 
 #include "reference/activation.h"
 #include "reference/imports.h"
+#include "runtime/db/rowlockset.h"
 #include "runtime/db/staging.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/batchrun.h"
@@ -15,6 +16,7 @@
 
 #include <QDialog>
 #include <QProcess>
+#include <QThread>
 #include <cstdio>
 #include <memory>
 #include <QPushButton>
@@ -64,6 +66,22 @@ zqtest::HelperRegistration stageDueDates("stage-due-dates", [](const QStringList
     for (const QString& f : faults) std::fprintf(stderr, "%s\n", qPrintable(f));
     zq::app().db.close();
     return static_cast<int>(faults.size());
+});
+
+// The other workstation in the middle of a long import of due dates: it
+// holds the staging table and the database's write lock for three seconds
+// (longer than a write waits for the engine), then lets go.
+zqtest::HelperRegistration holdDueDateImport("hold-due-date-import", [](const QStringList& args) {
+    zqtest::ScriptedUi ui;
+    zq::Database db = zq::Database::open(args.value(0));
+    zq::RowLockSet locks(db);
+    if (!locks.lockKey(u"tabla", {zq::Value(QStringLiteral("FECAUX"))})) return 1;
+    db.beginTrans();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QThread::sleep(3);
+    db.rollback();
+    return 0;
 });
 
 const QString kLiveAgents = QStringLiteral("SELECT AGAgente, AGNombre FROM AGENTES ORDER BY AGAgente");
@@ -135,6 +153,18 @@ TEST_F(ImportsTest, TwoProcessesImportingAtOnceBothTakeTheirWholeFile) {
     ASSERT_TRUE(other->state() == QProcess::NotRunning || other->waitForFinished(120000));
     EXPECT_EQ(other->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(other->exitCode(), 0) << "the other process's faults are on the standard error";
+}
+
+// An import started while another user's import of the same file is
+// writing waits for it (the window turning) and then takes the whole file,
+// however long the other one takes.
+TEST_F(ImportsTest, AnImportWaitsForAnotherUsersLongImportOfTheSameTable) {
+    const QString path = writeFile("VENC.TXT", dueDateLines(50));
+    std::unique_ptr<QProcess> other(zqtest::startHelper("hold-due-date-import", {dbPath()}));
+    ASSERT_EQ(other->readLine().trimmed(), "ready");
+    EXPECT_EQ(dueDateRounds(path, 50, 1), QStringList());
+    ASSERT_TRUE(other->state() == QProcess::NotRunning || other->waitForFinished(20000));
+    EXPECT_EQ(other->exitCode(), 0);
 }
 
 // While an import yields, another window's button that would save is not
