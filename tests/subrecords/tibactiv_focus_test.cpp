@@ -103,3 +103,26 @@ TEST_F(ActivityBoxes, TheStartTypedAfterTheCodesNoticeIsRead) {
     pump();
     EXPECT_TRUE(ran);
 }
+
+// Keys typed as the entry opens reach its first field, the type list: "S"
+// chooses "SECUNDARIA" before anything else has run.
+TEST_F(ActivityBoxes, KeysTypedAsTheEntryOpensReachTheTypeList) {
+    bool ran = false;
+    later([&] {
+        TIBACTIV* t = FormSlot<TIBACTIV>::current();
+        ASSERT_TRUE(t && t->isLoaded());
+        ran = true;
+        auto* types = child<QComboBox>(t, "cmbZQA17");
+        EXPECT_EQ(types->currentText(), "PRINCIPAL");
+        keys(types, "S");
+        EXPECT_EQ(types->currentText(), "SECUNDARIA");
+        if (t->isLoaded()) click(child<QPushButton>(t, "Btn_cancel"));
+    });
+    QString mode = "INS";
+    Currency c = cuit(kFirm);
+    int16_t nro = 1, type = 0;
+    TIBACTIV::ZQObjDsp(mode, c, nro, type);
+    pump();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'|').toStdString();
+}
