@@ -88,8 +88,13 @@ void TransactionForm::gotFocus(TxField& f) {
         enterLevel(1);
     }
     if (!exitRequested()) validatePending(f.number_);
-    if (f.control_ && QApplication::focusWidget() && (QApplication::focusWidget() == f.control_ ||
-                                                       f.control_->isAncestorOf(QApplication::focusWidget()))) {
+    // The field is entered when the focus stayed on it. A check's message box
+    // deactivates the main window, and after the box has closed the window
+    // system may activate it again only later: meanwhile the application
+    // has no focus widget, and the window's own focus widget (where the focus
+    // comes back, and where keys already go) tells where the focus is.
+    QWidget* focus = f.control_ ? f.control_->window()->focusWidget() : nullptr;
+    if (focus && (focus == f.control_ || f.control_->isAncestorOf(focus))) {
         if (auto* le = qobject_cast<QLineEdit*>(f.control_.data())) le->selectAll();
         currFld_ = f.number_;
     }
