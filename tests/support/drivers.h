@@ -133,6 +133,14 @@ private:
         EXPECT_TRUE(window && w->isVisible()) << w->objectName().toStdString() << " is not shown: a person cannot click it";
         if (!window) return nullptr;
         pos = w->mapTo(top, pos);
+        // A person's click lands on whatever is drawn at that point: a point
+        // outside the widget's window, or covered by another widget, misses it.
+        QWidget* hit = top->rect().contains(pos) ? top->childAt(pos) : nullptr;
+        if (!hit && top->rect().contains(pos)) hit = top;
+        EXPECT_TRUE(hit && (hit == w || w->isAncestorOf(hit)))
+            << "the click meant for " << w->objectName().toStdString() << " (" << w->metaObject()->className()
+            << ") lands on " << (hit ? hit->objectName().toStdString() + " (" + hit->metaObject()->className() + ")"
+                                     : std::string("nothing: it is outside its window"));
         return window;
     }
 };
