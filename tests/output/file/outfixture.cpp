@@ -2,11 +2,11 @@
 
 #include "output/file/register.h"
 #include "output/file/wdjform16.h"
+#include "tests/support/drivers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QTest>
 
 using zq::Value;
 
@@ -71,7 +71,7 @@ void OutTest::whenChooserOpen(std::function<void(WDJFORM16*)> act) {
 void OutTest::click(QWidget* form, const char* button) {
     auto* b = form->findChild<QPushButton*>(QString::fromLatin1(button));
     ASSERT_NE(b, nullptr) << button;
-    QTest::mouseClick(b, Qt::LeftButton);
+    zqtest::Drivers::click(b);
 }
 
 }  // namespace outtest
