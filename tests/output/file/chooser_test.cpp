@@ -82,11 +82,7 @@ protected:
         QListWidget* l = list(f);
         zqtest::Drivers::click(l->viewport(), l->visualItemRect(found[0]).center());
     }
-    static void pickVolume(WDJFORM16* f, int index) {
-        QComboBox* c = drives(f);
-        c->setCurrentIndex(index);
-        emit c->activated(index);
-    }
+    static void pickVolume(WDJFORM16* f, int index) { pickItem(drives(f), index); }
     QString work() const { return QDir::toNativeSeparators(workFolder()); }
 
     FakeVolumes fake;

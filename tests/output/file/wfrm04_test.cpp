@@ -98,14 +98,10 @@ protected:
         Drivers::click(p->findChild<QPushButton*>(button));
         zqtest::pump();
     }
-    // Chooses the taxpayer as a person does: focus, pick, leave.
+    // Chooses the taxpayer as a person does: a click on the list, one on its item.
     static void choose(QWidget* p, const zq::Currency& cuit) {
         auto* c = p->findChild<QComboBox*>("dynZQVIbcuit");
-        c->setFocus();
-        zqtest::pump();
-        const int row = c->findText(cuit == kCuit ? QStringLiteral("Peña Hnos") : QStringLiteral("Another"));
-        c->setCurrentIndex(row);
-        emit c->activated(row);
+        pickItem(c, c->findText(cuit == kCuit ? QStringLiteral("Peña Hnos") : QStringLiteral("Another")));
         zqtest::pump();
     }
     // Types the period into the three boxes and leaves the sequence box.
