@@ -141,7 +141,7 @@ TEST_F(Errors, PrintingLeavesTheLinesTheirOrderAndTheCount) {
         zqtest::Drivers::click(h->viewport(), QPoint(h->sectionViewportPosition(WERRORES::ColError) + 5, 5));
         zqtest::pump();
         const QStringList before = column(g(p), WERRORES::ColDesc);
-        g(p)->setCurrentIndex(g(p)->model()->index(1, WERRORES::ColNro));
+        zqtest::Drivers::clickCell(g(p), 1, WERRORES::ColNro);
         ui.expectAsk(QStringList{"SCR"});
         click(button(p, "Btn_imprimir"));
         zqtest::closeReportViewers();

@@ -148,8 +148,7 @@ TEST_F(Wfrm04, TheGridListsEveryDeclarationAndSeleccionarTakesTheTypedKey) {
     EXPECT_TRUE(p->findChild<QPushButton*>("Btn_refresh1")->isVisible());
     EXPECT_EQ(period(p), (QStringList{"0", "0", "0"}));
 
-    grid(p)->setFocus();
-    grid(p)->setCurrentIndex(grid(p)->model()->index(3, 0));
+    Drivers::clickCell(grid(p), 3, 0);
     zqtest::pump();
     press(p, "Btn_refresh1");
     EXPECT_EQ(period(p), (QStringList{"3", "2015", "12"}));

@@ -218,9 +218,10 @@ TEST_F(Wfrm04cp, GeneraArchivoPassesTheSubtotalNotTheAmountDue) {
     whenChooserOpen([](WDJFORM16* f) { click(f, "Btn_enter"); });
     withPanel(kKey, [&](WFRM04CP* p) {
         // A re-sort of the lines changes nothing in what is produced.
-        grid(p)->horizontalHeader()->sectionClicked(2);
+        QHeaderView* h = grid(p)->horizontalHeader();
+        Drivers::click(h->viewport(), QPoint(h->sectionViewportPosition(2) + 5, 5));
         zqtest::pump();
-        grid(p)->setCurrentIndex(grid(p)->model()->index(1, 0));
+        Drivers::clickCell(grid(p), 1, 0);
         press(p, "Btn_refresh");
         EXPECT_TRUE(p->isLoaded());
         EXPECT_EQ(boxes(p), kShown) << "nothing is read again";
