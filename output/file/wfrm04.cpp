@@ -123,7 +123,11 @@ WFRM04::WFRM04() : WorkPanel(QStringLiteral("WFRM04"), 10185, 6105) {
         });
         b->installEventFilter(this);
     }
-    connect(sec_, &QLineEdit::textEdited, this, [this] { QTimer::singleShot(0, sec_, [this] { sec_->selectAll(); }); });
+    // A change selects the whole text once the box is full, so that the next
+    // digit replaces it; before that a second digit follows the first.
+    connect(sec_, &QLineEdit::textEdited, this, [this] {
+        if (sec_->text().size() >= sec_->maxLength()) QTimer::singleShot(0, sec_, [this] { sec_->selectAll(); });
+    });
 
     buscar_ = zq::addButton(this, "Btnbuscar", {5490, 630, 450, 450});
     label(this, "lbl6", QStringLiteral("Detalle de la Declaración Jurada"), 360, 1170);

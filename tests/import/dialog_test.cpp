@@ -5,6 +5,7 @@
 #include "import/wimportacion.h"
 #include "runtime/forms/registry.h"
 #include "tests/import/importfixture.h"
+#include "tests/support/drivers.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -29,7 +30,7 @@ protected:
             ran = true;
             zqtest::pump();
             test(d);
-            if (d->isLoaded()) QTest::mouseClick(button(d, "Btn_cancel"), Qt::LeftButton);
+            if (d->isLoaded()) click(button(d, "Btn_cancel"));
         });
         std::vector<Value> args{Value(cuit(kCuit)), Value(QStringLiteral("López y Cía")), Value(int16_t(2015)),
                                 Value(int16_t(3)), Value(seq)};
@@ -126,8 +127,8 @@ TEST_F(Dialog, ContinuarImportsTheKindsTicked) {
 TEST_F(Dialog, EnterAndActualizarNeverImport) {
     withDialog([&](WIMPORTACION* d) {
         click(box(d, "chkZQVXopcret"));
-        QTest::keyClick(box(d, "chkZQVXopcret"), Qt::Key_Return);
-        QTest::keyClick(d, Qt::Key_Enter);
+        zqtest::Drivers::key(box(d, "chkZQVXopcret"), Qt::Key_Return);
+        zqtest::Drivers::key(d, Qt::Key_Enter);
         click(button(d, "Btn_refresh"));
         d->callMoveMnu(7);
         EXPECT_TRUE(box(d, "chkZQVXopcret")->isChecked());
@@ -152,7 +153,7 @@ TEST_F(Dialog, FromTheLoadPanelTheImportShowsItsNewTotalsInTheGrid) {
             click(box(d, "chkZQVXopcret"));
             ui.expectFile(path).expectMessage("Incorporado.Sin Errores de Importación");
             click(button(d, "Btn_continuar"));
-            QTest::mouseClick(button(d, "Btn_cancel"), Qt::LeftButton);
+            click(button(d, "Btn_cancel"));
         });
         click(button(p, "Btn_importar"));
         EXPECT_FALSE(zq::FormSlot<WIMPORTACION>::current() && zq::FormSlot<WIMPORTACION>::current()->isLoaded());

@@ -7,6 +7,7 @@
 #include "import/loadpanel.h"
 #include "runtime/forms/registry.h"
 #include "tests/import/fixture.h"
+#include "tests/support/drivers.h"
 #include "withholdings/register.h"
 #include "withholdings/wretenciones.h"
 
@@ -73,20 +74,14 @@ protected:
                 *ran = true;
                 body(d);
                 // Closed without pumping events here: the panel's own wait returns first.
-                if (d->isLoaded()) QTest::mouseClick(button(d, "Btn_cancel"), Qt::LeftButton);
+                if (d->isLoaded()) zqtest::Drivers::click(button(d, "Btn_cancel"));
             } else {
                 zqtest::later(*poll, 5);
             }
         };
         zqtest::later(*poll, 5);
     }
-    static void type(QLineEdit* b, const QString& text) {
-        click(b);
-        b->selectAll();
-        QTest::keyClick(b, Qt::Key_Delete);
-        QTest::keyClicks(b, text);
-        QTest::keyClick(b, Qt::Key_Tab);
-    }
+    static void type(QLineEdit* b, const QString& text) { zqtest::Drivers::type(b, text); }
     static QString text(QWidget* f, const char* name) { return box(f, name)->text(); }
 };
 
@@ -108,8 +103,7 @@ TEST_F(LoadToDeductions, ModificarOpensTheRowsDeclarationAndTheGridShowsTheNewTo
                 // The retention deleted from its page.
                 d->tabs()->setCurrentIndex(WNUEVARPB::Retentions);
                 auto* view = d->grid(WNUEVARPB::Retentions).view;
-                const QModelIndex i = view->model()->index(0, 6);
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(i).center());
+                zqtest::Drivers::clickCell(view, 0, 6);
                 click(button(d, "Btn_borrar1"));
                 EXPECT_EQ(d->grid(WNUEVARPB::Retentions).model->rowCount(), 0);
             },
@@ -155,7 +149,7 @@ TEST_F(LoadToDeductions, NuevaCargaTypesANewPeriodAndItsRetentionShowsInTheGrid)
                                  {"edtZQVDjretimp", "30.25"}})
                             type(box(r, name), t);
                         click(button(r, "Btn_enter"));
-                        QTest::mouseClick(button(r, "Btn_cancel1"), Qt::LeftButton);  // "Salir"
+                        zqtest::Drivers::click(button(r, "Btn_cancel1"));  // "Salir"
                     } else {
                         zqtest::later(*poll, 5);
                     }

@@ -8,6 +8,7 @@
 #include "runtime/report/reportengine.h"
 #include "runtime/report/zqrview.h"
 #include "tests/import/fixture.h"
+#include "tests/support/drivers.h"
 #include "tests/runtime/report_support.h"
 
 #include <QHeaderView>
@@ -44,7 +45,7 @@ protected:
             ran = true;
             zqtest::pump();
             test(p);
-            if (p->isLoaded()) QTest::keyClick(p, Qt::Key_Escape);
+            if (p->isLoaded()) zqtest::Drivers::key(p, Qt::Key_Escape);
         });
         std::vector<Value> args{Value(cuit(kCuit))};
         zq::openForm(QStringLiteral("WERRORES"), args);
@@ -77,7 +78,7 @@ TEST_F(Errors, ThreeRowsInOrderWithTheirCountAndF5KeepsBoth) {
         EXPECT_EQ(column(g(p), WERRORES::ColNro), (QStringList{"1", "2", "3"}));
         EXPECT_EQ(column(g(p), WERRORES::ColDesc), (QStringList{"Error 1", "Error 2", "Error 3"}));
         EXPECT_EQ(shownCount(p), QStringLiteral("3"));
-        QTest::keyClick(g(p), Qt::Key_F5);
+        zqtest::Drivers::key(g(p), Qt::Key_F5);
         zqtest::pump();
         EXPECT_EQ(column(g(p), WERRORES::ColDesc), (QStringList{"Error 1", "Error 2", "Error 3"}));
         EXPECT_EQ(shownCount(p), QStringLiteral("3"));
@@ -94,7 +95,7 @@ TEST_F(Errors, TheCountIsEveryRowOfTheTaxpayerWhilePagesLoad) {
         QAbstractItemModel* m = g(p)->model();
         EXPECT_LT(m->rowCount(), 250) << "a page at first";
         EXPECT_EQ(shownCount(p), QStringLiteral("250"));
-        QTest::keyClick(g(p), Qt::Key_End, Qt::ControlModifier);
+        zqtest::Drivers::key(g(p), Qt::Key_End, Qt::ControlModifier);
         zqtest::pump();
         while (m->canFetchMore({})) m->fetchMore({});
         EXPECT_EQ(m->rowCount(), 250);
@@ -136,11 +137,11 @@ TEST_F(Errors, PrintingLeavesTheLinesTheirOrderAndTheCount) {
     withPanel([&](WERRORES* p) {
         // Sorted by "Error" descending through two header clicks.
         QHeaderView* h = g(p)->horizontalHeader();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(WERRORES::ColError) + 5, 5));
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(WERRORES::ColError) + 5, 5));
+        zqtest::Drivers::click(h->viewport(), QPoint(h->sectionViewportPosition(WERRORES::ColError) + 5, 5));
+        zqtest::Drivers::click(h->viewport(), QPoint(h->sectionViewportPosition(WERRORES::ColError) + 5, 5));
         zqtest::pump();
         const QStringList before = column(g(p), WERRORES::ColDesc);
-        g(p)->setCurrentIndex(g(p)->model()->index(1, WERRORES::ColNro));
+        zqtest::Drivers::clickCell(g(p), 1, WERRORES::ColNro);
         ui.expectAsk(QStringList{"SCR"});
         click(button(p, "Btn_imprimir"));
         zqtest::closeReportViewers();

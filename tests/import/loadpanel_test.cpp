@@ -3,6 +3,7 @@
 
 #include "import/loadpanel.h"
 #include "tests/import/fixture.h"
+#include "tests/support/drivers.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -84,7 +85,7 @@ TEST_F(LoadPanel, ManyDeclarationsLoadInPagesInKeyOrder) {
         EXPECT_GE(m->rowCount(), 100);
         EXPECT_EQ(periods(p).first(), QStringLiteral("1/2001-0"));
         g(p)->scrollToBottom();
-        QTest::keyClick(g(p), Qt::Key_End, Qt::ControlModifier);
+        zqtest::Drivers::key(g(p), Qt::Key_End, Qt::ControlModifier);
         zqtest::pump();
         while (m->canFetchMore({})) m->fetchMore({});
         ASSERT_EQ(m->rowCount(), 123);
@@ -283,9 +284,9 @@ TEST_F(LoadPanel, F1OnTotalOpensTheHelpTopic) {
     withLoadPanel([&](WCARGARETPERBAN* p) {
         choose(p, kCuit);
         selectRow(g(p), 0, Col::ColTotal);
-        QTest::keyClick(g(p), Qt::Key_F1);
+        zqtest::Drivers::key(g(p), Qt::Key_F1);
         selectRow(g(p), 0, Col::ColReten);
-        QTest::keyClick(g(p), Qt::Key_F1);
+        zqtest::Drivers::key(g(p), Qt::Key_F1);
     });
     int helps = 0;
     for (const zqtest::Shown& s : ui.log())

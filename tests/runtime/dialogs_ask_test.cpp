@@ -1,6 +1,7 @@
 #include "runtime/dialogs/askdia2.h"
 #include "runtime/dialogs/zqaskm.h"
 #include "runtime/ui/qtui.h"
+#include "tests/support/drivers.h"
 #include "tests/support/scriptedui.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 using zq::AskDia2;
 using zq::AskRequest;
 using zq::AskRow;
+using zqtest::Drivers;
 
 namespace {
 // The destination question of the list reports.
@@ -29,6 +31,11 @@ AskRequest destination(const QString& title) {
     row.kind = 1;
     r.rows.push_back(row);
     return r;
+}
+// The dialog shown becomes the active window, and its first control takes the focus, as a person sees it.
+void waitActive(QWidget* dlg) {
+    dlg->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
 }
 template <class T> T* child(QWidget& w, const QString& name) {
     auto* c = w.findChild<T*>(name);
@@ -54,9 +61,9 @@ TEST(AskDialog, DeviceListReturnsTheCodeOfTheChoice) {
         EXPECT_EQ(list->itemText(1), QStringLiteral("Impresora"));
         EXPECT_EQ(list->currentIndex(), 0);
         QTimer::singleShot(0, [&] {
-            dlg.activateWindow();
-            for (int i = 0; i < c.choice; ++i) QTest::keyClick(list, Qt::Key_Down);
-            QTest::mouseClick(child<QPushButton>(dlg, QString::fromLatin1(c.button)), Qt::LeftButton);
+            waitActive(&dlg);
+            for (int i = 0; i < c.choice; ++i) Drivers::key(list, Qt::Key_Down);
+            Drivers::click(child<QPushButton>(dlg, QString::fromLatin1(c.button)));
             if (dlg.isVisible()) dlg.done(-1);
         });
         EXPECT_EQ(dlg.run(), c.result) << c.choice << c.button;
@@ -70,7 +77,8 @@ TEST(AskDialog, EscapeAndClosingCancel) {
     for (bool escape : {true, false}) {
         AskDia2 dlg(destination(QStringLiteral("Percepciones")));
         QTimer::singleShot(0, [&] {
-            if (escape) QTest::keyClick(child<QComboBox>(dlg, QStringLiteral("AskCombo(0)")), Qt::Key_Escape);
+            waitActive(&dlg);
+            if (escape) Drivers::key(child<QComboBox>(dlg, QStringLiteral("AskCombo(0)")), Qt::Key_Escape);
             else dlg.close();
             if (dlg.isVisible()) dlg.accept();
         });
@@ -94,14 +102,16 @@ TEST(AskDialog, TextRowsFilterTheirKeys) {
               row(2, 3, "Letra", "", "!!!"), row(2, 10, "Libre", "inicio", "!!")};
     AskDia2 dlg(r);
     dlg.show();
+    waitActive(&dlg);
     struct Case { int row; const char* typed; const char* text; };
     const Case cases[] = {{0, "12a.5-x", "12.5-"}, {1, "31/12/2024x", "31/12/2024"}, {2, "abc d1", "ABC D1"},
                           {3, "abcd", "ABC"}, {4, "xy", "inicioxy"}};
     for (const auto& c : cases) {
         auto* box = child<QLineEdit>(dlg, QStringLiteral("AskTBox(%1)").arg(c.row));
         EXPECT_TRUE(box->isVisibleTo(&dlg));
-        box->end(false);
-        QTest::keyClicks(box, c.typed);
+        Drivers::click(box);
+        Drivers::key(box, Qt::Key_End);
+        Drivers::keys(box, QString::fromLatin1(c.typed));
         EXPECT_EQ(box->text(), QString::fromUtf8(c.text)) << c.row;
     }
     EXPECT_EQ(dlg.values(), (QStringList{"12.5-", "31/12/2024", "ABC D1", "ABC", "inicioxy"}));
@@ -121,8 +131,9 @@ TEST(AskDialog, AskThroughTheQtServices) {
     QTimer::singleShot(0, [] {
         auto* dlg = qobject_cast<AskDia2*>(QApplication::activeModalWidget());
         if (!dlg) return ADD_FAILURE() << "no ask dialog shown";
-        dlg->findChild<QComboBox*>(QStringLiteral("AskCombo(0)"))->setCurrentIndex(1);
-        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("AskBtn(0)")), Qt::LeftButton);
+        waitActive(dlg);
+        Drivers::key(dlg->findChild<QComboBox*>(QStringLiteral("AskCombo(0)")), Qt::Key_Down);
+        Drivers::click(dlg->findChild<QPushButton*>(QStringLiteral("AskBtn(0)")));
         if (dlg->isVisible()) dlg->reject();
     });
     EXPECT_EQ(zq::QtUi().ask(destination(QStringLiteral("Importa"))), QStringList{"PRN"});

@@ -2,6 +2,7 @@
 #include "runtime/dialogs/calc.h"
 #include "runtime/dialogs/zqcalc.h"
 #include "runtime/ui/qtui.h"
+#include "tests/support/drivers.h"
 #include "tests/support/errors.h"
 #include "tests/support/scriptedui.h"
 
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using zq::CalcEngine;
+using zqtest::Drivers;
 using zqtest::ScriptedUi;
 
 namespace {
@@ -177,6 +179,12 @@ QPushButton* button(QWidget& w, const char* name) {
     return b;
 }
 QString shown(QWidget& w) { return w.findChild<QLabel*>(QStringLiteral("Result"))->text(); }
+// Shows the dialog as the active window, for keys and clicks to reach it through it.
+void showActive(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+}
 }  // namespace
 
 TEST(CalcDialog, ControlsAndMouseClicks) {
@@ -192,23 +200,23 @@ TEST(CalcDialog, ControlsAndMouseClicks) {
     EXPECT_TRUE(button(calc, "Select")->isDefault());
 
     calc.start(42);
-    calc.show();
+    showActive(calc);
     EXPECT_EQ(shown(calc), QStringLiteral("0 "));
     for (const char* b : {"Digit(1)", "Digit(2)", "Operator(0)", "Digit(3)", "Macros(7)"})
-        QTest::mouseClick(button(calc, b), Qt::LeftButton);
+        Drivers::click(button(calc, b));
     EXPECT_EQ(shown(calc), QStringLiteral("15 "));
-    QTest::mouseClick(button(calc, "Macros(5)"), Qt::LeftButton);
+    Drivers::click(button(calc, "Macros(5)"));
     EXPECT_EQ(shown(calc), QStringLiteral("42 ")) << "MR shows the value the calculator opened with";
 
     // A click that does not come from the mouse works as "=".
-    QTest::mouseClick(button(calc, "Operator(0)"), Qt::LeftButton);
-    QTest::mouseClick(button(calc, "Digit(8)"), Qt::LeftButton);
+    Drivers::click(button(calc, "Operator(0)"));
+    Drivers::click(button(calc, "Digit(8)"));
     button(calc, "Digit(5)")->click();
     EXPECT_EQ(shown(calc), QStringLiteral("50 "));
     button(calc, "Select")->click();
     EXPECT_TRUE(calc.isVisible()) << "Select from the keyboard is \"=\" too";
 
-    QTest::mouseClick(button(calc, "Select"), Qt::LeftButton);
+    Drivers::click(button(calc, "Select"));
     EXPECT_EQ(calc.result(), QDialog::Accepted);
     EXPECT_EQ(calc.selected(), 50);
 }
@@ -217,16 +225,16 @@ TEST(CalcDialog, KeysReachTheCalculator) {
     ScriptedUi ui;
     zq::Calc calc;
     calc.start(0);
-    calc.show();
+    showActive(calc);
     QWidget* target = button(calc, "Digit(5)");
     target->setFocus();
-    QTest::keyClicks(target, "12+3");
+    Drivers::keys(target, "12+3");
     EXPECT_EQ(shown(calc), QStringLiteral("3 "));
-    QTest::keyClick(target, Qt::Key_Return);
+    Drivers::key(target, Qt::Key_Return);
     EXPECT_EQ(shown(calc), QStringLiteral("15 ")) << "Enter is \"=\", not a click of the focused button";
-    QTest::keyClick(target, Qt::Key_Backspace);
+    Drivers::key(target, Qt::Key_Backspace);
     EXPECT_EQ(shown(calc), QStringLiteral("1 "));
-    QTest::keyClick(target, Qt::Key_Escape);
+    Drivers::key(target, Qt::Key_Escape);
     EXPECT_EQ(shown(calc), QStringLiteral("0 "));
     EXPECT_TRUE(calc.isVisible()) << "Esc clears, it does not close";
 }
@@ -238,7 +246,7 @@ TEST(CalcDialog, CalculatorThroughTheQtServices) {
             auto* calc = qobject_cast<zq::Calc*>(QApplication::activeModalWidget());
             if (!calc) return ADD_FAILURE() << "no calculator shown";
             for (const char* b : {"Digit(7)", "Point", "Digit(5)", c.last})
-                QTest::mouseClick(calc->findChild<QPushButton*>(QString::fromLatin1(b)), Qt::LeftButton);
+                Drivers::click(calc->findChild<QPushButton*>(QString::fromLatin1(b)));
             if (calc->isVisible()) calc->reject();
         });
         EXPECT_EQ(zq::QtUi().calculator(3), c.result) << c.last;

@@ -2,6 +2,7 @@
 #include "runtime/dialogs/zqmcal.h"
 #include "runtime/format/dates.h"
 #include "runtime/ui/qtui.h"
+#include "tests/support/drivers.h"
 #include "tests/support/scriptedui.h"
 
 #include <QApplication>
@@ -14,9 +15,17 @@
 
 using zq::Date;
 using zq::FZQCalendar;
+using zqtest::Drivers;
 
 namespace {
 Date ymd(int y, int m, int d) { return *Date::fromYmd(y, m, d); }
+
+// Shows the calendar as the active window, for keys and clicks to reach it through it.
+void showActive(FZQCalendar& cal) {
+    cal.show();
+    cal.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&cal));
+}
 
 // Clicks a day of the month shown (the first cell with that number is in
 // the month itself for days 8 to 21).
@@ -28,7 +37,7 @@ void clickDay(FZQCalendar& cal, int day) {
         for (int c = 0; c < model->columnCount(); ++c) {
             QModelIndex i = model->index(r, c);
             if (r > 0 && model->data(i).toString() == QString::number(day)) {
-                QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(i).center());
+                Drivers::click(table->viewport(), table->visualRect(i).center());
                 return;
             }
         }
@@ -75,15 +84,15 @@ TEST(Calendar, AClickChoosesAKeyLeaves) {
     EXPECT_EQ(cal.monthView()->objectName(), QStringLiteral("ZQMonthView"));
     EXPECT_TRUE(cal.windowFlags() & Qt::FramelessWindowHint);
     cal.showDate(ymd(2024, 3, 15), QDate(2026, 12, 12));
-    cal.show();
+    showActive(cal);
     clickDay(cal, 20);
     EXPECT_EQ(cal.result(), QDialog::Accepted);
     EXPECT_EQ(cal.chosen(), ymd(2024, 3, 20));
 
     FZQCalendar other;
     other.showDate(ymd(2024, 3, 15), QDate(2026, 12, 12));
-    other.show();
-    QTest::keyClick(other.monthView()->findChild<QTableView*>(), Qt::Key_Right);
+    showActive(other);
+    Drivers::key(other.monthView()->findChild<QTableView*>(), Qt::Key_Right);
     EXPECT_FALSE(other.isVisible());
     EXPECT_EQ(other.result(), QDialog::Rejected);
     EXPECT_EQ(other.chosen(), std::nullopt) << "a key closes without taking the day it moved to";
@@ -95,8 +104,10 @@ TEST(Calendar, PickDateThroughTheQtServices) {
         QTimer::singleShot(0, [&] {
             auto* cal = qobject_cast<FZQCalendar*>(QApplication::activeModalWidget());
             if (!cal) return ADD_FAILURE() << "no calendar shown";
+            cal->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(cal));
             if (click) clickDay(*cal, 9);
-            else QTest::keyClick(cal->monthView()->findChild<QTableView*>(), Qt::Key_A);
+            else Drivers::key(cal->monthView()->findChild<QTableView*>(), Qt::Key_A);
             if (cal->isVisible()) cal->reject();
         });
         auto picked = zq::QtUi().pickDate({ymd(2025, 2, 14), QRect(10, 10, 80, 20)});

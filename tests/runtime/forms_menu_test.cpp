@@ -1,6 +1,7 @@
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/menus.h"
 #include "runtime/forms/zqform.h"
+#include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 
 #include <QAction>
@@ -118,8 +119,10 @@ TEST_F(Menus, CommandsReachTheActiveFormAndNavigationCodesToo) {
     localidades->trigger();
     EXPECT_EQ(f->ids, QStringList{"Localidad"});
     // Alt+C goes to the active form as "Datos"; other keys as an empty id; Alt+Shift+C is no shortcut.
-    QTest::keyClick(f->findChild<QLineEdit*>("txtValor"), Qt::Key_C, Qt::AltModifier);
-    QTest::keyClick(f->findChild<QLineEdit*>("txtValor"), Qt::Key_C, Qt::AltModifier | Qt::ShiftModifier);
+    auto* value = f->findChild<QLineEdit*>("txtValor");
+    Drivers::click(value);
+    Drivers::key(value, Qt::Key_C, Qt::AltModifier);
+    Drivers::key(value, Qt::Key_C, Qt::AltModifier | Qt::ShiftModifier);
     EXPECT_EQ(f->ids, (QStringList{"Localidad", "Datos", ""}));
     const QStringList nav = {"Zq_prev", "Zq_next", "Zq_first", "Zq_last", "Zq_refresh", "Zq_select", "Zq_delrec", "Zq_confirm"};
     for (const auto& id : nav) main->dispatch(id);

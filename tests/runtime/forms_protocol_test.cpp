@@ -2,6 +2,7 @@
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/menubar.h"
 #include "runtime/forms/zqform.h"
+#include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 #include "tests/support/testdb.h"
 
@@ -99,7 +100,7 @@ TEST_F(Protocol, WaitingFormBlocksItsCallerAndReturnsItsValues) {
         // The caller cannot be closed while it waits for the form it called.
         EXPECT_FALSE(panel->unloadForm());
         EXPECT_TRUE(panel->isLoaded());
-        QTest::mouseClick(f->ok, Qt::LeftButton);
+        Drivers::click(f->ok);
         checked = true;
     });
     int got = panel->callWait(v);
@@ -118,7 +119,7 @@ TEST_F(Protocol, FormClosedWhileItsCallerLetsEventsRunLivesUntilItsWaitReturns) 
     later([&] {
         form = FormSlot<TWAIT>::current();
         ASSERT_TRUE(form && form->isRunning());
-        QTest::mouseClick(form->ok, Qt::LeftButton);
+        Drivers::click(form->ok);
         // The code that closed it lets events run before its wait has returned.
         for (int i = 0; i < 5; ++i) pump(1);
         EXPECT_TRUE(form) << "not freed under its own wait";
@@ -148,12 +149,12 @@ TEST_F(Protocol, ClickArrivingWhileAnActionPumpsEventsIsIgnored) {
     later([&] {
         TWAIT* f = FormSlot<TWAIT>::current();
         // The second click arrives while the first action is still running.
-        later([f] { QTest::mouseClick(f->slow, Qt::LeftButton); });
-        QTest::mouseClick(f->slow, Qt::LeftButton);
+        later([f] { Drivers::click(f->slow); });
+        Drivers::click(f->slow);
         EXPECT_EQ(f->slowRuns, 1);
-        QTest::mouseClick(f->slow, Qt::LeftButton);
+        Drivers::click(f->slow);
         EXPECT_EQ(f->slowRuns, 2) << "once the first action ended, clicks act again";
-        QTest::mouseClick(f->ok, Qt::LeftButton);
+        Drivers::click(f->ok);
     });
     FormSlot<WTESTPANEL>::current()->callWait(v);
 }
@@ -197,7 +198,7 @@ TEST_F(Protocol, FormThatIsStillStartingRefusesToClose) {
     later([&] {
         Slow* f = FormSlot<Slow>::current();
         seen = f->closedDuringStart ? 1 : 0;
-        QTest::mouseClick(f->ok, Qt::LeftButton);
+        Drivers::click(f->ok);
     });
     FormSlot<Slow>::open([](Slow*) {}, [](Slow*) {});
     EXPECT_EQ(seen, 0);

@@ -12,6 +12,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTest>
+#include <QWindow>
 
 using namespace zq;
 using namespace zqtest;
@@ -85,10 +86,13 @@ TEST_F(WindowFrames, BorderButtonsAndIconComeFromTheFormsDescription) {
 
         // A person drags the bottom-right corner outwards.
         const QSize before = w->size();
-        const QPoint corner(w->width() - 2, w->height() - 2);
-        QTest::mousePress(w, Qt::LeftButton, {}, corner);
-        QTest::mouseMove(w, corner + QPoint(80, 60));
-        QTest::mouseRelease(w, Qt::LeftButton, {}, corner + QPoint(80, 60));
+        // (Through the main window, as the window system delivers the mouse.)
+        QWindow* window = w->window()->windowHandle();
+        ASSERT_TRUE(window);
+        const QPoint corner = w->mapTo(w->window(), QPoint(w->width() - 2, w->height() - 2));
+        QTest::mousePress(window, Qt::LeftButton, {}, corner);
+        QTest::mouseMove(window, corner + QPoint(80, 60));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, corner + QPoint(80, 60));
         w->resize(before + QSize(80, 60));
         EXPECT_EQ(w->size() != before, c.resizable);
         if (!c.resizable && c.title) {

@@ -2,6 +2,7 @@
 #include "runtime/forms/helpers_grid.h"
 #include "runtime/grid/subfilegrid.h"
 #include "tests/runtime/grid_fixture.h"
+#include "tests/support/drivers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -324,9 +325,9 @@ TEST_F(FormTest, LockControlsAndSendTab) {
     ZQ_AXFUN::LockControls(&form);
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_TRUE(next->isReadOnly());
-    QTest::keyClick(combo, Qt::Key_Down);
+    zqtest::Drivers::key(combo, Qt::Key_Down);
     EXPECT_EQ(combo->currentIndex(), 0);  // a locked combo keeps its item
-    QTest::keyClick(combo, Qt::Key_Tab);
+    zqtest::Drivers::key(combo, Qt::Key_Tab);
     EXPECT_EQ(focused(), next);  // but lets the focus move on
     EXPECT_TRUE(ZQ_AXFUN::HasActiveControl(text));
     EXPECT_FALSE(ZQ_AXFUN::HasActiveControl(nullptr));

@@ -18,22 +18,24 @@ Date ymd(int y, int m, int d) { return *Date::fromYmd(y, m, d); }
 
 TEST_F(TransactionTest, TypedKeysAreFilteredByTheKindOfBox) {
     run("INS", 5, [&](TPRUEBA& f) {
+        // In screen order, each box left with a value that lets the focus move on.
         struct Case {
             QLineEdit* box;
             const char* typed;
             const char* shown;
         };
-        for (const Case& c : {Case{f.edtImp, "12a.5x", "12.5"}, Case{f.edtImp, "-1,0 ", "-1,0"}, Case{f.edtTip, "1b2", "12"},
-                              Case{f.edtDes, "abc 1", "ABC 1"}}) {
+        for (const Case& c : {Case{f.edtDes, "abc 1", "ABC 1"}, Case{f.edtTip, "1b2", "12"}, Case{f.edtTip, "2", "2"},
+                              Case{f.edtImp, "12a.5x", "12.5"}, Case{f.edtImp, "-1,0 ", "-1,0"}}) {
             SCOPED_TRACE(c.typed);
-            c.box->clear();
-            QTest::keyClicks(c.box, c.typed);
+            type(c.box, QString::fromLatin1(c.typed), false);
             EXPECT_EQ(c.box->text(), c.shown);
         }
-        QTest::sendKeyEvent(QTest::Click, f.edtDes, Qt::Key_Ntilde, QStringLiteral("ñ"), Qt::NoModifier);
-        EXPECT_EQ(f.edtDes->text(), "ABC 1Ñ");
-        QTest::keyClick(f.edtImp, Qt::Key_Backspace);
+        zqtest::Drivers::key(f.edtImp, Qt::Key_Backspace);
         EXPECT_EQ(f.edtImp->text(), "-1,") << "control keys pass";
+        click(f.edtDes);
+        zqtest::Drivers::key(f.edtDes, Qt::Key_End);
+        zqtest::Drivers::keys(f.edtDes, QStringLiteral("ñ"));
+        EXPECT_EQ(f.edtDes->text(), "ABC 1Ñ");
     });
 }
 

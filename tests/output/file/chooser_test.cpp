@@ -2,6 +2,7 @@
 #include "output/file/wdjform16.h"
 #include "runtime/forms/mainform.h"
 #include "tests/output/file/outfixture.h"
+#include "tests/support/drivers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -79,13 +80,9 @@ protected:
         const auto found = list(f)->findItems(caption, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << caption.toStdString();
         QListWidget* l = list(f);
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(found[0]).center());
+        zqtest::Drivers::click(l->viewport(), l->visualItemRect(found[0]).center());
     }
-    static void pickVolume(WDJFORM16* f, int index) {
-        QComboBox* c = drives(f);
-        c->setCurrentIndex(index);
-        emit c->activated(index);
-    }
+    static void pickVolume(WDJFORM16* f, int index) { pickItem(drives(f), index); }
     QString work() const { return QDir::toNativeSeparators(workFolder()); }
 
     FakeVolumes fake;
@@ -174,7 +171,7 @@ TEST_F(Chooser, AVolumeWithoutFreeSpaceIsNoValidPathUntilAReadyOneIsChosen) {
     // Closed while it shows no valid path: the folder passed in comes back.
     got = choose([&](WDJFORM16* f) {
         pickVolume(f, 1);
-        QTest::keyClick(list(f), Qt::Key_Escape);
+        zqtest::Drivers::key(f, Qt::Key_Escape);
     });
     EXPECT_EQ(got, "");
 }
@@ -185,7 +182,7 @@ TEST_F(Chooser, DismissingReturnsTheFolderPassedIn) {
         std::function<void(WDJFORM16*)> close;
     } cases[] = {
         {"Cancelar", [](WDJFORM16* f) { click(f, "Btn_cancel"); }},
-        {"Esc", [](WDJFORM16* f) { QTest::keyClick(list(f), Qt::Key_Escape); }},
+        {"Esc", [](WDJFORM16* f) { zqtest::Drivers::key(f, Qt::Key_Escape); }},
         {"close box", [](WDJFORM16* f) { f->subWindow()->close(); }},
         {"Cerrar", [](WDJFORM16* f) { f->callDspMnu(QStringLiteral("Cerrar")); }},
     };
@@ -210,7 +207,7 @@ TEST_F(Chooser, NamingStateLocksBrowsingButTheConfirmCommandStillCloses) {
         EXPECT_FALSE(button(f, "Btn_newfolder")->isEnabled());
         EXPECT_EQ(drives(f)->focusPolicy(), Qt::NoFocus);
         // The drive combo does not react to the mouse.
-        QTest::mouseClick(drives(f), Qt::LeftButton);
+        zqtest::Drivers::click(drives(f));
         EXPECT_EQ(drives(f)->currentIndex(), -1);
         // The frame's Cancelar gives browsing back.
         click(f, "Btn_cancelfolder");
@@ -241,7 +238,7 @@ TEST_F(Chooser, CreatingAFolderListsItWithoutEnteringIt) {
         const QString got = choose([&](WDJFORM16* f) {
             click(f, "Btn_newfolder");
             auto* name = f->findChild<QLineEdit*>("edtZQVNewfoldername");
-            QTest::keyClicks(name, QString::fromLatin1(c.name));
+            zqtest::Drivers::keys(name, QString::fromLatin1(c.name));
             click(f, "Btn_createfolder");
             EXPECT_EQ(entries(f), c.listed) << c.name;
             EXPECT_FALSE(name->isVisible()) << c.name;
@@ -267,15 +264,15 @@ TEST_F(Chooser, EnterInAnyInputMovesTheFocusOnAndNeverCloses) {
         QWidget* inputs[] = {drives(f), list(f), f->findChild<QPlainTextEdit*>("edtZQVRutacarpeta")};
         for (QWidget* w : inputs) {
             w->setFocus();
-            QTest::keyClick(w, Qt::Key_Return);
+            zqtest::Drivers::key(w, Qt::Key_Return);
             zqtest::pump();
             EXPECT_TRUE(f->isLoaded()) << w->objectName().toStdString();
             EXPECT_NE(QApplication::focusWidget(), w) << w->objectName().toStdString();
         }
         click(f, "Btn_newfolder");
         auto* name = f->findChild<QLineEdit*>("edtZQVNewfoldername");
-        QTest::keyClicks(name, "X");
-        QTest::keyClick(name, Qt::Key_Return);
+        zqtest::Drivers::keys(name, "X");
+        zqtest::Drivers::key(name, Qt::Key_Return);
         zqtest::pump();
         EXPECT_TRUE(f->isLoaded());
         EXPECT_NE(QApplication::focusWidget(), name);

@@ -3,6 +3,7 @@
 #include "runtime/db/dbimpl.h"
 #include "runtime/forms/batchrun.h"
 #include "tests/output/file/outfixture.h"
+#include "tests/support/drivers.h"
 
 #include <QDir>
 #include <QFile>
@@ -131,7 +132,7 @@ TEST_F(Generation, DismissedChooserWritesNothingAndKeepsTheStagedLines) {
         std::function<void(WDJFORM16*)> answer;
     } cases[] = {
         {"Cancelar", [](WDJFORM16* f) { click(f, "Btn_cancel"); }},
-        {"Esc", [](WDJFORM16* f) { QTest::keyClick(f->findChild<QWidget*>("lstZQVFoldername"), Qt::Key_Escape); }},
+        {"Esc", [](WDJFORM16* f) { zqtest::Drivers::key(f, Qt::Key_Escape); }},
         {"close box", [](WDJFORM16* f) { f->subWindow()->close(); }},
         {"Cerrar action", [](WDJFORM16* f) { f->callDspMnu(QStringLiteral("Cerrar")); }},
     };

@@ -2,11 +2,15 @@
 
 #include "output/file/register.h"
 #include "output/file/wdjform16.h"
+#include "tests/support/drivers.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 using zq::Value;
 
@@ -71,7 +75,29 @@ void OutTest::whenChooserOpen(std::function<void(WDJFORM16*)> act) {
 void OutTest::click(QWidget* form, const char* button) {
     auto* b = form->findChild<QPushButton*>(QString::fromLatin1(button));
     ASSERT_NE(b, nullptr) << button;
-    QTest::mouseClick(b, Qt::LeftButton);
+    zqtest::Drivers::click(b);
+}
+
+void OutTest::pickItem(QComboBox* combo, int row) {
+    ASSERT_TRUE(combo);
+    ASSERT_TRUE(row >= 0 && row < combo->count()) << row;
+    zqtest::Drivers::click(combo);
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible()) << "the list did not open";
+    const QModelIndex item = combo->model()->index(row, combo->modelColumn());
+    list->scrollTo(item);
+    // (An item as wide as its text may reach past the list's right edge.)
+    const QPoint at = (list->visualRect(item) & list->viewport()->rect()).center();
+    // The pointer crosses the list to the item: a list opened by a click
+    // takes a release only after the pointer has moved away from that click.
+    QWidget* top = list->window();
+    QWidget* viewport = list->viewport();
+    const QPoint across(at.x() < viewport->width() / 2 ? viewport->width() - 2 : 1, at.y());
+    QTest::mouseMove(top->windowHandle(), viewport->mapTo(top, across));
+    QTest::mouseMove(top->windowHandle(), viewport->mapTo(top, at));
+    zqtest::Drivers::click(viewport, at);
+    EXPECT_FALSE(list->isVisible()) << "the list stays open";
+    EXPECT_EQ(combo->currentIndex(), row);
 }
 
 }  // namespace outtest

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 
+class QComboBox;
 class WDJFORM16;
 
 namespace outtest {
@@ -41,6 +42,9 @@ protected:
     void whenChooserOpen(std::function<void(WDJFORM16*)> act);
     // The chooser's buttons by name, clicked as a person does.
     static void click(QWidget* form, const char* button);
+    // Picks the combo's item at `row` as a person does: a click opens the
+    // list, the pointer moves to the item and clicks it.
+    static void pickItem(QComboBox* combo, int row);
 
 private:
     zqtest::TempFolder home_;

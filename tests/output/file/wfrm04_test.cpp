@@ -5,6 +5,7 @@
 #include "runtime/forms/registry.h"
 #include "shell/unorvek.h"
 #include "tests/output/file/outfixture.h"
+#include "tests/support/drivers.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -19,6 +20,7 @@
 using namespace outtest;
 using output::file::DeclarationKey;
 using zq::Value;
+using zqtest::Drivers;
 
 namespace {
 
@@ -93,29 +95,23 @@ protected:
                 box(p, "edtZQVDjmsec")->text().trimmed()};
     }
     static void press(QWidget* p, const char* button) {
-        QTest::mouseClick(p->findChild<QPushButton*>(button), Qt::LeftButton);
+        Drivers::click(p->findChild<QPushButton*>(button));
         zqtest::pump();
     }
-    // Chooses the taxpayer as a person does: focus, pick, leave.
+    // Chooses the taxpayer as a person does: a click on the list, one on its item.
     static void choose(QWidget* p, const zq::Currency& cuit) {
         auto* c = p->findChild<QComboBox*>("dynZQVIbcuit");
-        c->setFocus();
-        zqtest::pump();
-        const int row = c->findText(cuit == kCuit ? QStringLiteral("Peña Hnos") : QStringLiteral("Another"));
-        c->setCurrentIndex(row);
-        emit c->activated(row);
+        pickItem(c, c->findText(cuit == kCuit ? QStringLiteral("Peña Hnos") : QStringLiteral("Another")));
         zqtest::pump();
     }
     // Types the period into the three boxes and leaves the sequence box.
     static void typePeriod(QWidget* p, const char* month, const char* year, const char* seq) {
         for (auto [name, text] : {std::pair{"edtZQVDjmmes", month}, {"edtZQVDjmano", year}, {"edtZQVDjmsec", seq}}) {
             QLineEdit* b = box(p, name);
-            b->setFocus();
+            Drivers::replaceText(b, QString::fromLatin1(text));
             zqtest::pump();
-            b->selectAll();
-            QTest::keyClicks(b, QString::fromLatin1(text));
         }
-        grid(p)->setFocus();
+        Drivers::key(box(p, "edtZQVDjmsec"), Qt::Key_Tab);
         zqtest::pump();
     }
 };
@@ -152,8 +148,7 @@ TEST_F(Wfrm04, TheGridListsEveryDeclarationAndSeleccionarTakesTheTypedKey) {
     EXPECT_TRUE(p->findChild<QPushButton*>("Btn_refresh1")->isVisible());
     EXPECT_EQ(period(p), (QStringList{"0", "0", "0"}));
 
-    grid(p)->setFocus();
-    grid(p)->setCurrentIndex(grid(p)->model()->index(3, 0));
+    Drivers::clickCell(grid(p), 3, 0);
     zqtest::pump();
     press(p, "Btn_refresh1");
     EXPECT_EQ(period(p), (QStringList{"3", "2015", "12"}));
@@ -180,6 +175,23 @@ TEST_F(Wfrm04, LeavingTheSequenceBoxShowsTheTypedDeclaration) {
     EXPECT_EQ(period(p), (QStringList{"5", "2015", "0"}));
 }
 
+// The sequence box takes two digits typed one after the other; once full,
+// its text is selected, so that the next digit starts it again.
+TEST_F(Wfrm04, TheSequenceBoxTakesTwoDigitsAndTheNextStartsAgain) {
+    WFRM04* p = open();
+    QLineEdit* seq = box(p, "edtZQVDjmsec");
+    Drivers::replaceText(seq, "1");
+    zqtest::pump();
+    EXPECT_FALSE(seq->hasSelectedText());
+    Drivers::keys(seq, "2");
+    zqtest::pump();
+    EXPECT_EQ(seq->text(), "12");
+    EXPECT_EQ(seq->selectedText(), "12");
+    Drivers::keys(seq, "3");
+    zqtest::pump();
+    EXPECT_EQ(seq->text(), "3");
+}
+
 TEST_F(Wfrm04, SeleccionarWithoutARowChangesNothing) {
     WFRM04* p = open();
     press(p, "Btnbuscar");
@@ -196,9 +208,7 @@ TEST_F(Wfrm04, GeneraArchivoPassesTheTotalOfTheKeyItIsAboutToUse) {
     ASSERT_EQ(boxes(p), shownFor(10));
     // The month changed and the sequence box not left again.
     QLineEdit* month = box(p, "edtZQVDjmmes");
-    month->setFocus();
-    month->selectAll();
-    QTest::keyClicks(month, "4");
+    Drivers::replaceText(month, "4");
     ui.expectMessage("Generado");
     whenChooserOpen([](WDJFORM16* f) { click(f, "Btn_enter"); });
     press(p, "Btn_refresh");
@@ -246,19 +256,17 @@ TEST_F(Wfrm04, OutputsWithoutATaxpayerSayOnlyThatActivitiesAreMissing) {
 TEST_F(Wfrm04, PeriodBoxesClampTheirValuesWithABeep) {
     WFRM04* p = open();
     QLineEdit* month = box(p, "edtZQVDjmmes");
-    month->setFocus();
-    month->selectAll();
-    QTest::keyClicks(month, "1a2");
+    Drivers::replaceText(month, "1a2");
     EXPECT_EQ(month->text(), "12") << "only digits are typed, two at most";
     ui.expectCalculator(123);
-    QTest::mouseClick(month, Qt::RightButton);
+    Drivers::rightClick(month);
     zqtest::pump();
     EXPECT_EQ(month->text().trimmed(), "99");
     EXPECT_EQ(ui.beeps(), 1);
     EXPECT_EQ(p->key().month, 99);
     QLineEdit* seq = box(p, "edtZQVDjmsec");
     ui.expectCalculator(-3);
-    QTest::mouseClick(seq, Qt::RightButton);
+    Drivers::rightClick(seq);
     zqtest::pump();
     EXPECT_EQ(p->key().sequence, 0);
     EXPECT_EQ(ui.beeps(), 2);
@@ -269,14 +277,12 @@ TEST_F(Wfrm04, F1OpensHelpOnlyOnThePeriodColumn) {
     choose(p, kCuit);
     press(p, "Btnbuscar");
     QTableView* g = grid(p);
-    g->setFocus();
-    g->setCurrentIndex(g->model()->index(0, 1));
-    QTest::keyClick(g, Qt::Key_F1);
-    box(p, "edtZQVDjmano")->setFocus();
-    QTest::keyClick(box(p, "edtZQVDjmano"), Qt::Key_F1);
-    g->setFocus();
-    g->setCurrentIndex(g->model()->index(0, 0));
-    QTest::keyClick(g, Qt::Key_F1);
+    Drivers::clickCell(g, 0, 1);
+    Drivers::key(g, Qt::Key_F1);
+    Drivers::click(box(p, "edtZQVDjmano"));
+    Drivers::key(box(p, "edtZQVDjmano"), Qt::Key_F1);
+    Drivers::clickCell(g, 0, 0);
+    Drivers::key(g, Qt::Key_F1);
     std::vector<zqtest::Shown> help;
     for (const auto& s : ui.log())
         if (s.kind == zqtest::Shown::Help) help.push_back(s);

@@ -8,6 +8,7 @@
 #include "runtime/core/version.h"
 #include "runtime/forms/registry.h"
 #include "tests/output/file/outfixture.h"
+#include "tests/support/drivers.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,6 +25,7 @@
 using namespace outtest;
 using output::file::DeclarationKey;
 using zq::Value;
+using zqtest::Drivers;
 
 namespace {
 
@@ -67,7 +69,7 @@ protected:
             zqtest::pump();
             QPointer<WFRM04CP> alive(p);
             test(p);
-            if (alive && alive->isLoaded()) QTest::keyClick(alive, Qt::Key_Escape);
+            if (alive && alive->isLoaded()) Drivers::focusKey(Qt::Key_Escape);
         });
         std::vector<Value> args{Value(key.cuit), Value(key.year), Value(key.month), Value(key.sequence)};
         zq::openForm(QStringLiteral("WFRM04CP"), args);
@@ -83,7 +85,7 @@ protected:
         return out;
     }
     static void press(QWidget* p, const char* button) {
-        QTest::mouseClick(p->findChild<QPushButton*>(button), Qt::LeftButton);
+        Drivers::click(p->findChild<QPushButton*>(button));
         zqtest::pump();
     }
     static QStringList boxes(QWidget* p) {
@@ -144,7 +146,8 @@ TEST_F(Wfrm04cp, F5ReadsTheHeaderAndTheLinesAgain) {
         rs.update();
         insertDecl("IBDJACT", kKey, {{"IbActivNro", Value(int16_t(5))}, {"DJANro", Value(int16_t(1))}});
         EXPECT_EQ(text(p, "edtZQA43"), "1100.25");
-        QTest::keyClick(grid(p), Qt::Key_F5);
+        Drivers::clickCell(grid(p), 0, 0);
+        Drivers::key(grid(p), Qt::Key_F5);
         zqtest::pump();
         EXPECT_EQ(text(p, "edtZQA43"), "42.00");
         EXPECT_EQ(grid(p)->model()->rowCount(), 3);
@@ -215,9 +218,10 @@ TEST_F(Wfrm04cp, GeneraArchivoPassesTheSubtotalNotTheAmountDue) {
     whenChooserOpen([](WDJFORM16* f) { click(f, "Btn_enter"); });
     withPanel(kKey, [&](WFRM04CP* p) {
         // A re-sort of the lines changes nothing in what is produced.
-        grid(p)->horizontalHeader()->sectionClicked(2);
+        QHeaderView* h = grid(p)->horizontalHeader();
+        Drivers::click(h->viewport(), QPoint(h->sectionViewportPosition(2) + 5, 5));
         zqtest::pump();
-        grid(p)->setCurrentIndex(grid(p)->model()->index(1, 0));
+        Drivers::clickCell(grid(p), 1, 0);
         press(p, "Btn_refresh");
         EXPECT_TRUE(p->isLoaded());
         EXPECT_EQ(boxes(p), kShown) << "nothing is read again";
@@ -269,7 +273,7 @@ TEST_F(Wfrm04cp, ImagenCancelledSaysSoAndClosesThePanel) {
     bool stillOpen = true;
     withPanel(kKey, [&](WFRM04CP* p) {
         // (No events are run afterwards: the closed panel is still being waited for.)
-        QTest::mouseClick(p->findChild<QPushButton*>("Btn_enter1"), Qt::LeftButton);
+        Drivers::click(p->findChild<QPushButton*>("Btn_enter1"));
         stillOpen = p->isLoaded();
     });
     EXPECT_FALSE(stillOpen);
@@ -302,21 +306,20 @@ TEST_F(Wfrm04cp, TheRegistersGeneraOpensThePanelAndShowsItsRowAfterwards) {
         zqtest::pump();
         auto* g = reg->findChild<QTableView*>("ctrS24gs");
         ASSERT_EQ(g->model()->rowCount(), 1);
-        g->setFocus();
-        g->setCurrentIndex(g->model()->index(0, 1));
+        Drivers::clickCell(g, 0, 1);
         zqtest::later([&] {
             WFRM04CP* p = zq::FormSlot<WFRM04CP>::current();
             ASSERT_TRUE(p && p->isRunning());
             opened = true;
             EXPECT_EQ(text(p, "edtZQVDjmsec"), "1");
             EXPECT_EQ(text(p, "edtZQA43"), "1100.25");
-            QTest::keyClick(p, Qt::Key_Escape);
+            Drivers::key(p, Qt::Key_Escape);
         }, 20);
-        QTest::mouseClick(reg->findChild<QPushButton*>("Btn_genera"), Qt::LeftButton);
+        Drivers::click(reg->findChild<QPushButton*>("Btn_genera"));
         zqtest::pump();
         EXPECT_EQ(g->model()->rowCount(), 1);
         EXPECT_TRUE(g->currentIndex().isValid());
-        QTest::keyClick(reg, Qt::Key_Escape);
+        Drivers::key(reg, Qt::Key_Escape);
     });
     std::vector<Value> args{Value(kCuit)};
     zq::openForm(QStringLiteral("WFRM01P"), args);
