@@ -135,9 +135,10 @@ private:
         pos = w->mapTo(top, pos);
         // A person's click lands on whatever is drawn at that point: a point
         // outside the widget's window, or covered by another widget, misses it.
+        // (A widget that lets the mouse through is meant to be missed.)
         QWidget* hit = top->rect().contains(pos) ? top->childAt(pos) : nullptr;
         if (!hit && top->rect().contains(pos)) hit = top;
-        EXPECT_TRUE(hit && (hit == w || w->isAncestorOf(hit)))
+        EXPECT_TRUE(hit && (hit == w || w->isAncestorOf(hit) || w->testAttribute(Qt::WA_TransparentForMouseEvents)))
             << "the click meant for " << w->objectName().toStdString() << " (" << w->metaObject()->className()
             << ") lands on " << (hit ? hit->objectName().toStdString() + " (" + hit->metaObject()->className() + ")"
                                      : std::string("nothing: it is outside its window"));
