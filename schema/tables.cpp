@@ -45,6 +45,7 @@ Col S(int n, const char* name, Type t, int length = 0) { return {name, t, length
 struct Index {
     const char* name;
     std::vector<const char*> fields;
+    bool startup = false;  // added by the start-up upgrade when missing, not delivered
 };
 
 struct Decl {
@@ -161,7 +162,10 @@ std::vector<Decl> declarations() {
               F("DJMFecVenc", Date), F("DJMTotal", Currency, 11), F("DJMInteres", Currency, 11),
               F("DJMDepTotal", Currency, 11), F("DJMMarca", LongText), F("DJMPOoP", Text(1), 1),
               F("DJMModifica", Text(1)), F("DJMCImp", Integer), F("DJMNFor", Integer), F("DJMCP01", Text(1)),
-              F("DJMMarc1", Text(1), 1)})},
+              F("DJMMarc1", Text(1), 1)}),
+         // The register's counters (all, of the year, presented) of one
+         // taxpayer read this index alone, whatever the number of rows.
+         {{"IIBDJMAE1", {"IbCuit", "DJMMarc1", "DJMAno"}, true}}},
         {"IBDJACT",
          withDeclarationKey({K(5, "IbActivNro", Integer, 2), K(6, "DJANro", Integer, 2), F("DJAImp", Currency, 11),
                              F("DJAAlic", Currency, 5), F("DJAImpDet", Currency, 11), F("DJACantUni", Integer, 4),
@@ -229,6 +233,7 @@ struct FieldInfo {
 struct Entry {
     zq::TableDef def;
     std::vector<FieldInfo> info;  // parallel to def.fields
+    std::vector<bool> indexAddedAtStart;  // parallel to def.indexes
     bool createdAtStart = false;
 };
 
@@ -254,11 +259,13 @@ std::vector<Entry> build() {
             for (const auto& k : keys) primary.fields << k.second;
         }
         e.def.indexes.push_back(std::move(primary));
+        e.indexAddedAtStart.push_back(false);
         for (const Index& ix : d.secondary) {
             zq::IndexDef s;
             s.name = QString::fromLatin1(ix.name);
             for (const char* f : ix.fields) s.fields << QString::fromLatin1(f);
             e.def.indexes.push_back(std::move(s));
+            e.indexAddedAtStart.push_back(ix.startup);
         }
         out.push_back(std::move(e));
     }
@@ -280,7 +287,8 @@ zq::TableDef shaped(const Entry& e, Shape shape) {
     if (shape == Shape::Current) return e.def;
     zq::TableDef t;
     t.name = e.def.name;
-    t.indexes = e.def.indexes;
+    for (size_t i = 0; i < e.def.indexes.size(); ++i)
+        if (!e.indexAddedAtStart[i]) t.indexes.push_back(e.def.indexes[i]);
     for (size_t i = 0; i < e.def.fields.size(); ++i)
         if (e.info[i].startup == 0) t.fields.push_back(e.def.fields[i]);
     return t;
@@ -355,6 +363,14 @@ QStringList tablesWithStartupFields() {
                 out << e.def.name;
                 break;
             }
+    return out;
+}
+
+std::vector<StartupIndex> startupIndexes() {
+    std::vector<StartupIndex> out;
+    for (const auto& e : entries())
+        for (size_t i = 0; i < e.def.indexes.size(); ++i)
+            if (e.indexAddedAtStart[i]) out.push_back({e.def.name, e.def.indexes[i]});
     return out;
 }
 

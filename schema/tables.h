@@ -7,7 +7,7 @@
 //
 // Two shapes: the current one, with every column, and the shape of a
 // database as it was delivered before the start-up upgrade, without the
-// columns that upgrade adds and without IBANOS, which it creates.
+// columns and indexes that upgrade adds and without IBANOS, which it creates.
 
 #include "runtime/db/catalog.h"
 
@@ -23,7 +23,8 @@ enum class Shape { Current, Original };
 
 // Every table in its current shape, in the order they are created.
 const std::vector<zq::TableDef>& allTables();
-// The tables of a shape (Original leaves out the start-up columns and IBANOS).
+// The tables of a shape (Original leaves out the start-up columns and
+// indexes and IBANOS).
 std::vector<zq::TableDef> tables(Shape shape);
 
 // Lookups by table name, without regard to letter case. findTable returns
@@ -45,6 +46,14 @@ bool isAddedAtStart(QAnyStringView table, QAnyStringView field);
 std::vector<zq::FieldDef> startupFields(QAnyStringView table);
 QStringList tablesWithStartupFields();
 bool isCreatedAtStart(QAnyStringView table);
+// The indexes it adds when missing (looked up by name without regard to
+// letter case), to tables it finds: secondary indexes that files made
+// before them lack.
+struct StartupIndex {
+    QString table;
+    zq::IndexDef index;
+};
+std::vector<StartupIndex> startupIndexes();
 
 // What differs between a database's catalog and the tables of a shape: one
 // line per missing or extra table, field or index and per field or index

@@ -301,6 +301,10 @@ bool Execute() {
         // The units to fill in, found by a query: a start that has nothing to
         // do locks no unit and reads only the units that qualify (those with a
         // quantity, no 2017 minimum and a category that has a 2017 amount).
+        // The table is read in one pass in its own order and only those that
+        // qualify are sorted: a walk in key order would look up every unit's
+        // row from the key index, which at every start costs more than
+        // twice as much.
         struct Candidate {
             std::vector<Value> key;
             int16_t minNro;
@@ -308,7 +312,7 @@ bool Execute() {
         std::vector<Candidate> candidates;
         {
             auto found = zq::mainDb().query(QStringLiteral(
-                "SELECT IbCuit, IbActivNro, UniNro, MinNro FROM IBUNIDAD"
+                "SELECT IbCuit, IbActivNro, UniNro, MinNro FROM IBUNIDAD NOT INDEXED"
                 " WHERE UniCant > 0 AND (UniMinimo2017 IS NULL OR UniMinimo2017 = 0)"
                 " AND MinNro IN (SELECT MinNro FROM MINESP WHERE MINIMP2017 <> 0)"
                 " ORDER BY IbCuit, IbActivNro, UniNro"));

@@ -46,6 +46,35 @@ std::vector<Missing> missingColumns(const zq::Database& db) {
     return out;
 }
 
+struct MissingIndex {
+    QString table;  // as the schema names it
+    zq::IndexDef index;
+};
+
+// The start-up indexes missing from tables that are there, each once its
+// fields are there (the columns added before it count). A file that cannot
+// be written goes without them: they only make reading faster.
+std::vector<MissingIndex> missingIndexes(const zq::Database& db, const std::vector<Missing>& columns) {
+    std::vector<MissingIndex> out;
+    if (db.isReadOnly()) return out;
+    for (const schema::StartupIndex& s : schema::startupIndexes()) {
+        if (!db.hasTable(s.table)) continue;
+        const zq::TableDef have = db.tableDef(s.table);
+        if (have.index(s.index.name)) continue;  // found in any letter case
+        auto added = [&](const QString& field) {
+            for (const Missing& m : columns)
+                if (m.table == s.table)
+                    for (const zq::FieldDef& f : m.fields)
+                        if (QString::compare(f.name, field, Qt::CaseInsensitive) == 0) return true;
+            return false;
+        };
+        bool fields = true;
+        for (const QString& f : s.index.fields) fields = fields && (have.field(f) || added(f));
+        if (fields) out.push_back({s.table, s.index});
+    }
+    return out;
+}
+
 }  // namespace
 
 namespace {
@@ -114,9 +143,11 @@ UpgradeResult upgradeSteps(bool interactive) {
     zq::Database& db = zq::mainDb();
 
     std::vector<Missing> missing;
+    std::vector<MissingIndex> indexes;
     bool createYears = false, hasUnits = false, had2017 = false;
     try {
         missing = missingColumns(db);
+        indexes = missingIndexes(db, missing);
         createYears = !db.hasTable(QStringLiteral("IBANOS"));
         hasUnits = db.hasTable(QStringLiteral("IBUNIDAD"));
         had2017 = hasColumns(db, "IBUNIDAD", {"UniMinimo2017"});
@@ -132,7 +163,7 @@ UpgradeResult upgradeSteps(bool interactive) {
         r.copied = PSALVA_MOD::Execute();
         r.copyFailed = !r.copied;
     }
-    if (!r.copyFailed && (!missing.empty() || createYears || run2017)) {
+    if (!r.copyFailed && (!missing.empty() || !indexes.empty() || createYears || run2017)) {
         Yield yield;
         QStringList added;
         bool ok = runBatch(db, [&](Pass pass) {
@@ -143,6 +174,11 @@ UpgradeResult upgradeSteps(bool interactive) {
                     db.addField(m.table, f);
                     added << m.table + u'.' + f.name;
                 }
+            for (const MissingIndex& m : indexes) {
+                if (!adding(pass)) continue;
+                db.createIndex(m.table, m.index);
+                added << m.table + u'.' + m.index.name;
+            }
             if (createYears && adding(pass)) {
                 db.createTable(schema::table("IBANOS"));
                 added << QStringLiteral("IBANOS");

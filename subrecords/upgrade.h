@@ -1,8 +1,10 @@
 #pragma once
 // The start-up upgrade of the database the program opened: the columns
-// that later versions added to MINESP, IBACTIV, IBUNIDAD and ACTIVIDADES
-// and the table IBANOS, with a safety copy of the file first when a unit
-// minimum column of 2016 or 2017 is missing; the 2017 special-minimum update
+// that later versions added to MINESP, IBACTIV, IBUNIDAD and ACTIVIDADES,
+// the secondary indexes that files made before them lack
+// (schema::startupIndexes; not on a file opened read-only) and the table
+// IBANOS, with a safety copy of the file first when a unit minimum column
+// of 2016 or 2017 is missing; the 2017 special-minimum update
 // on the start that adds UniMinimo2017 (and on every start of a database
 // without IBUNIDAD); then, on every start, the roles, regimes and fixed
 // categories and the 2017 unit fill-in.
@@ -32,7 +34,7 @@ inline constexpr const char* kUpgradeProcedureName = "UNORVEK.UpgradeDatabase";
 struct UpgradeResult {
     bool copied = false;        // the safety copy was made
     bool copyFailed = false;    // it was needed and could not be made (reported)
-    QStringList added;          // "TABLE.Column" and "IBANOS", in the order added
+    QStringList added;          // "TABLE.Column", "TABLE.Index" and "IBANOS", in the order added
     bool updated2017 = false;   // the 2017 special-minimum update ran and was committed
     bool schemaFailed = false;  // the columns and the 2017 update failed (reported; nothing written)
 };

@@ -4,11 +4,13 @@
 #include "runtime/grid/subfilemodel.h"
 #include "runtime/ui/uiservices.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QListWidget>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <algorithm>
 #include <vector>
 
 using zq::ValueKind;
@@ -36,6 +38,58 @@ bool keysEqual(const zq::Value& a, const zq::Value& b) {
     }
     return withoutTrailingBlanks(a.toText()) == withoutTrailingBlanks(b.toText());
 }
+
+// The entries of a combo box served here: their texts alone, any number of
+// them inserted in one step. (The combo's own item model allocates an item
+// per entry, which for 32,767 names costs about as much as reading them.)
+class EntryModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(entries_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!valid(index) || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+        return entries_.at(index.row());
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (!valid(index) || (role != Qt::DisplayRole && role != Qt::EditRole)) return false;
+        entries_[index.row()] = value.toString();
+        emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+        return true;
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return valid(index) ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+    bool insertRows(int row, int count, const QModelIndex& parent = {}) override {
+        if (parent.isValid() || count < 1 || row < 0 || row > rowCount()) return false;
+        QStringList blanks;
+        for (int i = 0; i < count; ++i) blanks << QString();
+        insertEntries(row, blanks);
+        return true;
+    }
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override {
+        if (parent.isValid() || count < 1 || row < 0 || row + count > rowCount()) return false;
+        beginRemoveRows({}, row, row + count - 1);
+        entries_.remove(row, count);
+        endRemoveRows();
+        return true;
+    }
+    void insertEntries(int at, const QStringList& entries) {
+        if (entries.isEmpty()) return;
+        beginInsertRows({}, at, at + static_cast<int>(entries.size()) - 1);
+        if (entries_.isEmpty()) entries_ = entries;
+        else entries_ = entries_.mid(0, at) + entries + entries_.mid(at);
+        endInsertRows();
+    }
+
+private:
+    bool valid(const QModelIndex& index) const {
+        return index.isValid() && !index.parent().isValid() && index.row() < rowCount();
+    }
+    QStringList entries_;
+};
 
 }  // namespace
 
@@ -110,7 +164,8 @@ struct ZQDCJET::State {
             if (auto* box = qobject_cast<QComboBox*>(control.data())) {
                 QSignalBlocker block(box);
                 const int selected = box->currentIndex();
-                box->insertItems(at, entries);
+                if (auto* m = dynamic_cast<EntryModel*>(box->model())) m->insertEntries(at, entries);
+                else box->insertItems(at, entries);
                 box->setCurrentIndex(selected < 0 ? -1 : (selected >= at ? selected + entries.size() : selected));
             }
             break;
@@ -192,6 +247,12 @@ void ZQDCJET::SourceControl(QWidget* control) {
     s_->grid = nullptr;
     s_->column = -1;
     ZQDCTYPE_MOD::GetControlType(control, s_->kind);
+    // An empty combo box takes the entry model (one holding entries already
+    // keeps its own, with whatever those carry).
+    if (auto* box = qobject_cast<QComboBox*>(control); box && box->count() == 0 && !dynamic_cast<EntryModel*>(box->model())) {
+        QSignalBlocker block(box);
+        box->setModel(new EntryModel(box));
+    }
 }
 
 void ZQDCJET::SourceControl(QTableView* grid, int column) {
@@ -234,7 +295,11 @@ int16_t ZQDCJET::FillControl() {
         if (s.sorted) sql += QStringLiteral(" ORDER BY ") + zq::quotedName(s.textField);
         sql += QStringLiteral(" LIMIT ?");
         zq::SqlRecordset rs = s.db.query(sql, {zq::Value(int32_t(kMaxItems))});
+        const auto rows = static_cast<size_t>(std::min<long>(rs.recordCount(), kMaxItems));
+        s.keys.reserve(rows);
+        s.texts.reserve(rows);
         QStringList captions;
+        captions.reserve(static_cast<qsizetype>(rows));
         for (; !rs.eof() && static_cast<int>(s.keys.size()) < kMaxItems; rs.moveNext()) {
             zq::Value key = rs.value(0);
             if (key.kind() == ValueKind::Text) key = zq::Value(withoutTrailingBlanks(key.toText()));

@@ -22,10 +22,12 @@ std::vector<long> countEach(const Database& db, QAnyStringView table, const std:
     QStringList counts{QStringLiteral("count(*)")};
     for (const auto& [field, value] : each) {
         const QString c = column(def, field);
+        // A filtered count per condition: cheaper per row than a sum of
+        // comparisons, and zero (not null) over no rows.
         if (match == TextMatch::Exact && value.kind() == ValueKind::Text)
-            counts << QStringLiteral("coalesce(sum(rtrim(") + c + QStringLiteral(", ' ') = ? COLLATE BINARY), 0)");
+            counts << QStringLiteral("count(*) FILTER (WHERE rtrim(") + c + QStringLiteral(", ' ') = ? COLLATE BINARY)");
         else
-            counts << QStringLiteral("coalesce(sum(") + c + QStringLiteral(" = ?), 0)");
+            counts << QStringLiteral("count(*) FILTER (WHERE ") + c + QStringLiteral(" = ?)");
         params.push_back(value);
     }
     QStringList conditions;

@@ -146,6 +146,41 @@ TEST(ListBinder, AtMost32767ItemsInTextOrder) {
     EXPECT_EQ(list.GetIdx(32766), cuit(32767));
 }
 
+TEST(ListBinder, AFilledComboStillTakesTheCombosOwnCallsAndKeys) {
+    ScriptedUi ui;
+    TestDb data;
+    makeClients(data.db(), {{20111, "Beta"}, {20222, "Alfa"}, {20333, "Gama"}});
+    QComboBox box;
+    ZQDCJET list;
+    bindToClients(list, &box, data.db());
+    ASSERT_EQ(list.FillControl(), 0);
+    // The combo's own calls change its entries (not the lists).
+    box.addItem(QStringLiteral("Delta"));
+    box.insertItem(0, QStringLiteral("Primero"));
+    box.setItemText(2, QStringLiteral("BETA"));
+    EXPECT_EQ(itemsOf(box), (QStringList{"Primero", "Alfa", "BETA", "Gama", "Delta"}));
+    EXPECT_EQ(box.findText(QStringLiteral("Gama")), 3);
+    box.removeItem(0);
+    EXPECT_EQ(itemsOf(box), (QStringList{"Alfa", "BETA", "Gama", "Delta"}));
+    EXPECT_EQ(list.ListCount(), 3);
+
+    // The user's choice by keys, and the popup offers every entry.
+    list.SetIdx(cuit(20222));
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QTest::keyClick(&box, Qt::Key_Down);
+    EXPECT_EQ(box.currentText(), QStringLiteral("BETA"));
+    EXPECT_EQ(list.Value(), cuit(20111));
+    EXPECT_EQ(box.view()->model()->rowCount(), 4);
+
+    // Filled again: the lists' entries only, the selection cleared.
+    ASSERT_EQ(list.FillControl(), 0);
+    EXPECT_EQ(itemsOf(box), (QStringList{"Alfa", "Beta", "Gama"}));
+    EXPECT_EQ(box.currentIndex(), -1);
+    box.clear();
+    EXPECT_EQ(box.count(), 0);
+}
+
 TEST(ListBinder, FixedItemsTextKeysAndPositions) {
     ScriptedUi ui;
     QComboBox box;

@@ -87,6 +87,7 @@ const std::vector<KeyCase> kSecondary = {
     {"IBANOS", "IIBANOS1", {"IBCUIT"}},
     {"IBDJACT", "IIBDJACT1", {"IbCuit", "IbActivNro"}},
     {"IBDJBANCA", "IIBDJBANCA2", {"IbCuit", "CBUNro"}},
+    {"IBDJMAE", "IIBDJMAE1", {"IbCuit", "DJMMarc1", "DJMAno"}},  // added at start
 };
 
 // The columns the start-up upgrade adds, in the order it adds them per
@@ -157,7 +158,7 @@ TEST(SchemaTables, EveryTableHasItsPrimaryKeyInKeyOrderAndItsSecondaryIndexes) {
     EXPECT_EQ(errorOf([] { schema::table(u"NOEXISTE"); }), err::TableNotFound);
 }
 
-TEST(SchemaTables, StartupColumnsAndIbanosAreMarkedWithTheUpgradesLetterCase) {
+TEST(SchemaTables, StartupColumnsIndexesAndIbanosAreMarkedWithTheUpgradesLetterCase) {
     QStringList tablesWithColumns;
     for (const auto& c : kStartup) {
         SCOPED_TRACE(c.field);
@@ -188,6 +189,16 @@ TEST(SchemaTables, StartupColumnsAndIbanosAreMarkedWithTheUpgradesLetterCase) {
             EXPECT_EQ(schema::isAddedAtStart(t.name, f.name), isStartupColumn(t.name, f.name))
                 << t.name.toStdString() << "." << f.name.toStdString();
     }
+    // The indexes it adds: secondary ones of the current shape.
+    const auto indexes = schema::startupIndexes();
+    ASSERT_EQ(indexes.size(), 1u);
+    EXPECT_EQ(indexes[0].table, u"IBDJMAE");
+    const IndexDef* counters = schema::table(u"IBDJMAE").index(u"IIBDJMAE1");
+    ASSERT_NE(counters, nullptr);
+    EXPECT_EQ(indexes[0].index, *counters);
+    EXPECT_FALSE(counters->unique);
+    EXPECT_NE(schema::primaryIndex(schema::table(u"IBDJMAE")).name, counters->name);
+
     const TableDef& ibanos = schema::table(u"IBANOS");
     ASSERT_EQ(ibanos.fields.size(), 4u);
     EXPECT_EQ(ibanos.fields[0], (FieldDef{"IBCUIT", FieldType::Double, 0}));
@@ -230,7 +241,7 @@ TEST(SchemaMade, CatalogReadBackEqualsTheDefinitions) {
     EXPECT_EQ(schema::differences(db), QStringList());
 }
 
-TEST(SchemaMade, OriginalShapeLacksExactlyTheStartupColumnsAndIbanos) {
+TEST(SchemaMade, OriginalShapeLacksExactlyTheStartupColumnsIndexesAndIbanos) {
     TempFolder folder;
     Database db = makeAndOpen(folder, schema::Shape::Original);
     EXPECT_FALSE(db.hasTable(u"IBANOS"));
@@ -240,15 +251,19 @@ TEST(SchemaMade, OriginalShapeLacksExactlyTheStartupColumnsAndIbanos) {
         std::vector<FieldDef> expected;
         for (const auto& f : full.fields)
             if (!isStartupColumn(full.name, f.name)) expected.push_back(f);
+        std::vector<IndexDef> indexes;
+        for (const auto& ix : full.indexes)
+            if (!(full.name == u"IBDJMAE" && ix.name == u"IIBDJMAE1")) indexes.push_back(ix);
         TableDef have = db.tableDef(full.name);
         EXPECT_EQ(have.fields, expected);
-        EXPECT_EQ(have.indexes, full.indexes);
+        EXPECT_EQ(have.indexes, indexes);
     }
     EXPECT_EQ(schema::differences(db, schema::Shape::Original), QStringList());
     // Measured against the current shape, exactly the upgrade's work is missing.
     const QStringList missing = schema::differences(db, schema::Shape::Current);
-    EXPECT_EQ(missing.size(), qsizetype(kStartup.size() + 1)) << missing.join(u'\n').toStdString();
+    EXPECT_EQ(missing.size(), qsizetype(kStartup.size() + 2)) << missing.join(u'\n').toStdString();
     EXPECT_TRUE(missing.contains(QStringLiteral("Falta la tabla IBANOS")));
+    EXPECT_TRUE(missing.contains(QStringLiteral("IBDJMAE: falta el índice IIBDJMAE1 (IbCuit, DJMMarc1, DJMAno)")));
     EXPECT_TRUE(missing.contains(QStringLiteral("MINESP: falta el campo MINCONCE5 Text(100)")));
 }
 

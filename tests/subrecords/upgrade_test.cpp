@@ -2,6 +2,7 @@
 // "zqmkdb --original-shape" makes them) and in the current one.
 
 #include "runtime/core/error.h"
+#include "runtime/db/count.h"
 #include "runtime/db/database.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/batchrun.h"
@@ -21,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace subtest;
 using schema::Shape;
@@ -78,7 +80,8 @@ TEST(Upgrade, OriginalShapeGetsEveryColumnOnceWithItsLetterCase) {
     ASSERT_GE(at, 0);
     EXPECT_EQ(r.added.mid(at, 7), (QStringList{"MINESP.MINIMP2013", "MINESP.MINIMP2016", "MINESP.MINIMP16",
                                               "MINESP.MINIMP2017", "MINESP.MINIMP17", "MINESP.MINCONCE", "MINESP.MINCONCE5"}));
-    EXPECT_EQ(r.added.size(), 14 + 1);
+    EXPECT_TRUE(r.added.contains("IBDJMAE.IIBDJMAE1"));
+    EXPECT_EQ(r.added.size(), 14 + 1 + 1);
 
     // IBANOS with both indexes; the primary one refuses a second row of one key.
     auto years = t.db().openTable("IBANOS");
@@ -145,6 +148,80 @@ TEST(Upgrade, CurrentDatabaseNoCopyNo2017UpdateSeedingStillRuns) {
     EXPECT_FALSE(QFile::exists(copyPath(t)));
     EXPECT_EQ(t.count("MINESP"), 1 + 13) << "no category of the 2017 update";
     EXPECT_EQ(t.count("CARACTER"), 17) << "the roles are seeded";
+}
+
+// The plans of the statements that the declaration register's counters of
+// one taxpayer run, as the engine would carry them out.
+QStringList counterPlans(const zq::Database& db) {
+    QStringList statements;
+    auto note = [](unsigned, void* to, void* stmt, void*) {
+        static_cast<QStringList*>(to)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))));
+        return 0;
+    };
+    sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, note, &statements);
+    const std::vector<long> n =
+        zq::countEach(db, u"IBDJMAE", {{QStringLiteral("IbCuit"), Value(kCuit)}},
+                      {{QStringLiteral("DJMAno"), Value(int16_t(2024))}, {QStringLiteral("DJMMarc1"), Value(QStringLiteral("P"))}},
+                      zq::TextMatch::Exact);
+    sqlite3_trace_v2(db.handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(n, (std::vector<long>{3, 2, 1})) << "all, of the year, presented";
+    QStringList plans;
+    for (const QString& sql : statements) {
+        if (!sql.contains(u"IBDJMAE")) continue;
+        std::vector<Value> params(static_cast<size_t>(sql.count(u'?')), Value(int16_t(0)));
+        zq::SqlRecordset q = db.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, params);
+        for (; !q.eof(); q.moveNext()) plans << q.value(3).toText();
+    }
+    return plans;
+}
+
+TEST(Upgrade, ACurrentFileMadeBeforeTheCountersIndexGainsItAndTheCountersReadItAlone) {
+    SubDb t(Shape::Current);
+    fill(t);
+    for (auto [year, mark] : {std::pair{2024, "P"}, {2024, "N"}, {2023, ""}}) {
+        auto dj = t.db().openTable("IBDJMAE");
+        dj.addNew();
+        dj.set("IbCuit", kCuit);
+        dj.set("DJMAno", int16_t(year));
+        dj.set("DJMMes", int16_t(year == 2024 && *mark == 'N' ? 2 : 1));
+        dj.set("DJMSec", int16_t(0));
+        if (*mark) dj.set("DJMMarc1", QString::fromLatin1(mark));
+        dj.update();
+    }
+    ScriptedUi ui;
+    subrecords::upgradeDatabase();  // seeded once, as any start of a current file
+    t.db().dropIndex("IBDJMAE", "IIBDJMAE1");
+    ASSERT_EQ(schema::differences(t.db(), Shape::Current).size(), 1);
+
+    // Opened read-only it starts silently without the index.
+    {
+        zq::DatabaseOptions o;
+        o.readOnly = true;
+        zq::Database ro = zq::Database::open(t.path(), o);
+        zq::app().db = ro;
+        auto r = subrecords::upgradeDatabase();
+        EXPECT_FALSE(r.schemaFailed);
+        EXPECT_TRUE(r.added.isEmpty());
+        zq::app().db = t.db();
+        ro.close();
+    }
+    EXPECT_EQ(ui.messages().size(), 0u);
+    const QStringList before = counterPlans(t.db());
+    EXPECT_FALSE(before.join(u'\n').contains(u"COVERING INDEX")) << before.join(u'\n').toStdString();
+
+    auto r = subrecords::upgradeDatabase();
+    EXPECT_FALSE(r.schemaFailed);
+    EXPECT_FALSE(r.copied) << "an index alone needs no safety copy";
+    EXPECT_FALSE(r.updated2017);
+    EXPECT_EQ(r.added, QStringList{"IBDJMAE.IIBDJMAE1"});
+    EXPECT_EQ(schema::differences(t.db(), Shape::Current), QStringList());
+    EXPECT_FALSE(QFile::exists(copyPath(t)));
+    EXPECT_EQ(ui.messages().size(), 0u);
+    const QStringList after = counterPlans(t.db());
+    ASSERT_FALSE(after.isEmpty());
+    for (const QString& step : after)
+        EXPECT_TRUE(step.contains(u"USING COVERING INDEX IBDJMAE$IIBDJMAE1 (IbCuit=?)")) << step.toStdString();
+    EXPECT_TRUE(subrecords::upgradeDatabase().added.isEmpty()) << "added once";
 }
 
 TEST(Upgrade, AFailureInThe2017UpdateLeavesTheFileAsBefore) {
