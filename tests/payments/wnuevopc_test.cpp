@@ -238,7 +238,8 @@ TEST_F(PaymentsPanel, CreditButtonsReloadTheCreditsAndDisplayReloadsNothing) {
         click(child<QPushButton>(p, "Btn_modificar2"));
         EXPECT_EQ(credits(p)->model()->rowCount(), 3);
         // F5 reloads both.
-        QTest::keyClick(credits(p), Qt::Key_F5);
+        // (The entry gave the focus back to the panel: F5 is the panel's wherever the focus is.)
+        focusKey(Qt::Key_F5);
         EXPECT_EQ(payments(p)->model()->rowCount(), 1);
         // Delete, answered No.
         ui.expectMessage("Eliminar toda la información en IbBenef?", MsgResult::No);
