@@ -169,6 +169,7 @@ TEST_F(Single, FromTheTaxpayerListDeleteALastSequenceAndReturn) {
         });
         click(list->findChild<QPushButton*>("Btn_trabajar"));
         EXPECT_TRUE(ran);
+        EXPECT_EQ(QApplication::focusWidget(), list->findChild<QPushButton*>("Btn_trabajar")) << "the focus back on the button pressed";
         EXPECT_TRUE(list->subWindow()->isEnabled());
         EXPECT_EQ(lg->model()->index(row, 0).data().toString(), "20-12345678-6") << "the CUIT handed back";
         EXPECT_EQ(lg->currentIndex().row(), row) << "not reloaded";
