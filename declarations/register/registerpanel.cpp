@@ -270,7 +270,10 @@ void RegisterPanel::startEvent() {
         // The taxpayer handed by the caller, shown at once.
         cuitShown_ = cuit_;
         zq::showErrors([this] { runProcedureRedrawing([this] { PTRAECONTRIB_MOD::Execute(cuit_, razon_); }); });
-        QTimer::singleShot(0, grid().view, [v = grid().view] { v->setFocus(); });
+        // Once the start has been handled; not when the panel has closed meanwhile (the focus is then the caller's).
+        QTimer::singleShot(0, grid().view, [this, v = grid().view] {
+            if (isRunning() && !exitRequested()) v->setFocus();
+        });
     }
     display();
 }

@@ -68,6 +68,8 @@ int16_t ZqForm::openWith(const std::function<void()>& copyIn, const std::functio
             QString topic = active->formName().toUpper();
             if (topic != u"MAINFORM" && topic != u"ZQ_MENU") {
                 caller_ = active;
+                QWidget* focus = QApplication::focusWidget();
+                callerFocus_ = focus && active->isAncestorOf(focus) ? focus : nullptr;
                 if (active->subWindow()) active->subWindow()->setEnabled(false);
                 else active->setEnabled(false);
             }
@@ -244,9 +246,14 @@ void ZqForm::doUnload() {
         if (caller_->subWindow()) caller_->subWindow()->setEnabled(true);
         else caller_->setEnabled(true);
         if (caller_->subWindow() && mainForm()) mainForm()->mdi()->setActiveSubWindow(caller_->subWindow());
-        caller_->setFocus();
+        // The form's focus goes back to its control that had it, as a window
+        // activated again gives it (the form itself when that control is gone).
+        QWidget* back = callerFocus_;
+        if (back && back->isVisible() && back->isEnabled() && caller_->isAncestorOf(back)) back->setFocus(Qt::ActiveWindowFocusReason);
+        else caller_->setFocus();
     }
     caller_ = nullptr;
+    callerFocus_ = nullptr;
     if (sub_) sub_->hide();
     if (waiting_) deleteAfterWait_ = true;
     else deleteWindow();

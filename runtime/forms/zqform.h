@@ -174,6 +174,8 @@ private:
     bool eventBusy_ = false, inFieldDialog_ = false, unloading_ = false;
     int calling_ = 0;
     QPointer<ZqForm> caller_;
+    // The caller's control that had the focus when this form opened: it takes it back at the end.
+    QPointer<QWidget> callerFocus_;
     QPointer<QMdiSubWindow> sub_;
     WaitEvent done_;
     // A waiting form is deleted only once its wait has returned: events run

@@ -161,7 +161,7 @@ TEST_F(Actions, DeletingSelectedRetentionsAllOrNothing) {
     withPanel(at(1, 3, 2020, 0, 1), [&](WNUEVARPB* p) {
         clickCell(p, kRet, 0, 6);
         SubfileGrid* g = gridOf(p, kRet);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, g->visualRect(g->model()->index(2, 6)).center());
+        click(g, cellPoint(g, g->model()->index(2, 6)), Qt::LeftButton, Qt::ControlModifier);
         press(p, kRet, "Btn_borrar1");
         EXPECT_EQ(p->grid(kRet).model->rowCount(), 1);
         EXPECT_EQ(cell(p, kRet, 0, 11), "20.00");
@@ -178,7 +178,7 @@ TEST_F(Actions, DeletingSelectedRetentionsAllOrNothing) {
     withPanel(at(1, 3, 2020, 0, 1), [&](WNUEVARPB* p) {
         SubfileGrid* g = gridOf(p, kRet);
         clickCell(p, kRet, 1, 6);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, g->visualRect(g->model()->index(0, 6)).center());
+        click(g, cellPoint(g, g->model()->index(0, 6)), Qt::LeftButton, Qt::ControlModifier);
         ui.expectMessage("");
         press(p, kRet, "Btn_borrar1");
         EXPECT_EQ(p->grid(kRet).model->rowCount(), 2);
@@ -295,7 +295,7 @@ TEST_F(Actions, OpenedByNameAsTheOtherPanelsOpenIt) {
         if (p->isStarting() || !p->isRunning()) return later(run);
         EXPECT_EQ(p->currentPage(), kBal);
         EXPECT_EQ(p->grid(kRet).model->rowCount(), 1);
-        QTest::keyClick(p, Qt::Key_Escape);
+        key(p, Qt::Key_Escape);
     };
     later(run);
     EXPECT_TRUE(isFormRegistered("WNUEVARPB"));

@@ -8,6 +8,7 @@
 #include "withholdings/wpercepciones.h"
 #include "withholdings/wretenciones.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 
 using namespace dedtest;
@@ -84,13 +85,15 @@ TEST_F(EndToEnd, PerceptionTypedInTheQuickEntryShowsInThePanelAndTheTotals) {
         whenRunning<WPERCEPCIONES>([&](WPERCEPCIONES* r) {
             ++opened;
             type(box(r, "edtZQVDjperagente"), "P-001");
+            // The list of types opened with a click, its item clicked, then on with Tab.
             QComboBox* c = child<QComboBox>(r, "cmbZQVDjpertipo");
-            c->setFocus();
             const int i = c->findText(QStringLiteral("De Proveedor"));
             ASSERT_GE(i, 0);
-            c->setCurrentIndex(i);
-            emit c->activated(i);
-            QTest::keyClick(c, Qt::Key_Tab);
+            click(c);
+            ASSERT_TRUE(c->view()->isVisible()) << "the click opens the list";
+            Drivers::clickCell(c->view(), i, 0);
+            EXPECT_EQ(c->currentIndex(), i);
+            key(c, Qt::Key_Tab);
             fill(r, {{"edtZQVDjperfecha", "15/06/2015"}, {"edtZQVDjperfact1", "1"}, {"edtZQVDjperfact2", "123"},
                      {"edtZQVDjperimp", "50.00"}});
             click(child<QPushButton>(r, "Btn_enter"));

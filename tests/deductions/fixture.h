@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -121,16 +122,17 @@ protected:
     // Shows the page and clicks the cell of the grid.
     static void clickCell(WNUEVARPB* p, int page, int row, int column) {
         p->tabs()->setCurrentIndex(page);
-        SubfileGrid* g = gridOf(p, page);
-        QModelIndex i = g->model()->index(row, column);
-        g->scrollTo(i);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->visualRect(i).center());
+        Drivers::clickCell(gridOf(p, page), row, column);
     }
     static void clickHeader(WNUEVARPB* p, int page, int column) {
         p->tabs()->setCurrentIndex(page);
-        QHeaderView* h = gridOf(p, page)->horizontalHeader();
-        const int x = h->sectionViewportPosition(column) + h->sectionSize(column) / 2;
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, h->height() / 2));
+        SubfileGrid* g = gridOf(p, page);
+        // Scrolled sideways first when the column is out of sight, as a person does.
+        g->scrollTo(g->model()->index(std::max(g->currentIndex().row(), 0), column));
+        QHeaderView* h = g->horizontalHeader();
+        const QPoint at(h->sectionViewportPosition(column) + h->sectionSize(column) / 2, h->height() / 2);
+        EXPECT_TRUE(h->viewport()->rect().contains(at)) << "header of column " << column << " not in sight";
+        click(h->viewport(), at);
     }
     static QString cell(WNUEVARPB* p, int page, int row, int column) {
         return p->grid(page).model->data(p->grid(page).model->index(row, column)).toString();

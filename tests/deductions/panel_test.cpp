@@ -141,7 +141,7 @@ TEST_F(Panel, CountersFollowTheCurrentRowThroughClicksSortsAndF5) {
         EXPECT_EQ(counterText(p, "edtZQVXretcant"), "4");
         EXPECT_EQ(counterText(p, "edtZQVXretimp"), "135.35");
         // F5: every counter back to 0, the grids reloaded in item order.
-        QTest::keyClick(gridOf(p, kRet), Qt::Key_F5);
+        key(gridOf(p, kRet), Qt::Key_F5);
         EXPECT_EQ(p->loads(kRet), 2);
         EXPECT_EQ(p->loads(kRel), 2);
         for (const char* b : {"edtZQVXretcant", "edtZQVXpercant", "edtZQVXbancant"}) EXPECT_EQ(counterText(p, b), "0") << b;
@@ -186,7 +186,7 @@ TEST_F(Panel, HundredAndFiftyRetentionsInOneLoad) {
         EXPECT_EQ(p->grid(kRet).model->rowCount(), 150);
         EXPECT_EQ(p->loads(kRet), 1);
         gridOf(p, kRet)->setFocus();
-        QTest::keyClick(gridOf(p, kRet), Qt::Key_End, Qt::ControlModifier);
+        key(gridOf(p, kRet), Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(p->grid(kRet).model->rowCount(), 150);
         EXPECT_EQ(counterText(p, "edtZQVXretcant"), "150");
         EXPECT_EQ(counterText(p, "edtZQVXretimp"), "150.00");
@@ -242,7 +242,7 @@ TEST_F(Panel, HelpOnTheCountedColumnsOnly) {
             clickCell(p, c.page, 0, c.column == 12 ? 6 : c.column);
             if (c.column == 12) gridOf(p, c.page)->setCurrentIndex(p->grid(c.page).model->index(0, 12));
             const size_t shown = ui.log().size();
-            QTest::keyClick(gridOf(p, c.page), Qt::Key_F1);
+            key(gridOf(p, c.page), Qt::Key_F1);
             const bool helped = ui.log().size() > shown && ui.log().back().kind == Shown::Help;
             EXPECT_EQ(helped, c.help) << c.page << "/" << c.column;
             if (helped) {
@@ -285,12 +285,12 @@ TEST_F(Panel, BalanceAndReliefPagesShowOnlyTheirSequence) {
         EXPECT_EQ(cell(p, kRel, 0, 6), "LEY A");
         clickHeader(p, kRel, 5);
         EXPECT_EQ(cell(p, kRel, 0, 6), "LEY C");
-        QTest::keyClick(gridOf(p, kRel), Qt::Key_F5);
+        key(gridOf(p, kRel), Qt::Key_F5);
         EXPECT_EQ(cell(p, kRel, 0, 6), "LEY A");
         EXPECT_EQ(cell(p, kRel, 2, 6), "LEY C");
         // F1 does nothing on these grids.
         const size_t shown = ui.log().size();
-        QTest::keyClick(gridOf(p, kRel), Qt::Key_F1);
+        key(gridOf(p, kRel), Qt::Key_F1);
         EXPECT_EQ(ui.log().size(), shown);
     });
     // Sequence 1 shows only its own rows.
@@ -348,14 +348,17 @@ TEST_F(Panel, Mode0PeriodChecksAndReloadsOnFocus) {
         EXPECT_EQ(p->month(), 6);
         EXPECT_EQ(p->year(), 2020);
         // Enter reloads the prior-balance grid only, when marked.
-        QTest::keyClick(box(p, "edtZQVDjmano"), Qt::Key_Return);
+        click(box(p, "edtZQVDjmano"));
+        key(box(p, "edtZQVDjmano"), Qt::Key_Return);
         EXPECT_EQ(loads(), (std::vector<int>{1, 1, 1, 2, 1}));
-        QTest::keyClick(box(p, "edtZQVDjmano"), Qt::Key_Return);
+        pump();
+        click(box(p, "edtZQVDjmano"));
+        key(box(p, "edtZQVDjmano"), Qt::Key_Return);
         EXPECT_EQ(loads(), (std::vector<int>{1, 1, 1, 2, 1})) << "nothing marked, nothing reloaded";
         pump();  // Enter's move on, as Tab, is done before the person goes on
         clickCell(p, kRet, 0, 0);
         EXPECT_EQ(loads(), (std::vector<int>{2, 1, 1, 2, 1}));
-        QTest::keyClick(gridOf(p, kRet), Qt::Key_F5);
+        key(gridOf(p, kRet), Qt::Key_F5);
         EXPECT_EQ(loads(), (std::vector<int>{3, 2, 2, 3, 2}));
 
         // A month changed after the year check is checked too: May 2020 exists.
@@ -387,9 +390,7 @@ TEST_F(Panel, Mode0PeriodChecksAndReloadsOnFocus) {
         EXPECT_TRUE(p->isMarked(kBal));
         const auto before = loads();
         SubfileGrid* g = gridOf(p, kRel);
-        // (The offscreen platform delivers no double-click to the view here, so
-        // the view's own double-click signal is given, as the view gives it.)
-        emit g->doubleClicked(g->model()->index(0, 6));
+        doubleClickCell(g, 0, 6);
         auto after = before;
         after[kBal] += 1;
         EXPECT_EQ(loads(), after);

@@ -40,7 +40,7 @@ protected:
     }
     void settle(const std::function<void(WFRM02*)>& body) {
         whenRunning<WFRM02>([&](WFRM02* f) {
-            QTest::mouseClick(f->findChild<QPushButton*>("Btncontinua"), Qt::LeftButton);
+            click(f->findChild<QPushButton*>("Btncontinua"));
             body(f);
             if (f->isLoaded()) f->unloadForm();
         });
@@ -67,7 +67,7 @@ TEST_F(FromSettlement, ReliefAndPriorBalanceAddedThroughTheirBoxes) {
             EXPECT_EQ(p->grid(WNUEVARPB::Relief).model->rowCount(), 1);
             click(child<QPushButton>(p, "Btn_cancel"));
         });
-        QTest::mouseClick(box(f, "edtZQVTxtdesgravaciones"), Qt::LeftButton);
+        click(box(f, "edtZQVTxtdesgravaciones"));
         EXPECT_EQ(box(f, "edtZQA34")->text(), "20.00");
 
         // "Saldo Anterior" opens page 4: a prior balance typed over the prefill.
@@ -81,7 +81,7 @@ TEST_F(FromSettlement, ReliefAndPriorBalanceAddedThroughTheirBoxes) {
             EXPECT_EQ(p->grid(WNUEVARPB::Balance).model->rowCount(), 1);
             click(child<QPushButton>(p, "Btn_cancel"));
         });
-        QTest::mouseClick(box(f, "edtZQVTxtsdoanterior"), Qt::LeftButton);
+        click(box(f, "edtZQVTxtsdoanterior"));
         EXPECT_EQ(box(f, "edtZQA38")->text(), "15.00");
     });
     EXPECT_EQ(master(2014, 3, 0, "DJMDesg").toCurrency(), money("20"));

@@ -44,8 +44,8 @@ TEST_F(PriorBalance, NewRowPrefilledFromDecemberAndStoredWithItsDefaults) {
         for (const char* b : {"edtZQA161", "edtZQA162", "edtZQA166"}) EXPECT_TRUE(box(t, b)->isReadOnly()) << b;
         // The calculator opens on the amount only, the prefill having run.
         ui.expectCalculator(250.5);
-        QTest::mouseClick(box(t, "edtZQA159"), Qt::RightButton);
-        QTest::mouseClick(box(t, "edtZQA161"), Qt::RightButton);
+        rightClick(box(t, "edtZQA159"));
+        rightClick(box(t, "edtZQA161"));
         type(box(t, "edtZQA160"), "saldo de diciembre");
         EXPECT_EQ(box(t, "edtZQA160")->text(), "SALDO DE DICIEMBRE");
         click(child<QPushButton>(t, "Btn_enter"));

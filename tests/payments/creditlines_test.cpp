@@ -50,8 +50,8 @@ protected:
                             << t->linesModel()->isColumnLocked(column) << " rows " << t->linesModel()->rowCount()
                             << " current " << g->currentIndex().row() << "," << g->currentIndex().column();
         editor->clear();
-        QTest::keyClicks(editor, text);
-        if (leave != Qt::Key_unknown) QTest::keyClick(editor, leave);
+        keys(editor, text);
+        if (leave != Qt::Key_unknown) key(editor, leave);
         pump();
     }
     // Opens the cell's editor and types, leaving the editor open.
@@ -62,8 +62,9 @@ protected:
     static QPoint cellCentre(TIBBENEF* t, int row, int column) {
         return t->linesGrid()->visualRect(t->linesModel()->index(row, column)).center();
     }
+    using Drivers::rightClick;
     static void rightClick(TIBBENEF* t, int row, int column) {
-        QTest::mouseClick(t->linesGrid()->viewport(), Qt::RightButton, Qt::NoModifier, cellCentre(t, row, column));
+        click(t->linesGrid()->viewport(), cellCentre(t, row, column), Qt::RightButton);
         pump();
     }
     static QModelIndex at(TIBBENEF* t) { return t->linesGrid()->currentIndex(); }
@@ -117,7 +118,7 @@ TEST_F(CreditLines, MonthAndAmountChecksWithTheMonthlyLimit) {
             } else {
                 EXPECT_EQ(t->linesGrid()->currentIndex().row(), row) << "the cursor stays in the failing row";
                 // The row is dropped by moving up.
-                QTest::keyClick(t->linesGrid(), Qt::Key_Up);
+                key(t->linesGrid(), Qt::Key_Up);
                 pump();
             }
         }
@@ -136,7 +137,7 @@ TEST_F(CreditLines, OtherRegimesHaveNoLimitAndAStoredMonthZeroNeedsNoAmount) {
         ui.expectMessage("Mes incorrecto");
         typeCell(t, 0, 2, "5");
         EXPECT_EQ(ui.messages().back().icon, MsgIcon::Exclamation);
-        QTest::keyClick(t->linesGrid(), Qt::Key_Up);
+        key(t->linesGrid(), Qt::Key_Up);
         pump();
         typeCell(t, newRow(t), 0, "12");
         typeCell(t, 1, 2, "500");  // far above a twelfth of the credit: no limit here
@@ -176,12 +177,12 @@ TEST_F(CreditLines, DeleteKeyAsksAndTheButtonDoesNot) {
         g->setFocus();
         g->setCurrentIndex(g->model()->index(1, 2));
         ui.expectMessage("¿Realmente desea eliminar estos datos? ", MsgResult::No);
-        QTest::keyClick(g, Qt::Key_Delete);
+        key(g, Qt::Key_Delete);
         EXPECT_EQ(line(2010, 2), money("20"));
         EXPECT_EQ(t->used, money("30"));
         g->setCurrentIndex(g->model()->index(1, 2));
         ui.expectMessage("¿Realmente desea eliminar estos datos? ", MsgResult::Yes);
-        QTest::keyClick(g, Qt::Key_Delete);
+        key(g, Qt::Key_Delete);
         EXPECT_FALSE(line(2010, 2));
         EXPECT_EQ(t->used, money("10"));
         // The button: the current line, no question.
@@ -229,7 +230,7 @@ TEST_F(CreditLines, CalculatorOnTheRightButtonWritesIntoTheCell) {
             EXPECT_EQ(g->indexWidget(g->currentIndex()), nullptr) << "no editor under the calculator";
         });
         const int beeps = ui.beeps();
-        QTest::mouseClick(editor, Qt::RightButton);
+        rightClick(editor);
         pump();
         EXPECT_EQ(ui.log()[ui.log().size() - 2].text, "12");
         EXPECT_EQ(cell(t, newRow(t), 2), "9999999.99");
@@ -240,7 +241,7 @@ TEST_F(CreditLines, CalculatorOnTheRightButtonWritesIntoTheCell) {
         EXPECT_EQ(cell(t, newRow(t), 2), "9999999.99");
         ui.expectCalculator(40);
         rightClick(t, newRow(t), 2);
-        QTest::keyClick(g, Qt::Key_Return);
+        key(g, Qt::Key_Return);
         pump();
         EXPECT_EQ(line(2010, 3), money("40"));
         EXPECT_EQ(t->used, money("290.50"));
@@ -289,7 +290,7 @@ TEST_F(CreditLines, AClickPastTheRowsOrColumnsDropsTheEdit) {
             if (c.newRow) typeCell(t, row, 0, "2");
             // The amount's editor is still open when the press comes.
             ASSERT_TRUE(typeOpen(t, row, 2, "60"));
-            QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, press);
+            click(g->viewport(), press);
             pump();
             EXPECT_FALSE(line(2010, 2)) << "nothing stored";
             EXPECT_EQ(line(2010, 1), money("10"));
@@ -304,12 +305,12 @@ TEST_F(CreditLines, AClickPastTheRowsOrColumnsDropsTheEdit) {
         EXPECT_TRUE(ui.messages().empty());
         // A click on another row (a cell) commits the edited row.
         typeOpen(t, 0, 2, "15");
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, cellCentre(t, newRow(t), 2));
+        click(g->viewport(), cellCentre(t, newRow(t), 2));
         pump();
         EXPECT_EQ(line(2010, 1), money("15"));
         EXPECT_EQ(remaining->text(), "85.00");
         // Without an edit a press outside changes nothing.
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, belowRows);
+        click(g->viewport(), belowRows);
         pump();
         EXPECT_EQ(t->used, money("15"));
     });
@@ -337,7 +338,7 @@ TEST_F(CreditLines, EnterMovesToTheNextEditableCell) {
         ui.expectMessage("Mes Incorrecto");
         typeCell(t, newRow(t), 0, "13", Qt::Key_Return);
         EXPECT_EQ(cursor(t), std::make_pair(newRow(t), 0));
-        QTest::keyClick(g, Qt::Key_Up);
+        key(g, Qt::Key_Up);
         pump();
         // A stored row: its only editable cell is the amount, so Enter commits
         // and goes on to the next row's amount, and from the last stored row
@@ -348,14 +349,14 @@ TEST_F(CreditLines, EnterMovesToTheNextEditableCell) {
         EXPECT_EQ(main->panel(1), "Actualiza");
         // Without an editor the grid moves the same way.
         g->setCurrentIndex(t->linesModel()->index(2, 2));
-        QTest::keyClick(g, Qt::Key_Return);
+        key(g, Qt::Key_Return);
         pump();
         EXPECT_EQ(cursor(t), std::make_pair(newRow(t), 0));
         EXPECT_EQ(main->panel(1), "Inserta");
-        QTest::keyClick(g, Qt::Key_Return);
+        key(g, Qt::Key_Return);
         pump();
         EXPECT_EQ(cursor(t), std::make_pair(newRow(t), 2));
-        QTest::keyClick(g, Qt::Key_Return);
+        key(g, Qt::Key_Return);
         pump();
         EXPECT_EQ(cursor(t), std::make_pair(newRow(t), 0)) << "an untouched new row stays put";
         EXPECT_EQ(t->linesModel()->rowCount(), 4);

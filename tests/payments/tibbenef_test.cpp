@@ -101,7 +101,7 @@ TEST_F(CreditEntry, YearNoRegimeCoversLeavesTheListOpen) {
         EXPECT_FALSE(txctl::isLocked(child<QComboBox>(t, "dynZQA228")));
         type(box(t, "edtZQA226"), "100");
         ui.expectMessage("No existe IbCredFis");
-        QTest::keyClick(child<QComboBox>(t, "dynZQA228"), Qt::Key_Tab);
+        key(child<QComboBox>(t, "dynZQA228"), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), child<QComboBox>(t, "dynZQA228"));
         ui.expectMessage("Año no válido para la Resolución General");
         choose(child<QComboBox>(t, "dynZQA228"), "Ley 4317 - R.G. 842/2000");

@@ -166,12 +166,12 @@ TEST_F(LoadPanel, TotalTypedIsShownButNeverStored) {
             QWidget* editor = g->focusWidget();
             ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
             static_cast<QLineEdit*>(editor)->clear();
-            QTest::keyClicks(editor, c.typed);
-            QTest::keyClick(editor, Qt::Key_Tab);
+            keys(editor, c.typed);
+            key(editor, Qt::Key_Tab);
             EXPECT_EQ(row(p, 0)[5], c.shown);
         }
         EXPECT_EQ(declTotal({kCuit, 2010, 1, 0}, "DJMPagACta"), money("10"));
-        QTest::keyClick(g, Qt::Key_F5);
+        key(g, Qt::Key_F5);
         EXPECT_EQ(row(p, 0)[5], "15.00");
     });
 }
@@ -202,7 +202,7 @@ TEST_F(LoadPanel, HelpOnTheTotalColumn) {
         auto* g = grid(p);
         g->setFocus();
         g->setCurrentIndex(g->model()->index(0, 5));
-        QTest::keyClick(g, Qt::Key_F1);
+        key(g, Qt::Key_F1);
         bool shown = false;
         for (const Shown& s : ui.log())
             if (s.kind == Shown::Help && s.text == u"HLP_WCargaPagoaCtaCredFis.htm") shown = true;

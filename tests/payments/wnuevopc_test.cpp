@@ -10,6 +10,8 @@
 #include "runtime/grid/subfilemodel.h"
 #include "tests/payments/payfixture.h"
 
+#include <QApplication>
+
 #include <QStackedWidget>
 #include <QTabBar>
 #include <functional>
@@ -238,7 +240,9 @@ TEST_F(PaymentsPanel, CreditButtonsReloadTheCreditsAndDisplayReloadsNothing) {
         click(child<QPushButton>(p, "Btn_modificar2"));
         EXPECT_EQ(credits(p)->model()->rowCount(), 3);
         // F5 reloads both.
-        QTest::keyClick(credits(p), Qt::Key_F5);
+        EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(p, "Btn_modificar2")) << "the focus back on the button pressed";
+        // F5 is the panel's wherever the focus is.
+        focusKey(Qt::Key_F5);
         EXPECT_EQ(payments(p)->model()->rowCount(), 1);
         // Delete, answered No.
         ui.expectMessage("Eliminar toda la información en IbBenef?", MsgResult::No);

@@ -8,6 +8,7 @@
 #include "runtime/forms/registry.h"
 #include "declarations/creation/wnuesec.h"
 #include "tests/declarations/creation/decldb.h"
+#include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 
 #include <QCheckBox>
@@ -289,7 +290,8 @@ namespace {
 QCheckBox* check(WNUESEC* p, int i) {
     return p->findChild<QCheckBox*>(i == 0 ? QStringLiteral("chkZQVXopc") : QStringLiteral("chkZQVXopc%1").arg(i));
 }
-void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(5, w->height() / 2)); }
+// A check box is clicked on its square.
+void click(QWidget* w) { Drivers::click(w, QPoint(5, w->height() / 2)); }
 std::vector<bool> enabled(WNUESEC* p) {
     std::vector<bool> e;
     for (int i = 0; i < 7; ++i) e.push_back(check(p, i)->isEnabled());
@@ -317,7 +319,7 @@ TEST_F(NewSequence, PanelResetsAtOpenAndEnablesAndClearsItsBoxes) {
         EXPECT_EQ(p->findChild<QLineEdit*>("edtZQVDjmsec")->text(), "0");
         EXPECT_EQ(p->findChild<QLineEdit*>("edtZQVDjmano")->text(), "2016");
         EXPECT_EQ(enabled(p), (std::vector<bool>{true, true, false, false, false, false, false}));
-        QTest::mouseClick(p->findChild<QPushButton*>("Btn_grabar"), Qt::LeftButton);
+        Drivers::click(p->findChild<QPushButton*>("Btn_grabar"));
         EXPECT_TRUE(p->isLoaded()) << "stays open without a choice";
         click(check(p, 1));
         EXPECT_EQ(enabled(p), std::vector<bool>(7, true));
@@ -337,10 +339,10 @@ TEST_F(NewSequence, PanelResetsAtOpenAndEnablesAndClearsItsBoxes) {
         EXPECT_EQ(p->options, (std::array<int16_t, 7>{0, 0, 0, 0, 0, 0, 0}));
         EXPECT_EQ(enabled(p), (std::vector<bool>{true, true, false, false, false, false, false}));
         // Enter and F5 only redisplay.
-        QTest::keyClick(check(p, 1), Qt::Key_Return);
-        QTest::keyClick(check(p, 1), Qt::Key_F5);
+        Drivers::key(check(p, 1), Qt::Key_Return);
+        Drivers::key(check(p, 1), Qt::Key_F5);
         EXPECT_TRUE(p->isLoaded());
-        QTest::keyClick(check(p, 1), Qt::Key_Escape);
+        Drivers::key(check(p, 1), Qt::Key_Escape);
         EXPECT_FALSE(p->isLoaded());
     });
     zq::Currency cuit = kCuit;
@@ -365,7 +367,7 @@ TEST_F(NewSequence, PanelAcceptCopiesAndEscCopiesNothing) {
         ASSERT_TRUE(p);
         click(check(p, 1));
         click(check(p, 2));
-        QTest::keyClick(check(p, 2), Qt::Key_Escape);
+        Drivers::key(check(p, 2), Qt::Key_Escape);
         EXPECT_FALSE(p->isLoaded());
     });
     zq::Currency cuit = kCuit;
@@ -404,7 +406,7 @@ TEST_F(NewSequence, RectifyingCreationOpensThePanelAfterItsCommit) {
         EXPECT_EQ(target().currency("DJMTotal"), money("300")) << "reset: the balance is the determined tax";
         click(check(p, 1));
         click(check(p, 2));
-        QTest::mouseClick(p->findChild<QPushButton*>("Btn_grabar"), Qt::LeftButton);
+        Drivers::click(p->findChild<QPushButton*>("Btn_grabar"));
         EXPECT_FALSE(p->isLoaded());
     });
     zq::Currency cuit = kCuit;

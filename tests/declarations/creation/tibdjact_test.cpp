@@ -5,8 +5,10 @@
 #include "declarations/creation/tibdjact.h"
 #include "runtime/forms/registry.h"
 #include "tests/declarations/creation/decldb.h"
+#include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +30,7 @@ const char* kLaw3719 = "Ley 3719/92 i modif. Art. 6 y 7 y/o Ley 6830/2012";
 const char* kLaw6418 = "Ley 6418/2015";
 const char* kLaw7114 = "Ley 7114/2016";
 
-class Determination : public FormTest {
+class Determination : public FormTest, public Drivers {
 protected:
     void SetUp() override {
         FormTest::SetUp();
@@ -83,14 +85,9 @@ protected:
     }
     static QLineEdit* box(TIBDJACT* f, const char* name) { return f->findChild<QLineEdit*>(name); }
     static void typeBase(TIBDJACT* f, const QString& text) {
-        QLineEdit* b = box(f, "edtZQA25");
-        QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
-        b->selectAll();
-        QTest::keyClick(b, Qt::Key_Delete);
-        QTest::keyClicks(b, text);
-        QTest::keyClick(b, Qt::Key_Tab);
+        type(box(f, "edtZQA25"), text);
     }
-    static void save(TIBDJACT* f) { QTest::mouseClick(f->findChild<QPushButton*>("Btn_enter"), Qt::LeftButton); }
+    static void save(TIBDJACT* f) { click(f->findChild<QPushButton*>("Btn_enter")); }
     zq::Currency tax(int16_t nr) {
         auto l = db->find("IBDJACT", {kCuit, year, month, int16_t(0), int16_t(1), nr});
         return l ? l->currency("DJAImpDet") : zq::Currency::fromInt(-1);
@@ -252,7 +249,8 @@ TEST_F(Determination, AnotherUserChangedOrHoldsTheLine) {
         ASSERT_EQ(ui.messages().size(), 2u);
         EXPECT_EQ(ui.messages().back().icon, zq::MsgIcon::Information);
         // The next validation reloads the stored line.
-        QTest::keyClick(box(f, "edtZQA25"), Qt::Key_Tab);
+        click(box(f, "edtZQA25"));
+        key(box(f, "edtZQA25"), Qt::Key_Tab);
         EXPECT_EQ(box(f, "edtZQA25")->text().trimmed(), "33.00");
     });
     auto l = db->find("IBDJACT", {kCuit, year, month, int16_t(0), int16_t(1), int16_t(1)});
@@ -266,7 +264,7 @@ TEST_F(Determination, CancelAfterTypingWritesNothing) {
     withForm(0, [&](TIBDJACT* f) {
         typeBase(f, "9000");
         EXPECT_EQ(box(f, "edtZQA145")->text().trimmed(), "180.00");
-        QTest::keyClick(box(f, "edtZQA298"), Qt::Key_Escape);
+        key(box(f, "edtZQA298"), Qt::Key_Escape);
         EXPECT_FALSE(f->isLoaded());
     });
     EXPECT_EQ(db->find("IBDJACT", {kCuit, year, month, int16_t(0), int16_t(1), int16_t(1)})->currency("DJAImp"), money("1"));
@@ -295,11 +293,15 @@ TEST_F(Determination, CalculatorOnTheBaseBoxOnly) {
     withForm(0, [&](TIBDJACT* f) {
         // The rate box does not answer the right button.
         QLineEdit* rate = box(f, "edtZQA147");
-        QTest::mouseClick(rate, Qt::RightButton, Qt::NoModifier, rate->rect().center());
+        rightClick(rate);
+        EXPECT_FALSE(ui.allAnswered()) << "no calculator on the rate";
+        // The line edit's own menu (Copy, Select All) closes with Esc.
+        if (QApplication::activePopupWidget()) focusKey(Qt::Key_Escape);
+        ASSERT_TRUE(f->isLoaded());
         QLineEdit* base = box(f, "edtZQA25");
-        QTest::mouseClick(base, Qt::RightButton, Qt::NoModifier, base->rect().center());
+        rightClick(base);
         EXPECT_EQ(base->text().trimmed(), "4000.50");
-        QTest::keyClick(base, Qt::Key_Tab);
+        key(base, Qt::Key_Tab);
         EXPECT_EQ(box(f, "edtZQA145")->text().trimmed(), "80.01");
         save(f);
         EXPECT_FALSE(f->isLoaded());

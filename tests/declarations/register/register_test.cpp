@@ -114,20 +114,17 @@ TEST_F(Register, ATaxpayersLinesPeriodsTicksColoursAndCounters) {
 
     // A changed year counts from the next reload on: Enter alone does not reload.
     QLineEdit* ano = box(p, "edtZQVAno");
-    ano->setFocus();
-    ano->selectAll();
-    QTest::keyClicks(ano, "2016");
-    QTest::keyClick(ano, Qt::Key_Return);
+    zqtest::Drivers::replaceText(ano, "2016");
+    zqtest::Drivers::key(ano, Qt::Key_Return);
     zqtest::pump();
     EXPECT_EQ(p->year(), 2016);
     EXPECT_EQ(counters(p)[1], "3");
-    QTest::keyClick(grid(p), Qt::Key_F5);
+    // (Enter moved the focus on: F5 is the panel's wherever the focus is.)
+    zqtest::Drivers::focusKey(Qt::Key_F5);
     zqtest::pump();
     EXPECT_EQ(counters(p)[1], "1");
     // Letters and a fifth digit in the year box.
-    ano->setFocus();
-    ano->selectAll();
-    QTest::keyClicks(ano, "20a1");
+    zqtest::Drivers::replaceText(ano, "20a1");
     EXPECT_EQ(ano->text(), "201") << "letters are refused";
     ano->setText("20155");
     grid(p)->setFocus();
@@ -156,16 +153,15 @@ TEST_F(Register, TwoHundredFiftyDeclarationsArePagedAndCountedWhole) {
     EXPECT_EQ(g->model()->rowCount(), 101);
     EXPECT_EQ(counters(p), (QStringList{"250", "12", "125", "125"})) << "counted, not the loaded lines";
     g->setFocus();
-    QTest::keyClick(g, Qt::Key_End);
+    zqtest::Drivers::key(g, Qt::Key_End);
     zqtest::pump();
     EXPECT_EQ(g->model()->rowCount(), 250);
     // A header sort orders all 250, even from a fresh first page.
-    QTest::keyClick(g, Qt::Key_F5);
+    zqtest::Drivers::key(g, Qt::Key_F5);
     zqtest::pump();
     ASSERT_EQ(g->model()->rowCount(), 101);
     QHeaderView* h = g->horizontalHeader();
-    QTest::mouseClick(h->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(h->sectionViewportPosition(6) + h->sectionSize(6) / 2, h->height() / 2));
+    zqtest::Drivers::click(h->viewport(), QPoint(h->sectionViewportPosition(6) + h->sectionSize(6) / 2, h->height() / 2));
     zqtest::pump();
     ASSERT_EQ(g->model()->rowCount(), 250);
     EXPECT_EQ(g->model()->index(0, 6).data().toString(), "751.00");
@@ -203,13 +199,13 @@ TEST_F(Register, TheComboLeftUnchangedReloadsAndAButtonActsOnTheReloadedList) {
     QTableView* g = grid(p);
     g->setFocus();
     g->setCurrentIndex(g->model()->index(0, 8));
-    QTest::keyClick(g, Qt::Key_F1);
+    zqtest::Drivers::key(g, Qt::Key_F1);
     ASSERT_FALSE(ui.log().empty());
     EXPECT_EQ(ui.log().back().kind, zqtest::Shown::Help);
     EXPECT_EQ(ui.log().back().text, "HLP_WFrm01.htm");
     const size_t shown = ui.log().size();
     g->setCurrentIndex(g->model()->index(0, 6));
-    QTest::keyClick(g, Qt::Key_F1);
+    zqtest::Drivers::key(g, Qt::Key_F1);
     EXPECT_EQ(ui.log().size(), shown);
 }
 

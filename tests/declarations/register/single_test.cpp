@@ -2,7 +2,9 @@
 #include "taxpayers/register.h"
 #include "taxpayers/wcontrib.h"
 #include "tests/declarations/register/regfixture.h"
+#include "tests/support/drivers.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -64,8 +66,10 @@ TEST_F(Single, OpensOnItsTaxpayerAndHandsTheCuitBack) {
 TEST_F(Single, NothingChangesTheTaxpayerAndOnlyF5Recounts) {
     withSingle(kCuit, [&](WFRM01P* p) {
         // No click or key on the combo changes it.
-        QTest::mouseClick(p->combo(), Qt::LeftButton);
-        QTest::keyClick(p->combo(), Qt::Key_Down);
+        // (It takes no focus: a key then goes where the focus is.)
+        zqtest::Drivers::click(p->combo());
+        EXPECT_FALSE(p->combo()->hasFocus());
+        zqtest::Drivers::focusKey(Qt::Key_Down);
         zqtest::pump();
         EXPECT_EQ(p->combo()->currentText(), "LOPEZ Y CIA");
         // "DDJJ" and "Base" only redisplay.
@@ -78,21 +82,20 @@ TEST_F(Single, NothingChangesTheTaxpayerAndOnlyF5Recounts) {
         EXPECT_EQ(p->selectedCuit(), cuit(kCuit));
         // A changed year with Enter neither reloads nor recounts; F5 does.
         QLineEdit* ano = box(p, "edtZQVAno");
-        ano->setFocus();
-        ano->selectAll();
-        QTest::keyClicks(ano, "2016");
-        QTest::keyClick(ano, Qt::Key_Return);
+        zqtest::Drivers::replaceText(ano, "2016");
+        zqtest::Drivers::key(ano, Qt::Key_Return);
         zqtest::pump();
         EXPECT_EQ(counters(p), (QStringList{"3", "2", "1", "2"}));
         EXPECT_EQ(column(p, 1).size(), 3);
-        QTest::keyClick(grid(p), Qt::Key_F5);
+        // (Enter moved the focus on: F5 is the panel's wherever the focus is.)
+        zqtest::Drivers::focusKey(Qt::Key_F5);
         zqtest::pump();
         EXPECT_EQ(column(p, 1).size(), 4);
         EXPECT_EQ(counters(p), (QStringList{"4", "1", "1", "3"}));
         // F1 on column 1 asks for this panel's topic.
         grid(p)->setFocus();
         grid(p)->setCurrentIndex(grid(p)->model()->index(0, 1));
-        QTest::keyClick(grid(p), Qt::Key_F1);
+        zqtest::Drivers::key(grid(p), Qt::Key_F1);
         ASSERT_FALSE(ui.log().empty());
         EXPECT_EQ(ui.log().back().text, "HLP_WFrm01P.htm");
     });
@@ -149,7 +152,8 @@ TEST_F(Single, FromTheTaxpayerListDeleteALastSequenceAndReturn) {
         zqtest::later([&] {
             WFRM01P* p = zq::FormSlot<WFRM01P>::current();
             ASSERT_TRUE(p && p->isRunning());
-            zqtest::pump();
+            // The panel opens with the focus on its grid, as a person finds it.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return grid(p)->hasFocus(); }, 2000));
             EXPECT_FALSE(list->isEnabled() && list->subWindow()->isEnabled()) << "the list waits, disabled";
             const int line = static_cast<int>(column(p, 1).indexOf("2016/01-0"));
             selectRow(p, line);
@@ -161,15 +165,16 @@ TEST_F(Single, FromTheTaxpayerListDeleteALastSequenceAndReturn) {
             EXPECT_EQ(counters(p)[0], "2");
             ran = true;
             // (No events pumped here: the panel's window goes once its wait returns.)
-            QTest::mouseClick(button(p, "Btn_cancel"), Qt::LeftButton);
+            zqtest::Drivers::click(button(p, "Btn_cancel"));
         });
         click(list->findChild<QPushButton*>("Btn_trabajar"));
         EXPECT_TRUE(ran);
+        EXPECT_EQ(QApplication::focusWidget(), list->findChild<QPushButton*>("Btn_trabajar")) << "the focus back on the button pressed";
         EXPECT_TRUE(list->subWindow()->isEnabled());
         EXPECT_EQ(lg->model()->index(row, 0).data().toString(), "20-12345678-6") << "the CUIT handed back";
         EXPECT_EQ(lg->currentIndex().row(), row) << "not reloaded";
         EXPECT_EQ(list->findChild<QLineEdit*>("edtZQVTcantidad")->text(), total) << "the counters as they were";
-        QTest::keyClick(list, Qt::Key_Escape);
+        zqtest::Drivers::key(list, Qt::Key_Escape);
     });
     zq::openForm(QStringLiteral("WCONTRIB"));
     EXPECT_TRUE(ran);
