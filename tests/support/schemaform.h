@@ -8,6 +8,7 @@
 #include "runtime/db/database.h"
 #include "runtime/forms/registry.h"
 #include "runtime/forms/zqform.h"
+#include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 #include "tests/support/printers.h"
 #include "tests/support/testdb.h"
@@ -77,7 +78,14 @@ protected:
             ran = true;
             pump();
             test(p);
-            if (p->isLoaded()) QTest::keyClick(p, Qt::Key_Escape);
+            // Esc through the window, as a person closes it (a list left
+            // open takes the first one).
+            for (int i = 0; i < 3 && p->isLoaded(); ++i)
+                if (QWindow* w = Drivers::keyWindow(p)) QTest::keyClick(w, Qt::Key_Escape);
+            if (p->isLoaded()) {
+                ADD_FAILURE() << "Esc did not close " << name.toStdString();
+                p->unloadForm();
+            }
         });
         zq::openForm(name, args);
         return ran;
