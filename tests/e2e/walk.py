@@ -371,10 +371,55 @@ def new_taxpayer():
     # The saved taxpayer's data panel stays open with its pages.
 
 
-@step(2, "activity-and-bank-account")
-def activity_and_bank_account():
+def saved(sql, expected, entry_save, what):
+    """Clicks an entry's save button until the row is in the database (a
+    click the entry lost while it took the focus is given again)."""
+    for attempt in range(2):
+        click(*entry_save)
+        try:
+            return wait_db(sql, expected, timeout=6 if attempt == 0 else 15)
+        except StepFailed:
+            if attempt == 1:
+                raise StepFailed(f"{what} was not saved (see the screenshot)")
+            log(f"{what} was not saved; save again")
+
+
+def save_activity(code, start, box=None):
+    """Types the start date of the activity entry's code `code` (already
+    validated) and saves it, until its row is in the database: keys can be
+    lost while the date box takes the focus, and the save then asks for the
+    date ("Ingrese Fecha de Inicio"), which is typed again."""
+    for attempt in range(3):
+        click(577, 507)  # Inicio
+        time.sleep(0.3)
+        key("ctrl+a")
+        type_text(start, delay=80)
+        key("Tab")
+        time.sleep(0.3)
+        click(878, 411)  # save
+        try:
+            wait_db(f"SELECT count(*) FROM IBACTIV WHERE IbCuit = {NEW_CUIT} AND ActCod = {code}", "1", timeout=5)
+            return
+        except StepFailed:
+            if attempt == 2:
+                raise
+            log(f"the activity {code} was not saved; its start date is typed again")
+            box = message(box, timeout=5)
+            key("Return")
+            wait_gone("^Norvek$")
+            main_has_keyboard()
+
+
+# The tabs of the taxpayer data panel's pages.
+ACTIVITIES_TAB, UNITS_TAB, PARTNERS_TAB, CBU_TAB = (408, 375), (533, 375), (648, 375), (718, 375)
+# The nomenclature query (Consulta de Actividades) over the activity entry.
+NOMENCLATURE = (260, 330, 700, 170)
+
+
+@step(2, "activities-partner-bank-account")
+def activities_partner_bank_account():
     # The data panel of the new taxpayer, page "Actividades": a new activity.
-    act(FORM, lambda: click(408, 375), "the page Actividades")
+    act(FORM, lambda: click(*ACTIVITIES_TAB), "the page Actividades")
     act(FORM, lambda: click(350, 683), "the activity entry (Actividades del Contribuyente)")
     # Keys typed as the entry opens are lost although the code box shows
     # the focus; a click in the box first.
@@ -386,30 +431,56 @@ def activity_and_bank_account():
     key("Return")
     wait_gone("^Norvek$")
     main_has_keyboard()
-    # The start date; keys can be lost while the box takes the focus, and the
-    # save then asks for the date ("Ingrese Fecha de Inicio"): typed again.
-    box = None
-    for attempt in range(3):
-        click(577, 507)  # Inicio
-        time.sleep(0.3)
-        key("ctrl+a")
-        type_text("01/01/2016", delay=80)
-        key("Tab")
-        time.sleep(0.3)
-        click(878, 411)  # save
-        try:
-            wait_db(f"SELECT count(*) FROM IBACTIV WHERE IbCuit = {NEW_CUIT} AND ActCod = 642021", "1", timeout=5)
-            break
-        except StepFailed:
-            if attempt == 2:
-                raise
-            log("the activity was not saved; its start date is typed again")
-            box = message(box, timeout=5)
-            key("Return")
-            wait_gone("^Norvek$")
-            main_has_keyboard()
+    save_activity(642021, "01/01/2016", box)
+
+    # A second activity, its code chosen in the nomenclature query that F4
+    # in the code box opens: a restaurant, whose special-minimum categories
+    # become the activity's units when it is saved.
+    act(FORM, lambda: click(350, 683), "the second activity entry")
+    click(631, 405)
+    act(NOMENCLATURE, lambda: key("F4"), "the nomenclature query (F4, Consulta de Actividades)", retries=2)
+    type_text("RESTAURANTES")
+    act((260, 345, 640, 100), lambda: key("Return"), "the activities found for RESTAURANTES")
+    click(315, 372)  # 552111 SERVICIOS DE RESTAURANTES Y CANTINAS SIN ESPECTÁCULO
+    time.sleep(0.3)
+    act(NOMENCLATURE, lambda: click(987, 365), "the query to close with the chosen code (Seleccionar)")
+    # Leaving the code box validates the code the query put there: its description shows.
+    act((375, 415, 470, 40), lambda: key("Tab"), "the description of the chosen code")
+    save_activity(552111, "01/06/2020")
+    wait_db(f"SELECT IbActivNro || '|' || IbActivTipo FROM IBACTIV WHERE IbCuit = {NEW_CUIT} AND ActCod = 552111",
+            "2|2")
+    wait_db(f"SELECT group_concat(UniNro || ':' || MinNro, ' ') FROM IBUNIDAD WHERE IbCuit = {NEW_CUIT} "
+            f"AND IbActivNro = 2", "1:35 2:36")
+
+    # Page "Habitaciones y/o Plazas": the unit of category 2 (up to ten
+    # tables) gets eight tables; its 2017 minimum is 8 x 50.00 a month x 12.
+    act(FORM, lambda: click(*UNITS_TAB), "the page Habitaciones y/o Plazas")
+    click(480, 460)  # the second unit
+    act(FORM, lambda: click(418, 657), "the unit entry (Unidades Especiales)")
+    click(468, 440)  # Cantidad
+    key("ctrl+a")
+    type_text("8", delay=80)
+    key("Tab")
+    time.sleep(0.3)
+    saved(f"SELECT MinNro || '|' || UniCant || '|' || UniMinimo2017 FROM IBUNIDAD WHERE IbCuit = {NEW_CUIT} "
+          f"AND IbActivNro = 2 AND UniNro = 2", "36|8|4800.0", (963, 390), "the unit")
+    # The units roll up into their activity.
+    wait_db(f"SELECT IbActivTotalUni || '|' || IbActivMinAnual2017 FROM IBACTIV WHERE IbCuit = {NEW_CUIT} "
+            f"AND IbActivNro = 2", "8|4800.0")
+
+    # Page "Socios": a partner of the company.
+    act(FORM, lambda: click(*PARTNERS_TAB), "the page Socios")
+    act(FORM, lambda: click(367, 657), "the partner entry (Socios)")
+    click(580, 477)  # CUIT
+    key("ctrl+a")
+    fill("20173458127", "GOMEZ RAUL", "PRESIDENTE", "01/03/2015")
+    # The start date as the database keeps it: days since 30/12/1899.
+    saved(f"SELECT SocioNro || '|' || SocioCuit || '|' || SocioNom || '|' || SocioCargo || '|' || "
+          f"CAST(SocioFecIni AS INTEGER) FROM IBSOCIOS WHERE IbCuit = {NEW_CUIT}",
+          "1|201734581270000|GOMEZ RAUL|PRESIDENTE|42064", (877, 438), "the partner")
+
     # A bank account: the CBU's bank code 011 names the demo bank AR-009.
-    act(FORM, lambda: click(718, 375), "the page Nro. CBU")
+    act(FORM, lambda: click(*CBU_TAB), "the page Nro. CBU")
     act(FORM, lambda: click(366, 658), "the bank account entry (CBU del Contribuyente)")
     click(545, 484)  # CBU Nro
     time.sleep(0.2)
@@ -488,19 +559,6 @@ def deduction_entry(tab, title):
     if tab:
         act((320, 440, 530, 30), lambda: click(*tab), f"the page of {title}")
     act((440, 360, 400, 300), lambda: click(*NEW_DEDUCTION), f"the entry {title}")
-
-
-def saved(sql, expected, entry_save, what):
-    """Clicks an entry's save button until the row is in the database (a
-    click the entry lost while it took the focus is given again)."""
-    for attempt in range(2):
-        click(*entry_save)
-        try:
-            return wait_db(sql, expected, timeout=6 if attempt == 0 else 15)
-        except StepFailed:
-            if attempt == 1:
-                raise StepFailed(f"{what} was not saved (see the screenshot)")
-            log(f"{what} was not saved; save again")
 
 
 @step(4, "deductions")
