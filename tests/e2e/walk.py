@@ -524,13 +524,14 @@ def new_declaration():
         type_text("10", delay=80)
         key("Tab")
         try:
-            wait_db(f"SELECT count(*) FROM IBDJACT WHERE {OCT2026}", "1", timeout=6)
+            wait_db(f"SELECT count(*) FROM IBDJACT WHERE {OCT2026}", "2", timeout=6)
             break
         except StepFailed:
             if attempt == 2:
                 raise
             log("the declaration was not created; its period is typed again")
-    # Modificar: the line's determination form, its base typed.
+    # Modificar: the first line's determination form, its base typed; the
+    # telephony's rate of 0 leaves the minimum of 150.00.
     act(FORM, lambda: click(953, 356), "the determination form (Determinación por Actividad)")
     key("ctrl+a")
     type_text("250000", delay=80)
@@ -541,10 +542,22 @@ def new_declaration():
     click(930, 592)  # save: the form closes, the line has its base and its minimum tax
     wait_db(f"SELECT DJAImp || '|' || DJAImpDet FROM IBDJACT WHERE {OCT2026} AND IbActivNro = 1",
             "2500000000|1500000")
+    # The second line, the restaurant with its eight tables: 4 % of 5000.00
+    # is 200.00, below the units' minimum of 8 x 50.00 = 400.00, which it gets.
+    click(500, 386)
+    time.sleep(0.3)
+    act(FORM, lambda: click(953, 356), "the second line's determination form")
+    key("ctrl+a")
+    type_text("5000", delay=80)
+    key("Tab")
+    time.sleep(0.3)
+    click(930, 592)
+    wait_db(f"SELECT DJACantUni || '|' || DJAImp || '|' || DJAAlic || '|' || DJAImpDet FROM IBDJACT "
+            f"WHERE {OCT2026} AND IbActivNro = 2", "8|50000000|40000|4000000")
     # Continuar: the declaration's tax stored, the settlement half opens.
     act(SETTLING, lambda: click(953, 397), "the settlement half of the panel (Continuar)")
     wait_db(f"SELECT DJMBImp || '|' || DJMIDet || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}",
-            "2500000000|1500000|1500000")
+            "2550000000|5500000|5500000")
 
 
 
@@ -552,6 +565,10 @@ def new_declaration():
 # pages' tabs, and the new-row button every page shares.
 DEDUCTIONS = (310, 400, 600, 300)
 NEW_DEDUCTION = (880, 475)
+# The tax-credit entry (Crédito Fiscal, over the payments panel), and the
+# month cell of its lines' new row.
+CREDIT = (360, 300, 560, 440)
+CREDIT_NEW_LINE = (405, 528)
 
 
 def deduction_entry(tab, title):
@@ -614,16 +631,16 @@ def deductions():
     saved(f"SELECT IbSaldoAntAno || '/' || IbSaldoAntMes || '|' || IbSaldoImp FROM IBSALDO WHERE {OCT2026}",
           "2026/9|50000", (853, 472), "the prior balance")
 
-    # A relief of 5 % by law: its amount is 5 % of the determined tax, 7.50.
+    # A relief of 5 % by law: its amount is 5 % of the determined tax, 27.50.
     deduction_entry((839, 417), "Carga de Desgravacion")
     fill("5", "LEY 7114", replace=True)  # percentage (focused), law
     saved(f"SELECT IbDesgraPorc || '|' || IbDesgraLey || '|' || IbDesgraImp FROM IBDESGRA WHERE {OCT2026}",
-          "50000|LEY 7114|75000", (783, 495), "the relief")
+          "50000|LEY 7114|275000", (783, 495), "the relief")
 
-    # Back on the settlement panel: 150 less 30, 20, 10, 5 and 7.50.
+    # Back on the settlement panel: 550 less 30, 20, 10, 5 and 27.50.
     act(SETTLING, lambda: click(940, 498), "the deductions panel to close")
     wait_db(f"SELECT DJMReten || '|' || DJMPercep || '|' || DJMBanca || '|' || DJMSAnt || '|' || DJMDesg || '|' "
-            f"|| DJMTotal FROM IBDJMAE WHERE {OCT2026}", "300000|200000|100000|50000|75000|775000")
+            f"|| DJMTotal FROM IBDJMAE WHERE {OCT2026}", "300000|200000|100000|50000|275000|4575000")
 
     # A payment on account through the payments panel (Pagos a Cuenta): an
     # advance paid at the head office, within the period.
@@ -639,7 +656,47 @@ def deductions():
     saved(f"SELECT IbPagaCueTipo || '|' || IbPagaCueLiqNro || '|' || IbPagaCueImp FROM IBPAGACUE WHERE {OCT2026}",
           "1|123|30000", (858, 391), "the payment on account")
     act(SETTLING, lambda: click(982, 440), "the payments panel to close")
-    wait_db(f"SELECT DJMPagACta || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", "30000|745000")
+    wait_db(f"SELECT DJMPagACta || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", "30000|4545000")
+
+    # A tax credit from the settlement panel's box "Crédito Fiscal" (the same
+    # panel on its page of credits): a credit of 2025 of 10 % of an annual
+    # tax of 1200.00 (the regime R.G. 2958/2013, preset by the year), 120.00
+    # with a monthly limit of 10.00, of which 10.00 are used in October 2026.
+    act((250, 280, 740, 480), lambda: click(686, 679), "the payments panel on its page Crédito Fiscal")
+    act(CREDIT, lambda: click(910, 450), "the tax-credit entry (Crédito Fiscal)")
+    click(627, 345)  # Periodo Fiscal origen del Crédito
+    key("ctrl+a")
+    type_text("2025", delay=80)
+    key("Tab")
+    time.sleep(0.3)
+    key("ctrl+a")
+    type_text("1200", delay=80)  # Impuesto Anual Determinado
+    key("Tab")
+    time.sleep(0.3)
+    # Into the lines: the credit is checked and written first.
+    credit = f"SELECT IbBenefImpu || '|' || IbCredFisNro || '|' || IbBenefCredFisImp || '|' || IbBenefUsado " \
+             f"FROM IBBENEF WHERE IbCuit = {NEW_CUIT} AND IbBenefAno = 2025"
+    click(*CREDIT_NEW_LINE)
+    wait_db(credit, "12000000|3|1200000|0")
+    # The month, Enter to "Importe a usar" (the year of use is the year
+    # after the credit's), the amount, and Tab past the last cell commits
+    # the row after the notice of the monthly limit.
+    act((370, 500, 280, 25), lambda: type_text("10", delay=80), "the month typed into the new line")
+    key("Return")
+    time.sleep(0.3)
+    type_text("10", delay=80)
+    key("Tab")
+    box = message()  # Limite Mensual:     10.00
+    key("Return")
+    wait_gone("^Norvek$")
+    wait_db(f"SELECT IbBenefMes || '|' || IbBenefMesAno || '|' || IbBenefSubTotal FROM IBBENEF1 "
+            f"WHERE IbCuit = {NEW_CUIT} AND IbBenefAno = 2025", "10|2026|100000")
+    # Leaving the lines (Cancelar) stores the used total and the
+    # declaration's credit total; the entry closes.
+    click(888, 405)
+    wait_db(credit, "12000000|3|1200000|100000")
+    act(SETTLING, lambda: click(982, 440), "the payments panel to close")
+    wait_db(f"SELECT DJMCredFiscal || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", "100000|4445000")
 
 
 @step(5, "late-payment")
@@ -649,7 +706,7 @@ def late_payment():
     act((250, 580, 680, 180), lambda: click(288, 556), "the interest (Presenta y Paga)")
     settlement = (f"SELECT DJMPOoP || '|' || DJMTotal || '|' || DJMInteres || '|' || DJMDepTotal "
                   f"FROM IBDJMAE WHERE {OCT2026}")
-    wait_db(settlement, lambda v: v is not None and v.startswith("P|745000|") and int(v.split("|")[2]) > 0)
+    wait_db(settlement, lambda v: v is not None and v.startswith("P|4445000|") and int(v.split("|")[2]) > 0)
     row = db_value(settlement)
     _, total, interest, due = (int(x) for x in ["0"] + row.split("|")[1:])
     if due != total + interest:
