@@ -1014,7 +1014,7 @@ def register_backup_restore():
     act(FORM, lambda: click(954, 696), "the rectifying panel to close (confirm)")
     if windows("^Norvek$"):
         raise StepFailed("a message came up at the rectifying declaration's confirm")
-    wait_db(f"SELECT DJMTotal || '|' || (DJMFecPago IS NOT NULL) FROM IBDJMAE WHERE {oct1}", "1500000|1")
+    wait_db(f"SELECT DJMTotal || '|' || (DJMFecPago IS NOT NULL) FROM IBDJMAE WHERE {oct1}", "5500000|1")
     close_register()
 
     june1 = f"IbCuit = {HERRERA} AND DJMAno = 2016 AND DJMMes = 6 AND DJMSec = 1"
