@@ -24,6 +24,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -189,13 +190,64 @@ def click(x, y, button=1, double=False):
     time.sleep(0.1)
 
 
+class XImages:
+    """A connection of the walk's own to the X server, for GetImage of a part
+    of the root window: the screen reads that wait for a form (hundreds of
+    them) cost a few milliseconds instead of a dump of the whole screen by a
+    program. The walk's Xvfb runs without access control."""
+
+    def __init__(self, display):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.settimeout(10)
+        self.sock.connect(f"/tmp/.X11-unix/X{display.lstrip(':').split('.')[0]}")
+        self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
+        head = self.read(8)
+        data = self.read(struct.unpack("<H", head[6:8])[0] * 4)
+        if head[0] != 1:
+            raise OSError("the X server refused the connection")
+        vendor, formats = struct.unpack("<H", data[16:18])[0], data[21]
+        self.root = struct.unpack("<I", data[32 + (vendor + 3) // 4 * 4 + 8 * formats:][:4])[0]
+
+    def read(self, n):
+        out = b""
+        while len(out) < n:
+            chunk = self.sock.recv(n - len(out))
+            if not chunk:
+                raise OSError("the X server closed the connection")
+            out += chunk
+        return out
+
+    def image(self, x, y, w, h):
+        self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, self.root, x, y, w, h, 0xFFFFFFFF))
+        while True:
+            head = self.read(32)
+            if head[0] == 1:
+                return self.read(struct.unpack("<I", head[4:8])[0] * 4)
+            if head[0] == 0:
+                raise OSError(f"GetImage failed (X error {head[1]})")
+            # An event every client gets (MappingNotify when xdotool maps a key): passed over.
+
+
+XIMAGES = None
+
+
 def grab(region, popups=False):
-    """A fingerprint of a part of the screen (x, y, width, height). xwd's dump
-    of the screen is read directly (about twice as fast as ImageMagick's
-    import, and the walk takes hundreds of these). xwd leaves out windows of
-    another depth than the screen's, such as a drop-down list's popup: with
-    `popups`, ImageMagick's import, which reads every window, is used."""
+    """A fingerprint of a part of the screen (x, y, width, height), read with
+    GetImage on the root window (xwd's dump of the screen if that fails).
+    Both leave out windows of another depth than the screen's, such as a
+    drop-down list's popup: with `popups`, ImageMagick's import, which reads
+    every window, is used."""
+    global XIMAGES
     x, y, w, h = region
+    if not popups and XIMAGES is not False:
+        try:
+            if XIMAGES is None or XIMAGES.display != ENV["DISPLAY"]:
+                XIMAGES = XImages(ENV["DISPLAY"])
+                XIMAGES.display = ENV["DISPLAY"]
+            return hash(XIMAGES.image(x, y, w, h))
+        except OSError as e:
+            log(f"GetImage: {e}; xwd from now on")
+            XIMAGES = False
     if shutil.which("xwd") and not popups:
         data = subprocess.run(["xwd", "-root", "-silent"], env=ENV, capture_output=True, timeout=30).stdout
         if len(data) >= 100:
@@ -311,6 +363,21 @@ def start_program():
     activate(win)
     wait_for(lambda: run(["xdotool", "getactivewindow"], check=False).stdout.strip() == win, 20,
              "the main window to take the keyboard")
+    # Its background picture is drawn after the window shows: the first
+    # form's wait must not take that for the form.
+    wait_still(FORM, 20, "the main window's drawing to end")
+
+
+def wait_still(region, timeout, what):
+    """Waits until the region shows the same twice, a quarter of a second apart."""
+    last = [grab(region)]
+
+    def still():
+        time.sleep(0.25)
+        now = grab(region)
+        same, last[0] = now == last[0], now
+        return same
+    wait_for(still, timeout, what)
 
 
 # Where the forms open: the middle of the main window.
