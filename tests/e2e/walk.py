@@ -507,9 +507,10 @@ def activities_partner_bank_account():
     click(631, 405)
     act(NOMENCLATURE, lambda: key("F4"), "the nomenclature query (F4, Consulta de Actividades)", retries=2)
     type_text("RESTAURANTES")
+    # The first line found, 552111 SERVICIOS DE RESTAURANTES Y CANTINAS SIN
+    # ESPECTÁCULO, is the current one (its rows came after the first slice
+    # of the load had looked at a screenful of others).
     act((260, 345, 640, 100), lambda: key("Return"), "the activities found for RESTAURANTES")
-    click(315, 372)  # 552111 SERVICIOS DE RESTAURANTES Y CANTINAS SIN ESPECTÁCULO
-    time.sleep(0.3)
     act(NOMENCLATURE, lambda: click(987, 365), "the query to close with the chosen code (Seleccionar)")
     # Leaving the code box validates the code the query put there: its description shows.
     act((375, 415, 470, 40), lambda: key("Tab"), "the description of the chosen code")
