@@ -77,7 +77,7 @@ def start_display():
                           stderr=open(os.path.join(OUT, "openbox.log"), "w"))
     PROCS.append(wm)
     # The window manager is up once the root window names its check window.
-    wait_for(wm_ready, 10, "the window manager")
+    wait_for(wm_ready, 30, "the window manager")
     log(f"display {ENV['DISPLAY']}")
 
 
