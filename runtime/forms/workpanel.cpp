@@ -26,18 +26,20 @@ WorkPanel::Grid& WorkPanel::addGrid(const QString& name, const QRect& g, std::ve
     grid->model->setPaged(paged);
     grid->model->setSource(std::move(source));
     if (!paged) grid->model->setSliceLimits(defaultSlices());
+    int index = static_cast<int>(grids_.size());
     // The counters follow the rows that come in slices.
     SubfileModel* model = grid->model;
-    connect(model, &SubfileModel::rowsLoaded, this, [this, model] {
+    connect(model, &SubfileModel::rowsLoaded, this, [this, model, index] {
         if (model->isLoading() && !refreshing_ && isLoaded()) showCounters();
+        slicedRowsCame(index);
     });
-    connect(model, &SubfileModel::loadFinished, this, [this] {
+    connect(model, &SubfileModel::loadFinished, this, [this, index] {
         if (!refreshing_ && isLoaded()) showCounters();
+        slicedRowsCame(index);
     });
     grid->view = new SubfileGrid(this);
     grid->view->setObjectName(name);
     grid->view->setGeometry(twips(g.x()), twips(g.y()), twips(g.width()), twips(g.height()));
-    int index = static_cast<int>(grids_.size());
     grid->view->installEventFilter(this);
     grids_.push_back(std::move(grid));
     Grid* gp = grids_.back().get();
@@ -208,16 +210,10 @@ void WorkPanel::refresh() {
                 display();
                 for (int i = 0; i < gridCount(); ++i) {
                     Grid& g = grid(i);
-                    if (g.model->rowCount() > 0) {
-                        QModelIndex first = g.model->index(0, 0);
-                        g.view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
-                                                                             QItemSelectionModel::Rows);
-                        readGridRow(i, 0);
-                    }
-                    display();
-                    rowSelected(i);
-                    g.lastHandled = g.model->rowCount() > 0 ? g.model->bookmark(0) : Value();
-                    g.lastHandledRow = g.model->rowCount() > 0 ? 0 : -1;
+                    // A load in slices whose first slice found no row starts
+                    // on the first row that a later slice brings.
+                    g.firstRowPending = g.model->rowCount() == 0 && g.model->isLoading();
+                    startOnFirstRow(i);
                 }
             }
         }
@@ -225,6 +221,33 @@ void WorkPanel::refresh() {
     });
     refreshing_ = false;
     restoreNormalPointer();
+}
+
+void WorkPanel::startOnFirstRow(int i) {
+    Grid& g = grid(i);
+    if (g.model->rowCount() > 0) {
+        QModelIndex first = g.model->index(0, 0);
+        g.view->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        readGridRow(i, 0);
+    }
+    display();
+    rowSelected(i);
+    g.lastHandled = g.model->rowCount() > 0 ? g.model->bookmark(0) : Value();
+    g.lastHandledRow = g.model->rowCount() > 0 ? 0 : -1;
+}
+
+void WorkPanel::slicedRowsCame(int i) {
+    Grid& g = grid(i);
+    if (!g.firstRowPending || refreshing_ || !isLoaded() || g.model->rowCount() == 0) return;
+    g.firstRowPending = false;
+    // A row the user made current meanwhile stays.
+    if (g.view->currentIndex().isValid()) return;
+    refreshing_ = true;  // the row change is this step's, not the user's
+    callForm([&] {
+        startOnFirstRow(i);
+        return 0;
+    });
+    refreshing_ = false;
 }
 
 void WorkPanel::gridRowChanged(int gi) {

@@ -48,6 +48,7 @@ public:
         QList<int> helpColumns;
         Value lastHandled;          // bookmark of the row last read into the row variables
         long lastHandledRow = -1;
+        bool firstRowPending = false;  // a load in slices has yet to bring the row to start on
     };
     Grid& grid(int i = 0) { return *grids_.at(static_cast<size_t>(i)); }
     int gridCount() const { return static_cast<int>(grids_.size()); }
@@ -162,6 +163,12 @@ private:
     bool readSearchBox(SearchBox& s);
     void gridRowChanged(int g);
     void gridFocused(int g);
+    // After a load: the grid's first row current, read and shown, and the
+    // row-selected event (with no row: the row variables as they are).
+    void startOnFirstRow(int g);
+    // Rows of a load in slices came in: the first row is started on when
+    // the load's first slice had none.
+    void slicedRowsCame(int g);
     bool showHelp();
 
     std::vector<std::unique_ptr<Grid>> grids_;

@@ -24,6 +24,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -76,7 +77,7 @@ def start_display():
                           stderr=open(os.path.join(OUT, "openbox.log"), "w"))
     PROCS.append(wm)
     # The window manager is up once the root window names its check window.
-    wait_for(wm_ready, 10, "the window manager")
+    wait_for(wm_ready, 30, "the window manager")
     log(f"display {ENV['DISPLAY']}")
 
 
@@ -189,13 +190,64 @@ def click(x, y, button=1, double=False):
     time.sleep(0.1)
 
 
+class XImages:
+    """A connection of the walk's own to the X server, for GetImage of a part
+    of the root window: the screen reads that wait for a form (hundreds of
+    them) cost a few milliseconds instead of a dump of the whole screen by a
+    program. The walk's Xvfb runs without access control."""
+
+    def __init__(self, display):
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.settimeout(10)
+        self.sock.connect(f"/tmp/.X11-unix/X{display.lstrip(':').split('.')[0]}")
+        self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
+        head = self.read(8)
+        data = self.read(struct.unpack("<H", head[6:8])[0] * 4)
+        if head[0] != 1:
+            raise OSError("the X server refused the connection")
+        vendor, formats = struct.unpack("<H", data[16:18])[0], data[21]
+        self.root = struct.unpack("<I", data[32 + (vendor + 3) // 4 * 4 + 8 * formats:][:4])[0]
+
+    def read(self, n):
+        out = b""
+        while len(out) < n:
+            chunk = self.sock.recv(n - len(out))
+            if not chunk:
+                raise OSError("the X server closed the connection")
+            out += chunk
+        return out
+
+    def image(self, x, y, w, h):
+        self.sock.sendall(struct.pack("<BBHIhhHHI", 73, 2, 5, self.root, x, y, w, h, 0xFFFFFFFF))
+        while True:
+            head = self.read(32)
+            if head[0] == 1:
+                return self.read(struct.unpack("<I", head[4:8])[0] * 4)
+            if head[0] == 0:
+                raise OSError(f"GetImage failed (X error {head[1]})")
+            # An event every client gets (MappingNotify when xdotool maps a key): passed over.
+
+
+XIMAGES = None
+
+
 def grab(region, popups=False):
-    """A fingerprint of a part of the screen (x, y, width, height). xwd's dump
-    of the screen is read directly (about twice as fast as ImageMagick's
-    import, and the walk takes hundreds of these). xwd leaves out windows of
-    another depth than the screen's, such as a drop-down list's popup: with
-    `popups`, ImageMagick's import, which reads every window, is used."""
+    """A fingerprint of a part of the screen (x, y, width, height), read with
+    GetImage on the root window (xwd's dump of the screen if that fails).
+    Both leave out windows of another depth than the screen's, such as a
+    drop-down list's popup: with `popups`, ImageMagick's import, which reads
+    every window, is used."""
+    global XIMAGES
     x, y, w, h = region
+    if not popups and XIMAGES is not False:
+        try:
+            if XIMAGES is None or XIMAGES.display != ENV["DISPLAY"]:
+                XIMAGES = XImages(ENV["DISPLAY"])
+                XIMAGES.display = ENV["DISPLAY"]
+            return hash(XIMAGES.image(x, y, w, h))
+        except OSError as e:
+            log(f"GetImage: {e}; xwd from now on")
+            XIMAGES = False
     if shutil.which("xwd") and not popups:
         data = subprocess.run(["xwd", "-root", "-silent"], env=ENV, capture_output=True, timeout=30).stdout
         if len(data) >= 100:
@@ -311,6 +363,21 @@ def start_program():
     activate(win)
     wait_for(lambda: run(["xdotool", "getactivewindow"], check=False).stdout.strip() == win, 20,
              "the main window to take the keyboard")
+    # Its background picture is drawn after the window shows: the first
+    # form's wait must not take that for the form.
+    wait_still(FORM, 20, "the main window's drawing to end")
+
+
+def wait_still(region, timeout, what):
+    """Waits until the region shows the same twice, a quarter of a second apart."""
+    last = [grab(region)]
+
+    def still():
+        time.sleep(0.25)
+        now = grab(region)
+        same, last[0] = now == last[0], now
+        return same
+    wait_for(still, timeout, what)
 
 
 # Where the forms open: the middle of the main window.
@@ -371,10 +438,55 @@ def new_taxpayer():
     # The saved taxpayer's data panel stays open with its pages.
 
 
-@step(2, "activity-and-bank-account")
-def activity_and_bank_account():
+def saved(sql, expected, entry_save, what):
+    """Clicks an entry's save button until the row is in the database (a
+    click the entry lost while it took the focus is given again)."""
+    for attempt in range(2):
+        click(*entry_save)
+        try:
+            return wait_db(sql, expected, timeout=6 if attempt == 0 else 15)
+        except StepFailed:
+            if attempt == 1:
+                raise StepFailed(f"{what} was not saved (see the screenshot)")
+            log(f"{what} was not saved; save again")
+
+
+def save_activity(code, start, box=None):
+    """Types the start date of the activity entry's code `code` (already
+    validated) and saves it, until its row is in the database: keys can be
+    lost while the date box takes the focus, and the save then asks for the
+    date ("Ingrese Fecha de Inicio"), which is typed again."""
+    for attempt in range(3):
+        click(577, 507)  # Inicio
+        time.sleep(0.3)
+        key("ctrl+a")
+        type_text(start, delay=80)
+        key("Tab")
+        time.sleep(0.3)
+        click(878, 411)  # save
+        try:
+            wait_db(f"SELECT count(*) FROM IBACTIV WHERE IbCuit = {NEW_CUIT} AND ActCod = {code}", "1", timeout=5)
+            return
+        except StepFailed:
+            if attempt == 2:
+                raise
+            log(f"the activity {code} was not saved; its start date is typed again")
+            box = message(box, timeout=5)
+            key("Return")
+            wait_gone("^Norvek$")
+            main_has_keyboard()
+
+
+# The tabs of the taxpayer data panel's pages.
+ACTIVITIES_TAB, UNITS_TAB, PARTNERS_TAB, CBU_TAB = (408, 375), (533, 375), (648, 375), (718, 375)
+# The nomenclature query (Consulta de Actividades) over the activity entry.
+NOMENCLATURE = (260, 330, 700, 170)
+
+
+@step(2, "activities-partner-bank-account")
+def activities_partner_bank_account():
     # The data panel of the new taxpayer, page "Actividades": a new activity.
-    act(FORM, lambda: click(408, 375), "the page Actividades")
+    act(FORM, lambda: click(*ACTIVITIES_TAB), "the page Actividades")
     act(FORM, lambda: click(350, 683), "the activity entry (Actividades del Contribuyente)")
     # Keys typed as the entry opens are lost although the code box shows
     # the focus; a click in the box first.
@@ -386,30 +498,57 @@ def activity_and_bank_account():
     key("Return")
     wait_gone("^Norvek$")
     main_has_keyboard()
-    # The start date; keys can be lost while the box takes the focus, and the
-    # save then asks for the date ("Ingrese Fecha de Inicio"): typed again.
-    box = None
-    for attempt in range(3):
-        click(577, 507)  # Inicio
-        time.sleep(0.3)
-        key("ctrl+a")
-        type_text("01/01/2016", delay=80)
-        key("Tab")
-        time.sleep(0.3)
-        click(878, 411)  # save
-        try:
-            wait_db(f"SELECT count(*) FROM IBACTIV WHERE IbCuit = {NEW_CUIT} AND ActCod = 642021", "1", timeout=5)
-            break
-        except StepFailed:
-            if attempt == 2:
-                raise
-            log("the activity was not saved; its start date is typed again")
-            box = message(box, timeout=5)
-            key("Return")
-            wait_gone("^Norvek$")
-            main_has_keyboard()
+    save_activity(642021, "01/01/2016", box)
+
+    # A second activity, its code chosen in the nomenclature query that F4
+    # in the code box opens: a restaurant, whose special-minimum categories
+    # become the activity's units when it is saved.
+    act(FORM, lambda: click(350, 683), "the second activity entry")
+    click(631, 405)
+    act(NOMENCLATURE, lambda: key("F4"), "the nomenclature query (F4, Consulta de Actividades)", retries=2)
+    type_text("RESTAURANTES")
+    # The first line found, 552111 SERVICIOS DE RESTAURANTES Y CANTINAS SIN
+    # ESPECTÁCULO, is the current one (its rows came after the first slice
+    # of the load had looked at a screenful of others).
+    act((260, 345, 640, 100), lambda: key("Return"), "the activities found for RESTAURANTES")
+    act(NOMENCLATURE, lambda: click(987, 365), "the query to close with the chosen code (Seleccionar)")
+    # Leaving the code box validates the code the query put there: its description shows.
+    act((375, 415, 470, 40), lambda: key("Tab"), "the description of the chosen code")
+    save_activity(552111, "01/06/2020")
+    wait_db(f"SELECT IbActivNro || '|' || IbActivTipo FROM IBACTIV WHERE IbCuit = {NEW_CUIT} AND ActCod = 552111",
+            "2|2")
+    wait_db(f"SELECT group_concat(UniNro || ':' || MinNro, ' ') FROM IBUNIDAD WHERE IbCuit = {NEW_CUIT} "
+            f"AND IbActivNro = 2", "1:35 2:36")
+
+    # Page "Habitaciones y/o Plazas": the unit of category 2 (up to ten
+    # tables) gets eight tables; its 2017 minimum is 8 x 50.00 a month x 12.
+    act(FORM, lambda: click(*UNITS_TAB), "the page Habitaciones y/o Plazas")
+    click(480, 460)  # the second unit
+    act(FORM, lambda: click(418, 657), "the unit entry (Unidades Especiales)")
+    click(468, 440)  # Cantidad
+    key("ctrl+a")
+    type_text("8", delay=80)
+    key("Tab")
+    time.sleep(0.3)
+    saved(f"SELECT MinNro || '|' || UniCant || '|' || UniMinimo2017 FROM IBUNIDAD WHERE IbCuit = {NEW_CUIT} "
+          f"AND IbActivNro = 2 AND UniNro = 2", "36|8|4800.0", (963, 390), "the unit")
+    # The units roll up into their activity.
+    wait_db(f"SELECT IbActivTotalUni || '|' || IbActivMinAnual2017 FROM IBACTIV WHERE IbCuit = {NEW_CUIT} "
+            f"AND IbActivNro = 2", "8|4800.0")
+
+    # Page "Socios": a partner of the company.
+    act(FORM, lambda: click(*PARTNERS_TAB), "the page Socios")
+    act(FORM, lambda: click(367, 657), "the partner entry (Socios)")
+    click(580, 477)  # CUIT
+    key("ctrl+a")
+    fill("20173458127", "GOMEZ RAUL", "PRESIDENTE", "01/03/2015")
+    # The start date as the database keeps it: days since 30/12/1899.
+    saved(f"SELECT SocioNro || '|' || SocioCuit || '|' || SocioNom || '|' || SocioCargo || '|' || "
+          f"CAST(SocioFecIni AS INTEGER) FROM IBSOCIOS WHERE IbCuit = {NEW_CUIT}",
+          "1|201734581270000|GOMEZ RAUL|PRESIDENTE|42064", (877, 438), "the partner")
+
     # A bank account: the CBU's bank code 011 names the demo bank AR-009.
-    act(FORM, lambda: click(718, 375), "the page Nro. CBU")
+    act(FORM, lambda: click(*CBU_TAB), "the page Nro. CBU")
     act(FORM, lambda: click(366, 658), "the bank account entry (CBU del Contribuyente)")
     click(545, 484)  # CBU Nro
     time.sleep(0.2)
@@ -453,13 +592,14 @@ def new_declaration():
         type_text("10", delay=80)
         key("Tab")
         try:
-            wait_db(f"SELECT count(*) FROM IBDJACT WHERE {OCT2026}", "1", timeout=6)
+            wait_db(f"SELECT count(*) FROM IBDJACT WHERE {OCT2026}", "2", timeout=6)
             break
         except StepFailed:
             if attempt == 2:
                 raise
             log("the declaration was not created; its period is typed again")
-    # Modificar: the line's determination form, its base typed.
+    # Modificar: the first line's determination form, its base typed; the
+    # telephony's rate of 0 leaves the minimum of 150.00.
     act(FORM, lambda: click(953, 356), "the determination form (Determinación por Actividad)")
     key("ctrl+a")
     type_text("250000", delay=80)
@@ -470,10 +610,22 @@ def new_declaration():
     click(930, 592)  # save: the form closes, the line has its base and its minimum tax
     wait_db(f"SELECT DJAImp || '|' || DJAImpDet FROM IBDJACT WHERE {OCT2026} AND IbActivNro = 1",
             "2500000000|1500000")
+    # The second line, the restaurant with its eight tables: 4 % of 5000.00
+    # is 200.00, below the units' minimum of 8 x 50.00 = 400.00, which it gets.
+    click(500, 386)
+    time.sleep(0.3)
+    act(FORM, lambda: click(953, 356), "the second line's determination form")
+    key("ctrl+a")
+    type_text("5000", delay=80)
+    key("Tab")
+    time.sleep(0.3)
+    click(930, 592)
+    wait_db(f"SELECT DJACantUni || '|' || DJAImp || '|' || DJAAlic || '|' || DJAImpDet FROM IBDJACT "
+            f"WHERE {OCT2026} AND IbActivNro = 2", "8|50000000|40000|4000000")
     # Continuar: the declaration's tax stored, the settlement half opens.
     act(SETTLING, lambda: click(953, 397), "the settlement half of the panel (Continuar)")
     wait_db(f"SELECT DJMBImp || '|' || DJMIDet || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}",
-            "2500000000|1500000|1500000")
+            "2550000000|5500000|5500000")
 
 
 
@@ -481,6 +633,10 @@ def new_declaration():
 # pages' tabs, and the new-row button every page shares.
 DEDUCTIONS = (310, 400, 600, 300)
 NEW_DEDUCTION = (880, 475)
+# The tax-credit entry (Crédito Fiscal, over the payments panel), and the
+# month cell of its lines' new row.
+CREDIT = (360, 300, 560, 440)
+CREDIT_NEW_LINE = (405, 528)
 
 
 def deduction_entry(tab, title):
@@ -488,19 +644,6 @@ def deduction_entry(tab, title):
     if tab:
         act((320, 440, 530, 30), lambda: click(*tab), f"the page of {title}")
     act((440, 360, 400, 300), lambda: click(*NEW_DEDUCTION), f"the entry {title}")
-
-
-def saved(sql, expected, entry_save, what):
-    """Clicks an entry's save button until the row is in the database (a
-    click the entry lost while it took the focus is given again)."""
-    for attempt in range(2):
-        click(*entry_save)
-        try:
-            return wait_db(sql, expected, timeout=6 if attempt == 0 else 15)
-        except StepFailed:
-            if attempt == 1:
-                raise StepFailed(f"{what} was not saved (see the screenshot)")
-            log(f"{what} was not saved; save again")
 
 
 @step(4, "deductions")
@@ -556,16 +699,16 @@ def deductions():
     saved(f"SELECT IbSaldoAntAno || '/' || IbSaldoAntMes || '|' || IbSaldoImp FROM IBSALDO WHERE {OCT2026}",
           "2026/9|50000", (853, 472), "the prior balance")
 
-    # A relief of 5 % by law: its amount is 5 % of the determined tax, 7.50.
+    # A relief of 5 % by law: its amount is 5 % of the determined tax, 27.50.
     deduction_entry((839, 417), "Carga de Desgravacion")
     fill("5", "LEY 7114", replace=True)  # percentage (focused), law
     saved(f"SELECT IbDesgraPorc || '|' || IbDesgraLey || '|' || IbDesgraImp FROM IBDESGRA WHERE {OCT2026}",
-          "50000|LEY 7114|75000", (783, 495), "the relief")
+          "50000|LEY 7114|275000", (783, 495), "the relief")
 
-    # Back on the settlement panel: 150 less 30, 20, 10, 5 and 7.50.
+    # Back on the settlement panel: 550 less 30, 20, 10, 5 and 27.50.
     act(SETTLING, lambda: click(940, 498), "the deductions panel to close")
     wait_db(f"SELECT DJMReten || '|' || DJMPercep || '|' || DJMBanca || '|' || DJMSAnt || '|' || DJMDesg || '|' "
-            f"|| DJMTotal FROM IBDJMAE WHERE {OCT2026}", "300000|200000|100000|50000|75000|775000")
+            f"|| DJMTotal FROM IBDJMAE WHERE {OCT2026}", "300000|200000|100000|50000|275000|4575000")
 
     # A payment on account through the payments panel (Pagos a Cuenta): an
     # advance paid at the head office, within the period.
@@ -581,7 +724,47 @@ def deductions():
     saved(f"SELECT IbPagaCueTipo || '|' || IbPagaCueLiqNro || '|' || IbPagaCueImp FROM IBPAGACUE WHERE {OCT2026}",
           "1|123|30000", (858, 391), "the payment on account")
     act(SETTLING, lambda: click(982, 440), "the payments panel to close")
-    wait_db(f"SELECT DJMPagACta || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", "30000|745000")
+    wait_db(f"SELECT DJMPagACta || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", "30000|4545000")
+
+    # A tax credit from the settlement panel's box "Crédito Fiscal" (the same
+    # panel on its page of credits): a credit of 2025 of 10 % of an annual
+    # tax of 1200.00 (the regime R.G. 2958/2013, preset by the year), 120.00
+    # with a monthly limit of 10.00, of which 10.00 are used in October 2026.
+    act((250, 280, 740, 480), lambda: click(686, 679), "the payments panel on its page Crédito Fiscal")
+    act(CREDIT, lambda: click(910, 450), "the tax-credit entry (Crédito Fiscal)")
+    click(627, 345)  # Periodo Fiscal origen del Crédito
+    key("ctrl+a")
+    type_text("2025", delay=80)
+    key("Tab")
+    time.sleep(0.3)
+    key("ctrl+a")
+    type_text("1200", delay=80)  # Impuesto Anual Determinado
+    key("Tab")
+    time.sleep(0.3)
+    # Into the lines: the credit is checked and written first.
+    credit = f"SELECT IbBenefImpu || '|' || IbCredFisNro || '|' || IbBenefCredFisImp || '|' || IbBenefUsado " \
+             f"FROM IBBENEF WHERE IbCuit = {NEW_CUIT} AND IbBenefAno = 2025"
+    click(*CREDIT_NEW_LINE)
+    wait_db(credit, "12000000|3|1200000|0")
+    # The month, Enter to "Importe a usar" (the year of use is the year
+    # after the credit's), the amount, and Tab past the last cell commits
+    # the row after the notice of the monthly limit.
+    act((370, 500, 280, 25), lambda: type_text("10", delay=80), "the month typed into the new line")
+    key("Return")
+    time.sleep(0.3)
+    type_text("10", delay=80)
+    key("Tab")
+    box = message()  # Limite Mensual:     10.00
+    key("Return")
+    wait_gone("^Norvek$")
+    wait_db(f"SELECT IbBenefMes || '|' || IbBenefMesAno || '|' || IbBenefSubTotal FROM IBBENEF1 "
+            f"WHERE IbCuit = {NEW_CUIT} AND IbBenefAno = 2025", "10|2026|100000")
+    # Leaving the lines (Cancelar) stores the used total and the
+    # declaration's credit total; the entry closes.
+    click(888, 405)
+    wait_db(credit, "12000000|3|1200000|100000")
+    act(SETTLING, lambda: click(982, 440), "the payments panel to close")
+    wait_db(f"SELECT DJMCredFiscal || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", "100000|4445000")
 
 
 @step(5, "late-payment")
@@ -591,7 +774,7 @@ def late_payment():
     act((250, 580, 680, 180), lambda: click(288, 556), "the interest (Presenta y Paga)")
     settlement = (f"SELECT DJMPOoP || '|' || DJMTotal || '|' || DJMInteres || '|' || DJMDepTotal "
                   f"FROM IBDJMAE WHERE {OCT2026}")
-    wait_db(settlement, lambda v: v is not None and v.startswith("P|745000|") and int(v.split("|")[2]) > 0)
+    wait_db(settlement, lambda v: v is not None and v.startswith("P|4445000|") and int(v.split("|")[2]) > 0)
     row = db_value(settlement)
     _, total, interest, due = (int(x) for x in ["0"] + row.split("|")[1:])
     if due != total + interest:
@@ -899,7 +1082,7 @@ def register_backup_restore():
     act(FORM, lambda: click(954, 696), "the rectifying panel to close (confirm)")
     if windows("^Norvek$"):
         raise StepFailed("a message came up at the rectifying declaration's confirm")
-    wait_db(f"SELECT DJMTotal || '|' || (DJMFecPago IS NOT NULL) FROM IBDJMAE WHERE {oct1}", "1500000|1")
+    wait_db(f"SELECT DJMTotal || '|' || (DJMFecPago IS NOT NULL) FROM IBDJMAE WHERE {oct1}", "5500000|1")
     close_register()
 
     june1 = f"IbCuit = {HERRERA} AND DJMAno = 2016 AND DJMMes = 6 AND DJMSec = 1"

@@ -74,7 +74,7 @@ public:
     QLineEdit* search;
     QPushButton *select, *note;
     QString nameFilter;
-    int32_t result = 0, rowKey = 0;
+    int32_t result = 0, rowKey = 0, selectedKey = 0;
     int count = 0, loads = 0, selections = 0, rowsSeen = -1, countSeen = -1;
     TableRecordset rs;
 
@@ -90,7 +90,10 @@ protected:
     }
     void readGridRow(int, int row) override { rowKey = grid().model->cellValue(row, 0).toLong(); }
     void clearRowVariables() override { rowKey = 0; }
-    void rowSelected(int) override { ++selections; }
+    void rowSelected(int) override {
+        ++selections;
+        selectedKey = rowKey;
+    }
     bool formKeyDown(int key, Qt::KeyboardModifiers m) override {
         if (key == Qt::Key_Escape) {
             requestExit();
@@ -321,6 +324,29 @@ TEST_F(WorkPanels, SlicedLoadEndsWithTheRowsAndCounterOfAOnePassLoad) {
         }
         EXPECT_EQ(p->count, 44) << "the numbers up to 250 written with a 5";
     });
+}
+
+TEST_F(WorkPanels, ASlicedLoadWhoseFirstSliceFindsNothingStartsOnItsFirstRowAsAOnePassLoad) {
+    // The rows that match come only in a later slice: once they come, the
+    // first is current, read and selected, so that Select right after the
+    // search hands it back. F5 reloads with the focus left in the search box
+    // (the grid taking the focus would make a row current on its own).
+    WTESTLIST::unpaged = tenRowSlices();
+    const int32_t chosen = withPanel([](WTESTLIST* p) {
+        waitUntilLoaded(p);
+        p->search->setFocus();
+        zqtest::Drivers::keys(p->search, "nombre 2");
+        zqtest::Drivers::key(p->search, Qt::Key_F5);
+        waitUntilLoaded(p);  // the first slice looked at rows 1 to 10, without a NOMBRE 2
+        ASSERT_EQ(p->grid().model->rowCount(), 51);
+        EXPECT_EQ(QApplication::focusWidget(), p->search);
+        EXPECT_EQ(p->grid().view->currentIndex().row(), 0);
+        EXPECT_TRUE(p->grid().view->selectionModel()->isRowSelected(0, {}));
+        EXPECT_EQ(p->rowKey, 200) << "the first row is read";
+        EXPECT_EQ(p->selectedKey, 200) << "and selected";
+        zqtest::Drivers::click(p->select, p->select->rect().center());
+    });
+    EXPECT_EQ(chosen, 200);
 }
 
 TEST_F(WorkPanels, ActionsDuringASlicedLoadWaitForItAndAReloadStartsAgain) {
