@@ -122,11 +122,23 @@ TEST_F(MainMenu, PanelsNotBuiltYetDoNothing) {
     EXPECT_EQ(app().objCount, 1);
 }
 
+// Each Alt key pressed through the main window opens its panel, also after
+// the panels have come and gone.
 TEST_F(MainMenu, AltKeysReachTheCommands) {
-    standIn("WFRM01", false);
-    Drivers::focusKey(Qt::Key_D, Qt::AltModifier);  // the menu form is the active one
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].form, "WFRM01");
+    struct Case { Qt::Key key; const char* form; bool waits; };
+    const Case cases[] = {{Qt::Key_C, "WCONTRIB", true}, {Qt::Key_D, "WFRM01", false}, {Qt::Key_G, "WFRM04", false}};
+    for (const auto& c : cases) standIn(c.form, c.waits);
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.form);
+            calls.clear();
+            ASSERT_EQ(main->activeForm(), menu) << "the menu form is the active one";
+            Drivers::focusKey(c.key, Qt::AltModifier);
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(calls[0].form, c.form);
+            pump();
+        }
+    }
 }
 
 // Alt+C opens the taxpayer list and waits for it meanwhile: the list (and

@@ -64,6 +64,14 @@ protected:
         });
     }
     static QLineEdit* box(TIBACTIV* t, const char* name) { return child<QLineEdit>(t, name); }
+    // Opens the entry of a new activity of the firm and waits for it to end.
+    static void openNewActivity() {
+        QString mode = "INS";
+        Currency c = cuit(kFirm);
+        int16_t nro = 1, type = 0;
+        TIBACTIV::ZQObjDsp(mode, c, nro, type);
+        pump();
+    }
 
     RealBoxes boxes;
     zq::UiServices* previous_ = nullptr;
@@ -96,11 +104,7 @@ TEST_F(ActivityBoxes, TheStartTypedAfterTheCodesNoticeIsRead) {
         EXPECT_EQ(QApplication::focusWidget(), box(t, "edtZQA19")) << "the focus went on to the end date";
         if (t->isLoaded()) click(child<QPushButton>(t, "Btn_cancel"));
     });
-    QString mode = "INS";
-    Currency c = cuit(kFirm);
-    int16_t nro = 1, type = 0;
-    TIBACTIV::ZQObjDsp(mode, c, nro, type);
-    pump();
+    openNewActivity();
     EXPECT_TRUE(ran);
 }
 
@@ -118,11 +122,7 @@ TEST_F(ActivityBoxes, KeysTypedAsTheEntryOpensReachTheTypeList) {
         EXPECT_EQ(types->currentText(), "SECUNDARIA");
         if (t->isLoaded()) click(child<QPushButton>(t, "Btn_cancel"));
     });
-    QString mode = "INS";
-    Currency c = cuit(kFirm);
-    int16_t nro = 1, type = 0;
-    TIBACTIV::ZQObjDsp(mode, c, nro, type);
-    pump();
+    openNewActivity();
     EXPECT_TRUE(ran);
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(u'|').toStdString();
 }
