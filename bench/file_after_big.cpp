@@ -1,11 +1,12 @@
 // The declaration file of a small declaration (20 lines) generated right
 // after a big one (10,000 lines), whose staged lines must first be emptied,
-// against generating it on a fresh database; and the longest gap between two
-// turns of the event loop while the big one is generated. "Generated" here is
-// the procedure's own work without its folder chooser: the lines built,
-// staged (as PGENERAARCHIVO_MOD does, input held and the window turning) and
-// the file written.
-// Goals: at most 1.3 times the fresh database; no gap of 100 ms or more.
+// against generating it again right after itself on a fresh database (the
+// same connection's work, only the previous file small); and the longest gap
+// between two turns of the event loop while the big one is generated.
+// "Generated" here is the procedure's own work without its folder chooser:
+// the lines built, staged (as PGENERAARCHIVO_MOD does, input held and the
+// window turning) and the file written.
+// Goals: at most 1.3 times the run after itself; no gap of 100 ms or more.
 // Run: build-rel/bench/bench_file_after_big [lines-of-the-big-declaration]
 
 #include "bench/formbench.h"
@@ -132,7 +133,12 @@ int main(int argc, char** argv) {
     std::vector<double> fresh, after, gaps;
     size_t bigLines = 0, smallLines = 0;
     for (int r = 0; r < kRounds; ++r) {
+        // The baseline does the same work as the timed run below apart from
+        // what the big file leaves behind: its connection has generated a
+        // file already (statements prepared, pages cached, the log copied),
+        // here the same small one, whose 20 staged lines go first.
         zq::app().db = zq::Database::open(bench::freshCopy(filled, dir.path()));
+        generate(kSmall, dir.path());
         fresh.push_back(timed([&] { smallLines = generate(kSmall, dir.path()); }));
         bench::closeDatabases();
 
@@ -153,7 +159,7 @@ int main(int argc, char** argv) {
     std::printf("\n");
     const double ratio = median(after) / median(fresh);
     const double gap = median(gaps);
-    std::printf("file of %zu lines right after one of %zu lines: %.1f ms, on a fresh database %.1f ms (medians of %d)\n",
+    std::printf("file of %zu lines right after one of %zu lines: %.1f ms, right after itself on a fresh database %.1f ms (medians of %d)\n",
                 smallLines, bigLines, median(after), median(fresh), kRounds);
     std::printf("  ratio %.2f  goal at most %.1f: %s\n", ratio, kRatioGoal, ratio <= kRatioGoal ? "meets" : "misses");
     std::printf("  longest gap between event-loop turns while the big file is generated: %.1f ms (worst of %d: %.1f)"

@@ -36,7 +36,7 @@ void step(zq::BatchRun& run) {
 void deleteAllRows(const zq::Database& db, const char* table, zq::BatchRun& run) {
     step(run);  // a turn between what came before (the import's commit) and the deletion
     if (!db.rowLocksHeldElsewhere()) {
-        zq::emptyReferenceTable(db, QString::fromLatin1(table));
+        zq::emptyTableFast(db, QString::fromLatin1(table));
         step(run);
         return;
     }

@@ -169,7 +169,7 @@ std::optional<int64_t> replaceByKey(const Database& db, const StagedReplacement&
 
 }  // namespace
 
-void emptyReferenceTable(const Database& db, QAnyStringView table) {
+void emptyTableFast(const Database& db, QAnyStringView table) {
     auto& d = use(db);
     auto def = d.table(table);
     // The engine may be built to overwrite every freed page; the setting
@@ -267,7 +267,7 @@ void clearStaged(const Database& db, QAnyStringView table) {
         else othersStay = true;
     }
     if (!othersStay) {
-        emptyReferenceTable(db, def.name);  // every row goes
+        emptyTableFast(db, def.name);  // every row goes
         return;
     }
     db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL").arg(quoteIdent(def.name), col));

@@ -25,11 +25,14 @@ namespace zq {
 // The column that holds a staged row's owner.
 inline constexpr const char16_t* kStagingOwnerColumn = u"ZqOwner";
 
-// Deletes every row of a table of reference rows, those of the office's
-// public files (a staging table, a live table about to be replaced): the
-// engine empties the table at once, and the pages it frees are not
-// overwritten first, which would write the whole table once more.
-void emptyReferenceTable(const Database& db, QAnyStringView table);
+// Deletes every row of a table whose rows hold nothing the database does not
+// hold elsewhere or the office publishes anyway: reference rows of the
+// public files (a staging table, a live table about to be replaced), the
+// staged lines of the last declaration file (built from the declaration's
+// own rows). The engine empties the table at once, and the pages it frees
+// are not overwritten first, which would write the whole table once more
+// into the log and again into the database file at its next copy.
+void emptyTableFast(const Database& db, QAnyStringView table);
 
 // Adds the owner column to a staging table that lacks it (an older file),
 // and makes every unique index of the table end with it, so that two users

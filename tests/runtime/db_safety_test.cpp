@@ -350,7 +350,7 @@ TEST(StagingTables, AReferenceTableIsEmptiedAndTheDeleteSettingKept) {
         t.db().execute(QStringLiteral("PRAGMA secure_delete = %1").arg(QLatin1String(setting)));
         const int64_t before = t.db().query(QStringLiteral("PRAGMA secure_delete")).value(0).toLong();
         for (int32_t i = 1; i <= 50; ++i) addAccount(t.db(), i, i);
-        emptyReferenceTable(t.db(), u"CUENTAS");
+        emptyTableFast(t.db(), u"CUENTAS");
         EXPECT_EQ(t.db().query(QStringLiteral("SELECT count(*) FROM CUENTAS")).value(0).toLong(), 0);
         EXPECT_EQ(t.db().query(QStringLiteral("PRAGMA secure_delete")).value(0).toLong(), before);
     }

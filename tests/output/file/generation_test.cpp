@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace outtest;
 using output::file::DeclarationKey;
@@ -305,6 +306,32 @@ TEST_F(Generation, ABigFileKeepsTheWindowTurningAndTheLeftoverLinesTakeOneLock) 
     const QStringList rows = staged();
     ASSERT_EQ(rows.size(), 1506);
     EXPECT_TRUE(rows.back().startsWith("20304050607 1506 6 ")) << rows.back().toStdString();
+}
+
+// The lines a big file left staged are emptied without writing their pages
+// once more: staging a few lines after them writes a handful of pages to the
+// log, whatever the engine's setting for freed pages.
+TEST_F(Generation, StagingAfterABigFileWritesOnlyTheFewPagesItChanges) {
+    const QString text(200, u'x');
+    int frames = 0;
+    sqlite3_wal_hook(
+        db().handle(), [](void* out, sqlite3*, const char*, int n) { return *static_cast<int*>(out) = n, SQLITE_OK; },
+        &frames);
+    const std::vector<output::file::RecordLine> few{{1, QStringLiteral("A")}, {2, QStringLiteral("B")}};
+    for (const char* setting : {"1", "FAST"}) {
+        SCOPED_TRACE(setting);
+        db().execute(QStringLiteral("PRAGMA secure_delete = %1").arg(QLatin1String(setting)));
+        output::file::stageLines(db(), kKey, std::vector<output::file::RecordLine>(3000, {5, text}));
+        const int bigFrames = frames;
+        db().query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        frames = 0;
+        output::file::stageLines(db(), kKey, few);
+        EXPECT_GT(bigFrames, 150) << "the big file's lines filled that many pages";
+        EXPECT_GT(frames, 0) << "the staging was committed through the log";
+        EXPECT_LT(frames, 12);
+        EXPECT_EQ(staged().size(), 2);
+    }
+    sqlite3_wal_hook(db().handle(), nullptr, nullptr);
 }
 
 // While another user edits a staged line, staging waits for it.
