@@ -67,6 +67,22 @@ void toSql(sqlite3_context* ctx, const Value& v) {
     }
 }
 
+// Binds `text` as UTF-8 made in `buffer`, which must stay as it is until
+// the statement's next step has run.
+void bindText(sqlite3_stmt* st, int index, const QString& text, QByteArray& buffer) {
+    const qsizetype n = text.size();
+    const QChar* in = text.constData();
+    buffer.resize(n);
+    char* out = buffer.data();
+    qsizetype k = 0;
+    while (k < n && in[k].unicode() < 0x80) {
+        out[k] = static_cast<char>(in[k].unicode());
+        ++k;
+    }
+    if (k < n) buffer = text.toUtf8();  // not plain ASCII
+    sqlite3_bind_text(st, index, buffer.constData(), static_cast<int>(buffer.size()), SQLITE_STATIC);
+}
+
 void checkName(const QString& name) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plain.match(name).hasMatch())
@@ -300,6 +316,8 @@ struct StagingWriter::Impl {
     Database db;
     std::shared_ptr<const TableDef> def;
     std::vector<const FieldDef*> fields;
+    // The UTF-8 of each text value bound, kept until the next row is bound.
+    std::vector<QByteArray> utf8;
     sqlite3_stmt* st = nullptr;
     ~Impl() {
         if (st) sqlite3_finalize(st);
@@ -316,6 +334,7 @@ StagingWriter::StagingWriter(const Database& db, QAnyStringView table, const QSt
         const FieldDef* f = d_->def->field(c);
         if (!f) throw Error(err::ItemNotFoundInCollection, QStringLiteral("No existe el campo '%1' en '%2'").arg(c, d_->def->name));
         d_->fields.push_back(f);
+        d_->utf8.emplace_back();
         cols << quoteIdent(f->name);
         marks << QStringLiteral("?");
     }
@@ -338,8 +357,19 @@ StagingWriter::Result StagingWriter::add(const std::vector<Value>& values) {
         throw Error(err::InvalidArgument, QStringLiteral("Se esperaban %1 valores y se recibieron %2").arg(d_->fields.size()).arg(values.size()));
     sqlite3_stmt* st = d_->st;
     try {
-        for (size_t i = 0; i < values.size(); ++i)
-            detail::bindTyped(st, static_cast<int>(i) + 1, detail::coerce(values[i], *d_->fields[i]), d_->fields[i]->type);
+        for (size_t i = 0; i < values.size(); ++i) {
+            const FieldDef& f = *d_->fields[i];
+            if (f.type == FieldType::Text && values[i].kind() == ValueKind::Text) {
+                // A text into a text column: the width checked as coerce()
+                // checks it, and the UTF-8 made in the column's own buffer
+                // instead of a new one per value.
+                const QString text = values[i].toText();
+                if (f.width > 0 && text.size() > f.width) throw Error(err::FieldTooSmall, f.name);
+                bindText(st, static_cast<int>(i) + 1, text, d_->utf8[i]);
+            } else {
+                detail::bindTyped(st, static_cast<int>(i) + 1, detail::coerce(values[i], f), f.type);
+            }
+        }
     } catch (const Error&) {
         sqlite3_clear_bindings(st);
         return Result::Unfit;

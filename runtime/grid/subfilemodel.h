@@ -76,8 +76,11 @@ struct SliceLimits {
     int firstRows = 101;
     // Rows one slice looks at at most (0: as many as its time allows).
     int maxRows = 0;
-    // The time a later slice goes on for.
-    std::chrono::milliseconds time{20};
+    // The time a later slice goes on for. Each turn of the event loop
+    // between slices costs the view's repaint (some 6 ms over a list of
+    // 100000 rows): 40 ms keeps that near a seventh of the load, and the
+    // longest gap well under 100 ms.
+    std::chrono::milliseconds time{40};
 };
 
 class SubfileModel : public QAbstractTableModel {
