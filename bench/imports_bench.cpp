@@ -170,6 +170,8 @@ int main(int argc, char** argv) {
         // load meets both sides alike.
         if (!ext.isEmpty()) same.push_back(shellSameWork(dir.path(), file, emptyDb, ext, &shellAgents));
         plain.push_back(shellPlainImport(dir.path(), file));
+        std::printf("round %d: program %.1f ms (import %.1f, activation %.1f), plain .import %.1f ms\n", round, i + a, i, a,
+                    plain.back());
     }
     zq::app().db.close();
 

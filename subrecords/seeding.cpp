@@ -294,28 +294,60 @@ bool Execute() { return seedReferenceRows(true); }
 }  // namespace PACTCARACTER_MOD
 
 namespace PPRC44_MOD {
+namespace {
+
+// The units still without a 2017 minimum, by category: a partial index that
+// keeps the look of every start to those rows instead of the whole table.
+// It is the program's own (the record layer lists only the indexes named
+// after their table), made at the first start that finds it missing; where
+// it cannot be made (a file opened read-only, another user writing), the
+// look reads the table as before.
+constexpr char kPendingIndex[] = "IBUNIDAD_PEND2017";
+constexpr char kPendingRows[] = "UniCant > 0 AND (UniMinimo2017 IS NULL OR UniMinimo2017 = 0)";
+
+bool pendingIndex(zq::Database& db) {
+    auto present = [&] {
+        return !db.query(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = ?"),
+                         {Value(QString::fromLatin1(kPendingIndex))})
+                    .eof();
+    };
+    if (present()) return true;
+    if (db.isReadOnly() || db.transactionLevel() > 0) return false;
+    try {
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1\" ON IBUNIDAD (MinNro) WHERE %2")
+                       .arg(QLatin1String(kPendingIndex), QLatin1String(kPendingRows)));
+    } catch (const zq::Error&) {
+        return false;
+    }
+    return present();
+}
+
+}  // namespace
+
 bool Execute() {
     zq::ProcedureEnd end;
     Yield yield;
     return reported([&] {
         // The units to fill in, found by a query: a start that has nothing to
         // do locks no unit and reads only the units that qualify (those with a
-        // quantity, no 2017 minimum and a category that has a 2017 amount).
-        // The table is read in one pass in its own order and only those that
-        // qualify are sorted: a walk in key order would look up every unit's
-        // row from the key index, which at every start costs more than
-        // twice as much.
+        // quantity, no 2017 minimum and a category that has a 2017 amount),
+        // through the partial index of the units without a 2017 minimum, or
+        // else in one pass over the table in its own order; only those that
+        // qualify are sorted.
         struct Candidate {
             std::vector<Value> key;
             int16_t minNro;
         };
         std::vector<Candidate> candidates;
         {
-            auto found = zq::mainDb().query(QStringLiteral(
-                "SELECT IbCuit, IbActivNro, UniNro, MinNro FROM IBUNIDAD NOT INDEXED"
-                " WHERE UniCant > 0 AND (UniMinimo2017 IS NULL OR UniMinimo2017 = 0)"
-                " AND MinNro IN (SELECT MinNro FROM MINESP WHERE MINIMP2017 <> 0)"
-                " ORDER BY IbCuit, IbActivNro, UniNro"));
+            const QString through = pendingIndex(zq::mainDb())
+                                        ? QStringLiteral("INDEXED BY \"%1\"").arg(QLatin1String(kPendingIndex))
+                                        : QStringLiteral("NOT INDEXED");
+            auto found = zq::mainDb().query(
+                QStringLiteral("SELECT IbCuit, IbActivNro, UniNro, MinNro FROM IBUNIDAD %1 WHERE %2"
+                               " AND MinNro IN (SELECT MinNro FROM MINESP WHERE MINIMP2017 <> 0)"
+                               " ORDER BY IbCuit, IbActivNro, UniNro")
+                    .arg(through, QLatin1String(kPendingRows)));
             for (; !found.eof(); found.moveNext()) {
                 candidates.push_back(
                     {{found.value("IbCuit"), found.value("IbActivNro"), found.value("UniNro")}, found.integer("MinNro")});

@@ -447,38 +447,52 @@ TEST(FixedCategories, PreviousAmountsRewrittenAndSeventeenToTwentyNineAdded) {
 
 // ---- PPRC44_MOD
 
+// The same units filled in whether the start's look goes through its
+// partial index of the units without a 2017 minimum or, where that index
+// cannot be made (here a table holds its name), reads the whole table.
 TEST(FillIn2017, QuantityTimesTheMonthlyAmountTimesTwelve) {
-    SubDb t;
-    const Currency c = cuit(30500000001);
-    t.addCategory(1, 551222, "1", money("150"));
-    t.addCategory(2, 551222, "2", money("4.17"));
-    t.addCategory(3, 551222, "3");  // no 2017 amount
-    struct Case {
-        int16_t unit, minNro;
-        std::optional<int16_t> quantity;
-        std::optional<Currency> before;
-        const char* after;
-    };
-    const Case cases[] = {
-        {1, 1, 3, std::nullopt, "5400"},
-        {2, 1, 3, Currency(), "5400"},            // 0 stored
-        {3, 2, 2, std::nullopt, "100.08"},
-        {4, 1, 0, std::nullopt, "0"},
-        {5, 1, -2, std::nullopt, "0"},
-        {6, 1, std::nullopt, std::nullopt, "0"},  // Null quantity
-        {7, 1, 3, money("12"), "12"},             // already set
-        {8, 3, 3, std::nullopt, "0"},
-        {9, 9, 3, std::nullopt, "0"},             // category missing
-    };
-    for (const auto& k : cases) t.addUnit(c, 1, k.unit, k.minNro, k.quantity, k.before);
-    ScriptedUi ui;
-    ASSERT_TRUE(PPRC44_MOD::Execute());
-    auto rs = t.db().openTable("IBUNIDAD", zq::OpenMode::ReadOnly);
-    rs.setIndex("IIBUNIDAD");
-    for (const auto& k : cases) {
-        ASSERT_TRUE(rs.seek(Seek::Eq, {c, int16_t(1), k.unit}));
-        EXPECT_EQ(rs.currency("UniMinimo2017"), money(k.after)) << k.unit;
-        if (!std::string_view(k.after).compare("0") && !k.before) EXPECT_TRUE(rs.isNull("UniMinimo2017")) << k.unit;
+    for (bool indexBlocked : {false, true}) {
+        SCOPED_TRACE(indexBlocked ? "whole table" : "partial index");
+        SubDb t;
+        if (indexBlocked) t.db().execute(QStringLiteral("CREATE TABLE IBUNIDAD_PEND2017 (x)"));
+        const Currency c = cuit(30500000001);
+        t.addCategory(1, 551222, "1", money("150"));
+        t.addCategory(2, 551222, "2", money("4.17"));
+        t.addCategory(3, 551222, "3");  // no 2017 amount
+        struct Case {
+            int16_t unit, minNro;
+            std::optional<int16_t> quantity;
+            std::optional<Currency> before;
+            const char* after;
+        };
+        const Case cases[] = {
+            {1, 1, 3, std::nullopt, "5400"},
+            {2, 1, 3, Currency(), "5400"},            // 0 stored
+            {3, 2, 2, std::nullopt, "100.08"},
+            {4, 1, 0, std::nullopt, "0"},
+            {5, 1, -2, std::nullopt, "0"},
+            {6, 1, std::nullopt, std::nullopt, "0"},  // Null quantity
+            {7, 1, 3, money("12"), "12"},             // already set
+            {8, 3, 3, std::nullopt, "0"},
+            {9, 9, 3, std::nullopt, "0"},             // category missing
+        };
+        for (const auto& k : cases) t.addUnit(c, 1, k.unit, k.minNro, k.quantity, k.before);
+        ScriptedUi ui;
+        ASSERT_TRUE(PPRC44_MOD::Execute());
+        const bool indexed = !t.db()
+                                  .query(QStringLiteral("SELECT 1 FROM sqlite_schema WHERE type = 'index' AND name = 'IBUNIDAD_PEND2017'"))
+                                  .eof();
+        EXPECT_EQ(indexed, !indexBlocked);
+        EXPECT_EQ(t.db().tableDef(QStringLiteral("IBUNIDAD")).indexes.size(), 1u) << "the program's own index is not listed";
+        auto rs = t.db().openTable("IBUNIDAD", zq::OpenMode::ReadOnly);
+        rs.setIndex("IIBUNIDAD");
+        for (const auto& k : cases) {
+            ASSERT_TRUE(rs.seek(Seek::Eq, {c, int16_t(1), k.unit}));
+            EXPECT_EQ(rs.currency("UniMinimo2017"), money(k.after)) << k.unit;
+            if (!std::string_view(k.after).compare("0") && !k.before) {
+                EXPECT_TRUE(rs.isNull("UniMinimo2017")) << k.unit;
+            }
+        }
     }
 }
 
