@@ -59,8 +59,13 @@ void deleteAllRows(const zq::Database& db, const char* table, zq::BatchRun& run)
 
 // The conversions of the office's forms that the set-wise copies use.
 void registerOfficeConversions(const zq::Database& db) {
-    zq::registerConversion(db, QStringLiteral("ZQ_OFFICE_DATE_TEXT"),
-                           [](const zq::Value& v) { return zq::Value(officeDate(v.isNull() ? QString() : v.toText())); });
+    zq::registerConversion(
+        db, QStringLiteral("ZQ_OFFICE_DATE_TEXT"),
+        [](const zq::Value& v) { return zq::Value(officeDate(v.isNull() ? QString() : v.toText())); },
+        [](std::string_view utf8) -> std::optional<zq::Value> {
+            if (std::optional<zq::Date> d = plainOfficeDate(utf8)) return zq::Value(*d);
+            return std::nullopt;
+        });
     zq::registerConversion(db, QStringLiteral("ZQ_OFFICE_DATE_NUMBER"), [](const zq::Value& v) {
         return zq::Value(officeDate(static_cast<double>(v.isNull() ? 0 : v.toLong())));
     });

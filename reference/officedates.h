@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace reference {
 
@@ -17,6 +19,10 @@ namespace reference {
 zq::Date officeDate(double yyyymmdd);
 // The same parts taken from the text itself; empty or invalid text gives the empty date.
 zq::Date officeDate(const QString& yyyymmdd);
+// The same read straight from the text's UTF-8 bytes where it is the usual
+// case (blanks only, or eight digits of a date from the year 1000 on);
+// nothing for any other text, which officeDate(QString) reads.
+std::optional<zq::Date> plainOfficeDate(std::string_view utf8);
 
 // The period written right-aligned in 6 characters: year from characters
 // 1-4, month from 5-6, leading blanks ignored and a blank part 0

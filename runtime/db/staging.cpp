@@ -389,21 +389,33 @@ StagingWriter::Result StagingWriter::add(const std::vector<Value>& values) {
     return Result::Refused;
 }
 
-void registerConversion(const Database& db, const QString& name, std::function<Value(const Value&)> convert) {
+void registerConversion(const Database& db, const QString& name, std::function<Value(const Value&)> convert,
+                        TextConversion fromText) {
     auto& d = use(db);
     checkName(name);
-    auto* fn = new std::function<Value(const Value&)>(std::move(convert));
+    struct Conversion {
+        std::function<Value(const Value&)> convert;
+        TextConversion fromText;
+    };
+    auto* fn = new Conversion{std::move(convert), fromText};
     int rc = sqlite3_create_function_v2(
         d.db, name.toUtf8().constData(), 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, fn,
         [](sqlite3_context* ctx, int, sqlite3_value** argv) {
-            auto* f = static_cast<std::function<Value(const Value&)>*>(sqlite3_user_data(ctx));
+            auto* f = static_cast<Conversion*>(sqlite3_user_data(ctx));
             try {
-                toSql(ctx, (*f)(fromSql(argv[0])));
+                if (f->fromText && sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+                    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+                    if (std::optional<Value> v = f->fromText(std::string_view(bytes, size_t(sqlite3_value_bytes(argv[0]))))) {
+                        toSql(ctx, *v);
+                        return;
+                    }
+                }
+                toSql(ctx, f->convert(fromSql(argv[0])));
             } catch (const Error& e) {
                 sqlite3_result_error(ctx, e.text().toUtf8().constData(), -1);
             }
         },
-        nullptr, nullptr, [](void* p) { delete static_cast<std::function<Value(const Value&)>*>(p); });
+        nullptr, nullptr, [](void* p) { delete static_cast<Conversion*>(p); });
     if (rc != SQLITE_OK) d.raise(rc);
 }
 

@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -101,7 +103,12 @@ private:
 
 // A one-argument conversion made available to set-wise statements under
 // `name` on this connection (a Null argument reaches it as Null).
-void registerConversion(const Database& db, const QString& name, std::function<Value(const Value&)> convert);
+// `fromText`, when given, is asked first for a text argument, with its UTF-8
+// bytes as they are stored: it gives the result, or nothing to leave the
+// argument to `convert`. It spares the conversion of every row's text.
+using TextConversion = std::optional<Value> (*)(std::string_view utf8);
+void registerConversion(const Database& db, const QString& name, std::function<Value(const Value&)> convert,
+                        TextConversion fromText = nullptr);
 
 // One column of a live table made from staged rows: copied from `source`
 // (a Null read as the type's empty value) or, when `conversion` is set,

@@ -48,8 +48,31 @@ TEST(OfficeDates, DatesAndPeriodsOfTheOfficesFiles) {
                 zq::Date read = zq_stdfu_mod::TextToDate(text.mid(6, 2) + u'/' + text.mid(4, 2) + u'/' + text.left(4),
                                                          QStringLiteral("dd/mm/yy"), error);
                 ASSERT_EQ(reference::officeDate(text), read) << text.toStdString();
+                // The stored bytes read straight give the same date where
+                // they are a valid one (the rest is left to the reader).
+                std::optional<zq::Date> fast = reference::plainOfficeDate(text.toStdString());
+                ASSERT_EQ(fast.has_value(), !read.isEmpty()) << text.toStdString();
+                if (fast) {
+                    ASSERT_EQ(*fast, read) << text.toStdString();
+                }
             }
     EXPECT_TRUE(reference::officeDate(QStringLiteral("2024")).isEmpty());
+    // The byte reader answers blanks and eight ASCII digits of a valid date
+    // from the year 1000 on, and leaves every other text to the date reader.
+    struct TextCase {
+        const char* utf8;
+        bool answered;
+    } texts[] = {{"", true},          {"        ", true},  {"   ", true},       {"2024", false},
+                 {"09991231", false}, {"2024013a", false}, {"2024-1-3", false}, {"20240131 ", false},
+                 {"2024013\xc3\xa9", false} /* é: 9 bytes, 8 characters */, {"\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x94", false}};
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.utf8);
+        std::optional<zq::Date> fast = reference::plainOfficeDate(t.utf8);
+        EXPECT_EQ(fast.has_value(), t.answered);
+        if (fast) {
+            EXPECT_EQ(*fast, reference::officeDate(QString::fromUtf8(t.utf8)));
+        }
+    }
 
     struct PeriodCase {
         int32_t period;
