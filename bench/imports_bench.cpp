@@ -21,11 +21,16 @@
 //   this is the anchor that decides.
 //
 // Each side runs 5 times, the program over a live table that holds the
-// previous file, the three side by side in each round; the medians are
-// compared.
+// previous file, the three side by side in each round and all on one
+// processor (see main); the medians are compared. The program is timed
+// until its work is on disk (the log of its commits synced), as the shell
+// is timed until its commit has synced the file; the copy of the
+// program's log into its file, which goes on on a worker thread while the
+// user carries on, ends untimed before the anchors run.
 
 #include "reference/activation.h"
 #include "reference/imports.h"
+#include "runtime/db/batchwrites.h"
 #include "runtime/forms/appcontext.h"
 #include "schema/maker.h"
 #include "tools/demo/samples.h"
@@ -37,6 +42,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <sched.h>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -128,6 +134,17 @@ const char* verdict(double ratio, double goal) { return ratio <= goal ? "meets" 
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Both sides on the one processor this run starts on: the program's
+    // threads and the shell's processes, which inherit the setting. A
+    // processor slower than the others (on a virtual machine, one that
+    // shares its core or serves the interrupts) then meets both alike,
+    // instead of whichever it happens to hold for a few rounds.
+    if (const int cpu = sched_getcpu(); cpu >= 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        sched_setaffinity(0, sizeof one, &one);
+    }
     QApplication app(argc, argv);
     long lines = argc > 1 ? std::atol(argv[1]) : 100000;
     QTemporaryDir dir;
@@ -154,6 +171,7 @@ int main(int argc, char** argv) {
         t.restart();
         auto activated = reference::activateAgents();  // over the rows of the previous file after round 0
         double a = ms(t);
+        zq::waitForLogCopy(zq::app().db.path());
         if (imported.outFlag != 0 || !activated.replaced) {
             std::fprintf(stderr, "the import or activation failed\n");
             return 2;

@@ -17,6 +17,7 @@
 // The peak memory of the process is printed after each measure.
 
 #include "import/withholdingimport.h"
+#include "runtime/db/batchwrites.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/ui/qtui.h"
 #include "schema/maker.h"
@@ -169,6 +170,9 @@ int main(int argc, char** argv) {
         t.start();
         withholdingimport::importFiles(taxpayer, 2020, 12, 0, file, std::nullopt);
         const double elapsed = ms(t);
+        // The copy of the log into the file that goes on after the import
+        // ends before anything else is timed.
+        zq::waitForLogCopy(db.path());
         const QString wanted = QString::fromUtf8(expected);
         if (wanted.isEmpty() ? !ui.last.isEmpty() : !ui.last.startsWith(wanted)) {
             std::fprintf(stderr, "unexpected outcome: %s\n", qPrintable(ui.last));

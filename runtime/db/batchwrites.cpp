@@ -6,29 +6,52 @@
 
 #include <chrono>
 #include <future>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace zq {
 
 namespace {
 
-// On a connection of its own: the log synced to disk and copied into the
-// database as far as no reader of an older state holds it back.
-void syncAndCopyLog(const QByteArray& path) {
+// On a connection of its own: the log synced to disk (then `synced` is
+// kept), and copied into the database as far as no reader of an older
+// state holds it back.
+void syncAndCopyLog(const QByteArray& path, std::promise<void>* synced) {
     sqlite3* c = nullptr;
     if (sqlite3_open_v2(path.constData(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
         sqlite3_busy_timeout(c, 5000);
         // A first read opens the log.
         sqlite3_exec(c, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        int logFrames = 0, copied = 0;
-        sqlite3_wal_checkpoint_v2(c, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
-        // The copy syncs the log before it starts, but not when it had
-        // nothing it could copy: the log is synced here in any case.
         sqlite3_file* log = nullptr;
         if (sqlite3_file_control(c, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) == SQLITE_OK && log && log->pMethods)
             log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+        synced->set_value();
+        int logFrames = 0, copied = 0;
+        sqlite3_wal_checkpoint_v2(c, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    } else {
+        synced->set_value();
     }
     sqlite3_close(c);
+}
+
+// The copies of logs still running, by database file. The program's end
+// waits for them.
+struct PendingCopies {
+    std::mutex mutex;
+    std::map<QString, std::vector<std::future<void>>> byPath;
+    ~PendingCopies() {
+        for (auto& [path, copies] : byPath)
+            for (auto& copy : copies)
+                if (copy.valid()) copy.wait();
+    }
+};
+
+PendingCopies& pendingCopies() {
+    static PendingCopies copies;
+    return copies;
 }
 
 int64_t pragmaNumber(const Database& db, const char* name) {
@@ -69,10 +92,36 @@ void BatchWrites::finish(const std::function<void()>& turn) {
         }
         sqlite3_wal_autocheckpoint(db_.handle(), static_cast<int>(autoCheckpoint_));
     }
-    auto done = std::async(std::launch::async, syncAndCopyLog, QFile::encodeName(path_));
+    auto synced = std::make_shared<std::promise<void>>();
+    std::future<void> onDisk = synced->get_future();
+    std::future<void> copy = std::async(std::launch::async, [path = QFile::encodeName(path_), synced] {
+        syncAndCopyLog(path, synced.get());
+    });
     // A small log is done at once, without a turn of the caller's loop.
-    while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+    while (onDisk.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         if (turn) turn();
+    // Kept with those of earlier batches still running. Two copies of one
+    // log do not wait for each other: the engine lets one copy at a time
+    // and the other leaves its part in the log, for the next one.
+    std::lock_guard lock(pendingCopies().mutex);
+    auto& copies = pendingCopies().byPath[path_];
+    std::erase_if(copies, [](const std::future<void>& c) {
+        return c.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    copies.push_back(std::move(copy));
+}
+
+void waitForLogCopy(const QString& path) {
+    std::vector<std::future<void>> copies;
+    {
+        std::lock_guard lock(pendingCopies().mutex);
+        auto it = pendingCopies().byPath.find(path);
+        if (it == pendingCopies().byPath.end()) return;
+        copies = std::move(it->second);
+        pendingCopies().byPath.erase(it);
+    }
+    for (auto& copy : copies)
+        if (copy.valid()) copy.wait();
 }
 
 }  // namespace zq

@@ -1,5 +1,6 @@
 #include "runtime/db/dbimpl.h"
 
+#include "runtime/db/batchwrites.h"
 #include "runtime/db/collation.h"
 
 #include <QAbstractEventDispatcher>
@@ -249,6 +250,8 @@ void DbImpl::closeConnection() {
     if (db) {
         sqlite3_close_v2(db);
         db = nullptr;
+        // The file is whole once a copy of its log still running has ended.
+        waitForLogCopy(path);
     }
     heldToEnd.clear();
     transactionLevel = 0;

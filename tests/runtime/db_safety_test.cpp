@@ -304,37 +304,48 @@ TEST(DatabaseOpen, AConnectionHeldToTheEndOfTheProcessEndsCleanly) {
 
 // A batch's commits leave the disk work to its end, done on a worker
 // thread: meanwhile the connection's commits do not wait for the disk;
-// afterwards what the batch committed is in the database file itself (a
-// copy of the file without its log holds it) and the connection's settings
-// are back. Inside a transaction nothing changes.
-TEST(BatchWrites, WhatABatchCommittedIsInTheFileAtItsEnd) {
+// afterwards the connection's settings are back, and once the connection
+// is closed what the batch committed is in the database file itself (a
+// copy of the file without its log holds it), though the copy of the log
+// into the file went on after the batch. Inside a transaction nothing
+// changes.
+TEST(BatchWrites, WhatABatchCommittedIsInTheFileOnceClosed) {
     TestDb t;
     t.db().createTable(accounts());
     auto pragma = [&](const char* name) { return t.db().query(QStringLiteral("PRAGMA %1").arg(QLatin1String(name))).value(0).toLong(); };
     const int64_t synchronous = pragma("synchronous"), autoCheckpoint = pragma("wal_autocheckpoint");
     ASSERT_EQ(synchronous, 2);
-    {
+    auto fileAlone = [&](const QString& name) {
+        const QString copy = t.folder().file(name);
+        EXPECT_TRUE(QFile::copy(t.path(), copy));
+        sqlite3* c = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(copy).constData(), &c, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        std::pair<int64_t, int64_t> found{-1, -1};
+        if (sqlite3_prepare_v2(c, "SELECT count(*), sum(Saldo) FROM CUENTAS", -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            found = {sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1)};
+        sqlite3_finalize(st);
+        sqlite3_close(c);
+        return found;
+    };
+    // Two batches in a row, the second while the first one's copy may still
+    // run, and the connection closed as soon as the second has ended.
+    constexpr int32_t kRows = 20000;
+    for (int32_t from : {1, kRows + 1}) {
         BatchWrites batch(t.db());
         EXPECT_EQ(pragma("synchronous"), 1);
         Transaction tr(t.db());
-        for (int32_t i = 1; i <= 3000; ++i) addAccount(t.db(), i, i);
+        for (int32_t i = from; i < from + kRows; ++i) addAccount(t.db(), i, i);
         tr.commit();
         batch.finish([] {});
     }
     EXPECT_EQ(pragma("synchronous"), synchronous);
     EXPECT_EQ(pragma("wal_autocheckpoint"), autoCheckpoint);
-    const QString copy = t.folder().file(QStringLiteral("copia.db"));
-    ASSERT_TRUE(QFile::copy(t.path(), copy));
-    sqlite3* c = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(copy).constData(), &c, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(c, "SELECT count(*), sum(Saldo) FROM CUENTAS", -1, &st, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int64(st, 0), 3000);
-    EXPECT_EQ(sqlite3_column_int64(st, 1), 3000 * 3001 / 2);
-    sqlite3_finalize(st);
-    sqlite3_close(c);
+    t.db().close();
+    EXPECT_EQ(fileAlone(QStringLiteral("copia.db")), (std::pair<int64_t, int64_t>{2 * kRows, int64_t(2 * kRows) * (2 * kRows + 1) / 2}));
 
+    t.db() = t.openAnother();
     Transaction tr(t.db());
     BatchWrites inside(t.db());
     EXPECT_EQ(pragma("synchronous"), synchronous);
