@@ -1,7 +1,8 @@
 // The declaration file of a small declaration (20 lines) generated right
 // after a big one (10,000 lines), whose staged lines must first be emptied,
 // against generating it again right after itself on a fresh database (the
-// same connection's work, only the previous file small); and the longest gap
+// same connection's work, only the previous file small; in both cases the
+// small file was generated once before); and the longest gap
 // between two turns of the event loop while the big one is generated.
 // "Generated" here is the procedure's own work without its folder chooser:
 // the lines built, staged (as PGENERAARCHIVO_MOD does, input held and the
@@ -14,6 +15,7 @@
 #include "output/file/records.h"
 #include "runtime/data/recordaccess.h"
 
+#include "runtime/db/batchwrites.h"
 #include "runtime/db/collation.h"
 
 #include <QFile>
@@ -134,15 +136,20 @@ int main(int argc, char** argv) {
     size_t bigLines = 0, smallLines = 0;
     for (int r = 0; r < kRounds; ++r) {
         // The baseline does the same work as the timed run below apart from
-        // what the big file leaves behind: its connection has generated a
-        // file already (statements prepared, pages cached, the log copied),
-        // here the same small one, whose 20 staged lines go first.
+        // what the big file leaves behind: both connections have generated
+        // the small file already (statements prepared, its pages cached),
+        // and here it comes again right after itself, whose 20 staged lines
+        // go first.
         zq::app().db = zq::Database::open(bench::freshCopy(filled, dir.path()));
         generate(kSmall, dir.path());
         fresh.push_back(timed([&] { smallLines = generate(kSmall, dir.path()); }));
         bench::closeDatabases();
 
+        // The same small file first here too, so that the only difference
+        // left is what the big file leaves behind: its staged lines, and
+        // the pages it read and wrote.
         zq::app().db = zq::Database::open(bench::freshCopy(filled, dir.path()));
+        generate(kSmall, dir.path());
         clock.start();
         last = 0;
         longest = 0;
@@ -151,6 +158,10 @@ int main(int argc, char** argv) {
         longest = std::max(longest, clock.nsecsElapsed() - last);
         probe.stop();
         gaps.push_back(longest / 1e6);
+        // The copy of the big file's log into the database file, which goes
+        // on after it on a worker thread, ends first: a person takes far
+        // longer than that to ask for the next file.
+        zq::waitForLogCopy(zq::app().db.path());
         after.push_back(timed([&] { generate(kSmall, dir.path()); }));
         bench::closeDatabases();
     }
