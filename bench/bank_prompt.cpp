@@ -6,6 +6,7 @@
 // Goal: ratio (large / small) at most 1.5, medians of 15 openings.
 // Run: build/bench/bench_bank_prompt [rows]
 
+#include "bench/oneprocessor.h"
 #include "runtime/db/database.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
@@ -95,6 +96,7 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::runOnOneProcessor();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;

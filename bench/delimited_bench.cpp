@@ -10,6 +10,7 @@
 // the ratio of each reader's time to awk's (below 1.0: faster than awk),
 // against the goal: at most 1.0 and under 20 MB.
 
+#include "bench/oneprocessor.h"
 #include "runtime/delimited/delimitedreader.h"
 #include "runtime/delimited/zqdfapi.h"
 #include "runtime/delimited/zqdffuncs.h"
@@ -159,6 +160,7 @@ Run best(const std::vector<std::string>& args, int times) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::runOnOneProcessor();
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0) {
         if (std::strcmp(argv[2], "idle") == 0) return 0;
         if (argc < 4) return 2;

@@ -6,6 +6,7 @@
 // sqlite3 C API in the same process (the fair one: no process start counted),
 // and the sqlite3 shell.
 
+#include "bench/oneprocessor.h"
 #include "runtime/db/collation.h"
 #include "runtime/db/likefunction.h"
 #include "runtime/forms/appcontext.h"
@@ -83,6 +84,7 @@ inline void addTaxpayers(zq::Database& db, int count, int digits) {
 class FormApp {
     struct Platform {
         Platform() {
+            runOnOneProcessor();
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         }
     } platform_;

@@ -10,6 +10,7 @@
 //     (goal: ratio at most 3).
 // Run: build/bench/bench_grids
 
+#include "bench/oneprocessor.h"
 #include "runtime/grid/subfilegrid.h"
 #include "runtime/tempdb/tempdb.h"
 
@@ -121,6 +122,7 @@ double timeExec(const Database& db, const QString& sql) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::runOnOneProcessor();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;

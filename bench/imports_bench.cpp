@@ -28,6 +28,7 @@
 // program's log into its file, which goes on on a worker thread while the
 // user carries on, ends untimed before the anchors run.
 
+#include "bench/oneprocessor.h"
 #include "reference/activation.h"
 #include "reference/imports.h"
 #include "runtime/db/batchwrites.h"
@@ -42,7 +43,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <sched.h>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -134,17 +134,7 @@ const char* verdict(double ratio, double goal) { return ratio <= goal ? "meets" 
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Both sides on the one processor this run starts on: the program's
-    // threads and the shell's processes, which inherit the setting. A
-    // processor slower than the others (on a virtual machine, one that
-    // shares its core or serves the interrupts) then meets both alike,
-    // instead of whichever it happens to hold for a few rounds.
-    if (const int cpu = sched_getcpu(); cpu >= 0) {
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        sched_setaffinity(0, sizeof one, &one);
-    }
+    bench::runOnOneProcessor();
     QApplication app(argc, argv);
     long lines = argc > 1 ? std::atol(argv[1]) : 100000;
     QTemporaryDir dir;

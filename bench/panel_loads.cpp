@@ -11,6 +11,7 @@
 // may cost a little, not a lot).
 // Run: build/bench/bench_panel_loads [agents] [activities]
 
+#include "bench/oneprocessor.h"
 #include "bench/gapprobe.h"
 #include "reference/register.h"
 #include "reference/wactividades.h"
@@ -195,6 +196,7 @@ void report(const char* what, const std::function<Run()>& once, int expectedRows
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::runOnOneProcessor();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     const int agents = argc > 1 ? std::atoi(argv[1]) : 100000;

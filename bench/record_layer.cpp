@@ -7,6 +7,7 @@
 // ("bc") times only those parts (for a profile of one of them); the table
 // the reads walk is then filled once, untimed.
 
+#include "bench/oneprocessor.h"
 #include "runtime/db/database.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,7 @@ void report(const char* what, std::pair<double, double> t) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::runOnOneProcessor();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     Database db = Database::create(dir.filePath("bench.db"));

@@ -11,6 +11,7 @@
 // same way (goal: at most 2, the program's own work no more than Qt's).
 // Run: build/bench/bench_startup (the two programs beside it).
 
+#include "bench/oneprocessor.h"
 #include "runtime/db/database.h"
 #include "schema/maker.h"
 
@@ -128,6 +129,7 @@ const char* verdict(double ratio, double goal) { return ratio <= goal ? "meets" 
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::runOnOneProcessor();
     QCoreApplication app(argc, argv);
     const QString here = QCoreApplication::applicationDirPath();
     const QString program = here + QStringLiteral("/bench_startup_program");

@@ -16,6 +16,7 @@
 //   become error rows) and nothing is incorporated. Goal: at most 3x.
 // The peak memory of the process is printed after each measure.
 
+#include "bench/oneprocessor.h"
 #include "import/withholdingimport.h"
 #include "runtime/db/batchwrites.h"
 #include "runtime/forms/appcontext.h"
@@ -103,6 +104,7 @@ void report(const char* what, double program, double shell, double goal) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::runOnOneProcessor();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QuietUi ui;

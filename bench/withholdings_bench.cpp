@@ -5,6 +5,7 @@
 // ratios (goal: at most 2).
 // Run: build/bench/bench_withholdings [perceptions-of-the-taxpayer]
 
+#include "bench/oneprocessor.h"
 #include "runtime/core/serialdate.h"
 #include "runtime/forms/appcontext.h"
 #include "schema/maker.h"
@@ -84,6 +85,7 @@ void fill(const QString& path, int own) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    bench::runOnOneProcessor();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const int own = argc > 1 ? std::atoi(argv[1]) : 100000;

@@ -22,10 +22,10 @@ struct MakeOptions {
     // upgrade of a database made in the original shape) while nothing else
     // has it open; what it throws fails the make, and the real name never
     // holds a file it did not finish.
-    std::function<void(const QString&)> finish;
+    std::function<void(const QString&)> finish = {};
     // Called with the finished temporary file just before it is put in
     // place under the real name (tests make the maker fail there).
-    std::function<void(const QString&)> beforePlacing;
+    std::function<void(const QString&)> beforePlacing = {};
 };
 
 // Creates the database file at path. Never replaces an existing file.

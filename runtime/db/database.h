@@ -37,7 +37,7 @@ struct DatabaseOptions {
     // before anything is written to it: without the system table every
     // database made here has, or without one of these tables.
     bool requireSystemTable = false;
-    QStringList requiredTables;
+    QStringList requiredTables = {};
 };
 
 class Database {

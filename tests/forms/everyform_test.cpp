@@ -425,7 +425,9 @@ TEST_F(EveryForm, SettlementPanelsColumnsAndPictures) {
                       QString::fromLatin1(panel) == u"WFRM022" ? QStringLiteral("I Determinado") : QStringLiteral("I. Determinado"));
             const int description = view->columnWidth(1);
             for (int c = 0; c < view->model()->columnCount(); ++c)
-                if (c != 1 && !view->isColumnHidden(c)) EXPECT_GT(description, view->columnWidth(c)) << "column " << c;
+                if (c != 1 && !view->isColumnHidden(c)) {
+                    EXPECT_GT(description, view->columnWidth(c)) << "column " << c;
+                }
             for (const char* picture : {"imgDeterminacion", "imgLogo"}) {
                 auto* l = form->findChild<QLabel*>(picture);
                 ASSERT_TRUE(l) << picture;

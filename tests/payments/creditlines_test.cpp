@@ -109,7 +109,9 @@ TEST_F(CreditLines, MonthAndAmountChecksWithTheMonthlyLimit) {
             typeCell(t, row, 0, c.month);
             if (c.amount) typeCell(t, row, 2, c.amount);
             EXPECT_EQ(ui.messages().size(), before + size_t(c.messages.size()));
-            if (!c.messages.isEmpty()) EXPECT_EQ(ui.messages().back().text, c.messages.back());
+            if (!c.messages.isEmpty()) {
+                EXPECT_EQ(ui.messages().back().text, c.messages.back());
+            }
             const int16_t month = int16_t(QString(c.month).toInt());
             EXPECT_EQ(line(2013, month).has_value() && c.stored, c.stored);
             if (c.stored) {

@@ -18,7 +18,9 @@ void PayFormTest::choose(QComboBox* list, const QString& text) {
     // The focus as a click gives it, without the drop-down (whose pop-up would take the window's activation).
     list->setFocus(Qt::MouseFocusReason);
     int i = text.isEmpty() ? -1 : list->findText(text);
-    if (!text.isEmpty()) ASSERT_GE(i, 0) << text.toStdString();
+    if (!text.isEmpty()) {
+        ASSERT_GE(i, 0) << text.toStdString();
+    }
     list->setCurrentIndex(i);
     emit list->activated(i);
     key(list, Qt::Key_Tab);

@@ -129,7 +129,7 @@ TEST_F(PaymentEntry, PaymentDateFollowsTheKind) {
         {"01/04/2015", nullptr, anterior},   {"30/04/2015", nullptr, anterior},  {"01/05/2015", posterior, nullptr},
         {"01/01/2016", posterior, nullptr},  {"15/12/2014", nullptr, anterior},  {"", nullptr, nullptr},
     };
-    for (const QString kind : {QString(), QStringLiteral("Anticipo de Impuesto"), QStringLiteral("Por Venta de Automotores"),
+    for (const QString& kind : {QString(), QStringLiteral("Anticipo de Impuesto"), QStringLiteral("Por Venta de Automotores"),
                                QStringLiteral("Impuesto Ingresado")}) {
         withEntry("INS", 1, [&](TIBPAGACUE* t) {
             choose(child<QComboBox>(t, "cmbZQA249"), kind);
@@ -142,7 +142,9 @@ TEST_F(PaymentEntry, PaymentDateFollowsTheKind) {
                 if (expected) ui.expectMessage(expected);
                 type(box(t, "edtZQA236"), c.date);
                 ASSERT_EQ(ui.messages().size(), before + (expected ? 1u : 0u));
-                if (expected) EXPECT_EQ(ui.messages().back().icon, MsgIcon::Exclamation);
+                if (expected) {
+                    EXPECT_EQ(ui.messages().back().icon, MsgIcon::Exclamation);
+                }
                 EXPECT_EQ(QApplication::focusWidget() == box(t, "edtZQA236"), expected != nullptr);
             }
             for (const char* bad : {"31/02/2015", "32/01/2015", "ab/cd/2015"}) {

@@ -248,8 +248,11 @@ TEST_F(ImportsTest, SkippedRecordsAreReportedAndTheActivationAsksFirst) {
         EXPECT_TRUE(ui.allAnswered());
         ASSERT_GT(ui.messages().size(), before);
         EXPECT_EQ(ui.messages()[before].defaultButton, 1) << "No is the default";
-        if (answer == zq::MsgResult::No) EXPECT_EQ(rowCount("AGENTES"), 5) << "the live table is kept";
-        else EXPECT_EQ(rows(kLiveAgents), QStringList({"N1|NUEVO", "N3|NUEVO", "N5|NUEVO"}));
+        if (answer == zq::MsgResult::No) {
+            EXPECT_EQ(rowCount("AGENTES"), 5) << "the live table is kept";
+        } else {
+            EXPECT_EQ(rows(kLiveAgents), QStringList({"N1|NUEVO", "N3|NUEVO", "N5|NUEVO"}));
+        }
     }
 }
 

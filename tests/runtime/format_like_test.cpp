@@ -100,8 +100,8 @@ TEST(FormatLike, NeverFailsAndAgreesWithAPlainMatcher) {
 // The UTF-8 texts the database hands over match as the same text read into
 // a QString does, invalid bytes and characters beyond 16 bits included.
 TEST(FormatLike, Utf8TextsMatchAsTheirQString) {
-    const QByteArray texts[] = {"",           "PEREZ",          "p\xc3\xa9rez",   "\xc3\x91AND\xc3\x9a",
-                                "a\xf0\x9f\x98\x80b", "bad \xff byte", "cut \xc3",        "over\xc0\xaflong",
+    const QByteArray texts[] = {"",           "PEREZ",          "p\xc3\xa9rez",   "\xc3\x91" "AND\xc3\x9a",
+                                "a\xf0\x9f\x98\x80" "b", "bad \xff byte", "cut \xc3",        "over\xc0\xaflong",
                                 "sur\xed\xa0\x80x",    "ab1?"};
     const QString patterns[] = {"*", "*PEREZ*", "*rez", "?*", "*?b", "*#*", "*[!a-z]*", "*\u00d1*", "*\U0001F600*"};
     for (const QString& p : patterns)

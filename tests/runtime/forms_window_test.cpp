@@ -80,7 +80,9 @@ TEST_F(WindowFrames, BorderButtonsAndIconComeFromTheFormsDescription) {
         const Qt::WindowFlags flags = w->windowFlags();
         EXPECT_EQ(flags.testFlag(Qt::WindowMinimizeButtonHint), c.min);
         EXPECT_EQ(flags.testFlag(Qt::WindowMaximizeButtonHint), c.max);
-        if (c.title) EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.close);
+        if (c.title) {
+            EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.close);
+        }
         EXPECT_EQ(flags.testFlag(Qt::WindowTitleHint) && !flags.testFlag(Qt::FramelessWindowHint), c.title);
         EXPECT_EQ(f->size(), QSize(300, 200)) << "the design size is the client area";
 

@@ -169,8 +169,11 @@ TEST_F(Activities, StartDateTestsInTheirOrder) {
             EXPECT_TRUE(ui.allAnswered());
             if (c.message) {
                 EXPECT_EQ(QApplication::focusWidget(), box(t, "edtZQA18"));
-                if (QByteArray(c.message) == "Fecha inválida") EXPECT_EQ(ui.messages().back().title, "IbActiv");
-                else EXPECT_EQ(ui.messages().back().icon, MsgIcon::Exclamation);
+                if (QByteArray(c.message) == "Fecha inválida") {
+                    EXPECT_EQ(ui.messages().back().title, "IbActiv");
+                } else {
+                    EXPECT_EQ(ui.messages().back().icon, MsgIcon::Exclamation);
+                }
             } else {
                 EXPECT_NE(QApplication::focusWidget(), box(t, "edtZQA18"));
             }

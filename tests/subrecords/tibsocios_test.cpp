@@ -87,9 +87,13 @@ TEST_F(Partners, CuitIsRequiredAndCheckedByItsDigit) {
             for (int i = 0; i < c.messages.size(); ++i) {
                 const Shown m = ui.messages()[before + static_cast<size_t>(i)];
                 EXPECT_EQ(m.text, c.messages[i]);
-                if (m.text != u"Digito Verificador Erroneo - Verifique.....!!!!") EXPECT_EQ(m.icon, MsgIcon::Exclamation);
+                if (m.text != u"Digito Verificador Erroneo - Verifique.....!!!!") {
+                    EXPECT_EQ(m.icon, MsgIcon::Exclamation);
+                }
             }
-            if (c.shown) EXPECT_EQ(box(t, "edtZQA93")->text(), QString::fromLatin1(c.shown));
+            if (c.shown) {
+                EXPECT_EQ(box(t, "edtZQA93")->text(), QString::fromLatin1(c.shown));
+            }
             bool refused = !c.messages.isEmpty();
             EXPECT_EQ(QApplication::focusWidget() == box(t, "edtZQA93"), refused);
         }

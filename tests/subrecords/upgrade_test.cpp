@@ -343,7 +343,9 @@ TEST(Upgrade, AReadOnlyDatabaseStartsSilentlyWhenCurrentAndSaysWhyWhenNot) {
         EXPECT_TRUE(ui.allAnswered());
         zq::app().db = t.db();
         ro.close();
-        if (shape == Shape::Original) EXPECT_EQ(schema::differences(t.db(), Shape::Original), QStringList());
+        if (shape == Shape::Original) {
+            EXPECT_EQ(schema::differences(t.db(), Shape::Original), QStringList());
+        }
     }
 }
 

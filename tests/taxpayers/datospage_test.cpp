@@ -7,12 +7,6 @@
 
 using namespace taxtest;
 
-namespace {
-
-QString shown(WDATOS* p, const char* name) { return p->findChild<QLineEdit*>(name)->text(); }
-
-}  // namespace
-
 TEST_F(Panels, ReadsAndShowsEachKindOfField) {
     using V = taxpayers::TaxpayerValues;
     auto text = [](QString V::*m) { return [m](const V& v) { return v.*m; }; };

@@ -73,7 +73,9 @@ TEST_F(Panels, FieldChecksOnLeaving) {
                 EXPECT_EQ(ui.messages().back().title, "");
             }
             EXPECT_EQ(box(p, c.box)->text(), QString::fromUtf8(c.shownAfter)) << c.box << " " << c.typed;
-            if (c.other) EXPECT_EQ(list(p, c.other)->currentText(), QString::fromUtf8(c.otherShown)) << c.typed;
+            if (c.other) {
+                EXPECT_EQ(list(p, c.other)->currentText(), QString::fromUtf8(c.otherShown)) << c.typed;
+            }
             // No check holds the focus: it went on to the next field.
             EXPECT_NE(focusName(), c.box) << c.box << " " << c.typed;
         }

@@ -117,10 +117,18 @@ TEST_F(Panels, SaveChecksOfBothPanels) {
         EXPECT_EQ(back, cuit(storedCuit));
         auto s = stored(storedCuit);
         ASSERT_TRUE(s);
-        if (!c.dataPanel && std::string(c.what) == "middle digit 7") EXPECT_EQ(s->row.IbMop, 7);
-        if (!c.dataPanel && std::string(c.what) == "registration -5") EXPECT_EQ(s->row.IbReg, -5);
-        if (!c.dataPanel && std::string(c.what) == "closing month 0") EXPECT_EQ(s->row.IbFecCierre, 0);
-        if (c.dataPanel) EXPECT_TRUE(s->row == fullRow(storedCuit)) << "nothing written";
+        if (!c.dataPanel && std::string(c.what) == "middle digit 7") {
+            EXPECT_EQ(s->row.IbMop, 7);
+        }
+        if (!c.dataPanel && std::string(c.what) == "registration -5") {
+            EXPECT_EQ(s->row.IbReg, -5);
+        }
+        if (!c.dataPanel && std::string(c.what) == "closing month 0") {
+            EXPECT_EQ(s->row.IbFecCierre, 0);
+        }
+        if (c.dataPanel) {
+            EXPECT_TRUE(s->row == fullRow(storedCuit)) << "nothing written";
+        }
         clear("IBMAE");
         clear("IBACTIV");
     }

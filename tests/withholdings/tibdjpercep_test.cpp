@@ -116,7 +116,9 @@ TEST_F(Perceptions, TypeRulesLockAndZeroTheBoxes) {
                 EXPECT_EQ(locks(t), c.locks) << "after the choice";
             }
             type(box(t, "edtZQA112"), "10/03/2016");
-            if (!*c.type) EXPECT_EQ(locks(t), c.locks);
+            if (!*c.type) {
+                EXPECT_EQ(locks(t), c.locks);
+            }
             EXPECT_EQ(box(t, "edtZQA50")->text(), c.ncons);
             EXPECT_EQ(box(t, "edtZQA51")->text(), c.acons);
             EXPECT_EQ(box(t, "edtZQA54")->text(), c.nserv);
@@ -206,7 +208,9 @@ TEST_F(Perceptions, DateRulesAgainstTheDueDateAndThePeriod) {
                 EXPECT_EQ(focused(), box(t, "edtZQA112"));
                 EXPECT_EQ(lastIcon(), MsgIcon::Exclamation);
             } else {
-                if (!c.notices.isEmpty()) EXPECT_EQ(lastIcon(), MsgIcon::Information);
+                if (!c.notices.isEmpty()) {
+                    EXPECT_EQ(lastIcon(), MsgIcon::Information);
+                }
                 EXPECT_EQ(save(t)->isEnabled(), c.confirm);
             }
         });

@@ -117,7 +117,9 @@ TEST_F(Retentions, CertificateYearRules) {
             SCOPED_TRACE(QStringLiteral("%1 / %2").arg(c.ncons, c.year).toStdString());
             if (!c.notice.isEmpty()) ui.expectMessage(c.notice);
             type(box(t, "edtZQA60"), c.ncons);
-            if (!c.notice.isEmpty()) EXPECT_EQ(lastIcon(), MsgIcon::Information);
+            if (!c.notice.isEmpty()) {
+                EXPECT_EQ(lastIcon(), MsgIcon::Information);
+            }
             if (!c.refusal.isEmpty()) ui.expectMessage(c.refusal);
             type(box(t, "edtZQA61"), c.year);
             if (c.refusal.isEmpty()) {
@@ -185,7 +187,9 @@ TEST_F(Retentions, DateRules) {
             } else {
                 EXPECT_EQ(focused(), box(t, "edtZQA62"));
                 EXPECT_EQ(lastIcon(), c.icon);
-                if (c.icon == MsgIcon::None) EXPECT_EQ(ui.log().back().title, "IbDJReten");
+                if (c.icon == MsgIcon::None) {
+                    EXPECT_EQ(ui.log().back().title, "IbDJReten");
+                }
             }
         });
     }

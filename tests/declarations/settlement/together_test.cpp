@@ -176,12 +176,14 @@ TEST_F(Together, CreditUsedBeyondTheBalanceIsRefusedOnConfirming) {
                 // editor), Tab on to the amount, whose editor the grid opens, typed
                 // over, and Tab past the last cell.
                 clickCell(lg, row, 0);
-                for (const QString text : {QStringLiteral("3"), QStringLiteral("500")}) {
+                for (const QString& text : {QStringLiteral("3"), QStringLiteral("500")}) {
                     keys(lg, text);
                     ASSERT_TRUE(qobject_cast<QLineEdit*>(QApplication::focusWidget())) << "no editor for " << text.toStdString();
                     key(lg, Qt::Key_Tab);
                     QCoreApplication::processEvents();
-                    if (text == "3") ASSERT_EQ(lg->currentIndex(), t->linesModel()->index(row, 2)) << "on to the amount";
+                    if (text == "3") {
+                        ASSERT_EQ(lg->currentIndex(), t->linesModel()->index(row, 2)) << "on to the amount";
+                    }
                 }
                 lines = true;
                 click(button(t, "Btn_cancel"));

@@ -456,7 +456,7 @@ TEST_F(NewSettlement, DeductionBoxesOpenTheirPanelOnTheirPage) {
     fixture(12);
     ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
     std::vector<std::pair<QString, std::vector<zq::Value>>> calls;
-    for (const QString name : {QStringLiteral("WNUEVARPB"), QStringLiteral("WNUEVOPC")})
+    for (const QString& name : {QStringLiteral("WNUEVARPB"), QStringLiteral("WNUEVOPC")})
         zq::registerForm(name, [&calls, name](std::vector<zq::Value>& a) {
             calls.push_back({name, a});
             return int16_t(0);

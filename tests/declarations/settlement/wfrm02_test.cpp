@@ -82,7 +82,7 @@ TEST_F(ModifySettlement, TheDeductionBoxesOfTheEnlargedWindowOpenNothingBeforeCo
     Decl d;
     fixture(12, d);
     std::vector<QString> calls;
-    for (const QString name : {QStringLiteral("WNUEVARPB"), QStringLiteral("WNUEVOPC")})
+    for (const QString& name : {QStringLiteral("WNUEVARPB"), QStringLiteral("WNUEVOPC")})
         zq::registerForm(name, [&calls, name](std::vector<zq::Value>&) {
             calls.push_back(name);
             return int16_t(0);
