@@ -25,26 +25,9 @@ using zqtest::Drivers;
 
 class BatchInput : public zqtest::FormTest {
 protected:
-    // Runs `step` on the modal dialog of the given type once it is shown; a
-    // dialog still open after 10 s fails the test and is hidden, which ends
-    // its wait whatever holds its input.
     template <typename D>
     void whenShown(std::function<void(D*)> step) {
-        auto* poll = new QTimer(main.get());
-        poll->start(20);
-        QObject::connect(poll, &QTimer::timeout, [poll, step] {
-            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-            if (!d || !d->isVisible()) return;
-            poll->stop();
-            poll->deleteLater();
-            step(d);
-        });
-        QTimer::singleShot(10000, main.get(), [] {
-            if (QWidget* d = QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "the dialog took no input within 10 s";
-                d->hide();
-            }
-        });
+        Drivers::whenShown<D>(main.get(), std::move(step));
     }
 };
 

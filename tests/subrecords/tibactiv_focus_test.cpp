@@ -46,21 +46,9 @@ protected:
     // manager's activation arrives after the program went on). A box still
     // open after 10 s fails the test and is closed.
     void answerNextBox() {
-        auto* poll = new QTimer(main.get());
-        poll->start(20);
-        QObject::connect(poll, &QTimer::timeout, [this, poll] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            poll->stop();
-            poll->deleteLater();
-            Drivers::focusKey(Qt::Key_Return);
+        zqtest::Drivers::whenShown<QMessageBox>(main.get(), [this](QMessageBox*) {
+            zqtest::Drivers::focusKey(Qt::Key_Return);
             QTimer::singleShot(50, main.get(), [this] { QApplication::setActiveWindow(main.get()); });
-        });
-        QTimer::singleShot(10000, main.get(), [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                ADD_FAILURE() << "the box was not answered: " << box->text().toStdString();
-                box->done(0);
-            }
         });
     }
     static QLineEdit* box(TIBACTIV* t, const char* name) { return child<QLineEdit>(t, name); }

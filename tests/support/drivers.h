@@ -11,12 +11,15 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace zqtest {
@@ -106,6 +109,29 @@ struct Drivers {
         auto* m = grid->model();
         for (int r = 0; r < m->rowCount(); ++r) l << m->data(m->index(r, c)).toString();
         return l;
+    }
+
+    // Runs `step` on the modal dialog of type D once it is shown (timers
+    // owned by `owner`); a dialog still open after 10 s fails the test and
+    // is hidden, which ends its wait whatever holds its input.
+    template <typename D>
+    static void whenShown(QObject* owner, std::function<void(D*)> step) {
+        auto* poll = new QTimer(owner);
+        poll->start(20);
+        QObject::connect(poll, &QTimer::timeout, [poll, step] {
+            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+            if (!d || !d->isVisible()) return;
+            poll->stop();
+            poll->deleteLater();
+            step(d);
+        });
+        QTimer::singleShot(10000, owner, [] {
+            if (QWidget* d = QApplication::activeModalWidget()) {
+                auto* box = qobject_cast<QMessageBox*>(d);
+                ADD_FAILURE() << "the dialog took no input within 10 s" << (box ? ": " + box->text().toStdString() : std::string());
+                d->hide();
+            }
+        });
     }
 
 private:
