@@ -41,6 +41,7 @@ struct Field {
     Kind kind;
     int width = 0;
     int keyPart = 0;  // position in the table's primary index, 0 for a plain column
+    int maxKey = 0;   // the highest value a number key part may have, 0 when unbounded
 };
 
 struct Member {
@@ -72,7 +73,7 @@ const Member& member(ReferenceFile file) {
                                 {"AXNombre", Kind::Text, 44}}};
     static const Member rates{"ACTUALIZACION DE TABLAS DE INTERESES", "TXT", ",", 200, "IBTASAS", "IIBTASAS", "TASAS",
                               false,
-                              {{"TaTramo", Kind::Int16, 0, 1},
+                              {{"TaTramo", Kind::Int16, 0, 1, 6},  // the interest knows brackets 1 to 6 only
                                {"TaFTramoI", Kind::Date},
                                {"TaFTramoF", Kind::Date},
                                {"TaTasa", Kind::Money},
@@ -181,11 +182,16 @@ bool readRecord(const Member& m, std::vector<zq::Value>& values) {
 
 bool isNumberKind(Kind k) { return k != Kind::Text && k != Kind::TrimmedText; }
 
-// A key part that no row may have: a number below 1, a text that is empty
-// once its trailing blanks are removed.
+// A key part that no row may have: a number below 1 or above the field's
+// highest value, a text that is empty once its trailing blanks are removed.
 bool invalidKeyPart(const Field& f, const zq::Value& v) {
-    return isNumberKind(f.kind) ? v.toLong() < 1 : zq::trimRight(v.toText()).isEmpty();
+    if (!isNumberKind(f.kind)) return zq::trimRight(v.toText()).isEmpty();
+    const long n = v.toLong();
+    return n < 1 || (f.maxKey > 0 && n > f.maxKey);
 }
+
+// A key part above its highest value: invalid even where a row of it is stored.
+bool aboveMaxKey(const Field& f, const zq::Value& v) { return isNumberKind(f.kind) && f.maxKey > 0 && v.toLong() > f.maxKey; }
 
 QString skippedMessage(int64_t count, int64_t first);
 
@@ -362,6 +368,8 @@ private:
 
     // Merges the record; false when its key is not in the table and invalid.
     bool merge() {
+        for (size_t i : keyFields_)
+            if (aboveMaxKey(m_.fields[i], values_[i])) return false;
         if (findKey()) {
             zq_stdfu_mod::LockEdit(rs_);
             if (rs_.editMode() == zq::EditMode::Editing && zq::updateRowOrSkip(rs_, [this] { setFields(false); }))

@@ -70,6 +70,7 @@ TEST_F(MergeTest, AnInvalidOrMalformedRecordStopsTheMergeKeepingEarlierRows) {
         {"negative bracket", "-4,20150101,20190930,3.00,1047,2014,\"A\",10,0.00,\"\""},
         {"short record", "3,20150101,20190930,3.00"},
         {"rate not a number", "3,20150101,20190930,tres,1047,2014,\"A\",10,0.00,\"\""},
+        {"bracket 7, past the six the interest uses", "7,20150101,20190930,3.00,1047,2014,\"A\",10,0.00,\"\""},
         {"bracket beyond its type", "70000,20150101,20190930,3.00,1047,2014,\"A\",10,0.00,\"\""},
     };
     for (const Case& c : cases) {
@@ -88,6 +89,22 @@ TEST_F(MergeTest, AnInvalidOrMalformedRecordStopsTheMergeKeepingEarlierRows) {
         EXPECT_EQ(rows("SELECT TaTramo, TaTasa FROM IBTASAS ORDER BY TaTramo"), QStringList({"1|1", "2|2"}));
         EXPECT_EQ(panel3(), QStringLiteral("TASAS         2"));
     }
+    for (const auto& shown : ui.messages()) EXPECT_NE(shown.text, QStringLiteral("Actualizado!"));
+}
+
+// The interest reads brackets 1 to 6 only: a bracket above them is refused
+// even where the table holds a row of it, and the six merged before it keep
+// their new values.
+TEST_F(MergeTest, ABracketAboveSixStopsTheMergeEvenWhenTheTableHoldsIt) {
+    for (int16_t b = 1; b <= 7; ++b) addRate(b, "V");
+    QStringList lines;
+    for (int b = 1; b <= 7; ++b) lines << QStringLiteral("%1,20260101,0,%1.00,1,2026,\"N\",10,0.00,\"\"").arg(b);
+    ui.expectFile(writeFile("TASAS.TXT", lines)).expectMessage("Error en Archivo No Actualiza!");
+    int16_t out = 1;
+    PIMPORTAINTERES_MOD::Execute(out);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(rows("SELECT TaTramo, TaTasa, TaEstado FROM IBTASAS ORDER BY TaTramo"),
+              QStringList({"1|1|N", "2|2|N", "3|3|N", "4|4|N", "5|5|N", "6|6|N", "7||V"}));
     for (const auto& shown : ui.messages()) EXPECT_NE(shown.text, QStringLiteral("Actualizado!"));
 }
 
