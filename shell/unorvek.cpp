@@ -9,6 +9,8 @@
 #include "shell/psalvabase.h"
 
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 using zq::Value;
 
@@ -71,10 +73,25 @@ bool UNORVEK::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         return true;
     }
     if (key == Qt::Key_Escape) {
-        requestExit();
+        // With another form open this form stays (it alone carries out the
+        // menu's commands): the form in front of the others comes forward.
+        // With none, Esc ends the program.
+        if (ZqForm* other = frontOtherForm()) other->bringToFront();
+        else requestExit();
         return true;
     }
     return false;
+}
+
+zq::ZqForm* UNORVEK::frontOtherForm() const {
+    zq::MainForm* main = zq::app().mainForm;
+    if (!main) return nullptr;
+    const auto stack = main->mdi()->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        auto* f = qobject_cast<zq::ZqForm*>((*it)->widget());
+        if (f && f != this && f->isLoaded() && (*it)->isVisible()) return f;
+    }
+    return nullptr;
 }
 
 void UNORVEK::openWaiting(const QString& form, std::vector<Value>& args) {

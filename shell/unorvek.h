@@ -1,8 +1,9 @@
 #pragma once
 // The main menu form: a borderless child filling the main window with its
 // background picture; the one form that carries out the application menu's
-// commands. Its start step runs the database upgrade; Esc closes it, which
-// ends the program when no other form is open.
+// commands. It stays beneath every other form. Its start step runs the
+// database upgrade; Esc ends the program when no other form is open, and
+// brings the open form to the front otherwise.
 
 #include "runtime/core/value.h"
 #include "runtime/forms/zqform.h"
@@ -36,6 +37,8 @@ protected:
 private:
     void openWaiting(const QString& form, std::vector<zq::Value>& args);
     void redisplay();
+    // The open form nearest the front other than this one (nullptr when none).
+    zq::ZqForm* frontOtherForm() const;
 
     QLabel* bmp2_ = nullptr;
     bool commandRunning_ = false;

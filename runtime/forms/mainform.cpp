@@ -5,7 +5,10 @@
 #include "runtime/forms/zqform.h"
 #include "runtime/ui/uiservices.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -42,6 +45,7 @@ MainForm::MainForm() {
     menuBar_.setCommandHandler([this](int k) { dispatch(menuBar_.ZQMnuId(k)); });
     toolBarObj_.setButtonHandler([this](const QString& key) { dispatch(key); });
     connect(mdi_, &QMdiArea::subWindowActivated, this, &MainForm::subWindowActivated);
+    menuBar()->installEventFilter(this);
     app().mainForm = this;
 }
 
@@ -99,16 +103,52 @@ void MainForm::subWindowActivated(QMdiSubWindow* w) {
     if (f) f->formActivate();
 }
 
+bool MainForm::eventFilter(QObject* watched, QEvent* event) {
+    // A menu closed with Esc leaves the menu bar holding the keyboard (to
+    // move along its titles with the arrows). The application's Alt keys
+    // still belong to the active form: the bar lets go of the keyboard, as
+    // Esc on it would, and the key goes to the control that has the focus
+    // again, through the form's key handling.
+    if (watched == menuBar() && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int shift = ((key->modifiers() & Qt::ShiftModifier) ? 1 : 0) | ((key->modifiers() & Qt::ControlModifier) ? 2 : 0) |
+                          ((key->modifiers() & Qt::AltModifier) ? 4 : 0);
+        ZqForm* form = activeForm();
+        if (form && !BMNUBAR_MOD::ShortcutId(key->key(), shift).isEmpty()) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(menuBar(), &esc);
+            QWidget* target = QApplication::focusWidget();
+            if (!target || target == menuBar() || !(target == form || form->isAncestorOf(target))) {
+                form->bringToFront();
+                target = QApplication::focusWidget();
+                if (!target || target == menuBar()) target = form;
+            }
+            QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+            QApplication::sendEvent(target, &again);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MainForm::closeEvent(QCloseEvent* e) {
     closing_ = true;
-    // Every child is asked to close first; one that refuses stops the closing.
-    // (Unloading lets events run, so forms closed before may be deleted meanwhile.)
-    QList<QPointer<ZqForm>> open;
-    for (ZqForm* f : childForms()) open << f;
+    // Every child is asked to close first, the front one first and a form
+    // that fills the window (the one that carries out the menu) last, so
+    // that a form refusing leaves the program as it was, commands and all.
+    // One that refuses stops the closing and comes to the front with its
+    // question. (Unloading lets events run, so forms closed before may be
+    // deleted meanwhile.)
+    QList<QPointer<ZqForm>> open, background;
+    const auto stack = mdi_->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (auto* f = qobject_cast<ZqForm*>((*it)->widget())) (f->fillsMainWindow() ? background : open) << f;
+    open << background;
     for (const auto& f : open) {
         if (!f || !f->isLoaded()) continue;
         if (!f->unloadForm()) {
             closing_ = false;
+            if (f && f->isLoaded()) f->bringToFront();
             e->ignore();
             return;
         }

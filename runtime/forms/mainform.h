@@ -45,6 +45,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void subWindowActivated(QMdiSubWindow* w);

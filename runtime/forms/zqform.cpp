@@ -92,6 +92,7 @@ int16_t ZqForm::openWith(const std::function<void()>& copyIn, const std::functio
     watchKeys(this);
     if (sub_) watchKeys(sub_);  // the keys that reach the frame itself (a form without focusable controls)
     if (sub_) sub_->show();
+    if (sub_ && fillsMainWindow()) sub_->lower();
     else show();
     rebuildMenus(false);
 
@@ -207,6 +208,28 @@ void ZqForm::formActivate() {
 
 void ZqForm::formDeactivate() {
     if (MainForm* main = mainForm()) main->clearPanels();
+}
+
+void ZqForm::bringToFront() {
+    MainForm* main = mainForm();
+    if (!loaded_ || !sub_ || !main || fillsMainWindow()) return;
+    // The last of the forms that wait, one opened by the other, from this one.
+    ZqForm* front = this;
+    for (bool found = true; found;) {
+        found = false;
+        for (ZqForm* f : main->childForms())
+            if (f != front && f->isLoaded() && f->caller_ == front && f->sub_) {
+                front = f;
+                found = true;
+                break;
+            }
+    }
+    if (front->sub_->isMinimized()) front->sub_->showNormal();
+    front->sub_->raise();
+    main->mdi()->setActiveSubWindow(front->sub_);
+    QWidget* focus = front->focusWidget();
+    if (focus && focus->isVisible() && focus->isEnabled()) focus->setFocus(Qt::ActiveWindowFocusReason);
+    else front->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 bool ZqForm::unloadForm() {
@@ -332,6 +355,14 @@ void ZqForm::watchKeys(QObject* o) {
 bool ZqForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize && sub_ && fillsMainWindow() && mainForm() && watched == mainForm()->mdi()->viewport())
         sub_->setGeometry(mainForm()->mdi()->viewport()->rect());
+    // A form that fills the main window is the background of the others:
+    // whatever raises its window (a click that activates it, the area's own
+    // activation) puts it back beneath them.
+    if (event->type() == QEvent::ZOrderChange && sub_ && watched == sub_ && fillsMainWindow() && !lowering_) {
+        lowering_ = true;
+        sub_->lower();
+        lowering_ = false;
+    }
     // Only the form's own controls: the keys of another window, of another
     // form in the main window or of an open drop-down list are theirs.
     if (!ownControl(this, watched)) return QWidget::eventFilter(watched, event);

@@ -96,6 +96,11 @@ public:
     // refused while starting or calling; true when it unloaded.
     bool unloadForm();
 
+    // Shows the form in front of the others with the focus; when it waits
+    // for a form it opened, that form (the one that takes the work) comes
+    // in front of it. A form that fills the main window stays beneath.
+    void bringToFront();
+
     // Runs a call of another form with the calling flag set around it.
     template <typename F>
     auto callForm(F&& f) {
@@ -171,7 +176,7 @@ private:
     int widthTwips_, heightTwips_;
     WindowStyle windowStyle_;
     bool loaded_ = false, running_ = false, exitRequested_ = false, starting_ = false;
-    bool eventBusy_ = false, inFieldDialog_ = false, unloading_ = false;
+    bool eventBusy_ = false, inFieldDialog_ = false, unloading_ = false, lowering_ = false;
     int calling_ = 0;
     QPointer<ZqForm> caller_;
     // The caller's control that had the focus when this form opened: it takes it back at the end.
@@ -194,7 +199,11 @@ public:
     static F* current() { return slot(); }
     template <typename In, typename Out>
     static int16_t open(In copyIn, Out copyOut) {
-        if (slot() && slot()->isLoaded()) return 0;
+        if (slot() && slot()->isLoaded()) {
+            // Open already: it comes to the front, and the call returns at once.
+            slot()->bringToFront();
+            return 0;
+        }
         F* f = new F();
         slot() = f;
         return f->openWith([&] { copyIn(f); }, [&] { copyOut(f); });

@@ -11,7 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCloseEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +31,34 @@ public:
     WSTANDIN() : ZqForm("WSTANDIN", 3000, 2000) {}
     bool waits() const override { return waitsFlag; }
     static inline bool waitsFlag = true;
+};
+
+// Another panel that returns at once (the register and the output panel
+// are two such forms open side by side).
+class WSTANDIN2 : public ZqForm {
+public:
+    WSTANDIN2() : ZqForm("WSTANDIN2", 3000, 2000) {}
+    bool waits() const override { return false; }
+};
+
+// A panel that refuses to close while `refuse` holds, as a form with a
+// question the person answers no to.
+class WREFUSE : public ZqForm {
+public:
+    WREFUSE() : ZqForm("WREFUSE", 3000, 2000) {}
+    bool waits() const override { return false; }
+    static inline bool refuse = true;
+    static inline int asked = 0;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        ++asked;
+        if (refuse) {
+            e->ignore();
+            return;
+        }
+        ZqForm::closeEvent(e);
+    }
 };
 
 struct Call {
@@ -171,13 +202,20 @@ TEST_F(MainMenu, EscEndsTheProgramOnlyWhenNoOtherFormIsOpen) {
     // A form that returned at once (like the declaration register) stays open.
     WSTANDIN::waitsFlag = false;
     FormSlot<WSTANDIN>::open();
+    ZqForm* panel = FormSlot<WSTANDIN>::current();
     main->mdi()->setActiveSubWindow(menu->subWindow());
     // (The menu form's own window holds the focus: it has no control that takes it.)
     Drivers::focusKey(Qt::Key_Escape);
     EXPECT_FALSE(ui.programEnded());
-    EXPECT_EQ(app().objCount, 1);
-    FormSlot<WSTANDIN>::current()->unloadForm();
-    EXPECT_TRUE(ui.programEnded()) << "closing the last form ends the program";
+    EXPECT_TRUE(menu->isLoaded()) << "the form that carries out the menu stays while another is open";
+    EXPECT_EQ(app().objCount, 2);
+    EXPECT_EQ(main->activeForm(), panel) << "the open form comes to the front instead";
+    panel->unloadForm();
+    pump();
+    EXPECT_FALSE(ui.programEnded());
+    ASSERT_EQ(main->activeForm(), menu);
+    Drivers::focusKey(Qt::Key_Escape);
+    EXPECT_TRUE(ui.programEnded()) << "Esc with no other form open ends the program";
 }
 
 TEST(Shell, MissingDocumentOpensNothingAndSaysNothing) {
@@ -304,4 +342,165 @@ TEST_F(MainMenu, DocumentProgramAndBackupCommands) {
     ui.expectMessage("Para Restaurar").expectFile(std::nullopt).expectMessage("Cancela");
     menu->ZQDspMnu("Restaura");
     EXPECT_FALSE(ui.programEnded());
+}
+
+namespace {
+// The forms of the main window from the back to the front.
+QStringList stacking(MainForm& main) {
+    QStringList out;
+    for (QMdiSubWindow* w : main.mdi()->subWindowList(QMdiArea::StackingOrder))
+        if (w->isVisible()) out << w->widget()->objectName();
+    return out;
+}
+// A click on the main menu form where no other form lies (its bottom right corner).
+void clickBackground(UNORVEK* menu) { Drivers::click(menu, QPoint(menu->width() - 5, menu->height() - 5)); }
+}  // namespace
+
+// A click on the background activates the main menu form (its Alt keys are
+// its own) but leaves it beneath the open panels; Alt+D, Alt+G and the menu
+// entry bring their panel to the front with the focus.
+TEST_F(MainMenu, TheBackgroundNeverCoversAnOpenPanelAndACommandBringsItsPanelForward) {
+    registered << "WFRM01" << "WFRM04";
+    registerForm("WFRM01", [](std::vector<Value>&) {
+        WSTANDIN::waitsFlag = false;
+        return FormSlot<WSTANDIN>::open();
+    });
+    registerForm("WFRM04", [](std::vector<Value>&) { return FormSlot<WSTANDIN2>::open(); });
+    Drivers::focusKey(Qt::Key_D, Qt::AltModifier);
+    ZqForm* reg = FormSlot<WSTANDIN>::current();
+    ASSERT_TRUE(reg && reg->isLoaded());
+    clickBackground(menu);
+    EXPECT_EQ(main->activeForm(), menu);
+    EXPECT_EQ(stacking(*main), QStringList({"UNORVEK", "WSTANDIN"})) << "the register stays in front";
+    Drivers::focusKey(Qt::Key_G, Qt::AltModifier);
+    ZqForm* out = FormSlot<WSTANDIN2>::current();
+    ASSERT_TRUE(out && out->isLoaded());
+    EXPECT_EQ(stacking(*main), QStringList({"UNORVEK", "WSTANDIN", "WSTANDIN2"}));
+    struct Step {
+        const char* what;
+        std::function<void()> command;
+        ZqForm* front;
+    } steps[] = {
+        {"Alt+D", [] { Drivers::focusKey(Qt::Key_D, Qt::AltModifier); }, reg},
+        {"Alt+G", [] { Drivers::focusKey(Qt::Key_G, Qt::AltModifier); }, out},
+        {"the menu entry of the register", [this] { main->dispatch("Determina"); }, reg},
+    };
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.what);
+        clickBackground(menu);
+        ASSERT_EQ(main->activeForm(), menu);
+        EXPECT_EQ(stacking(*main).first(), "UNORVEK") << "beneath the panels after the click";
+        st.command();
+        pump();
+        EXPECT_EQ(main->activeForm(), st.front);
+        EXPECT_EQ(stacking(*main).last(), st.front->objectName());
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && (focus == st.front || st.front->isAncestorOf(focus))) << "the panel has the focus";
+        EXPECT_TRUE(menu->isLoaded());
+    }
+}
+
+// While a waiting panel has disabled the main menu form, a click on the
+// background leaves the panel in front.
+TEST_F(MainMenu, AClickOnTheBackgroundLeavesAWaitingPanelInFront) {
+    QStringList seen;
+    registered << "WCONTRIB";
+    registerForm("WCONTRIB", [&](std::vector<Value>&) {
+        WSTANDIN::waitsFlag = true;
+        later([&] {
+            clickBackground(menu);
+            seen = stacking(*main);
+            FormSlot<WSTANDIN>::current()->unloadForm();
+        });
+        return FormSlot<WSTANDIN>::open();
+    });
+    Drivers::focusKey(Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(seen, QStringList({"UNORVEK", "WSTANDIN"}));
+}
+
+// A menu opened with the mouse and closed with Esc leaves the Alt keys working at once.
+TEST_F(MainMenu, AltKeysWorkRightAfterAMenuClosedWithEsc) {
+    standIn("WCONTRIB", true);
+    standIn("WFRM01", false);
+    QMenuBar* bar = main->menuBar();
+    QAction* file = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text() == QString::fromUtf8("&Padrón")) file = a;
+    ASSERT_TRUE(file);
+    const struct { Qt::Key key; const char* form; } cases[] = {{Qt::Key_C, "WCONTRIB"}, {Qt::Key_D, "WFRM01"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        main->mdi()->setActiveSubWindow(menu->subWindow());
+        calls.clear();
+        Drivers::click(bar, bar->actionGeometry(file).center());
+        ASSERT_TRUE(QApplication::activePopupWidget()) << "the menu opened";
+        Drivers::focusKey(Qt::Key_Escape);
+        ASSERT_FALSE(QApplication::activePopupWidget()) << "the menu closed";
+        Drivers::focusKey(c.key, Qt::AltModifier);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].form, c.form);
+        pump();
+    }
+}
+
+// Salir and the close box end the program whatever is open, each form
+// closing by its own rules.
+struct EndCase {
+    const char* what;
+    bool salir;         // Padrón -> Salir, else the main window's close box
+    bool waitingPanel;  // the taxpayer list waiting, else a register-like panel with the menu form active beneath
+};
+class MainMenuEnd : public MainMenu, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(MainMenuEnd, SalirAndTheCloseBoxEndTheProgram) {
+    const EndCase c = GetParam();
+    auto end = [&] {
+        if (c.salir) main->dispatch("Zq_exit");
+        else main->close();
+    };
+    if (c.waitingPanel) {
+        registered << "WCONTRIB";
+        registerForm("WCONTRIB", [&](std::vector<Value>&) {
+            WSTANDIN::waitsFlag = true;
+            later(end);
+            return FormSlot<WSTANDIN>::open();
+        });
+        Drivers::focusKey(Qt::Key_C, Qt::AltModifier);
+    } else {
+        WSTANDIN::waitsFlag = false;
+        FormSlot<WSTANDIN>::open();
+        clickBackground(menu);
+        end();
+    }
+    EXPECT_TRUE(ui.programEnded());
+    EXPECT_FALSE(menu && menu->isLoaded());
+    EXPECT_EQ(app().objCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, MainMenuEnd,
+                         ::testing::Values(EndCase{"CloseBoxOverARegister", false, false},
+                                           EndCase{"SalirOverARegister", true, false},
+                                           EndCase{"CloseBoxWhileTheListWaits", false, true},
+                                           EndCase{"SalirWhileTheListWaits", true, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// A form that refuses keeps the program as it was, the main menu form
+// included, and comes to the front with its question.
+TEST_F(MainMenu, AFormThatRefusesToCloseKeepsTheProgramAndItsMenuForm) {
+    WREFUSE::refuse = true;
+    WREFUSE::asked = 0;
+    FormSlot<WREFUSE>::open();
+    WSTANDIN::waitsFlag = false;
+    FormSlot<WSTANDIN>::open();
+    ZqForm* refusing = FormSlot<WREFUSE>::current();
+    clickBackground(menu);
+    main->dispatch("Zq_exit");
+    EXPECT_EQ(WREFUSE::asked, 1);
+    EXPECT_FALSE(ui.programEnded());
+    EXPECT_TRUE(menu->isLoaded()) << "the menu's commands are still carried out";
+    EXPECT_FALSE(main->isClosing());
+    EXPECT_EQ(main->activeForm(), refusing) << "the form that refused comes to the front";
+    WREFUSE::refuse = false;
+    main->close();
+    EXPECT_TRUE(ui.programEnded());
 }
