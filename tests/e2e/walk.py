@@ -366,6 +366,18 @@ def start_program():
     # Its background picture is drawn after the window shows: the first
     # form's wait must not take that for the form.
     wait_still(FORM, 20, "the main window's drawing to end")
+    global BACKGROUND
+    BACKGROUND = grab(SPOT)
+
+
+def click_background():
+    """A click on the main window's background, beside the forms: the main
+    menu form becomes the active one, and the open form must stay drawn in
+    front of it (SPOT must not show the background)."""
+    click(*BACKGROUND_POINT)
+    time.sleep(0.5)
+    if grab(SPOT) == BACKGROUND:
+        raise StepFailed("a click on the main window's background hid the open form")
 
 
 def wait_still(region, timeout, what):
@@ -382,6 +394,11 @@ def wait_still(region, timeout, what):
 
 # Where the forms open: the middle of the main window.
 FORM = (300, 330, 680, 420)
+# A spot every panel of the walk covers, what the main window's background
+# shows there with no form open, and a point of the background beside the forms.
+SPOT = (560, 480, 120, 40)
+BACKGROUND = None
+BACKGROUND_POINT = (1200, 650)
 # The demo's first taxpayer, HERRERA JOSE LUIS, as the database keeps a CUIT
 # (an amount: ten-thousandths), and his declaration of December 2016.
 HERRERA = 201478362530000
@@ -767,7 +784,40 @@ def deductions():
     wait_db(f"SELECT DJMCredFiscal || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", "100000|4445000")
 
 
-@step(5, "late-payment")
+# Interest rates as the office publishes them: six brackets, the sixth open,
+# here with a new rate from 2024.
+RATES_2026 = "".join(line + "\r\n" for line in [
+    '1,19910401,20020131,1.00,38,1991,"A",10,0.00,""', '2,20020201,20080331,2.00,12,2002,"A",10,0.00,""',
+    '3,20080401,20141231,2.50,51,2008,"A",10,0.00,""', '4,20150101,20190930,3.00,1047,2014,"A",10,0.00,""',
+    '5,20191001,20231231,4.00,1893,2019,"A",10,0.00,""', '6,20240101,0,2.75,3105,2025,"A",10,0.00,""'])
+
+
+@step(5, "rates-import")
+def rates_import():
+    # The settlement panel is open over the register (it waits, the register
+    # waits for it): a click on the main window's background leaves it in
+    # front, and the menu works from there.
+    click_background()
+    path = os.path.join(HOME, "Norvek", "TASAS2026.TXT")
+    with open(path, "w", newline="") as f:
+        f.write(RATES_2026)
+    if db_value("SELECT count(*) FROM IBTASAS") != "6":
+        raise StepFailed("the demo should have six interest brackets")
+    key("alt+n")
+    time.sleep(0.3)
+    act(FORM, lambda: key("Down", "Down", "Down", "Return"), "the rates panel (Mantenimiento > Actualiza Tasas de Interes)")
+    click(869, 462)  # import
+    choose_file("ACTUALIZACION DE TABLAS DE INTERESES", path)
+    wait_window("^Norvek$", timeout=30)  # Actualizado!
+    key("Return")
+    wait_gone("^Norvek$")
+    wait_db("SELECT count(*) || ' ' || max(TaTasa) FILTER (WHERE TaTramo = 6) || ' ' || "
+            "ifnull(max(TaFTramoF) FILTER (WHERE TaTramo = 6), 'open') FROM IBTASAS", "6 27500 open")
+    act(FORM, lambda: click(869, 595), "the rates panel to close")
+    # The late payment of the next step gets its interest from these rates.
+
+
+@step(6, "late-payment")
 def late_payment():
     # "Presenta y Paga": today's payment date is after the due date of
     # 18/11/2026, so days late and interest show, and the amount due has it.
@@ -840,7 +890,7 @@ def choose_file(dialog_title, path):
     raise StepFailed(f"the file dialog {dialog_title!r} did not take {path}")
 
 
-@step(8, "withholding-import")
+@step(9, "withholding-import")
 def withholding_import():
     activate(main_window())
     act(FORM, lambda: key("alt+l", "r"), "the withholding load panel (Liquidación > Retenciones/Percepciones)")
@@ -909,7 +959,7 @@ def program_version():
         return re.search(r'kProgramVersion = "([^"]+)"', f.read()).group(1)
 
 
-@step(6, "declaration-file")
+@step(7, "declaration-file")
 def declaration_file():
     open_output_panel()
     # The program's own folder chooser opens on the import folder; "Generar" writes there.
@@ -941,9 +991,9 @@ def amount_in_words(text):
     return re.findall(r"Son Pesos:\s*(.+?)(?:\s{2,}|$)", text, re.M)
 
 
-@step(7, "printed-form")
+@step(8, "printed-form")
 def printed_form():
-    # The output panel is still open on the declaration.
+    # The output panel is still open on the declaration (the previous step).
     click(338, 701)  # print
     text = print_to_pdf("Imprimir - DDJJ Mensual", os.path.join(OUT, "form.pdf"))
     words = amount_in_words(text)
@@ -971,35 +1021,6 @@ def printed_form():
         if amount_in_words(office) != words:
             raise StepFailed(f"the RTF document shows {amount_in_words(office)}, the printed form {words}")
     act(FORM, lambda: click(500, 701), "the output panel to close")
-
-
-# Interest rates as the office would publish them next: the open bracket closed
-# at the end of 2025 and a new one from 2026.
-RATES_2026 = "".join(line + "\r\n" for line in [
-    '1,19910401,20020131,1.00,38,1991,"A",10,0.00,""', '2,20020201,20080331,2.00,12,2002,"A",10,0.00,""',
-    '3,20080401,20141231,2.50,51,2008,"A",10,0.00,""', '4,20150101,20190930,3.00,1047,2014,"A",10,0.00,""',
-    '5,20191001,20231231,4.00,1893,2019,"A",10,0.00,""', '6,20240101,20251231,3.50,2417,2023,"A",10,0.00,""',
-    '7,20260101,0,2.75,3105,2025,"A",10,0.00,""'])
-
-
-@step(9, "rates-import")
-def rates_import():
-    path = os.path.join(HOME, "Norvek", "TASAS2026.TXT")
-    with open(path, "w", newline="") as f:
-        f.write(RATES_2026)
-    if db_value("SELECT count(*) FROM IBTASAS") != "6":
-        raise StepFailed("the demo should have six interest brackets")
-    activate(main_window())
-    key("alt+n")
-    time.sleep(0.3)
-    act(FORM, lambda: key("Down", "Down", "Down", "Return"), "the rates panel (Mantenimiento > Actualiza Tasas de Interes)")
-    click(869, 462)  # import
-    choose_file("ACTUALIZACION DE TABLAS DE INTERESES", path)
-    wait_window("^Norvek$", timeout=30)  # Actualizado!
-    key("Return")
-    wait_gone("^Norvek$")
-    wait_db("SELECT count(*) || ' ' || max(TaTasa) FILTER (WHERE TaTramo = 7) FROM IBTASAS", "7 27500")
-    act(FORM, lambda: click(869, 595), "the rates panel to close")
 
 
 def message(previous=None, timeout=30):
@@ -1033,7 +1054,8 @@ def open_register(y=628, name="HERRERA JOSE LUIS"):
     act(FORM, lambda: key("d"), "the declaration register (DDJJ Mensual)")
     act((400, 380, 400, 300), lambda: click(581, 362), "the taxpayer list to drop down")
     click(480, y)
-    act((240, 400, 700, 260), lambda: key("Tab"), f"the declarations of {name}")
+    # Enter in the combo takes the taxpayer as Tab does: his CUIT and declarations follow.
+    act((240, 400, 700, 260), lambda: key("Return"), f"the declarations of {name} (Enter)")
 
 
 def register_row(index):
@@ -1122,6 +1144,81 @@ def register_backup_restore():
         raise StepFailed("the restore did not bring back the declaration deleted after the backup")
     if db_value(f"SELECT count(*) FROM IBDJMAE WHERE {june1}") != "0":
         raise StepFailed("the restore brought back a declaration deleted before the backup")
+
+
+def output_panel_close():
+    act(FORM, lambda: click(500, 701), "the output panel to close")
+
+
+@step(11, "background-click")
+def background_click():
+    # The register and the output panel (both return at once) and the
+    # taxpayer list (it waits): a click on the background leaves each in
+    # front, and Alt+D, Alt+G and the menu entry bring theirs forward.
+    activate(main_window())
+    act(FORM, lambda: key("alt+d"), "the declaration register (Alt+D)", retries=2)
+    click_background()
+    act(FORM, lambda: key("alt+g"), "the output panel (Alt+G)", retries=1)
+    click_background()
+    act(FORM, lambda: key("alt+c"), "the taxpayer list (Alt+C)", retries=1)
+    click_background()
+    act(FORM, lambda: click(937, 655), "the taxpayer list to close")
+    for keys, what in ((["alt+d"], "the register to come to the front (Alt+D)"),
+                       (["alt+g"], "the output panel to come to the front (Alt+G)"),
+                       (["alt+l", "d"], "the register to come to the front (Liquidación > Determinación)")):
+        click_background()
+        act(FORM, lambda: key(*keys), what, timeout=8)
+    click_background()
+    act(FORM, lambda: key("alt+g"), "the output panel to come to the front (Alt+G)", timeout=8)
+    output_panel_close()
+
+
+@step(12, "esc-on-background")
+def esc_on_background():
+    # Only the register open: Esc on the background brings it forward and
+    # leaves the main menu form, which carries out the menu, open. The
+    # register closed, Alt+D and the menu entry open it again.
+    click_background()
+    act(FORM, lambda: key("Escape"), "the register to come to the front (Esc on the background)", timeout=8)
+    close_register()
+    program_alive()
+    act(FORM, lambda: key("alt+d"), "the declaration register (Alt+D after Esc on the background)", timeout=8)
+    close_register()
+    key("alt+l")
+    time.sleep(0.3)
+    act(FORM, lambda: key("d"), "the declaration register (Liquidación > Determinación)", timeout=8)
+    close_register()
+
+
+@step(13, "alt-after-menu-esc")
+def alt_after_menu_esc():
+    # A menu opened with the mouse and closed with Esc: Alt+C works at once.
+    activate(main_window())
+    act(MENU_BAR, lambda: click(*PADRON_TITLE), "the menu Padrón to open", popups=True)
+    key("Escape")
+    time.sleep(0.3)
+    act(FORM, lambda: key("alt+c"), "the taxpayer list (Alt+C right after the menu closed with Esc)", timeout=8)
+    act(FORM, lambda: click(937, 655), "the taxpayer list to close")
+
+
+@step(14, "close-box")
+def close_box():
+    # The main window's close box with the register open ends the program.
+    act(FORM, lambda: key("alt+d"), "the declaration register (Alt+D)", retries=1)
+    click(*CLOSE_BOX)
+    try:
+        PROGRAM.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        raise StepFailed("the main window's close box did not end the program")
+    if PROGRAM.returncode != 0:
+        raise StepFailed(f"the program ended with {PROGRAM.returncode}")
+    PROCS.remove(PROGRAM)
+
+
+# The menu bar, its title Padrón, and the main window's close box (openbox's, at its top right).
+MENU_BAR = (0, 20, 600, 260)
+PADRON_TITLE = (30, 32)
+CLOSE_BOX = (1268, 10)
 
 
 # ---------------------------------------------------------------------------
