@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -99,7 +100,7 @@ protected:
             return r;
         });
     }
-    UNORVEK* menu = nullptr;
+    QPointer<UNORVEK> menu;  // (gone once a close of it has run its course)
     std::vector<Call> calls;
     QStringList registered;
     bool busyDuringCall = false;
@@ -163,7 +164,7 @@ TEST_F(MainMenu, AltKeysReachTheCommands) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.form);
             calls.clear();
-            ASSERT_EQ(main->activeForm(), menu) << "the menu form is the active one";
+            ASSERT_EQ(main->activeForm(), menu.data()) << "the menu form is the active one";
             Drivers::focusKey(c.key, Qt::AltModifier);
             ASSERT_EQ(calls.size(), 1u);
             EXPECT_EQ(calls[0].form, c.form);
@@ -207,13 +208,13 @@ TEST_F(MainMenu, EscEndsTheProgramOnlyWhenNoOtherFormIsOpen) {
     // (The menu form's own window holds the focus: it has no control that takes it.)
     Drivers::focusKey(Qt::Key_Escape);
     EXPECT_FALSE(ui.programEnded());
-    EXPECT_TRUE(menu->isLoaded()) << "the form that carries out the menu stays while another is open";
+    ASSERT_TRUE(menu && menu->isLoaded()) << "the form that carries out the menu stays while another is open";
     EXPECT_EQ(app().objCount, 2);
     EXPECT_EQ(main->activeForm(), panel) << "the open form comes to the front instead";
     panel->unloadForm();
     pump();
     EXPECT_FALSE(ui.programEnded());
-    ASSERT_EQ(main->activeForm(), menu);
+    ASSERT_EQ(main->activeForm(), menu.data());
     Drivers::focusKey(Qt::Key_Escape);
     EXPECT_TRUE(ui.programEnded()) << "Esc with no other form open ends the program";
 }
@@ -370,7 +371,7 @@ TEST_F(MainMenu, TheBackgroundNeverCoversAnOpenPanelAndACommandBringsItsPanelFor
     ZqForm* reg = FormSlot<WSTANDIN>::current();
     ASSERT_TRUE(reg && reg->isLoaded());
     clickBackground(menu);
-    EXPECT_EQ(main->activeForm(), menu);
+    EXPECT_EQ(main->activeForm(), menu.data());
     EXPECT_EQ(stacking(*main), QStringList({"UNORVEK", "WSTANDIN"})) << "the register stays in front";
     Drivers::focusKey(Qt::Key_G, Qt::AltModifier);
     ZqForm* out = FormSlot<WSTANDIN2>::current();
@@ -388,7 +389,7 @@ TEST_F(MainMenu, TheBackgroundNeverCoversAnOpenPanelAndACommandBringsItsPanelFor
     for (const auto& st : steps) {
         SCOPED_TRACE(st.what);
         clickBackground(menu);
-        ASSERT_EQ(main->activeForm(), menu);
+        ASSERT_EQ(main->activeForm(), menu.data());
         EXPECT_EQ(stacking(*main).first(), "UNORVEK") << "beneath the panels after the click";
         st.command();
         pump();
@@ -423,6 +424,7 @@ TEST_F(MainMenu, AltKeysWorkRightAfterAMenuClosedWithEsc) {
     standIn("WCONTRIB", true);
     standIn("WFRM01", false);
     QMenuBar* bar = main->menuBar();
+    main->layout()->activate();  // the bar built after the window showed takes its height
     QAction* file = nullptr;
     for (QAction* a : bar->actions())
         if (a->text() == QString::fromUtf8("&Padrón")) file = a;
@@ -473,7 +475,8 @@ TEST_P(MainMenuEnd, SalirAndTheCloseBoxEndTheProgram) {
         end();
     }
     EXPECT_TRUE(ui.programEnded());
-    EXPECT_FALSE(menu && menu->isLoaded());
+    UNORVEK* left = FormSlot<UNORVEK>::current();  // (the unloaded form goes once events run)
+    EXPECT_FALSE(left && left->isLoaded());
     EXPECT_EQ(app().objCount, 0);
 }
 
@@ -497,7 +500,7 @@ TEST_F(MainMenu, AFormThatRefusesToCloseKeepsTheProgramAndItsMenuForm) {
     main->dispatch("Zq_exit");
     EXPECT_EQ(WREFUSE::asked, 1);
     EXPECT_FALSE(ui.programEnded());
-    EXPECT_TRUE(menu->isLoaded()) << "the menu's commands are still carried out";
+    EXPECT_TRUE(menu && menu->isLoaded()) << "the menu's commands are still carried out";
     EXPECT_FALSE(main->isClosing());
     EXPECT_EQ(main->activeForm(), refusing) << "the form that refused comes to the front";
     WREFUSE::refuse = false;
