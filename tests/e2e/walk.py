@@ -1217,8 +1217,8 @@ def close_box():
 
 # The menu bar, its title Padrón, and the main window's close box (openbox's, at its top right).
 MENU_BAR = (0, 20, 600, 260)
-PADRON_TITLE = (30, 32)
-CLOSE_BOX = (1268, 10)
+PADRON_TITLE = (30, 27)
+CLOSE_BOX = (1270, 9)
 
 
 # ---------------------------------------------------------------------------
