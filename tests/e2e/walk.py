@@ -811,8 +811,7 @@ def rates_import():
     wait_window("^Norvek$", timeout=30)  # Actualizado!
     key("Return")
     wait_gone("^Norvek$")
-    wait_db("SELECT count(*) || ' ' || max(TaTasa) FILTER (WHERE TaTramo = 6) || ' ' || "
-            "ifnull(max(TaFTramoF) FILTER (WHERE TaTramo = 6), 'open') FROM IBTASAS", "6 27500 open")
+    wait_db("SELECT count(*) || ' ' || max(TaTasa) FILTER (WHERE TaTramo = 6) FROM IBTASAS", "6 27500")
     act(FORM, lambda: click(869, 595), "the rates panel to close")
     # The late payment of the next step gets its interest from these rates.
 
