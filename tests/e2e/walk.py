@@ -496,6 +496,9 @@ def save_activity(code, start, box=None):
 
 # The tabs of the taxpayer data panel's pages.
 ACTIVITIES_TAB, UNITS_TAB, PARTNERS_TAB, CBU_TAB = (408, 375), (533, 375), (648, 375), (718, 375)
+# The activity entry's title bar, and where its type list drops down.
+ACTIVITY_TITLE = (380, 365, 500, 16)
+ACTIVITY_TYPE_LIST = (410, 390, 140, 50)
 # The nomenclature query (Consulta de Actividades) over the activity entry.
 NOMENCLATURE = (260, 330, 700, 170)
 
@@ -505,6 +508,13 @@ def activities_partner_bank_account():
     # The data panel of the new taxpayer, page "Actividades": a new activity.
     act(FORM, lambda: click(*ACTIVITIES_TAB), "the page Actividades")
     act(FORM, lambda: click(350, 683), "the activity entry (Actividades del Contribuyente)")
+    # Esc with the type list dropped down closes the list; the entry stays open.
+    title = grab(ACTIVITY_TITLE)
+    act(ACTIVITY_TYPE_LIST, lambda: click(475, 404), "the type list to drop down (Tipo)", popups=True)
+    act(ACTIVITY_TYPE_LIST, lambda: key("Escape"), "the type list to close (Esc)", popups=True)
+    time.sleep(0.5)
+    if grab(ACTIVITY_TITLE) != title:
+        raise StepFailed("Esc in the dropped-down type list closed the activity entry")
     # Keys typed as the entry opens are lost although the code box shows
     # the focus; a click in the box first.
     click(631, 405)
