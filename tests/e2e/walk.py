@@ -512,9 +512,10 @@ def activities_partner_bank_account():
     title = grab(ACTIVITY_TITLE)
     act(ACTIVITY_TYPE_LIST, lambda: click(475, 404), "the type list to drop down (Tipo)", popups=True)
     act(ACTIVITY_TYPE_LIST, lambda: key("Escape"), "the type list to close (Esc)", popups=True)
-    time.sleep(0.5)
-    if grab(ACTIVITY_TITLE) != title:
-        raise StepFailed("Esc in the dropped-down type list closed the activity entry")
+    for _ in range(8):  # the entry is watched a while: a close runs after the list's own
+        time.sleep(0.25)
+        if grab(ACTIVITY_TITLE) != title:
+            raise StepFailed("Esc in the dropped-down type list closed the activity entry")
     # Keys typed as the entry opens are lost although the code box shows
     # the focus; a click in the box first.
     click(631, 405)
