@@ -1,7 +1,7 @@
 #include "runtime/report/reportviewer.h"
 
-#include "runtime/forms/appcontext.h"
 #include "runtime/report/pagepainter.h"
+#include "runtime/ui/programicon.h"
 #include "runtime/ui/uiservices.h"
 
 #include <QAction>

@@ -1,6 +1,7 @@
 #include "runtime/ui/qtui.h"
 
 #include "runtime/forms/appcontext.h"
+#include "runtime/ui/programicon.h"
 
 #include <QApplication>
 #include <QCoreApplication>
