@@ -279,7 +279,8 @@ void SettlementPanel::openRecordsets() {
     for (int c : {ColImp, ColImpDet}) zq::fitColumn(view, c, QStringLiteral("00000000.00"));
     zq::fitColumn(view, ColAlic, QStringLiteral("00.00"));
     zq::fitColumn(view, ColUni, QStringLiteral("0000"));
-    zq::fillWithColumn(view, ColDes);
+    // Every column in sight at the panel's size: a longer description shows whole as its cell's tip.
+    zq::fillWithColumn(view, ColDes, /*growPastRoom=*/false);
     grid().view->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 
