@@ -136,13 +136,15 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
              },
              [this] { return atEnd(); }, [this] { return loadRow(); }, [this] { lines_.moveNext(); }});
 
+    // The three totals each show a sum of nine digits whole ("999999999.99"):
+    // their captions give them the room, up to the column of buttons.
     addCaption(this, "lblBases", QStringLiteral("Bases"), {120, 2865, 600, 255}, bold);
-    addCaption(this, "lblExenta", QStringLiteral("Exenta"), {780, 2865, 700, 255}, bold);
-    edtExenta_ = box(this, "edtZQVTbexenta", {1500, 2820, 1200, 315}, BoxKind::Numeric, true);
-    addCaption(this, "lblSujeta", QStringLiteral("Sujeta a Impuesto"), {2790, 2865, 1860, 255}, bold);
-    edtImponible_ = box(this, "edtZQVTbimponible", {4680, 2820, 1230, 315}, BoxKind::Numeric, true);
-    addCaption(this, "lblIDeterminado", QStringLiteral("Impuesto Determinado"), {6000, 2865, 2385, 255}, bold);
-    edtIDeter_ = box(this, "edtZQVTideter", {8400, 2820, 1350, 315}, BoxKind::Numeric, true);
+    addCaption(this, "lblExenta", QStringLiteral("Exenta"), {780, 2865, 690, 255}, bold);
+    edtExenta_ = box(this, "edtZQVTbexenta", {1500, 2820, 1425, 315}, BoxKind::Numeric, true);
+    addCaption(this, "lblSujeta", QStringLiteral("Sujeta a Impuesto"), {2955, 2865, 1740, 255}, bold);
+    edtImponible_ = box(this, "edtZQVTbimponible", {4710, 2820, 1425, 315}, BoxKind::Numeric, true);
+    addCaption(this, "lblIDeterminado", QStringLiteral("Impuesto Determinado"), {6180, 2865, 2220, 255}, bold);
+    edtIDeter_ = box(this, "edtZQVTideter", {8430, 2820, 1470, 315}, BoxKind::Numeric, true);
 
     // The settlement.
     auto* frame = new QFrame(this);
