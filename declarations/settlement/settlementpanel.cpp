@@ -36,8 +36,11 @@ enum Col { ColCod, ColDes, ColImp, ColAlic, ColImpDet, ColUni, ColActiv, ColNro,
 
 QLabel* addCaption(QWidget* parent, const char* name, const QString& text, const QRect& r, bool bold) {
     QLabel* l = zq::addLabel(parent, name, text, r);
-    QFont f = l->font();
+    QFont f = QApplication::font(l);
     f.setBold(bold);
+    // A caption wider than its place in this face is drawn a little smaller, as the layout helpers do.
+    const int room = l->width() - 4;
+    while (QFontMetrics(f).horizontalAdvance(text) > room && f.pointSizeF() > 6.5) f.setPointSizeF(f.pointSizeF() - 0.25);
     l->setFont(f);
     l->setAttribute(Qt::WA_TranslucentBackground);
     return l;
