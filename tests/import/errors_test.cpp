@@ -2,6 +2,7 @@
 
 #include "import/rimporta.h"
 #include "import/werrores.h"
+#include "import/withholdingimport.h"
 #include "runtime/db/staging.h"
 #include "runtime/forms/registry.h"
 #include "runtime/report/displaylist.h"
@@ -11,7 +12,9 @@
 #include "tests/support/drivers.h"
 #include "tests/runtime/report_support.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -240,4 +243,31 @@ TEST_F(Errors, ATaxpayerWithoutRowsGivesAnEmptyDocumentToEachDestination) {
     RIMPORTA_MOD::Execute(c);
     ASSERT_TRUE(QFile::exists(printed));
     EXPECT_EQ(zqtest::pdfPageText(printed, 1), QString());
+}
+
+// Every error text shows whole in the description column, which is wider
+// than the grid: scrolled sideways to its end, the column's end is in sight.
+TEST_F(Errors, EveryErrorTextWholeAndTheDescriptionScrolledToItsEnd) {
+    QString widest;
+    int rows = 0;
+    for (auto kind : {withholdingimport::FileKind::Retentions, withholdingimport::FileKind::Perceptions})
+        for (int code = 1; code <= 22; ++code) {
+            const QString text = withholdingimport::errorText(code, kind);
+            insert("IMPORTA", {{"IbCuit", Value(cuit(kCuit))}, {"IPTNro", Value(int32_t(++rows))}, {"IPTTipo", Value("RET")},
+                               {"IPTError", Value(int16_t(code))}, {"IPTLinea", Value(int32_t(rows))}, {"IPTDesc", Value(text)}});
+        }
+    withPanel([&](WERRORES* p) {
+        QTableView* v = g(p);
+        ASSERT_EQ(v->model()->rowCount(), rows);
+        int need = 0;
+        for (const QString& text : zqtest::Drivers::column(v, WERRORES::ColDesc))
+            need = std::max(need, v->fontMetrics().horizontalAdvance(text));
+        EXPECT_LE(need + 6, v->columnWidth(WERRORES::ColDesc)) << "the longest text whole in its column";
+        QScrollBar* bar = v->horizontalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << "the description runs past the grid, as designed";
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        const int end = v->columnViewportPosition(WERRORES::ColDesc) + v->columnWidth(WERRORES::ColDesc);
+        EXPECT_LE(end, v->viewport()->width()) << "the column's end in sight";
+    });
 }
