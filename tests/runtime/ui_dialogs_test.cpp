@@ -1,9 +1,11 @@
 // The windows of the program that are not its forms carry the program's
 // icon, the picture "kalmeria.ico" of the picture folder: the message box,
-// the print dialog, the file dialogs and the report viewer.
+// the print dialog, the file dialogs and the report viewer; a dialog stands
+// over the main window when no window is active.
 
 #include "runtime/core/paths.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/forms/mainform.h"
 #include "runtime/report/reportviewer.h"
 #include "runtime/ui/programicon.h"
 #include "runtime/ui/qtui.h"
@@ -17,6 +19,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -98,4 +101,28 @@ TEST_F(ProgramIcon, ReportViewerCarriesIt) {
     ASSERT_EQ(viewers.size(), 1u);
     EXPECT_TRUE(isPicture(viewers[0]->windowIcon(), picture));
     zqtest::closeReportViewers();
+}
+
+// With no window active (the user is in another program) a message box
+// still stands over the program's main window.
+TEST(DialogParent, TheMainWindowWhenNoWindowIsActive) {
+    zq::MainForm main;
+    QPointer<zq::MainForm> before = zq::app().mainForm;
+    zq::app().mainForm = &main;
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    QWidget* parent = nullptr;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || seen || !box->isVisible()) return;
+        seen = true;
+        parent = box->parentWidget();
+        box->done(0);
+    });
+    poll.start(20);
+    zq::QtUi().message({QStringLiteral("Generado"), QStringLiteral("Norvek"), zq::MsgIcon::Information, zq::MsgButtons::Ok, 0});
+    zq::app().mainForm = before;
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(parent, &main);
 }
