@@ -144,6 +144,8 @@ void fillWithColumn(zq::SubfileGrid* view, int column, bool growPastRoom) {
         if (h->sectionSize(column) != width) h->resizeSection(column, width);
     };
     new ResizeFollower(view, view, fit);
+    // The rows' area narrows when the vertical scroll bar shows.
+    new ResizeFollower(view->viewport(), view, fit);
     if (QAbstractItemModel* m = view->model()) {
         QObject::connect(m, &QAbstractItemModel::rowsInserted, view, fit, Qt::QueuedConnection);
         QObject::connect(m, &QAbstractItemModel::modelReset, view, fit, Qt::QueuedConnection);

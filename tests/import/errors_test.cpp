@@ -245,10 +245,10 @@ TEST_F(Errors, ATaxpayerWithoutRowsGivesAnEmptyDocumentToEachDestination) {
     EXPECT_EQ(zqtest::pdfPageText(printed, 1), QString());
 }
 
-// Every error text shows whole in the description column, which is wider
-// than the grid: scrolled sideways to its end, the column's end is in sight.
-TEST_F(Errors, EveryErrorTextWholeAndTheDescriptionScrolledToItsEnd) {
-    QString widest;
+// Every error text shows whole in the description column, and every
+// column is in sight without scrolling sideways, with more rows than the
+// grid shows at once (its vertical scroll bar taking its room).
+TEST_F(Errors, EveryErrorTextWholeAndEveryColumnInSight) {
     int rows = 0;
     for (auto kind : {withholdingimport::FileKind::Retentions, withholdingimport::FileKind::Perceptions})
         for (int code = 1; code <= 22; ++code) {
@@ -258,16 +258,21 @@ TEST_F(Errors, EveryErrorTextWholeAndTheDescriptionScrolledToItsEnd) {
         }
     withPanel([&](WERRORES* p) {
         QTableView* v = g(p);
+        QApplication::processEvents();
         ASSERT_EQ(v->model()->rowCount(), rows);
+        ASSERT_TRUE(v->verticalScrollBar()->isVisible());
         int need = 0;
         for (const QString& text : zqtest::Drivers::column(v, WERRORES::ColDesc))
             need = std::max(need, v->fontMetrics().horizontalAdvance(text));
         EXPECT_LE(need + 6, v->columnWidth(WERRORES::ColDesc)) << "the longest text whole in its column";
-        QScrollBar* bar = v->horizontalScrollBar();
-        ASSERT_GT(bar->maximum(), 0) << "the description runs past the grid, as designed";
-        bar->setValue(bar->maximum());
-        QApplication::processEvents();
-        const int end = v->columnViewportPosition(WERRORES::ColDesc) + v->columnWidth(WERRORES::ColDesc);
-        EXPECT_LE(end, v->viewport()->width()) << "the column's end in sight";
+        int shown = 0;
+        for (int c = 0; c < v->model()->columnCount(); ++c) {
+            if (v->isColumnHidden(c)) continue;
+            shown += v->columnWidth(c);
+            const QString caption = v->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_LE(v->horizontalHeader()->fontMetrics().horizontalAdvance(caption), v->columnWidth(c)) << caption.toStdString();
+        }
+        EXPECT_LE(shown, v->viewport()->width());
+        EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to sideways";
     });
 }
