@@ -109,6 +109,7 @@ TEST(DialogParent, TheMainWindowWhenNoWindowIsActive) {
     zq::MainForm main;
     QPointer<zq::MainForm> before = zq::app().mainForm;
     zq::app().mainForm = &main;
+    QApplication::setActiveWindow(nullptr);  // whatever an earlier test left active
     ASSERT_EQ(QApplication::activeWindow(), nullptr);
     QWidget* parent = nullptr;
     bool seen = false;
