@@ -1,6 +1,7 @@
 #include "runtime/report/reportviewer.h"
 
 #include "runtime/report/pagepainter.h"
+#include "runtime/ui/programicon.h"
 #include "runtime/ui/uiservices.h"
 
 #include <QAction>
@@ -69,6 +70,7 @@ ReportViewer::ReportViewer(DocumentPtr doc) : doc_(std::move(doc)) {
     // shown and waits until the user closes it.
     setProperty("zqStaysOpenAtEnd", true);
     setWindowTitle(doc_->name.trimmed().isEmpty() ? QStringLiteral("Informe") : doc_->name);
+    if (const QIcon icon = programIcon(); !icon.isNull()) setWindowIcon(icon);
 
     auto* bar = addToolBar(QStringLiteral("Informe"));
     bar->setObjectName(QStringLiteral("tbrViewer"));

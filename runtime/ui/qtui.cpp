@@ -1,6 +1,8 @@
 #include "runtime/ui/qtui.h"
 
 #include "runtime/forms/appcontext.h"
+#include "runtime/forms/mainform.h"
+#include "runtime/ui/programicon.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,21 +28,23 @@
 
 namespace zq {
 
+QWidget* dialogParent() {
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    return app().mainForm ? static_cast<QWidget*>(app().mainForm.data()) : nullptr;
+}
+
 // What a title bar takes besides its text: the icon, the close box and the margins.
 constexpr int kTitleBarExtra = 120;
 
 MsgResult QtUi::message(const MessageRequest& r) {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(dialogParent());
     box.setText(r.text);
     box.setWindowTitle(r.title.isEmpty() ? QCoreApplication::applicationName() : r.title);
     // The program's icon in the title bar, a close box and neither minimise
     // nor maximise; the picture inside the box is the request's.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint);
-    if (QString file = zq_stdfu_mod::FindPicture(QStringLiteral("kalmeria.ico")); !file.isEmpty())
-        box.setWindowIcon(QIcon(file));
-    else if (!QApplication::windowIcon().isNull())
-        box.setWindowIcon(QApplication::windowIcon());
+    if (const QIcon icon = programIcon(); !icon.isNull()) box.setWindowIcon(icon);
     switch (r.icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
@@ -153,6 +157,7 @@ QString runFileDialog(QFileDialog& dialog) {
 void prepareFileDialog(QFileDialog& dialog) {
     // Qt's own dialog, whose texts the program controls, never a desktop's.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (const QIcon icon = programIcon(); !icon.isNull()) dialog.setWindowIcon(icon);
     dialog.setProxyModel(new SpanishDetails(&dialog));
     dialog.resize(std::max(dialog.width(), 760), std::max(dialog.height(), 440));
     // Each detail column as wide as its widest text (and its title), the
@@ -167,7 +172,7 @@ void prepareFileDialog(QFileDialog& dialog) {
 
 std::optional<QString> QtUi::chooseFile(const FileRequest& r) {
     QString start = r.initialFolder.isEmpty() || !QDir(r.initialFolder).exists() ? QDir::currentPath() : r.initialFolder;
-    QFileDialog dialog(QApplication::activeWindow(), r.title, start, openFileFilter(r.extension));
+    QFileDialog dialog(dialogParent(), r.title, start, openFileFilter(r.extension));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The entries read "*.TXT" and "All Files (*.*)"; the patterns stay hidden.
@@ -179,7 +184,7 @@ std::optional<QString> QtUi::chooseFile(const FileRequest& r) {
 
 std::optional<QString> QtUi::chooseFolder(const FolderRequest& r) {
     QString start = r.initialFolder.isEmpty() || !QDir(r.initialFolder).exists() ? QDir::currentPath() : r.initialFolder;
-    QFileDialog dialog(QApplication::activeWindow(), r.title, start);
+    QFileDialog dialog(dialogParent(), r.title, start);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     const QString path = runFileDialog(dialog);
@@ -192,7 +197,7 @@ std::optional<QString> QtUi::chooseSaveFile(const FileRequest& r) {
     QString filter = QStringLiteral("*.%1 (*.%2);;Todos los archivos (*)").arg(ext, anyCase(ext));
     // The initial folder may carry a proposed file name.
     QString start = r.initialFolder.isEmpty() ? QDir::currentPath() : QDir::fromNativeSeparators(r.initialFolder);
-    QFileDialog dialog(QApplication::activeWindow(), r.title, start, filter);
+    QFileDialog dialog(dialogParent(), r.title, start, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     const QString path = runFileDialog(dialog);
@@ -201,8 +206,9 @@ std::optional<QString> QtUi::chooseSaveFile(const FileRequest& r) {
 }
 
 bool QtUi::setupPrinter(QPrinter& printer, const QString& title) {
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    QPrintDialog dialog(&printer, dialogParent());
     if (!title.isEmpty()) dialog.setWindowTitle(title);
+    if (const QIcon icon = programIcon(); !icon.isNull()) dialog.setWindowIcon(icon);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -282,6 +282,7 @@ const std::vector<Shot>& shots() {
          })},
         {"WCARGAPAGOACTACREDFIS", "Carga Pago a Cuenta y Crédito Fiscal", form(QStringLiteral("WCARGAPAGOACTACREDFIS"))},
         {"WNUEVOPC", "Carga Pago a Cuenta y Crédito Fiscal (de una DDJJ)", form(QStringLiteral("WNUEVOPC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(3), int16_t(2016), int16_t(0), int16_t(1)})},
+        {"WNUEVOPC-2", "Carga Pago a Cuenta y Crédito Fiscal (de una DDJJ), página Crédito Fiscal", form(QStringLiteral("WNUEVOPC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(3), int16_t(2016), int16_t(0), int16_t(2)})},
         {"WCARGARETPERBAN", "Carga de Retenciones/Percepciones/Bancarización", form(QStringLiteral("WCARGARETPERBAN"))},
         {"WIMPORTACION", "Importación de Retenciones y Percepciones (de una DDJJ)", form(QStringLiteral("WIMPORTACION"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(0)})},
         {"WERRORES", "Errores de la importación", form(QStringLiteral("WERRORES"), {zq::Currency::fromInt(20123456786LL)})},
