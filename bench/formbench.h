@@ -7,6 +7,7 @@
 // and the sqlite3 shell.
 
 #include "bench/oneprocessor.h"
+#include "bench/pictures.h"
 #include "runtime/db/collation.h"
 #include "runtime/db/likefunction.h"
 #include "runtime/forms/appcontext.h"
@@ -80,7 +81,7 @@ inline void addTaxpayers(zq::Database& db, int count, int digits) {
 }
 
 // The offscreen platform unless another one is set, the application, the
-// main window shown and WHOST open; output unbuffered. Declared first in main.
+// program's pictures, the main window shown and WHOST open; output unbuffered. Declared first in main.
 class FormApp {
     struct Platform {
         Platform() {
@@ -89,6 +90,9 @@ class FormApp {
         }
     } platform_;
     QApplication application_;
+    struct Pictures {
+        Pictures() { usePictures(); }
+    } pictures_;
     zq::MainForm main_;
 
 public:
