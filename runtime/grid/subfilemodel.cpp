@@ -201,7 +201,11 @@ void SubfileModel::loadPage(PageLoad action, long askedLine) {
 }
 
 void SubfileModel::loadSlice(std::chrono::nanoseconds sliceTime) {
-    if (!slicing_ || loading_) return;
+    if (!slicing_) return;
+    if (loading_) {  // within this grid's own load: its turn comes again
+        SliceTurns::instance().enqueue(this);
+        return;
+    }
     if (!subfile_.isCreated()) {
         stopLoad();
         return;
