@@ -301,7 +301,9 @@ TEST_F(WorkDbTest, GridsLoadingInSlicesShareOneTimeBudgetPerTurn) {
     tick.stop();
 
     for (const auto& [t, rows] : rowsPerTurn) {
-        if (t > 0) EXPECT_LE(rows, kMostRowsPerTurn) << "turn " << t;
+        if (t > 0) {
+            EXPECT_LE(rows, kMostRowsPerTurn) << "turn " << t;
+        }
     }
     ASSERT_EQ(firstFinished.size(), static_cast<size_t>(kGrids));
     for (int g = 0; g < kGrids; ++g) {
