@@ -308,13 +308,12 @@ void SubfileModel::finishLoad() {
     QPointer<SubfileModel> self(this);
     SliceTurns& turns = SliceTurns::instance();
     while (self && slicing_) {
-        // This grid's slice first, the others' in what is left of the turn;
-        // the turns between run here, not from the timer as well.
-        turns.runTurn(this);
-        if (self && slicing_) {
-            turns.disarm();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
+        // The event loop turns first (the call may come right after a turn
+        // of slices), then this grid's slice, the others' in what is left of
+        // the turn; the turns run here, not from the timer as well.
+        turns.disarm();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (self && slicing_) turns.runTurn(this);
     }
     turns.arm();
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <string>
 #include <thread>
 
 using namespace zq;
@@ -259,6 +260,7 @@ TEST_F(WorkDbTest, GridsLoadingInSlicesShareOneTimeBudgetPerTurn) {
 
     int turn = 0;
     std::map<int, int> rowsPerTurn;   // rows looked at, by turn of the event loop
+    std::map<int, std::string> gridsPerTurn;  // which grids looked at them
     std::vector<int> firstFinished;   // rows of each grid when the first grid ended
     std::array<SubfileModel, kGrids> models;
     std::vector<std::unique_ptr<ListWalk>> walks;
@@ -269,9 +271,10 @@ TEST_F(WorkDbTest, GridsLoadingInSlicesShareOneTimeBudgetPerTurn) {
     for (int g = 0; g < kGrids; ++g) {
         SubfileModel& m = models[static_cast<size_t>(g)];
         walks.push_back(std::make_unique<ListWalk>(data.db()));
-        walks.back()->filter = [&](const TableRecordset&) {
+        walks.back()->filter = [&, g](const TableRecordset&) {
             std::this_thread::sleep_for(kRowTime);
             ++rowsPerTurn[turn];
+            gridsPerTurn[turn] += static_cast<char>('0' + g);
             return true;
         };
         m.setColumns(zqtest::listColumns());
@@ -302,7 +305,7 @@ TEST_F(WorkDbTest, GridsLoadingInSlicesShareOneTimeBudgetPerTurn) {
 
     for (const auto& [t, rows] : rowsPerTurn) {
         if (t > 0) {
-            EXPECT_LE(rows, kMostRowsPerTurn) << "turn " << t;
+            EXPECT_LE(rows, kMostRowsPerTurn) << "turn " << t << ", rows of the grids " << gridsPerTurn[t];
         }
     }
     ASSERT_EQ(firstFinished.size(), static_cast<size_t>(kGrids));
