@@ -7,6 +7,7 @@
 // Run: build/bench/bench_bank_prompt [rows]
 
 #include "bench/oneprocessor.h"
+#include "bench/pictures.h"
 #include "runtime/db/database.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     bench::runOnOneProcessor();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
+    bench::usePictures();
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     qputenv("TEMP", QFile::encodeName(dir.path()));

@@ -1,11 +1,13 @@
-// A declaration of 20,000 retentions, each timing against a plain reference
+// Declarations of 20,000 retentions, each timing against a plain reference
 // in the same run:
-//  (a) the deductions panel WNUEVARPB opened on it, and F5 pressed once it
-//      has every row: the longest gap between two turns of the event loop
+//  (a) the deductions panel WNUEVARPB opened on one that also has 20,000
+//      perceptions and 20,000 bank collections (three pages loading big
+//      lists at once), and F5 pressed once it has every row: the longest gap between two turns of the event loop
 //      (goal: under 100 ms, the median of five rounds) and the time until
 //      every row is in its grid against the same panel loading in one pass
 //      (goal: at most 1.3);
-//  (b) its list "Listado de Cargas" (RPERCEP_MOD) written to a PDF file,
+//  (b) the list "Listado de Cargas" (RPERCEP_MOD) of one of 20,000
+//      retentions alone written to a PDF file,
 //      against QPainter drawing the same texts, lines and boxes on the same
 //      pages into a QPdfWriter (goal: at most 2), and the longest gap between
 //      two turns of the event loop while it runs (goal: under 100 ms).
@@ -41,39 +43,93 @@ const Currency kCuit = bench::cuitOf(7);
 constexpr int16_t kYear = 2019, kMonth = 6, kSequence = 0;
 constexpr int kAgents = 60;
 
+// The declaration of the list (b): `retentions` retentions. The
+// declaration of the panel (a), the next sequence of the same month: as many
+// retentions, perceptions and bank collections, so that three pages load
+// big lists at once.
+constexpr int16_t kPanelSequence = 1;
+constexpr int kAccounts = 10;
+
+QString cbuOf(int n) { return QStringLiteral("0110%1").arg(n % kAccounts, 18, 10, QChar(u'0')); }
+
 void fill(Database& db, int retentions) {
     bench::addTaxpayers(db, 100, 3);
     auto agents = db.openTable(u"AGENTES");
-    for (int i = 0; i < kAgents; ++i) {
-        agents.addNew();
-        agents.set(u"AGAgente", QStringLiteral("RB-%1").arg(i, 4, 10, QChar(u'0')));
-        agents.set(u"AGCuit", Currency::fromInt(30500000000LL + i * 11));
-        agents.set(u"AGGrupo", QStringLiteral("RB"));
-        agents.set(u"AGNombre", QStringLiteral("AGENTE DE RETENCION %1").arg(i));
-        agents.update();
+    for (int i = 0; i < kAgents; ++i)
+        for (const char* group : {"RB", "PB", "AR"}) {
+            agents.addNew();
+            agents.set(u"AGAgente", QStringLiteral("%1-%2").arg(QLatin1String(group)).arg(i, 4, 10, QChar(u'0')));
+            agents.set(u"AGCuit", Currency::fromInt(30500000000LL + i * 11 + (group[0] == 'R' ? 0 : group[0] == 'P' ? 1 : 2)));
+            agents.set(u"AGGrupo", QString::fromLatin1(group));
+            agents.set(u"AGNombre", QStringLiteral("AGENTE %1 %2").arg(QLatin1String(group)).arg(i));
+            agents.update();
+        }
+    auto accounts = db.openTable(u"IBCBU");
+    for (int i = 0; i < kAccounts; ++i) {
+        accounts.addNew();
+        accounts.set(u"IbCuit", kCuit);
+        accounts.set(u"CBUNro", cbuOf(i));
+        accounts.set(u"CBUEst", int16_t(1));
+        accounts.set(u"AGAgente", QStringLiteral("AR-%1").arg(i, 4, 10, QChar(u'0')));
+        accounts.update();
     }
     auto dj = db.openTable(u"IBDJMAE");
-    dj.addNew();
-    dj.set(u"IbCuit", kCuit);
-    dj.set(u"DJMAno", kYear);
-    dj.set(u"DJMMes", kMonth);
-    dj.set(u"DJMSec", kSequence);
-    dj.update();
+    for (int16_t sequence : {kSequence, kPanelSequence}) {
+        dj.addNew();
+        dj.set(u"IbCuit", kCuit);
+        dj.set(u"DJMAno", kYear);
+        dj.set(u"DJMMes", kMonth);
+        dj.set(u"DJMSec", sequence);
+        dj.update();
+    }
     auto ret = db.openTable(u"IBDJRETEN");
+    for (int16_t sequence : {kSequence, kPanelSequence})
+        for (int n = 1; n <= retentions; ++n) {
+            ret.addNew();
+            ret.set(u"IbCuit", kCuit);
+            ret.set(u"DJMAno", kYear);
+            ret.set(u"DJMMes", kMonth);
+            ret.set(u"DJMSec", sequence);
+            ret.set(u"DJRETNro", int16_t(n));
+            ret.set(u"DJRETAgente", QStringLiteral("RB-%1").arg(n % kAgents, 4, 10, QChar(u'0')));
+            ret.set(u"DJRETNCons", Currency::fromInt(100000 + n));
+            ret.set(u"DJRETACons", kYear);
+            ret.set(u"DJRETFec", *Date::fromYmd(kYear, kMonth, 1 + n % 28));
+            ret.set(u"DJRETImp", Currency::fromInt(100 + n % 1000));
+            ret.set(u"DJRETSuc", int16_t(1));
+            ret.update();
+        }
+    auto per = db.openTable(u"IBDJPERCEP");
     for (int n = 1; n <= retentions; ++n) {
-        ret.addNew();
-        ret.set(u"IbCuit", kCuit);
-        ret.set(u"DJMAno", kYear);
-        ret.set(u"DJMMes", kMonth);
-        ret.set(u"DJMSec", kSequence);
-        ret.set(u"DJRETNro", int16_t(n));
-        ret.set(u"DJRETAgente", QStringLiteral("RB-%1").arg(n % kAgents, 4, 10, QChar(u'0')));
-        ret.set(u"DJRETNCons", Currency::fromInt(100000 + n));
-        ret.set(u"DJRETACons", kYear);
-        ret.set(u"DJRETFec", *Date::fromYmd(kYear, kMonth, 1 + n % 28));
-        ret.set(u"DJRETImp", Currency::fromInt(100 + n % 1000));
-        ret.set(u"DJRETSuc", int16_t(1));
-        ret.update();
+        per.addNew();
+        per.set(u"IbCuit", kCuit);
+        per.set(u"DJMAno", kYear);
+        per.set(u"DJMMes", kMonth);
+        per.set(u"DJMSec", kPanelSequence);
+        per.set(u"DJPERNro", int16_t(n));
+        per.set(u"DJPERAgente", QStringLiteral("PB-%1").arg(n % kAgents, 4, 10, QChar(u'0')));
+        per.set(u"DJPERTipo", int16_t(1));
+        per.set(u"DJPERFecha", *Date::fromYmd(kYear, kMonth, 1 + n % 28));
+        per.set(u"DJPERNCons", Currency::fromInt(200000 + n));
+        per.set(u"DJPERACons", kYear);
+        per.set(u"DJPERFact1", int16_t(0));
+        per.set(u"DJPERFact2", int32_t(0));
+        per.set(u"DJPERImp", Currency::fromInt(50 + n % 500));
+        per.set(u"DJPERNServ", Currency::fromInt(0));
+        per.update();
+    }
+    auto bank = db.openTable(u"IBDJBANCA");
+    for (int n = 1; n <= retentions; ++n) {
+        bank.addNew();
+        bank.set(u"IbCuit", kCuit);
+        bank.set(u"DJMAno", kYear);
+        bank.set(u"DJMMes", kMonth);
+        bank.set(u"DJMSec", kPanelSequence);
+        bank.set(u"DJBANNro", int16_t(n));
+        bank.set(u"DJBANImp", Currency::fromInt(10 + n % 100));
+        bank.set(u"DJBANFec", *Date::fromYmd(kYear, kMonth, 1 + n % 28));
+        bank.set(u"CBUNro", cbuOf(n));
+        bank.update();
     }
 }
 
@@ -93,13 +149,21 @@ struct PanelRun {
     int rows = 0, refreshedRows = 0;
 };
 
+// The rows of the three big pages, when each has them all (-1 otherwise).
+int bigPageRows(WNUEVARPB* p) {
+    const int rows = p->grid(WNUEVARPB::Retentions).model->rowCount();
+    for (auto page : {WNUEVARPB::Perceptions, WNUEVARPB::Bank})
+        if (p->grid(page).model->rowCount() != rows) return -1;
+    return rows;
+}
+
 PanelRun panel() {
     PanelRun r;
     bool pressed = false, returned = false;
     double pressedAt = 0;
     bench::Run run = bench::watch<WNUEVARPB>(
         [] {
-            int16_t mode = 1, month = kMonth, year = kYear, sequence = kSequence, page = 1, category = 1;
+            int16_t mode = 1, month = kMonth, year = kYear, sequence = kPanelSequence, page = 1, category = 1;
             Currency cuit = kCuit;
             QString name = QStringLiteral("CONTRIBUYENTE 007");
             Date due = *Date::fromYmd(kYear, kMonth + 1, 15);
@@ -110,7 +174,7 @@ PanelRun panel() {
                 pressed = true;
                 r.openGap = bench::currentProbe->longestMs();
                 r.openTotal = bench::currentProbe->elapsedMs();
-                r.rows = p->grid(WNUEVARPB::Retentions).model->rowCount();
+                r.rows = bigPageRows(p);
                 // F5 from its own turn of the event loop, so that the probe
                 // watches the turns the reload lets run.
                 QTimer::singleShot(0, p, [p, &returned, &pressedAt] {
@@ -124,7 +188,7 @@ PanelRun panel() {
             if (!returned) return false;
             r.refreshGap = bench::currentProbe->longestMs();
             r.refreshTotal = bench::currentProbe->elapsedMs() - pressedAt;
-            r.refreshedRows = p->grid(WNUEVARPB::Retentions).model->rowCount();
+            r.refreshedRows = bigPageRows(p);
             return true;
         });
     (void)run;
@@ -138,7 +202,8 @@ void reportPanel(int retentions) {
             WorkPanel::defaultSlices().enabled = mode == 0;
             PanelRun r = panel();
             if (r.rows != retentions || r.refreshedRows != retentions)
-                std::fprintf(stderr, "(a): %d rows opened, %d after F5, expected %d\n", r.rows, r.refreshedRows, retentions);
+                std::fprintf(stderr, "(a): %d rows on each big page opened, %d after F5, expected %d\n", r.rows,
+                             r.refreshedRows, retentions);
             openGap[mode].push_back(r.openGap);
             openTotal[mode].push_back(r.openTotal);
             refreshGap[mode].push_back(r.refreshGap);
@@ -146,7 +211,8 @@ void reportPanel(int retentions) {
         }
     WorkPanel::defaultSlices().enabled = true;
     auto verdict = [](bool ok) { return ok ? "meets" : "misses"; };
-    std::printf("(a) deductions panel WNUEVARPB, %d retentions\n", retentions);
+    std::printf("(a) deductions panel WNUEVARPB, %d retentions, %d perceptions and %d bank collections\n", retentions,
+                retentions, retentions);
     for (int what = 0; what < 2; ++what) {
         const char* name = what == 0 ? "open" : "F5  ";
         const auto& gaps = what == 0 ? openGap : refreshGap;

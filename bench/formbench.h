@@ -7,6 +7,7 @@
 // and the sqlite3 shell.
 
 #include "bench/oneprocessor.h"
+#include "bench/pictures.h"
 #include "runtime/db/collation.h"
 #include "runtime/db/likefunction.h"
 #include "runtime/forms/appcontext.h"
@@ -80,7 +81,7 @@ inline void addTaxpayers(zq::Database& db, int count, int digits) {
 }
 
 // The offscreen platform unless another one is set, the application, the
-// main window shown and WHOST open; output unbuffered. Declared first in main.
+// program's pictures, the main window shown and WHOST open; output unbuffered. Declared first in main.
 class FormApp {
     struct Platform {
         Platform() {
@@ -89,6 +90,9 @@ class FormApp {
         }
     } platform_;
     QApplication application_;
+    struct Pictures {
+        Pictures() { usePictures(); }
+    } pictures_;
     zq::MainForm main_;
 
 public:
@@ -155,15 +159,19 @@ inline double timedShell(const QStringList& arguments, QByteArray* output) {
     return elapsed;
 }
 
+// The page cache every connection of the program has (16 MB).
+constexpr const char* kProgramCacheSize = "PRAGMA cache_size=-16384";
+
 // A connection of the sqlite3 C API of its own to the file, opened before
-// anything is timed, with the program's text order and LIKE function (as
-// every connection of the program has them).
+// anything is timed, with the program's text order, LIKE function and page
+// cache (as every connection of the program has them).
 class CApi {
 public:
     explicit CApi(const QString& path) {
         if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) fail();
         zq::registerCollation(db_);
         zq::registerLikeFunction(db_);
+        if (sqlite3_exec(db_, kProgramCacheSize, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
     }
     ~CApi() { sqlite3_close(db_); }
     CApi(const CApi&) = delete;

@@ -12,6 +12,7 @@
 // Run: build/bench/bench_panel_loads [agents] [activities]
 
 #include "bench/oneprocessor.h"
+#include "bench/pictures.h"
 #include "bench/gapprobe.h"
 #include "reference/register.h"
 #include "reference/wactividades.h"
@@ -199,6 +200,7 @@ int main(int argc, char** argv) {
     bench::runOnOneProcessor();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
+    bench::usePictures();
     const int agents = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int activities = argc > 2 ? std::atoi(argv[2]) : 20000;
     const int fileLines = argc > 3 ? std::atoi(argv[3]) : 300000;

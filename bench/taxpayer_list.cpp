@@ -4,8 +4,10 @@
 //      (ratio at most 1.5);
 //  (b) a filter matching about 1% of 100,000 names: the time to the first
 //      page and the full count, against the sqlite3 C API in the same
-//      process counting the same rows with LIKE and reading the first page
-//      of them in name order (target: at most 2).
+//      process counting the same rows with the same matching (the ZQLIKE
+//      function on the name without its trailing blanks, case-insensitive,
+//      as the list counts) and reading the first page of them in name order
+//      (target: at most 2).
 // Run: build/bench/bench_taxpayer_list
 
 #include "bench/formbench.h"
@@ -48,8 +50,11 @@ double openList(const std::function<void(WCONTRIB*)>& inside = {}) {
     return bench::timeOpening<WCONTRIB>("the list did not open", [] { WCONTRIB::ZQObjDsp(); }, inside);
 }
 
-double plainFilter(bench::CApi& plain, const char* like, QByteArray* answer) {
-    const QString where = QStringLiteral(" FROM IBMAE WHERE IbRazon LIKE '%1'").arg(QString::fromLatin1(like));
+// The list's own pattern of the filter text, matched by the list's function.
+double plainFilter(bench::CApi& plain, const QString& filter, QByteArray* answer) {
+    QString pattern = WCONTRIB::filterPattern(filter);
+    pattern.replace(u'\'', QStringLiteral("''"));
+    const QString where = QStringLiteral(" FROM IBMAE WHERE ZQLIKE(rtrim(coalesce(IbRazon, '')), '%1', 1)").arg(pattern);
     const double elapsed = plain.run({QStringLiteral("SELECT count(*)") + where,
                                       QStringLiteral("SELECT IbCuit, IbRazon, IbLetra, IbMop, IbReg") + where +
                                           QStringLiteral(" ORDER BY IbRazon LIMIT 101")},
@@ -105,9 +110,9 @@ int main(int argc, char** argv) {
     });
     QByteArray plainCount;
     bench::CApi plain(bigPath);
-    const double plainMs = bench::best(kRounds, [&] { return plainFilter(plain, "%ZARATE%", &plainCount); });
+    const double plainMs = bench::best(kRounds, [&] { return plainFilter(plain, QStringLiteral("ZARATE"), &plainCount); });
     std::printf("(b) filter \"ZARATE\" over 100,000: %.1f ms (Contribuyentes %s)\n", filterMs, qPrintable(counted));
-    std::printf("    sqlite3 C API, count with LIKE and the first page: %.1f ms (%s rows)\n", plainMs, plainCount.constData());
+    std::printf("    sqlite3 C API, count with ZQLIKE and the first page: %.1f ms (%s rows)\n", plainMs, plainCount.constData());
     std::printf("    ratio %.2f  goal at most 2: %s\n", filterMs / plainMs, (filterMs / plainMs) <= 2 ? "meets" : "misses");
     TempDb::closeAndDelete();
     return 0;

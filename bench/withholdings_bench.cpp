@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
 
     sqlite3* raw = nullptr;
     check(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), raw);
+    // The page cache of the program's connections.
+    check(sqlite3_exec(raw, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr), raw);
 
     const zq::Currency cuit = zq::Currency::fromInt(kCuit);
     const int16_t year = 2019, month = 12, seq = 0;
@@ -107,10 +109,15 @@ int main(int argc, char** argv) {
         PBUSCAPER_MOD::Execute(cuit, year, month, seq, QStringLiteral("PB-0001"), int16_t(2019), missing, int16_t(0),
                                int32_t(0), int16_t(1), found);
     });
+    // The procedure's own statement (the rows of the taxpayer with the
+    // certificate's numbers; Null numbers are not asked for, as none of
+    // them is zero), read row by row and the rest decided as the procedure
+    // does: the same period only under the same sequence, the agent without
+    // trailing blanks.
     sqlite3_stmt* dup = nullptr;
     check(sqlite3_prepare_v2(raw,
-                             "SELECT 1 FROM IBDJPERCEP WHERE IbCuit=?1 AND DJPERNCons=?2 AND DJPERACons=?3"
-                             " AND rtrim(DJPERAgente,' ')=?4 AND (DJMAno<>?5 OR DJMMes<>?6 OR DJMSec=?7) LIMIT 1",
+                             "SELECT \"DJMAno\", \"DJMMes\", \"DJMSec\", \"DJPERNro\", \"DJPERAgente\" FROM \"IBDJPERCEP\""
+                             " WHERE \"IbCuit\" = ? AND \"DJPERNCons\" = ? AND \"DJPERACons\" = ?",
                              -1, &dup, nullptr),
           raw);
     int plainFound = 0;
@@ -118,11 +125,17 @@ int main(int argc, char** argv) {
         sqlite3_bind_int64(dup, 1, kCuit * kScale);
         sqlite3_bind_int64(dup, 2, 999999999LL * kScale);
         sqlite3_bind_int(dup, 3, 2019);
-        sqlite3_bind_text(dup, 4, "PB-0001", -1, SQLITE_STATIC);
-        sqlite3_bind_int(dup, 5, year);
-        sqlite3_bind_int(dup, 6, month);
-        sqlite3_bind_int(dup, 7, seq);
-        plainFound = sqlite3_step(dup) == SQLITE_ROW ? 1 : 0;
+        plainFound = 0;
+        while (sqlite3_step(dup) == SQLITE_ROW) {
+            const bool samePeriod = sqlite3_column_int(dup, 0) == year && sqlite3_column_int(dup, 1) == month;
+            if (samePeriod && sqlite3_column_int(dup, 2) != seq) continue;
+            const QString agent = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(dup, 4)),
+                                                    sqlite3_column_bytes(dup, 4));
+            if (withholdings::trimTrailing(agent) == QStringLiteral("PB-0001")) {
+                plainFound = 1;
+                break;
+            }
+        }
         sqlite3_reset(dup);
     });
 

@@ -68,6 +68,8 @@ BatchWrites::BatchWrites(const Database& db) : db_(db) {
         if (synchronous_ < 2) return;  // commits do not wait for the disk anyway
         autoCheckpoint_ = pragmaNumber(db_, "wal_autocheckpoint");
         path_ = db_.path();
+        changes_ = sqlite3_total_changes64(db_.handle());
+        schemaVersion_ = pragmaNumber(db_, "schema_version");
         db_.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
         sqlite3_wal_autocheckpoint(db_.handle(), 0);
         deferred_ = true;
@@ -80,8 +82,8 @@ BatchWrites::~BatchWrites() {
     finish({});
 }
 
-void BatchWrites::finish(const std::function<void()>& turn) {
-    if (!deferred_) return;
+bool BatchWrites::finish(const std::function<void()>& turn) {
+    if (!deferred_) return false;
     deferred_ = false;
     // The connection's settings first, so that its next commit (after the
     // batch) waits for the disk again.
@@ -91,6 +93,14 @@ void BatchWrites::finish(const std::function<void()>& turn) {
         } catch (const Error&) {
         }
         sqlite3_wal_autocheckpoint(db_.handle(), static_cast<int>(autoCheckpoint_));
+        // Nothing written meanwhile: everything in the log was synced by the
+        // commits before the batch.
+        try {
+            if (sqlite3_total_changes64(db_.handle()) == changes_ && pragmaNumber(db_, "schema_version") == schemaVersion_)
+                return false;
+        } catch (const Error&) {
+            // Synced, to be safe.
+        }
     }
     auto synced = std::make_shared<std::promise<void>>();
     std::future<void> onDisk = synced->get_future();
@@ -109,6 +119,7 @@ void BatchWrites::finish(const std::function<void()>& turn) {
         return c.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
     copies.push_back(std::move(copy));
+    return true;
 }
 
 void waitForLogCopy(const QString& path) {

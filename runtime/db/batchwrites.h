@@ -36,7 +36,10 @@ public:
     BatchWrites(const BatchWrites&) = delete;
     BatchWrites& operator=(const BatchWrites&) = delete;
 
-    void finish(const std::function<void()>& turn);
+    // True when the log was synced; false when there was nothing to do (the
+    // settings were left as they were, or the batch changed nothing: no
+    // row and no table, so nothing of it waits for the disk).
+    bool finish(const std::function<void()>& turn);
 
 private:
     Database db_;
@@ -44,6 +47,8 @@ private:
     bool deferred_ = false;
     int64_t synchronous_ = 0;
     int64_t autoCheckpoint_ = 0;
+    int64_t changes_ = 0;        // the connection's row changes when the batch began
+    int64_t schemaVersion_ = 0;  // and the file's schema version
 };
 
 // Returns once the copies of the log of the database file `path` (as

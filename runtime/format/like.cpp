@@ -4,12 +4,22 @@
 
 #include <QList>
 #include <QStringView>
+#include <array>
+#include <atomic>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace zq {
 
 namespace {
+
+// Under the text order a character or a list compares through the
+// collation, which costs far more than the match itself: its answers for
+// the code points below 256 (nearly every character of a name) are kept,
+// 0 not yet asked, 1 matches, 2 does not.
+constexpr char32_t kKnownBelow = 256;
+using KnownAnswers = std::array<std::atomic<unsigned char>, kKnownBelow>;
 
 struct Item {
     enum Kind { Star, Any, Digit, Char, Set };
@@ -18,6 +28,7 @@ struct Item {
     char32_t ch = 0;
     std::vector<std::pair<char32_t, char32_t>> ranges;  // of a set
     bool negate = false;
+    std::unique_ptr<KnownAnswers> known;  // a character or list under the text order
 };
 
 // A code point as a string view, without allocating.
@@ -89,7 +100,7 @@ bool compile(const QString& pattern, LikeCompare compare, std::vector<Item>& ite
     return true;
 }
 
-bool matchesOne(const Item& it, char32_t c, LikeCompare compare) {
+bool compareOne(const Item& it, char32_t c, LikeCompare compare) {
     switch (it.kind) {
     case Item::Any: return true;
     case Item::Digit: return c >= U'0' && c <= U'9';
@@ -107,6 +118,17 @@ bool matchesOne(const Item& it, char32_t c, LikeCompare compare) {
     case Item::Star: break;
     }
     return false;
+}
+
+bool matchesOne(const Item& it, char32_t c, LikeCompare compare) {
+    if (!it.known || c >= kKnownBelow) return compareOne(it, c, compare);
+    std::atomic<unsigned char>& answer = (*it.known)[c];
+    unsigned char a = answer.load(std::memory_order_relaxed);
+    if (a == 0) {
+        a = compareOne(it, c, compare) ? 1 : 2;
+        answer.store(a, std::memory_order_relaxed);
+    }
+    return a == 1;
 }
 
 // The code points of the text being matched, in a buffer kept between
@@ -196,6 +218,9 @@ LikePatternMatcher::LikePatternMatcher(const QString& pattern, LikeCompare compa
     : c_(std::make_unique<Compiled>()) {
     c_->compare = compare;
     c_->valid = compile(pattern, compare, c_->items);
+    if (compare == LikeCompare::Text)
+        for (Item& it : c_->items)
+            if (it.kind == Item::Char || it.kind == Item::Set) it.known = std::make_unique<KnownAnswers>();
 }
 
 LikePatternMatcher::~LikePatternMatcher() = default;

@@ -7,10 +7,90 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <deque>
 #include <limits>
 #include <optional>
 
 namespace zq {
+
+namespace detail {
+
+// The turns of the loads in slices. Every grid with rows still to come waits
+// in one queue; one timer runs a turn from the event loop, in which the grids
+// at the head of the queue each load one slice, while the time of the turn
+// lasts (the slice time of the first grid served), and go to the back of the
+// queue. A grid left without time is served first in the next turn. So the
+// event loop gets back after about one slice time however many grids load.
+class SliceTurns : public QObject {
+public:
+    static SliceTurns& instance() {
+        if (!turns_) turns_ = new SliceTurns(QCoreApplication::instance());
+        return *turns_;
+    }
+    // The turns when made (no grid is queued otherwise).
+    static SliceTurns* existing() { return turns_; }
+
+    // Queues the grid (once) and has a turn run from the event loop.
+    void enqueue(SubfileModel* model) {
+        if (std::find(queue_.begin(), queue_.end(), model) == queue_.end()) queue_.push_back(model);
+        arm();
+    }
+
+    void remove(SubfileModel* model) {
+        queue_.erase(std::remove(queue_.begin(), queue_.end(), model), queue_.end());
+        if (queue_.empty()) timer_.stop();
+    }
+
+    // Runs a turn now, `first` (when queued) served first.
+    void runTurn(SubfileModel* first = nullptr) {
+        timer_.stop();
+        if (first) {
+            const auto it = std::find(queue_.begin(), queue_.end(), first);
+            if (it != queue_.end()) {
+                queue_.erase(it);
+                queue_.push_front(first);
+            }
+        }
+        QElapsedTimer clock;
+        clock.start();
+        std::chrono::nanoseconds budget{-1};
+        // The grids queued when the turn starts; one that comes back to the
+        // queue within the turn waits for the next.
+        for (size_t n = queue_.size(); n > 0 && !queue_.empty(); --n) {
+            SubfileModel* model = queue_.front();
+            const std::chrono::nanoseconds own = model->slices_.time;
+            if (budget.count() < 0) budget = own;
+            const std::chrono::nanoseconds left = budget - std::chrono::nanoseconds(clock.nsecsElapsed());
+            if (left.count() <= 0) break;
+            queue_.pop_front();
+            model->loadSlice(std::min(own, left));  // back in the queue while rows remain
+        }
+        arm();
+    }
+
+    // No turn from the event loop until the next enqueue or runTurn.
+    void disarm() { timer_.stop(); }
+    void arm() {
+        if (!queue_.empty() && !timer_.isActive()) timer_.start();
+    }
+
+private:
+    explicit SliceTurns(QObject* parent) : QObject(parent) {
+        timer_.setSingleShot(true);
+        timer_.setInterval(0);
+        connect(&timer_, &QTimer::timeout, this, [this] { runTurn(); });
+    }
+
+    static inline QPointer<SliceTurns> turns_;
+    std::deque<SubfileModel*> queue_;
+    QTimer timer_;
+};
+
+}  // namespace detail
+
+using detail::SliceTurns;
 
 namespace {
 
@@ -64,13 +144,9 @@ Value defaultParse(const GridColumn& c, const QString& text) {
 
 }  // namespace
 
-SubfileModel::SubfileModel(QObject* parent) : QAbstractTableModel(parent) {
-    sliceTimer_.setSingleShot(true);
-    sliceTimer_.setInterval(0);
-    connect(&sliceTimer_, &QTimer::timeout, this, &SubfileModel::loadSlice);
-}
+SubfileModel::SubfileModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-SubfileModel::~SubfileModel() = default;
+SubfileModel::~SubfileModel() { stopLoad(); }
 
 void SubfileModel::setColumns(std::vector<GridColumn> columns) {
     beginResetModel();
@@ -121,19 +197,27 @@ void SubfileModel::loadPage(PageLoad action, long askedLine) {
         if (action == PageLoad::All) finishLoad();
         return;
     }
-    runLoad(action, askedLine, false);
+    runLoad(action, askedLine, false, slices_.time);
 }
 
-void SubfileModel::loadSlice() {
-    if (!slicing_ || loading_ || !subfile_.isCreated()) return;
+void SubfileModel::loadSlice(std::chrono::nanoseconds sliceTime) {
+    if (!slicing_) return;
+    if (loading_) {  // within this grid's own load: its turn comes again
+        SliceTurns::instance().enqueue(this);
+        return;
+    }
+    if (!subfile_.isCreated()) {
+        stopLoad();
+        return;
+    }
     try {
-        runLoad(PageLoad::Next, 0, true);
+        runLoad(PageLoad::Next, 0, true, sliceTime);
     } catch (const Error& e) {
         ZQ_LOCFU_MOD::HandleError(e);
     }
 }
 
-void SubfileModel::runLoad(PageLoad action, long askedLine, bool nextSlice) {
+void SubfileModel::runLoad(PageLoad action, long askedLine, bool nextSlice, std::chrono::nanoseconds sliceTime) {
     struct Loading {
         bool& b;
         explicit Loading(bool& f) : b(f) { b = true; }
@@ -175,7 +259,7 @@ void SubfileModel::runLoad(PageLoad action, long askedLine, bool nextSlice) {
             const int64_t limitLine = static_cast<int64_t>(askedLine) + kPageMargin;
             const bool sliced = slices_.enabled && !paged_;
             const long least = nextSlice ? 1 : std::max(1, slices_.firstRows);
-            const qint64 sliceNs = std::chrono::nanoseconds(slices_.time).count();
+            const qint64 sliceNs = sliceTime.count();
             QElapsedTimer clock;
             clock.start();
             long looked = 0, added = 0;
@@ -216,21 +300,27 @@ void SubfileModel::runLoad(PageLoad action, long askedLine, bool nextSlice) {
         throw;
     }
     finish();
-    if (slicing_) sliceTimer_.start();
+    if (slicing_) SliceTurns::instance().enqueue(this);
 }
 
 void SubfileModel::finishLoad() {
     if (loading_) return;  // asked from within a slice
     QPointer<SubfileModel> self(this);
+    SliceTurns& turns = SliceTurns::instance();
     while (self && slicing_) {
-        loadSlice();
-        if (self && slicing_) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The event loop turns first (the call may come right after a turn
+        // of slices), then this grid's slice, the others' in what is left of
+        // the turn; the turns run here, not from the timer as well.
+        turns.disarm();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (self && slicing_) turns.runTurn(this);
     }
+    turns.arm();
 }
 
 void SubfileModel::stopLoad() {
     slicing_ = false;
-    sliceTimer_.stop();
+    if (SliceTurns* turns = SliceTurns::existing()) turns->remove(this);
 }
 
 void SubfileModel::showNewRows() {

@@ -15,7 +15,10 @@
 // long list never keeps the window from answering. The first slice looks
 // at a screenful of rows and shows them; each later slice goes on while its
 // time lasts and the next one starts from the event loop. The rows, their order and
-// the rows looked at are the same as in one pass.
+// the rows looked at are the same as in one pass. The later slices of every
+// grid loading at the same time share one time budget per turn of the event
+// loop: taken in turn, each grid at most one slice per turn, so the window
+// answers as soon with several big grids loading as with one.
 
 #include "runtime/grid/subfile.h"
 #include "runtime/grid/zqsubor.h"
@@ -31,6 +34,10 @@
 #include <vector>
 
 namespace zq {
+
+namespace detail {
+class SliceTurns;
+}
 
 struct GridColumn {
     QString field;              // the subfile field, named after what it shows
@@ -76,7 +83,8 @@ struct SliceLimits {
     int firstRows = 101;
     // Rows one slice looks at at most (0: as many as its time allows).
     int maxRows = 0;
-    // The time a later slice goes on for. Each turn of the event loop
+    // The time a later slice goes on for, and the time the slices of all
+    // grids loading share in one turn of the event loop. Each turn of the event loop
     // between slices costs the view's repaint (some 6 ms over a list of
     // 100000 rows): 40 ms keeps that near a seventh of the load, and the
     // longest gap well under 100 ms.
@@ -194,6 +202,7 @@ signals:
     void loadFinished();
 
 private:
+    friend class detail::SliceTurns;
     struct CachedRow {
         int64_t rowid = 0;
         std::vector<Value> values;
@@ -202,9 +211,10 @@ private:
     const CachedRow* cached(int row) const;
     void clearCache() const;
     void showNewRows();
-    // The body of a load; `nextSlice`: a slice after the first.
-    void runLoad(PageLoad action, long askedLine, bool nextSlice);
-    void loadSlice();
+    // The body of a load; `nextSlice`: a slice after the first, which goes
+    // on for `sliceTime` at most.
+    void runLoad(PageLoad action, long askedLine, bool nextSlice, std::chrono::nanoseconds sliceTime);
+    void loadSlice(std::chrono::nanoseconds sliceTime);
 
     std::vector<GridColumn> columns_;
     Subfile subfile_;
@@ -216,8 +226,7 @@ private:
     bool empty_ = true;
     bool loading_ = false;  // a load asked for while one runs is ignored
     SliceLimits slices_;
-    bool slicing_ = false;  // a load in slices has rows still to come
-    QTimer sliceTimer_;
+    bool slicing_ = false;  // a load in slices has rows still to come (and waits its turn)
     int shownRows_ = 0;
 
     mutable int cacheFirst_ = 0;

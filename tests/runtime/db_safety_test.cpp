@@ -17,11 +17,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace zq;
 using zqtest::errorOf;
@@ -349,6 +351,42 @@ TEST(BatchWrites, WhatABatchCommittedIsInTheFileOnceClosed) {
     Transaction tr(t.db());
     BatchWrites inside(t.db());
     EXPECT_EQ(pragma("synchronous"), synchronous);
+}
+
+// A batch that wrote nothing has no log to sync: its end starts no worker
+// (the log was synced by the commits before it); a batch that wrote a row,
+// or only made a table, has its log synced. Either way the settings are back.
+TEST(BatchWrites, OnlyABatchThatWroteSomethingSyncsItsLog) {
+    TestDb t;
+    t.db().createTable(accounts());
+    addAccount(t.db(), 1, 1);
+    auto pragma = [&](const char* name) { return t.db().query(QStringLiteral("PRAGMA %1").arg(QLatin1String(name))).value(0).toLong(); };
+    const int64_t synchronous = pragma("synchronous"), autoCheckpoint = pragma("wal_autocheckpoint");
+    struct Case {
+        const char* what;
+        std::function<void(Database&)> work;
+        bool synced;
+    };
+    const std::vector<Case> cases{
+        {"nothing", [](Database&) {}, false},
+        {"reads only", [](Database& db) { db.query(QStringLiteral("SELECT count(*) FROM CUENTAS")).value(0); }, false},
+        {"an update of no row", [](Database& db) { db.execute(QStringLiteral("UPDATE CUENTAS SET Saldo = 5 WHERE Id = 99")); }, false},
+        {"a row", [](Database& db) { addAccount(db, 2, 2); }, true},
+        {"a table", [](Database& db) {
+             TableDef d = accounts();
+             d.name = "OTRAS";
+             db.createTable(d);
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BatchWrites batch(t.db());
+        EXPECT_EQ(pragma("synchronous"), 1);
+        c.work(t.db());
+        EXPECT_EQ(batch.finish({}), c.synced);
+        EXPECT_EQ(pragma("synchronous"), synchronous);
+        EXPECT_EQ(pragma("wal_autocheckpoint"), autoCheckpoint);
+    }
 }
 
 // A reference table is emptied whatever the engine's setting for freed

@@ -113,6 +113,35 @@ TEST(FormatLike, Utf8TextsMatchAsTheirQString) {
         }
 }
 
+// One matcher over many texts (as a query runs it over every row) answers
+// each text as a matcher made for it alone does, whatever came before:
+// under the text order a character's answers are kept from text to text.
+TEST(FormatLike, AMatcherKeepsNoAnswerFromOneTextToTheNext) {
+    const QStringList texts{QStringLiteral("PÉREZ"), QStringLiteral("perez"), QStringLiteral("Pérez"),
+                            QStringLiteral("PEREZ"), QStringLiteral("zárate"), QStringLiteral("ZARATE"),
+                            QStringLiteral("Ñandú 9"), QStringLiteral("nandu 9"), QStringLiteral("ÿ€"), QString()};
+    const QStringList patterns{QStringLiteral("*é*"), QStringLiteral("*PEREZ*"), QStringLiteral("*[à-ý]*"),
+                               QStringLiteral("[!pz]*"), QStringLiteral("*ñ*#"), QStringLiteral("*Ÿ*"),
+                               QStringLiteral("*[a-e]R*")};
+    for (const QString& p : patterns)
+        for (LikeCompare c : {LikeCompare::Binary, LikeCompare::Text}) {
+            const zq::LikePatternMatcher shared(p, c);
+            for (bool backwards : {false, true})
+                for (qsizetype i = 0; i < texts.size(); ++i) {
+                    const QString& t = texts[backwards ? texts.size() - 1 - i : i];
+                    const zq::LikePatternMatcher alone(p, c);
+                    EXPECT_EQ(shared.matches(t), alone.matches(t)) << p.toStdString() << " / " << t.toStdString() << " / " << int(c);
+                    const QByteArray u = t.toUtf8();
+                    EXPECT_EQ(shared.matchesUtf8(u.constData(), u.size()), alone.matches(t));
+                }
+        }
+    // The answers themselves: accents distinct, letter case not.
+    const zq::LikePatternMatcher accent(QStringLiteral("*é*"), LikeCompare::Text);
+    EXPECT_TRUE(accent.matches(QStringLiteral("PÉREZ")));
+    EXPECT_FALSE(accent.matches(QStringLiteral("PEREZ")));
+    EXPECT_TRUE(accent.matches(QStringLiteral("pérez")));
+}
+
 TEST(FormatLike, FiltersRowsInsideAQuery) {
     zqtest::TestDb t;
     auto& db = t.db();

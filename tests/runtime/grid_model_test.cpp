@@ -10,6 +10,12 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+#include <thread>
 
 using namespace zq;
 using zqtest::ListWalk;
@@ -253,4 +259,77 @@ TEST_F(GridTest, ASelectedRowLeavesTheCaptionsAsDrawn) {
     QApplication::processEvents();
     ASSERT_TRUE(grid.selectionModel()->isRowSelected(1, {}));
     EXPECT_EQ(h->grab().toImage(), before);
+}
+
+// Three grids loading big lists in slices at once: the slices of all three
+// share one time budget per turn of the event loop (each row costs at least
+// 2 ms, the budget is 20 ms, so a turn looks at no more than some 11 rows
+// whatever the number of grids), every grid gets its turns, and each ends
+// with all its rows, also while one of them is waited for.
+TEST_F(WorkDbTest, GridsLoadingInSlicesShareOneTimeBudgetPerTurn) {
+    constexpr int kGrids = 3, kRows = 60;
+    constexpr auto kRowTime = std::chrono::milliseconds(2);
+    constexpr auto kBudget = std::chrono::milliseconds(20);
+    constexpr int kMostRowsPerTurn = static_cast<int>(kBudget / kRowTime) + 2;
+    zqtest::TestDb data;
+    zqtest::makeList(data.db(), kRows);
+
+    int turn = 0;
+    std::map<int, int> rowsPerTurn;   // rows looked at, by turn of the event loop
+    std::map<int, std::string> gridsPerTurn;  // which grids looked at them
+    std::vector<int> firstFinished;   // rows of each grid when the first grid ended
+    std::array<SubfileModel, kGrids> models;
+    std::vector<std::unique_ptr<ListWalk>> walks;
+    SliceLimits slices;
+    slices.enabled = true;
+    slices.firstRows = 5;
+    slices.time = kBudget;
+    for (int g = 0; g < kGrids; ++g) {
+        SubfileModel& m = models[static_cast<size_t>(g)];
+        walks.push_back(std::make_unique<ListWalk>(data.db()));
+        walks.back()->filter = [&, g](const TableRecordset&) {
+            std::this_thread::sleep_for(kRowTime);
+            ++rowsPerTurn[turn];
+            gridsPerTurn[turn] += static_cast<char>('0' + g);
+            return true;
+        };
+        m.setColumns(zqtest::listColumns());
+        ASSERT_TRUE(m.create());
+        m.setSource(walks.back()->source(m));
+        m.setSliceLimits(slices);
+        QObject::connect(&m, &SubfileModel::loadFinished, [&] {
+            if (!firstFinished.empty()) return;
+            for (const auto& other : models) firstFinished.push_back(other.rowCount());
+        });
+    }
+    for (auto& m : models) m.loadFirstPage();
+    for (auto& m : models) ASSERT_EQ(m.rowCount(), 5) << "the first slice shows at once";
+
+    QTimer tick;  // counts the turns: it fires once in each
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++turn; });
+    tick.start();
+    auto loading = [&] { return std::any_of(models.begin(), models.end(), [](const auto& m) { return m.isLoading(); }); };
+    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(loading());
+    models[1].loadAll();  // waited for: the others' slices go on in the same turns
+    EXPECT_FALSE(models[1].isLoading());
+    EXPECT_EQ(models[1].rowCount(), kRows);
+    for (int i = 0; i < 100000 && loading(); ++i) QCoreApplication::processEvents();
+    ASSERT_FALSE(loading());
+    tick.stop();
+
+    for (const auto& [t, rows] : rowsPerTurn) {
+        if (t > 0) {
+            EXPECT_LE(rows, kMostRowsPerTurn) << "turn " << t << ", rows of the grids " << gridsPerTurn[t];
+        }
+    }
+    ASSERT_EQ(firstFinished.size(), static_cast<size_t>(kGrids));
+    for (int g = 0; g < kGrids; ++g) {
+        EXPECT_GT(firstFinished[static_cast<size_t>(g)], 5) << "grid " << g << " waited for the others";
+        const SubfileModel& m = models[static_cast<size_t>(g)];
+        EXPECT_EQ(m.rowCount(), kRows);
+        EXPECT_EQ(walks[static_cast<size_t>(g)]->looked, kRows) << "each row looked at once";
+        EXPECT_EQ(m.index(kRows - 1, 0).data().toString(), QString::number(kRows));
+    }
 }
