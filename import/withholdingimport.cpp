@@ -17,6 +17,8 @@
 #include "runtime/ui/uiservices.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <cmath>
 #include <map>
 #include <set>
@@ -36,6 +38,14 @@ const QString kOpenError = QStringLiteral("Error de Apertura");
 const QString kImportError = QStringLiteral("Error de Importación");
 const QString kNoDeclaration = QStringLiteral("No existe la DDJJ seleccionada");
 const QString kDone = QStringLiteral("Incorporado.Sin Errores de Importación");
+
+// Why a chosen file could not be opened, on a line of its own after the message.
+QString openFailure(const QString& path) {
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("\n\"%1\": el nombre es el de una carpeta").arg(QDir::toNativeSeparators(path));
+    const QString why = zq::delimitedFile().errorText();
+    return why.isEmpty() ? QString() : u'\n' + why;
+}
 const QString kBusy = QStringLiteral(
     "Otro usuario está importando retenciones y percepciones de esta DDJJ.\nNo se importa; intente nuevamente cuando "
     "termine.");
@@ -315,7 +325,7 @@ bool Import::stage(const Layout& l, const FileChooser& choose) {
 bool Import::stageFile(const Layout& l, const QString& path) {
     const int16_t opened = ZQDFROpen(path, 200, QStringLiteral(","), QStringLiteral("\""));
     if (opened < 0) {
-        inform(opened == zq::DelimitedReader::NotFound ? kOpenError : kImportError);
+        inform(opened == zq::DelimitedReader::NotFound ? kOpenError : kImportError + openFailure(path));
         return false;
     }
     struct CloseFile {

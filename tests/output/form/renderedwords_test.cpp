@@ -5,12 +5,14 @@
 
 #include "output/form/amountwords.h"
 #include "output/form/printform.h"
+#include "runtime/report/reportengine.h"
 #include "tests/output/form/formdb.h"
 #include "tests/support/scriptedui.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace formtest;
@@ -126,4 +128,112 @@ TEST(RenderedWords, NoTwoWordsOfTheRowOverlapInThePdfAndInTheRtfRendering) {
     if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is missing: only the printed PDF was checked";
 }
 
+// Prints the form with each amount due of `amounts` and writes it as an RTF
+// document converted by LibreOffice to PDF (when it is installed): the
+// PDFs of the printed forms and those of the RTF documents, in that order,
+// with each document's left margin (report units).
+struct Renderings {
+    QStringList printed, office;
+    std::vector<double> printedMargins, rtfMargins;
+    bool officeMissing = false;
+};
+
+Renderings render(FormDb& db, const std::vector<const char*>& amounts) {
+    Renderings out;
+    zqtest::ScriptedUi ui;
+    addDeclaration(db, {}, 1);
+    QStringList documents;
+    for (size_t n = 0; n < amounts.size(); ++n) {
+        db.update(QStringLiteral("IBDJMAE"), {kCuit, kYear, kMonth, int16_t(0)}, {{"DJMDepTotal", money(amounts[n])}});
+        zq::Currency cuit = kCuit;
+        int16_t year = kYear, month = kMonth, sequence = 0;
+        out.printed << db.file(QStringLiteral("sized%1.pdf").arg(n));
+        ui.expectPrinter(out.printed.back());
+        RRPT02_MOD::Execute(cuit, year, month, sequence);
+        out.printedMargins.push_back(zq::report::currentDocument()->margins.left());
+        QString document = db.file(QStringLiteral("sized%1").arg(n));
+        RRPT03_MOD::Execute(cuit, year, month, sequence, document);
+        out.rtfMargins.push_back(zq::report::currentDocument()->margins.left());
+        documents << document + QStringLiteral(".rtf");
+        out.office << db.file(QStringLiteral("office/sized%1.pdf").arg(n));
+    }
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    out.officeMissing = office.isEmpty();
+    if (!out.officeMissing) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(office, QStringList{"-env:UserInstallation=file://" + db.file(QStringLiteral("profile")), "--headless",
+                                    "--convert-to", "pdf", "--outdir", db.file(QStringLiteral("office"))} +
+                            documents);
+        EXPECT_TRUE(p.waitForFinished(300000) && p.exitCode() == 0) << p.readAll().toStdString();
+    }
+    return out;
+}
+
+// The size of the words of both lines, in points, as one rendering shows
+// them: measured by the height of their boxes against "Son" (8 points).
+// Checks, per copy, that every word of both lines has that size and that
+// each line keeps inside its box (`shift` units right of the printed form's).
+double checkLinesOfWords(const std::vector<Box>& words, const QString& line1, const QString& line2, double margin,
+                         int shift) {
+    const QStringList first = line1.split(u' ', Qt::SkipEmptyParts), second = line2.split(u' ', Qt::SkipEmptyParts);
+    std::vector<double> tops;
+    for (const Box& w : words)
+        if (w.page == 1 && w.text == QLatin1String("Son")) tops.push_back(w.y0);
+    EXPECT_EQ(tops.size(), 2u) << "one row of words per copy";
+    double size = 0;
+    for (double top : tops) {
+        const std::vector<Box> row = rowAt(words, top);
+        if (row.size() != size_t(2 + first.size() + second.size() + 2)) {
+            ADD_FAILURE() << "the row: " << describe(row);
+            continue;
+        }
+        const double eight = row[0].y1 - row[0].y0;
+        const auto units = [&](double points) { return points / 0.75 - margin - shift; };
+        for (size_t n = 2; n < 2 + first.size() + second.size(); ++n) {
+            const double points = 8 * (row[n].y1 - row[n].y0) / eight;
+            if (size == 0) size = points;
+            EXPECT_NEAR(points, size, 0.05) << "one size for every word of both lines: " << describe(row);
+        }
+        EXPECT_NEAR(size * 2, std::round(size * 2), 0.1) << "in half points: " << size;
+        const Box &start1 = row[2], &end1 = row[1 + first.size()];
+        const Box &start2 = row[2 + first.size()], &end2 = row[1 + first.size() + second.size()];
+        EXPECT_GE(units(start1.x0), 56 - 0.5) << describe(row);
+        EXPECT_LE(units(end1.x1), 315 + 0.5) << "line 1 ends inside its box: " << describe(row);
+        EXPECT_GE(units(start2.x0), 317 - 0.5) << describe(row);
+        EXPECT_LE(units(end2.x1), 576 + 0.5) << "line 2 ends inside its box: " << describe(row);
+    }
+    return size;
+}
+
 }  // namespace
+
+// Large amounts whose words do not fit at 8 points: both lines at one
+// size, the largest in half points at which both fit, each line inside its
+// box, the same in the printed PDF and in LibreOffice's rendering of the RTF
+// document (whose boxes stand 34 units further right).
+TEST(RenderedWords, BothLinesAtOneSizeInsideTheirBoxes) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const std::vector<const char*> amounts = {"354454444.00", "999999999.99"};
+    FormDb db;
+    const Renderings r = render(db, amounts);
+    for (size_t n = 0; n < amounts.size(); ++n) {
+        SCOPED_TRACE(amounts[n]);
+        QString line1, line2;
+        PPESOS_MOD::Execute(money(amounts[n]), line1, line2);
+        double printed = 0;
+        {
+            SCOPED_TRACE("printed PDF");
+            printed = checkLinesOfWords(wordBoxes(r.printed[int(n)]), line1, line2, r.printedMargins[n], 0);
+            EXPECT_GT(printed, 0.0);
+            EXPECT_LE(printed, 8.0);
+        }
+        if (!r.officeMissing) {
+            SCOPED_TRACE("LibreOffice's PDF of the RTF");
+            const double office = checkLinesOfWords(wordBoxes(r.office[int(n)]), line1, line2, r.rtfMargins[n], 34);
+            EXPECT_NEAR(office, printed, 0.1) << "the same size in both documents";
+        }
+    }
+    if (r.officeMissing) GTEST_SKIP() << "LibreOffice is missing: only the printed PDF was checked";
+}
