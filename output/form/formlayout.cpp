@@ -47,6 +47,7 @@ LayoutItem wordsLine(Field field, Font f, int l, int t, int r, int b) {
     i.fitMin = kWordsMinSize;
     i.fitStep = kWordsSizeStep;
     i.fitGroup = 1;
+    i.asRendered = true;
     return i;
 }
 
@@ -61,10 +62,11 @@ bool fitsAt(const LayoutItem& i, const QString& s, double size) {
     Font f = i.font;
     f.size = size;
     const int width = i.fitWidth > 0 ? i.fitWidth : i.box.right - i.box.left;
-    return textWidth(trimmedRight(s), f) <= width;
+    const QString shown = trimmedRight(s);
+    return (i.asRendered ? renderedWidth(shown, f) : textWidth(shown, f)) <= width;
 }
 
-Font font(const char* face, int size, bool bold = false, bool underline = false) { return {face, size, bold, underline}; }
+Font font(const char* face, double size, bool bold = false, bool underline = false) { return {face, size, bold, underline}; }
 
 const QString kTitle = QStringLiteral("Declaración Jurada Mensual - Form. F-731   -  Ley 6418");
 const QString kRtfTitle = QStringLiteral("Declaración Jurada Mensual - Form. F-731  -  Ley 6418");
@@ -186,6 +188,12 @@ const std::vector<LayoutItem>& activityItems() {
     return items;
 }
 
+// The width a balance may take left of its right edge (688): the longest
+// label to its left, "Saldo a Favor del Contribuyente", ends at about 601,
+// and the amount stands a character clear of it. An amount of 12
+// characters and more (999999999.99, -99999999.99) is drawn smaller.
+constexpr int kBalanceWidth = 80;
+
 const std::vector<LayoutItem>& totalsItems() {
     static const std::vector<LayoutItem> items = [] {
         const Font sans8 = font(kSans, 8), sans8b = font(kSans, 8, true), courier9 = font(kCourier, 9);
@@ -220,11 +228,12 @@ const std::vector<LayoutItem>& totalsItems() {
             text("VI - Total Deducciones", sans8b, 449, 36, 580, 48, 257),
             value(Field::TotalDeductions, courier9, 612, 34, 688, 48, 2),
             value(Field::TotalLabel, times8b, 448, 66, 608, 80, 0),
-            value(Field::Total, courier9, 612, 66, 688, 80, 2),
+            // The balances keep clear of their labels.
+            fitted(Field::Total, courier9, 612, 66, 688, 80, 2, kBalanceWidth),
             text("VII - Intereses", sans8b, 449, 99, 529, 111, 256),
             value(Field::Interest, courier9, 612, 99, 688, 113, 2),
             value(Field::DueLabel, times8b, 448, 124, 609, 138, 0),
-            value(Field::DueAmount, courier9, 612, 124, 688, 138, 258),
+            fitted(Field::DueAmount, courier9, 612, 124, 688, 138, 258, kBalanceWidth),
             text("Desgravaciones", sans8, 221, 26, 297, 38, 256),
             value(Field::Relief, courier9, 358, 25, 434, 38, 2),
             text("Percepciones", sans8, 221, 42, 285, 54, 256),
@@ -363,9 +372,11 @@ QFontMetricsF metricsOf(const Font& f) {
 
 }  // namespace
 
-double textWidth(const QString& text, const Font& f) {
+double textWidth(const QString& text, const Font& f) { return metricsOf(f).horizontalAdvance(text) / kFine; }
+
+double renderedWidth(const QString& text, const Font& f) {
     const zq::report::TextStyle painted{QString::fromLatin1(f.face), f.size, f.bold, false, f.underline, false};
-    return std::max(metricsOf(f).horizontalAdvance(text) / kFine, zq::report::paintedWidth(painted, text));
+    return std::max(textWidth(text, f), zq::report::paintedWidth(painted, text));
 }
 
 int baselineDrop(const Font& from, const Font& to) {

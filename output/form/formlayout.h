@@ -58,12 +58,15 @@ struct LayoutItem {
     // A value drawn smaller (down to fitMin points) when it is wider than
     // its box (or than fitWidth, when given). The values of one fitGroup
     // (other than 0) share one size: the largest at which each fits its
-    // own box, in steps of fitStep points.
+    // own box, in steps of fitStep points. A value fitted `asRendered` is
+    // measured by renderedWidth (it must keep inside its box in both
+    // documents), any other by textWidth.
     bool fit = false;
     int fitWidth = 0;
     double fitMin = 6;
     double fitStep = 1;
     int fitGroup = 0;
+    bool asRendered = false;
 };
 
 // How a document draws the tables.
@@ -108,11 +111,15 @@ void drawCutLine(ZQRView& rv, int y, const Variant& v);
 // in neither (its box stays empty).
 QString logoPath(const QString& name);
 
-// The width, in report units, that `text` may take in the font: the wider
-// of the advances the engine paints it with (in the printed form) and the
-// face's own unrounded widths (as a word processor lays the RTF document
-// out), so that a text that fits by this width fits in both documents.
+// The width, in report units, of `text` in the font by the face's own
+// widths, unrounded.
 double textWidth(const QString& text, const Font& font);
+// The width, in report units, that `text` may take in the font: the wider
+// of the advances the engine paints it with (in the printed form, where the
+// glyphs of a small size take a little more than the face's widths) and the
+// face's own widths (by which a word processor lays the RTF document out),
+// so that a text that fits by this width fits in both documents.
+double renderedWidth(const QString& text, const Font& font);
 // The size the values of a fitted item's group are drawn at, for the
 // values in `values` (the item's own size when they fit).
 double fittedSize(const std::vector<LayoutItem>& items, const LayoutItem& item, const FormValues& values);

@@ -223,12 +223,13 @@ TEST(ReportOutput, UnwritableDestinationIsRefusedAndLeavesNoFile) {
     {
         // Only the name with the other format's extension is a folder: the
         // RTF document is written and nothing is said.
-        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("IB5W.pdf")));
+        TempFolder other;
+        ASSERT_TRUE(QDir(other.path()).mkdir(QStringLiteral("IB5W.pdf")));
         ScriptedUi ui;
-        SampleRun run = runSampleReport(QStringLiteral("FIL"), dir.file(QStringLiteral("IB5W")), true);
+        SampleRun run = runSampleReport(QStringLiteral("FIL"), other.file(QStringLiteral("IB5W")), true);
         EXPECT_EQ(run.accepted, 1);
         EXPECT_TRUE(ui.messages().empty());
-        EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("IB5W.rtf"))).isFile());
+        EXPECT_TRUE(QFileInfo(other.file(QStringLiteral("IB5W.rtf"))).isFile());
     }
     {
         // The same without a format: the file would be a PDF, and the

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -101,13 +102,17 @@ inline std::vector<PdfWordBox> pdfWordBoxes(const QString& pdf) {
 }
 
 // Every pair of words of one page whose boxes overlap (by more than
-// `slack` points across and down), described for a failure message.
-inline std::vector<std::string> overlappingWords(const std::vector<PdfWordBox>& words, double slack = 0.05) {
+// `slack` points across and down), described for a failure message; only
+// the pairs with a word that `concerns` accepts, when it is given.
+inline std::vector<std::string> overlappingWords(const std::vector<PdfWordBox>& words,
+                                                 const std::function<bool(const PdfWordBox&)>& concerns = {},
+                                                 double slack = 0.05) {
     std::vector<std::string> out;
     for (size_t a = 0; a < words.size(); ++a)
         for (size_t b = a + 1; b < words.size(); ++b) {
             const PdfWordBox &u = words[a], &v = words[b];
             if (u.page != v.page) continue;
+            if (concerns && !concerns(u) && !concerns(v)) continue;
             const double across = std::min(u.x1, v.x1) - std::max(u.x0, v.x0);
             const double down = std::min(u.y1, v.y1) - std::max(u.y0, v.y0);
             if (across > slack && down > slack)

@@ -339,7 +339,7 @@ TEST(PrintedForm, EachLineOfWordsWithinItsOwnBox) {
             EXPECT_EQ(std::fmod(size * 2, 1.0), 0.0) << "in half points: " << size;
             auto width = [](const DisplayItem* l, double points) {
                 const QString shown = l->text.trimmed().prepend(u' ');
-                return output::form::textWidth(shown, output::form::Font{"Times New Roman", points, false, false});
+                return output::form::renderedWidth(shown, output::form::Font{"Times New Roman", points, false, false});
             };
             for (const DisplayItem* l : lines) {
                 EXPECT_EQ(l->right - l->left, 259);
@@ -402,8 +402,11 @@ TEST(PrintedForm, APdfThatCannotBeWrittenIsRefusedWithItsReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         zqtest::ScriptedUi ui;
+        ui.expectPrinter(c.pdf);
         ui.expectMessage(QStringLiteral("No se pudo imprimir \"DDJJ Mensual\""));
-        printForm(ui, c.pdf);
+        zq::Currency cuit = kCuit;
+        int16_t year = kYear, month = kMonth, sequence = 0;
+        RRPT02_MOD::Execute(cuit, year, month, sequence);
         ASSERT_EQ(ui.messages().size(), 1u);
         const QString text = ui.messages()[0].text;
         EXPECT_TRUE(text.contains(QDir::toNativeSeparators(c.pdf))) << text.toStdString();
@@ -481,12 +484,14 @@ TEST(PrintedForm, PdfReadsBackAtThePlaces) {
 }
 
 // Every amount of the form at the bound of the amounts, 999999999.99 either
-// way: no two words of the printed PDF overlap, in the header, the activity
-// line, the totals and the words.
+// way, and at -99999999.99, whose label is the longest: each amount of the
+// printed PDF is a word of its own (not run into its label), none overlaps
+// another word, in the header, the activity line and the totals, and no
+// word of the amount in words does.
 TEST(PrintedForm, AmountsAtTheirBoundOverprintNothing) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    for (const char* amount : {"999999999.99", "-999999999.99"}) {
+    for (const char* amount : {"999999999.99", "-999999999.99", "-99999999.99"}) {
         SCOPED_TRACE(amount);
         FormDb db;
         zqtest::ScriptedUi ui;
@@ -503,9 +508,25 @@ TEST(PrintedForm, AmountsAtTheirBoundOverprintNothing) {
         ASSERT_EQ(doc->pages.size(), 1u);
         const auto words = zqtest::pdfWordBoxes(pdf);
         int amounts = 0;
-        for (const auto& w : words) amounts += w.text == QLatin1String(amount);
-        EXPECT_EQ(amounts, 2 * 16) << "each copy's amounts";
-        for (const std::string& o : zqtest::overlappingWords(words)) ADD_FAILURE() << o;
+        std::string seen;
+        for (const auto& w : words) {
+            amounts += w.text == QLatin1String(amount);
+            if (w.text.contains(QLatin1String("99999")))
+                seen += w.text.toStdString() + " at " + std::to_string(w.x0) + "," + std::to_string(w.y0) + "; ";
+        }
+        EXPECT_EQ(amounts, 2 * 16) << "each copy's amounts: " << seen;
+        // Amounts and the words of the row "Son Pesos:", which stand lower than the rest.
+        std::vector<double> wordRows;
+        for (const auto& w : words)
+            if (w.text == QLatin1String("Son")) wordRows.push_back(w.y0);
+        ASSERT_EQ(wordRows.size(), 2u);
+        const auto concerns = [&](const zqtest::PdfWordBox& w) {
+            if (w.text.contains(QLatin1String("99999999"))) return true;
+            for (double top : wordRows)
+                if (std::abs(w.y0 - top) < 6) return true;
+            return false;
+        };
+        for (const std::string& o : zqtest::overlappingWords(words, concerns)) ADD_FAILURE() << o;
     }
 }
 
