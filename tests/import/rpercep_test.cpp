@@ -380,7 +380,10 @@ TEST(DeductionsList, AmountsAtTheirBoundOverprintNothing) {
 
         auto doc = printList(db, ui);
         ASSERT_EQ(doc->pages.size(), 1u);
-        EXPECT_EQ(countText(*doc, QString::fromLatin1(c.total)), 1) << "the total";
+        // The total, and the lines and footers of the sections with the same amount.
+        const auto same = std::count_if(std::begin(c.amounts), std::end(c.amounts),
+                                        [&](const char* a) { return std::string_view(a) == c.total; });
+        EXPECT_EQ(countText(*doc, QString::fromLatin1(c.total)), 1 + 2 * same) << "the total";
         const std::vector<zqtest::PdfWordBox> words = zqtest::pdfWordBoxes(db.file(QStringLiteral("list.pdf")));
         int amounts = 0;
         for (const auto& w : words) amounts += w.text.endsWith(QLatin1String("999999999.99"));
