@@ -220,14 +220,15 @@ double checkLinesOfWords(const std::vector<Box>& words, const QString& line1, co
 
 }  // namespace
 
-// Large amounts whose words do not fit at 8 points: both lines at one
-// size, the largest in half points at which both fit, each line inside its
-// box, the same in the printed PDF and in LibreOffice's rendering of the RTF
-// document (whose boxes stand 34 units further right).
+// Amounts whose words do not fit at 8 points, up to the bound of the
+// amounts: both lines at one size, the largest in half points at which both
+// fit, each line inside its box, the same in the printed PDF and in
+// LibreOffice's rendering of the RTF document (whose boxes stand 34 units
+// further right).
 TEST(RenderedWords, BothLinesAtOneSizeInsideTheirBoxes) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
-    const std::vector<const char*> amounts = {"354454444.00", "999999999.99"};
+    const std::vector<const char*> amounts = {"1482.34", "354454444.00", "777777777.77", "999999999.99"};
     FormDb db;
     const Renderings r = render(db, amounts);
     for (size_t n = 0; n < amounts.size(); ++n) {
