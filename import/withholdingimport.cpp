@@ -38,6 +38,9 @@ const QString kOpenError = QStringLiteral("Error de Apertura");
 const QString kImportError = QStringLiteral("Error de Importación");
 const QString kNoDeclaration = QStringLiteral("No existe la DDJJ seleccionada");
 const QString kDone = QStringLiteral("Incorporado.Sin Errores de Importación");
+const QString kBusy = QStringLiteral(
+    "Otro usuario está importando retenciones y percepciones de esta DDJJ.\nNo se importa; intente nuevamente cuando "
+    "termine.");
 
 // Why a chosen file could not be opened, on a line of its own after the message.
 QString openFailure(const QString& path) {
@@ -46,9 +49,7 @@ QString openFailure(const QString& path) {
     const QString why = zq::delimitedFile().errorText();
     return why.isEmpty() ? QString() : u'\n' + why;
 }
-const QString kBusy = QStringLiteral(
-    "Otro usuario está importando retenciones y percepciones de esta DDJJ.\nNo se importa; intente nuevamente cuando "
-    "termine.");
+
 constexpr int kMaxItem = 32767;
 
 // The program ended or the main connection closed while the event loop ran.

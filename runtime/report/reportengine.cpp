@@ -280,7 +280,7 @@ int32_t ZqSetDocName(int32_t handle, const QString& name) {
 int32_t ZqSetDocFormat(int32_t handle, int32_t format) {
     Job* j = jobOf(handle);
     if (!j || j->ended) return 0;
-    // Refused but for a name whose extension was still to come.
+    // Refused for anything but a name whose extension was still to come: stays refused.
     if (j->refused && j->untold.isEmpty()) return 0;
     if (format != int32_t(FileFormat::Rtf)) {
         tellUntold(*j);
