@@ -24,6 +24,18 @@ const char* const kCourier = "Courier New";
 const QString kAmount = QStringLiteral("######0.00;-#####0.00");
 const QString kCuitPicture = QStringLiteral("00-00000000-0;-0-00000000-0");
 
+// The right edges of the amounts, right-aligned. Each box reaches far
+// enough to the right that the widest amount, -999999999.99 (13 characters
+// of Courier New 9, 94 units), keeps clear of the text to its left: the
+// date of a retention, a perception or a bank collection, the description
+// of a prior balance (60 characters), the labels of the footers and totals.
+constexpr int kRetentionAmountRight = 486;   // also the footers' and the total's
+constexpr int kPerceptionAmountRight = 714;
+constexpr int kBankAmountRight = 552;
+constexpr int kBalanceAmountRight = 570;     // also the reliefs'
+// The previous period of a prior balance stands right of its amount.
+constexpr int kPeriodShift = kBalanceAmountRight - 534;
+
 struct Label {
     const char* text;
     int left, right;
@@ -227,7 +239,7 @@ private:
             text(QString::fromUtf8(l.text), l.left, y + s.labelTop, l.right, y + s.labelBottom, kLeft);
         // The prior balances' previous period stands a little higher.
         if (&s == &sections()[PriorBalances])
-            text(QStringLiteral("Periodo Anterior"), 560, y + 34, 651, y + 46, kLeft);
+            text(QStringLiteral("Periodo Anterior"), 560 + kPeriodShift, y + 34, 651 + kPeriodShift, y + 46, kLeft);
         attributes(kSans, 12, true, false, true);
         text(QString::fromUtf8(s.title.text), s.title.left, y + s.titleTop, s.title.right, y + s.titleTop + 19, kLeft);
     }
@@ -237,7 +249,7 @@ private:
         line(0, y, 734, y);
         attributes(kCourier, 9);
         text(picture(count, "####0;-###0"), 158, y + 5, 192, y + 19, kRight);
-        text(zq_stdfu_mod::FormatPicture(zq::Value(amount), kAmount), 391, y + 5, 460, y + 19, kRight);
+        text(zq_stdfu_mod::FormatPicture(zq::Value(amount), kAmount), 391, y + 5, kRetentionAmountRight, y + 19, kRight);
         attributes(kSans, 8, true);
         text(QString::fromUtf8(s.countLabel.text), s.countLabel.left, y + 6, s.countLabel.right, y + 18, kLeft);
         text(QString::fromUtf8(s.amountLabel.text), s.amountLabel.left, y + 6, s.amountLabel.right, y + 18, kLeft);
@@ -249,7 +261,8 @@ private:
         line(0, y + 1, 734, y + 1);
         attributes(kCourier, 9);
         text(picture(totalCount_, "####0;-###0"), 158, y + 6, 192, y + 20, kRight);
-        text(zq_stdfu_mod::FormatPicture(zq::Value(totalAmount_), kAmount), 391, y + 6, 460, y + 20, kRight);
+        text(zq_stdfu_mod::FormatPicture(zq::Value(totalAmount_), kAmount), 391, y + 6, kRetentionAmountRight, y + 20,
+             kRight);
         attributes(kSans, 8, true);
         text(QStringLiteral("Cantidad Total:"), 2, y + 7, 89, y + 19, kLeft);
         text(QStringLiteral("Importe Total:"), 313, y + 7, 392, y + 19, kLeft);
@@ -302,7 +315,7 @@ private:
             separator("/", 280, 286);
             value(picture(row.number("DJRETACons"), "###0;-##0"), 285, 312, kRight);
             value(date("DJRETFec"), 317, 386, kLeft);
-            value(amount("DJRETImp"), 391, 460, kRight);
+            value(amount("DJRETImp"), 391, kRetentionAmountRight, kRight);
             break;
         }
         case Perceptions: {
@@ -318,7 +331,7 @@ private:
             value(picture(row.number("DJPERFact2"), "#######0;-######0"), 386, 441, kRight);
             value(picture(row.number("DJPERNServ"), "###########0;-##########0"), 453, 536, kRight);
             value(date("DJPERFecha"), 545, 614, kLeft);
-            value(amount("DJPERImp"), 619, 688, kRight);
+            value(amount("DJPERImp"), 619, kPerceptionAmountRight, kRight);
             break;
         }
         case BankCollections: {
@@ -328,22 +341,22 @@ private:
             value(zq_stdfu_mod::FormatPicture(zq::Value(agentNumber), kCuitPicture), 114, 204, kRight);
             value(row.text("CBUNro"), 210, 363, kLeft);
             value(date("DJBANFec"), 382, 451, kLeft);
-            value(amount("DJBANImp"), 457, 526, kRight);
+            value(amount("DJBANImp"), 457, kBankAmountRight, kRight);
             break;
         }
         case PriorBalances:
             value(row.text("IbSaldoDesc").toUpper(), 40, 459, kLeft);
-            value(amount("IbSaldoImp"), 465, 534, kRight);
-            value(picture(row.number("IbSaldoAntMes"), "#0;-0"), 560, 573, kRight);
-            separator("/", 575, 581);
-            value(picture(row.number("IbSaldoAntAno"), "###0;-##0"), 583, 610, kRight);
-            separator("-", 615, 619);
-            value(picture(row.number("IbSaldoAntSec"), "0"), 625, 631, kRight);
+            value(amount("IbSaldoImp"), 465, kBalanceAmountRight, kRight);
+            value(picture(row.number("IbSaldoAntMes"), "#0;-0"), 560 + kPeriodShift, 573 + kPeriodShift, kRight);
+            separator("/", 575 + kPeriodShift, 581 + kPeriodShift);
+            value(picture(row.number("IbSaldoAntAno"), "###0;-##0"), 583 + kPeriodShift, 610 + kPeriodShift, kRight);
+            separator("-", 615 + kPeriodShift, 619 + kPeriodShift);
+            value(picture(row.number("IbSaldoAntSec"), "0"), 625 + kPeriodShift, 631 + kPeriodShift, kRight);
             break;
         case Reliefs:
             value(picture(row.number("IbDesgraPorc"), "##0.00;-#0.00"), 40, 81, kRight);
             value(row.text("IbDesgraLey").toUpper(), 115, 254, kLeft);
-            value(amount("IbDesgraImp"), 465, 534, kRight);
+            value(amount("IbDesgraImp"), 465, kBalanceAmountRight, kRight);
             break;
         }
     }

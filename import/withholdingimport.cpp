@@ -17,6 +17,8 @@
 #include "runtime/ui/uiservices.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <cmath>
 #include <map>
 #include <set>
@@ -39,6 +41,15 @@ const QString kDone = QStringLiteral("Incorporado.Sin Errores de Importación");
 const QString kBusy = QStringLiteral(
     "Otro usuario está importando retenciones y percepciones de esta DDJJ.\nNo se importa; intente nuevamente cuando "
     "termine.");
+
+// Why a chosen file could not be opened, on a line of its own after the message.
+QString openFailure(const QString& path) {
+    if (QFileInfo(path).isDir())
+        return QStringLiteral("\n\"%1\": el nombre es el de una carpeta").arg(QDir::toNativeSeparators(path));
+    const QString why = zq::delimitedFile().errorText();
+    return why.isEmpty() ? QString() : u'\n' + why;
+}
+
 constexpr int kMaxItem = 32767;
 
 // The program ended or the main connection closed while the event loop ran.
@@ -315,7 +326,7 @@ bool Import::stage(const Layout& l, const FileChooser& choose) {
 bool Import::stageFile(const Layout& l, const QString& path) {
     const int16_t opened = ZQDFROpen(path, 200, QStringLiteral(","), QStringLiteral("\""));
     if (opened < 0) {
-        inform(opened == zq::DelimitedReader::NotFound ? kOpenError : kImportError);
+        inform(opened == zq::DelimitedReader::NotFound ? kOpenError : kImportError + openFailure(path));
         return false;
     }
     struct CloseFile {

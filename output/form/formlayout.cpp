@@ -2,12 +2,14 @@
 
 #include "runtime/forms/appcontext.h"
 #include "runtime/report/displaylist.h"
+#include "runtime/report/pagepainter.h"
 #include "runtime/report/reportsettings.h"
 
 #include <QDir>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 
 namespace output::form {
@@ -32,11 +34,20 @@ LayoutItem value(Field field, Font f, int l, int t, int r, int b, int align) {
     return {Kind::Text, {l, t, r, b}, f, align, "", field};
 }
 // A value that keeps within its box by a smaller size.
-LayoutItem fitted(Field field, Font f, int l, int t, int r, int b, int align, int width = 0, int minSize = 6) {
+LayoutItem fitted(Field field, Font f, int l, int t, int r, int b, int align, int width = 0) {
     LayoutItem i = value(field, f, l, t, r, b, align);
     i.fit = true;
     i.fitWidth = width;
-    i.fitMin = minSize;
+    return i;
+}
+
+// A line of the amount in words: sized with the other line, in half points.
+LayoutItem wordsLine(Field field, Font f, int l, int t, int r, int b) {
+    LayoutItem i = fitted(field, f, l, t, r, b, 256);
+    i.fitMin = kWordsMinSize;
+    i.fitStep = kWordsSizeStep;
+    i.fitGroup = 1;
+    i.asRendered = true;
     return i;
 }
 
@@ -46,24 +57,24 @@ QString trimmedRight(const QString& s) {
     return s.left(n);
 }
 
-// The font of a fitted value: its size stepped down until the text (its
-// trailing blanks aside) fits the box's width, down to the item's smallest size.
-Font fittedFont(const LayoutItem& i, const QString& s) {
+// Whether a fitted item's text (its trailing blanks aside) fits its width at `size`.
+bool fitsAt(const LayoutItem& i, const QString& s, double size) {
     Font f = i.font;
+    f.size = size;
     const int width = i.fitWidth > 0 ? i.fitWidth : i.box.right - i.box.left;
     const QString shown = trimmedRight(s);
-    while (f.size > i.fitMin && textWidth(shown, f) > width) --f.size;
-    return f;
+    return (i.asRendered ? renderedWidth(shown, f) : textWidth(shown, f)) <= width;
 }
 
-Font font(const char* face, int size, bool bold = false, bool underline = false) { return {face, size, bold, underline}; }
+Font font(const char* face, double size, bool bold = false, bool underline = false) { return {face, size, bold, underline}; }
 
 const QString kTitle = QStringLiteral("Declaración Jurada Mensual - Form. F-731   -  Ley 6418");
 const QString kRtfTitle = QStringLiteral("Declaración Jurada Mensual - Form. F-731  -  Ley 6418");
 
 void setAttributes(ZQRView& rv, const Font& f) {
-    rv.ZQAttris(QString::fromLatin1(f.face), f.size, f.bold ? 1 : 0, 0, f.underline ? 1 : 0, 0, 0, 0, 0, 0, 0, 255, 255,
-                255);
+    rv.ZQAttris(QString::fromLatin1(f.face), int(f.size), f.bold ? 1 : 0, 0, f.underline ? 1 : 0, 0, 0, 0, 0, 0, 0, 255,
+                255, 255);
+    rv.ZQFontSize(f.size);
 }
 
 }  // namespace
@@ -177,6 +188,12 @@ const std::vector<LayoutItem>& activityItems() {
     return items;
 }
 
+// The width a balance may take left of its right edge (688): the longest
+// label to its left, "Saldo a Favor del Contribuyente", ends at about 601,
+// and the amount stands a character clear of it. An amount of 12
+// characters and more (999999999.99, -99999999.99) is drawn smaller.
+constexpr int kBalanceWidth = 80;
+
 const std::vector<LayoutItem>& totalsItems() {
     static const std::vector<LayoutItem> items = [] {
         const Font sans8 = font(kSans, 8), sans8b = font(kSans, 8, true), courier9 = font(kCourier, 9);
@@ -211,11 +228,12 @@ const std::vector<LayoutItem>& totalsItems() {
             text("VI - Total Deducciones", sans8b, 449, 36, 580, 48, 257),
             value(Field::TotalDeductions, courier9, 612, 34, 688, 48, 2),
             value(Field::TotalLabel, times8b, 448, 66, 608, 80, 0),
-            value(Field::Total, courier9, 612, 66, 688, 80, 2),
+            // The balances keep clear of their labels.
+            fitted(Field::Total, courier9, 612, 66, 688, 80, 2, kBalanceWidth),
             text("VII - Intereses", sans8b, 449, 99, 529, 111, 256),
             value(Field::Interest, courier9, 612, 99, 688, 113, 2),
             value(Field::DueLabel, times8b, 448, 124, 609, 138, 0),
-            value(Field::DueAmount, courier9, 612, 124, 688, 138, 258),
+            fitted(Field::DueAmount, courier9, 612, 124, 688, 138, 258, kBalanceWidth),
             text("Desgravaciones", sans8, 221, 26, 297, 38, 256),
             value(Field::Relief, courier9, 358, 25, 434, 38, 2),
             text("Percepciones", sans8, 221, 42, 285, 54, 256),
@@ -242,8 +260,8 @@ const std::vector<LayoutItem>& footerItems() {
             value(Field::DatedLine, times8, 5, 1, 324, 14, 256),
             text("Son Pesos:", times8, 5, 16, 53, 29, 256),
             // Each line of words within its own box, side by side.
-            fitted(Field::Words1, times8, 56, 17, 315, 30, 256, 0, kWordsMinSize),
-            fitted(Field::Words2, times8, 317, 17, 576, 30, 256, 0, kWordsMinSize),
+            wordsLine(Field::Words1, times8, 56, 17, 315, 30),
+            wordsLine(Field::Words2, times8, 317, 17, 576, 30),
             text("Firma Responsable", times7, 594, 17, 665, 28, 256),
             text("Declaro que los datos consignados en este Form. son correctos, completos y que he confeccionado "
                  "esta DDJJ sin omitir o falsear datos.",
@@ -291,7 +309,8 @@ void drawItems(ZQRView& rv, const std::vector<LayoutItem>& items, int y, const V
             if (i.field == Field::None && s.isEmpty()) s = i.only == Only::Rtf ? kRtfTitle : kTitle;
             if (i.fit) {
                 // Smaller, on the baseline the box's own size would have.
-                const Font f = fittedFont(i, s);
+                Font f = i.font;
+                f.size = fittedSize(items, i, values);
                 const int drop = baselineDrop(i.font, f);
                 setAttributes(rv, f);
                 rv.ZQDrawText(s, l, t + drop, r, b, i.align);
@@ -303,6 +322,19 @@ void drawItems(ZQRView& rv, const std::vector<LayoutItem>& items, int y, const V
         }
         }
     }
+}
+
+double fittedSize(const std::vector<LayoutItem>& items, const LayoutItem& item, const FormValues& values) {
+    auto valueOf = [&](const LayoutItem& i) { return values[static_cast<size_t>(i.field)]; };
+    auto allFit = [&](double size) {
+        if (item.fitGroup == 0) return fitsAt(item, valueOf(item), size);
+        for (const LayoutItem& i : items)
+            if (i.fit && i.fitGroup == item.fitGroup && !fitsAt(i, valueOf(i), size)) return false;
+        return true;
+    };
+    double size = item.font.size;
+    while (size > item.fitMin && !allFit(size)) size = std::max(item.fitMin, size - item.fitStep);
+    return size;
 }
 
 void drawCutLine(ZQRView& rv, int y, const Variant& v) {
@@ -341,6 +373,11 @@ QFontMetricsF metricsOf(const Font& f) {
 }  // namespace
 
 double textWidth(const QString& text, const Font& f) { return metricsOf(f).horizontalAdvance(text) / kFine; }
+
+double renderedWidth(const QString& text, const Font& f) {
+    const zq::report::TextStyle painted{QString::fromLatin1(f.face), f.size, f.bold, false, f.underline, false};
+    return std::max(textWidth(text, f), zq::report::paintedWidth(painted, text));
+}
 
 int baselineDrop(const Font& from, const Font& to) {
     return int(std::lround((metricsOf(from).ascent() - metricsOf(to).ascent()) / kFine));

@@ -39,7 +39,7 @@ struct Box {
 
 struct Font {
     const char* face = "";
-    int size = 0;
+    double size = 0;  // points; a fitted value may take a half point (7.5)
     bool bold = false;
     bool underline = false;
 };
@@ -56,10 +56,17 @@ struct LayoutItem {
     Field field = Field::None;
     Only only = Only::Both;
     // A value drawn smaller (down to fitMin points) when it is wider than
-    // its box (or than fitWidth, when given).
+    // its box (or than fitWidth, when given). The values of one fitGroup
+    // (other than 0) share one size: the largest at which each fits its
+    // own box, in steps of fitStep points. A value fitted `asRendered` is
+    // measured by renderedWidth (it must keep inside its box in both
+    // documents), any other by textWidth.
     bool fit = false;
     int fitWidth = 0;
-    int fitMin = 6;
+    double fitMin = 6;
+    double fitStep = 1;
+    int fitGroup = 0;
+    bool asRendered = false;
 };
 
 // How a document draws the tables.
@@ -75,9 +82,11 @@ inline constexpr int kActivityHeight = 15;
 inline constexpr int kTotalsHeight = 140;
 inline constexpr int kFooterHeight = 71;
 inline constexpr int kCutLineY = 497;
-// The smallest size the two lines of words may be drawn in: small enough
-// that the words of the largest money value fit their boxes.
-inline constexpr int kWordsMinSize = 1;
+// The two lines of words are drawn at one size, from their font's 8 points
+// down in half points to this smallest one, small enough for the words of
+// the largest money value to fit their boxes.
+inline constexpr double kWordsMinSize = 0.5;
+inline constexpr double kWordsSizeStep = 0.5;
 
 Variant printedVariant();
 Variant rtfVariant();
@@ -91,8 +100,8 @@ const std::vector<LayoutItem>& cutLineItems();
 
 // Draws the items at vertical position `y` of the page (with the header's
 // shift when `header`), taking texts of fields from `values`. A fitted
-// value (the two lines of words among them) is drawn smaller when it does
-// not fit its box, on the baseline its box's own size would have.
+// value is drawn smaller when it does not fit its box, on the baseline its
+// box's own size would have; the two lines of words shrink together.
 void drawItems(ZQRView& rv, const std::vector<LayoutItem>& items, int y, const Variant& v, const FormValues& values,
                bool header = false);
 void drawCutLine(ZQRView& rv, int y, const Variant& v);
@@ -102,8 +111,18 @@ void drawCutLine(ZQRView& rv, int y, const Variant& v);
 // in neither (its box stays empty).
 QString logoPath(const QString& name);
 
-// The width, in report units, of `text` in the font as the engine draws it.
+// The width, in report units, of `text` in the font by the face's own
+// widths, unrounded.
 double textWidth(const QString& text, const Font& font);
+// The width, in report units, that `text` may take in the font: the wider
+// of the advances the engine paints it with (in the printed form, where the
+// glyphs of a small size take a little more than the face's widths) and the
+// face's own widths (by which a word processor lays the RTF document out),
+// so that a text that fits by this width fits in both documents.
+double renderedWidth(const QString& text, const Font& font);
+// The size the values of a fitted item's group are drawn at, for the
+// values in `values` (the item's own size when they fit).
+double fittedSize(const std::vector<LayoutItem>& items, const LayoutItem& item, const FormValues& values);
 // How much lower a text in `to` starts so that it stands on the baseline of `from`.
 int baselineDrop(const Font& from, const Font& to);
 

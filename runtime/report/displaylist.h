@@ -27,7 +27,7 @@ inline constexpr int kNoClip = 256;
 
 struct TextStyle {
     QString font;  // as the report names it ("Arial", "Courier New", ...); empty: the default face
-    int size = 0;  // points; 0: the default size
+    double size = 0;  // points, halves too (7.5); 0: the default size
     bool bold = false;
     bool italic = false;
     bool underline = false;

@@ -3,7 +3,10 @@
 #include "runtime/core/writefailure.h"
 #include "runtime/forms/batchrun.h"
 
+#include <QDir>
 #include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -26,7 +29,7 @@ QFont fontFor(const TextStyle& s, const QPaintDevice* device) {
     // A point is 96/72 drawing units whatever the device: the device turns
     // points into its own pixels, and the painter's scale takes drawing
     // units to those pixels, so the size is given back in device terms.
-    int points = s.size > 0 ? s.size : kDefaultPoints;
+    const double points = s.size > 0 ? s.size : kDefaultPoints;
     double dpi = device ? device->logicalDpiY() : kUnitsPerInch;
     f.setPointSizeF(points * double(kUnitsPerInch) / dpi);
     f.setBold(s.bold);
@@ -36,6 +39,17 @@ QFont fontFor(const TextStyle& s, const QPaintDevice* device) {
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
     return f;
+}
+
+// A device of 96 dots per inch: one dot is one drawing unit.
+const QPaintDevice* unitDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(3780);
+        image.setDotsPerMeterY(3780);
+        return image;
+    }();
+    return &device;
 }
 
 QPen penFor(const DisplayItem& i) {
@@ -48,6 +62,19 @@ QPen penFor(const DisplayItem& i) {
 
 QRectF boxOf(const DisplayItem& i) {
     return QRectF(QPointF(i.left, i.top), QPointF(i.right, i.bottom)).normalized();
+}
+
+// The item as a printer in shades of grey prints it.
+DisplayItem inGrey(const DisplayItem& i) {
+    DisplayItem g = i;
+    auto grey = [](const QColor& c) {
+        const int v = qGray(c.rgb());
+        return QColor(v, v, v);
+    };
+    g.color = grey(i.color);
+    g.background = grey(i.background);
+    if (!i.image.isNull()) g.image = i.image.convertToFormat(QImage::Format_Grayscale8);
+    return g;
 }
 
 void paintItem(QPainter& p, const DisplayItem& i) {
@@ -90,6 +117,10 @@ QPageLayout layoutOf(const ReportDocument& doc) {
 
 }  // namespace
 
+double paintedWidth(const TextStyle& style, const QString& text) {
+    return QFontMetricsF(fontFor(style, unitDevice()), unitDevice()).horizontalAdvance(text);
+}
+
 void useDrawingUnits(QPainter& painter, double dpiX, double dpiY) {
     painter.scale(dpiX / kUnitsPerInch, dpiY / kUnitsPerInch);
     painter.setRenderHint(QPainter::Antialiasing, true);
@@ -100,12 +131,13 @@ void useDrawingUnits(QPainter& painter, double dpiX, double dpiY) {
 namespace {
 // Paints a page's items while `goOn` answers true after each; false when it stopped them.
 template <class GoOn>
-bool paintItems(QPainter& painter, const ReportDocument& doc, const DisplayPage& page, GoOn goOn) {
+bool paintItems(QPainter& painter, const ReportDocument& doc, const DisplayPage& page, GoOn goOn, bool grey = false) {
     painter.save();
     painter.translate(doc.margins.left(), doc.margins.top());
     bool whole = true;
     for (const auto& item : page.items) {
-        paintItem(painter, item);
+        if (grey) paintItem(painter, inGrey(item));
+        else paintItem(painter, item);
         if (!goOn()) {
             whole = false;
             break;
@@ -126,7 +158,7 @@ namespace {
 // other windows' input is held, and the painting stops (false) when the
 // program ends meanwhile.
 template <class Device>
-bool paintAll(const ReportDocument& doc, Device& device) {
+bool paintAll(const ReportDocument& doc, Device& device, bool grey = false) {
     zq::BatchRun run;
     QPainter painter;
     if (!painter.begin(&device)) return false;
@@ -136,7 +168,7 @@ bool paintAll(const ReportDocument& doc, Device& device) {
             painter.end();
             return false;
         }
-        if (!paintItems(painter, doc, doc.pages[n], [&run] { return run.step(); })) {
+        if (!paintItems(painter, doc, doc.pages[n], [&run] { return run.step(); }, grey)) {
             painter.end();
             return false;
         }
@@ -145,21 +177,8 @@ bool paintAll(const ReportDocument& doc, Device& device) {
 }
 }  // namespace
 
-void preparePrinter(QPrinter& printer, const ReportDocument& doc) {
-    printer.setDocName(doc.title());
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutOf(doc));
-}
-
-bool printDocument(const ReportDocument& doc, QPrinter& printer) {
-    // The report's own paper and orientation, whatever was chosen since:
-    // its layout was made for them.
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutOf(doc));
-    return paintAll(doc, printer);
-}
-
-bool writePdf(const ReportDocument& doc, const QString& path, QString* error) {
+namespace {
+bool writePdfFile(const ReportDocument& doc, const QString& path, QString* error, bool grey) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error) *error = writeFailureReason(path, file);
@@ -172,7 +191,7 @@ bool writePdf(const ReportDocument& doc, const QString& path, QString* error) {
         writer.setPageLayout(layoutOf(doc));
         writer.setTitle(doc.title());
         writer.setCreator(QStringLiteral("ZQRView"));
-        painted = paintAll(doc, writer);
+        painted = paintAll(doc, writer, grey);
     }
     if (!painted) {
         file.cancelWriting();
@@ -184,6 +203,41 @@ bool writePdf(const ReportDocument& doc, const QString& path, QString* error) {
         return false;
     }
     return true;
+}
+}  // namespace
+
+void preparePrinter(QPrinter& printer, const ReportDocument& doc) {
+    printer.setDocName(doc.title());
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutOf(doc));
+}
+
+bool printDocument(const ReportDocument& doc, QPrinter& printer, QString* error) {
+    // The report's own paper and orientation, whatever was chosen since:
+    // its layout was made for them.
+    printer.setFullPage(true);
+    printer.setPageLayout(layoutOf(doc));
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return writePdfFile(doc, printer.outputFileName(), error, printer.colorMode() == QPrinter::GrayScale);
+    if (paintAll(doc, printer)) return true;
+    if (error) {
+        *error = printer.printerState() == QPrinter::Aborted ? QStringLiteral("se canceló la impresión")
+                                                               : QStringLiteral("la impresora no aceptó el documento");
+    }
+    return false;
+}
+
+QString printFailureMessage(const QString& name, const QPrinter& printer, const QString& reason) {
+    const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    const QString where = !file.isEmpty() ? QStringLiteral(" en el archivo \"%1\"").arg(QDir::toNativeSeparators(file))
+                          : !printer.printerName().isEmpty()
+                              ? QStringLiteral(" en la impresora \"%1\"").arg(printer.printerName())
+                              : QString();
+    return QStringLiteral("No se pudo imprimir \"%1\"%2: %3").arg(name, where, reason);
+}
+
+bool writePdf(const ReportDocument& doc, const QString& path, QString* error) {
+    return writePdfFile(doc, path, error, false);
 }
 
 }  // namespace zq::report

@@ -32,6 +32,10 @@ struct Job {
     bool delivered = false; // went to its printer or file
     bool named = false;
     QString target;         // the file of a file report, as given or chosen
+    // Why a file named without an extension cannot be made, while the
+    // refusal is not yet told: the format, and so the extension the file
+    // would get, may still change.
+    QString untold;
     std::unique_ptr<QPrinter> printer;
 };
 
@@ -106,12 +110,15 @@ QString cannotWrite(const QString& path) {
     return {};
 }
 
-// Whether the document can be made at `path`; when not, says why, naming
-// the file as `named`.
-bool checkWritable(const QString& path, const QString& named) {
+void tellCannotCreate(const QString& path, const QString& why) {
+    notify(QStringLiteral("No se puede crear el archivo \"%1\": %2.").arg(shown(path), why));
+}
+
+// Whether the document can be made at `path`; when not, says why.
+bool checkWritable(const QString& path) {
     const QString why = cannotWrite(path);
     if (why.isEmpty()) return true;
-    notify(QStringLiteral("No se puede crear el archivo \"%1\": %2.").arg(shown(named), why));
+    tellCannotCreate(path, why);
     return false;
 }
 
@@ -140,9 +147,19 @@ bool nameFile(Job& j, const QString& name) {
         path = zq::nativePath(chosen->trimmed());
     }
     j.target = path;
+    if (!QFileInfo(path).suffix().isEmpty()) return checkWritable(path);
     // A name without an extension gets the one of its format, which may
-    // still change: the message names the file as the report named it.
-    return checkWritable(finalPath(j), QFileInfo(path).suffix().isEmpty() ? path : finalPath(j));
+    // still change: a refusal is told once the format is known, naming the
+    // file as it would be written.
+    j.untold = cannotWrite(finalPath(j));
+    return j.untold.isEmpty();
+}
+
+// Tells the refusal of a file named without an extension, if one waits.
+void tellUntold(Job& j) {
+    if (j.untold.isEmpty()) return;
+    tellCannotCreate(finalPath(j), j.untold);
+    j.untold.clear();
 }
 
 bool namePrinter(Job& j) {
@@ -166,13 +183,15 @@ bool deliver(Job& j) {
     ReportDocument& doc = *j.doc;
     switch (doc.destination) {
     case Destination::Screen: return true;
-    case Destination::Printer:
+    case Destination::Printer: {
         if (!j.printer && !namePrinter(j)) return false;
-        if (!printDocument(doc, *j.printer)) {
-            notify(QStringLiteral("No se pudo imprimir \"%1\".").arg(doc.name));
+        QString error;
+        if (!printDocument(doc, *j.printer, &error)) {
+            notify(printFailureMessage(doc.name, *j.printer, error));
             return false;
         }
         return true;
+    }
     case Destination::File: {
         if (j.target.isEmpty() && !nameFile(j, doc.name)) return false;
         QString path = finalPath(j), error;
@@ -213,6 +232,7 @@ int32_t ZqPrInit(int32_t& handle, int32_t destination, int32_t& px, int32_t& py,
                  const QString& form, const QString& printerName, int32_t, int32_t nOrientation, int32_t nPSize,
                  int32_t nPLen, int32_t nPWidth, int32_t, int32_t copies, int32_t defSrc, int32_t, int32_t pColor,
                  int32_t duplex) {
+    if (g_job) tellUntold(*g_job);
     g_job.reset();  // a report left unfinished is dropped
     handle = 0;
     if (destination < 0 || destination > 2) return 0;
@@ -259,16 +279,26 @@ int32_t ZqSetDocName(int32_t handle, const QString& name) {
 
 int32_t ZqSetDocFormat(int32_t handle, int32_t format) {
     Job* j = jobOf(handle);
-    if (!j || j->ended || j->refused) return 0;
-    if (format != int32_t(FileFormat::Rtf)) return refuse(*j);
-    j->doc->format = FileFormat::Rtf;
-    if (j->doc->destination == Destination::File && !j->target.isEmpty() && !checkWritable(finalPath(*j), finalPath(*j)))
+    if (!j || j->ended) return 0;
+    // Refused for anything but a name whose extension was still to come: stays refused.
+    if (j->refused && j->untold.isEmpty()) return 0;
+    if (format != int32_t(FileFormat::Rtf)) {
+        tellUntold(*j);
         return refuse(*j);
+    }
+    j->doc->format = FileFormat::Rtf;
+    if (j->doc->destination == Destination::File && !j->target.isEmpty()) {
+        // Checked again by the name the file now gets.
+        j->untold.clear();
+        j->refused = false;
+        if (!checkWritable(finalPath(*j))) return refuse(*j);
+    }
     return 1;
 }
 
 int32_t ZqStartPg(int32_t handle, int32_t) {
     Job* j = jobOf(handle);
+    if (j) tellUntold(*j);
     if (!j || j->refused || j->ended) return 0;
     j->doc->pages.emplace_back();
     j->pageOpen = true;
@@ -284,6 +314,7 @@ int32_t ZqEndPg(int32_t handle, int32_t) {
 
 int32_t ZqEndDoc(int32_t handle, int32_t) {
     Job* j = jobOf(handle);
+    if (j) tellUntold(*j);
     if (!j || j->refused || j->ended) return 0;
     j->pageOpen = false;
     j->ended = true;
@@ -294,6 +325,7 @@ int32_t ZqEndDoc(int32_t handle, int32_t) {
 int32_t ZqEndPrn(int32_t handle, int32_t) {
     Job* j = jobOf(handle);
     if (!j) return 0;
+    tellUntold(*j);
     std::unique_ptr<Job> job = std::move(g_job);
     g_last = job->doc;
     if (job->doc->destination == Destination::Screen && job->delivered) {
@@ -308,13 +340,13 @@ int32_t ZqEndPrn(int32_t handle, int32_t) {
 }
 
 int32_t ZqDwText(int32_t handle, const QString& text, int32_t l, int32_t t, int32_t r, int32_t b, const QString& font,
-                 int32_t fSize, int32_t align, int32_t fBold, int32_t fItalic, int32_t fUnder, int32_t fStrike,
+                 double fSize, int32_t align, int32_t fBold, int32_t fItalic, int32_t fUnder, int32_t fStrike,
                  int32_t pen, int32_t fr, int32_t fg, int32_t fb, int32_t backMode, int32_t br, int32_t bg, int32_t bb) {
     Job* j = drawingJob(handle);
     if (!j) return 0;
     DisplayItem i = placed(*j, DisplayItem::Kind::Text, l, t, r, b);
     i.text = text;
-    i.style = {font, std::max(0, fSize), fBold != 0, fItalic != 0, fUnder != 0, fStrike != 0};
+    i.style = {font, std::max(0.0, fSize), fBold != 0, fItalic != 0, fUnder != 0, fStrike != 0};
     i.align = align;
     i.pen = std::max(0, pen);
     i.color = colorOf(fr, fg, fb);

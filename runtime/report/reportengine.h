@@ -42,7 +42,7 @@ int32_t ZqEndPg(int32_t handle, int32_t reserved);
 int32_t ZqEndDoc(int32_t handle, int32_t reserved);
 int32_t ZqEndPrn(int32_t handle, int32_t reserved);
 int32_t ZqDwText(int32_t handle, const QString& text, int32_t l, int32_t t, int32_t r, int32_t b, const QString& font,
-                 int32_t fSize, int32_t align, int32_t fBold, int32_t fItalic, int32_t fUnder, int32_t fStrike,
+                 double fSize, int32_t align, int32_t fBold, int32_t fItalic, int32_t fUnder, int32_t fStrike,
                  int32_t pen, int32_t fr, int32_t fg, int32_t fb, int32_t backMode, int32_t br, int32_t bg, int32_t bb);
 int32_t ZqDwLine(int32_t handle, int32_t l, int32_t t, int32_t r, int32_t b, int32_t pen, int32_t fr, int32_t fg,
                  int32_t fb);

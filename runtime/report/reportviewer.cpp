@@ -203,8 +203,9 @@ void ReportViewer::print() {
     QPrinter printer(QPrinter::HighResolution);
     preparePrinter(printer, *doc_);
     if (!ui().setupPrinter(printer, QStringLiteral("Imprimir"))) return;
-    if (!printDocument(*doc_, printer))
-        msgBox(QStringLiteral("No se pudo imprimir \"%1\".").arg(windowTitle()), MsgButtons::Ok, MsgIcon::Exclamation);
+    QString error;
+    if (!printDocument(*doc_, printer, &error))
+        msgBox(printFailureMessage(windowTitle(), printer, error), MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 void ReportViewer::savePdf() {

@@ -107,7 +107,8 @@ QByteArray textFrame(const ReportDocument& doc, const DisplayItem& i, Tables& t,
     QByteArray format = i.horizontal() == kAlignCenter ? "\\qc" : i.horizontal() == kAlignRight ? "\\qr" : "\\ql";
     if (i.filled) format += "\\cbpat" + QByteArray::number(t.color(i.background));
     QByteArray run = "{\\f" + QByteArray::number(t.font(i.style.font));
-    run += "\\fs" + QByteArray::number((i.style.size > 0 ? i.style.size : 10) * 2);
+    // In half points, as the size may be.
+    run += "\\fs" + QByteArray::number(qRound((i.style.size > 0 ? i.style.size : 10) * 2));
     if (i.style.bold) run += "\\b";
     if (i.style.italic) run += "\\i";
     if (i.style.underline) run += "\\ul";

@@ -46,6 +46,8 @@ bool ZQRView::ZQAttris(const QString& FName, int32_t FSize, int32_t FBold, int32
     return true;
 }
 
+void ZQRView::ZQFontSize(double points) { fSize_ = points; }
+
 int32_t ZQRView::ZQDrawText(const QString& sTxt, int32_t L, int32_t T, int32_t R, int32_t B, int32_t Align) {
     return ZqDwText(handle_, sTxt, L, T, R, B, fName_, fSize_, Align, fBold_, fItalic_, fUnder_, fStrike_, pen_, fr_,
                     fg_, fb_, backMode_, br_, bg_, bb_);

@@ -40,6 +40,9 @@ public:
     int32_t ZQSetDocFormat(int32_t DFormat);
     bool ZQAttris(const QString& FName, int32_t FSize, int32_t FBold, int32_t FItalic, int32_t FUnder, int32_t FStrike,
                   int32_t Pen, int32_t FR, int32_t FG, int32_t FB, int32_t BackMode, int32_t BR, int32_t BG, int32_t BB);
+    // Sets the size of the current attributes in points, a half point
+    // (7.5) as well as a whole one; it holds until the next ZQAttris.
+    void ZQFontSize(double points);
     // Draws with the attributes of the last ZQAttris. Align: 0 left,
     // 1 centred, 2 right; + 256 not clipped to the box.
     int32_t ZQDrawText(const QString& sTxt, int32_t L, int32_t T, int32_t R, int32_t B, int32_t Align);
@@ -71,7 +74,8 @@ private:
     int32_t handle_ = 0;
     bool pageOpen_ = false;
     QString fName_;
-    int32_t fSize_ = 0, fBold_ = 0, fItalic_ = 0, fUnder_ = 0, fStrike_ = 0, pen_ = 0;
+    double fSize_ = 0;
+    int32_t fBold_ = 0, fItalic_ = 0, fUnder_ = 0, fStrike_ = 0, pen_ = 0;
     int32_t fr_ = 0, fg_ = 0, fb_ = 0, backMode_ = 0, br_ = 0, bg_ = 0, bb_ = 0;
 };
 

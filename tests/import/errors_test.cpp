@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 
@@ -194,6 +195,33 @@ TEST_F(Errors, TheReportOfThreeRows) {
         "  text 162,106,581,120 align 256 font \"Courier New\" 9 color 0,0,0 \"Error 3\"",
     };
     EXPECT_EQ(dump.trimmed().split('\n'), expected) << dump.toStdString();
+}
+
+// Every error's description, with the widest numbers, printed to a PDF: no
+// two words overlap.
+TEST_F(Errors, TheWidestRowsOverprintNothing) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (int code = 1; code <= 22; ++code) {
+        const bool ret = code % 2 == 1;
+        insert("IMPORTA", {{"IbCuit", Value(cuit(kCuit))}, {"IPTNro", Value(int32_t(99977 + code))},
+                           {"IPTTipo", Value(ret ? "RET" : "PER")}, {"IPTError", Value(int16_t(code))},
+                           {"IPTLinea", Value(int32_t(100000 - code))},
+                           {"IPTDesc", Value(withholdingimport::errorText(
+                                           code, ret ? withholdingimport::FileKind::Retentions
+                                                     : withholdingimport::FileKind::Perceptions))}});
+    }
+    const QString pdf = folder().file("errores.pdf");
+    ui.expectAsk(QStringList{"PRN"});
+    ui.expectPrinter(pdf);
+    zq::Currency c = cuit(kCuit);
+    RIMPORTA_MOD::Execute(c);
+    ASSERT_EQ(zq::report::currentDocument()->pages.size(), 1u);
+    const auto words = zqtest::pdfWordBoxes(pdf);
+    int numbers = 0;
+    for (const auto& w : words) numbers += w.text == QLatin1String("99999");
+    EXPECT_EQ(numbers, 2) << "the last row's number and the first row's line";
+    for (const std::string& o : zqtest::overlappingWords(words)) ADD_FAILURE() << o;
 }
 
 TEST_F(Errors, FiftyTwoRowsPutTheLastOnASecondPageUnderItsHeader) {

@@ -8,6 +8,7 @@
 #include "runtime/report/reportengine.h"
 #include "schema/maker.h"
 #include "tests/support/scriptedui.h"
+#include "tests/runtime/report_support.h"
 #include "tests/support/testdb.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using zq::report::DisplayItem;
 using zq::report::DisplayPage;
@@ -329,6 +331,65 @@ TEST(DeductionsList, FileDestinationGivesAPdf) {
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     for (const char* s : {"Listado de Cargas", "Retenciones", "123.45", "Cantidad Total:", "Impuesto Ingresos Brutos"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
+}
+
+// Amounts at the bound of a deduction, 999999999.99 either way, beside the
+// widest values of the other columns: in the printed PDF no two words
+// overlap, on the lines, the footers and the total. Each section has its
+// amount negative in one case and positive in another.
+TEST(DeductionsList, AmountsAtTheirBoundOverprintNothing) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const char* const plus = "999999999.99";
+    const char* const minus = "-999999999.99";
+    const struct {
+        const char* name;
+        // retention, perception, bank collection, prior balance, relief
+        const char* amounts[5];
+        const char* total;
+    } cases[] = {
+        {"all positive", {plus, plus, plus, plus, plus}, "4999999999.95"},
+        {"retentions, bank collections and reliefs negative", {minus, plus, minus, plus, minus}, "-999999999.99"},
+        {"perceptions, prior balances and reliefs negative", {plus, minus, plus, minus, minus}, "-999999999.99"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListDb db;
+        zqtest::ScriptedUi ui;
+        db.agent("AG0001", 30500000017LL);
+        const zq::Date date = ymd(2016, 12, 31);
+        db.row("IBDJRETEN", "DJRETNro", 1,
+               {{"DJRETAgente", QStringLiteral("ag0001")}, {"DJRETNCons", zq::Currency::fromInt(9999999999LL)},
+                {"DJRETACons", int16_t(2016)}, {"DJRETFec", date}, {"DJRETImp", money(c.amounts[0])}});
+        db.row("IBDJPERCEP", "DJPERNro", 1,
+               {{"DJPERAgente", QStringLiteral("AG0001")}, {"DJPERTipo", int16_t(9)},
+                {"DJPERNCons", zq::Currency::fromInt(9999999999LL)}, {"DJPERACons", int16_t(2016)},
+                {"DJPERFact1", int16_t(9999)}, {"DJPERFact2", int32_t(99999999)},
+                {"DJPERNServ", zq::Currency::fromInt(999999999999LL)}, {"DJPERFecha", date},
+                {"DJPERImp", money(c.amounts[1])}});
+        db.insert(QStringLiteral("IBCBU"), {{"IbCuit", kCuit}, {"CBUNro", QStringLiteral("9999999999999999999999")},
+                                            {"AGAgente", QStringLiteral("AG0001")}});
+        db.row("IBDJBANCA", "DJBANNro", 1,
+               {{"CBUNro", QStringLiteral("9999999999999999999999")}, {"DJBANFec", date},
+                {"DJBANImp", money(c.amounts[2])}});
+        db.row("IBSALDO", "IbSaldoNro", 1,
+               {{"IbSaldoDesc", QString(60, u'M')}, {"IbSaldoImp", money(c.amounts[3])},
+                {"IbSaldoAntMes", int16_t(12)}, {"IbSaldoAntAno", int16_t(2016)}, {"IbSaldoAntSec", int16_t(9)},
+                {"IbSaldoCompensa", int16_t(0)}});
+        db.relief(1, "LEY 12345 ART 10 INC", "100", c.amounts[4]);
+
+        auto doc = printList(db, ui);
+        ASSERT_EQ(doc->pages.size(), 1u);
+        // The total, and the lines and footers of the sections with the same amount.
+        const auto same = std::count_if(std::begin(c.amounts), std::end(c.amounts),
+                                        [&](const char* a) { return std::string_view(a) == c.total; });
+        EXPECT_EQ(countText(*doc, QString::fromLatin1(c.total)), 1 + 2 * same) << "the total";
+        const std::vector<zqtest::PdfWordBox> words = zqtest::pdfWordBoxes(db.file(QStringLiteral("list.pdf")));
+        int amounts = 0;
+        for (const auto& w : words) amounts += w.text.endsWith(QLatin1String("999999999.99"));
+        EXPECT_EQ(amounts, 5 + 5 + (c.total == std::string_view("-999999999.99") ? 1 : 0)) << "lines and footers";
+        for (const std::string& o : zqtest::overlappingWords(words)) ADD_FAILURE() << o;
+    }
 }
 
 // A long list is read, laid out and written as a batch: the event loop

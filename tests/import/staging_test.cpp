@@ -4,6 +4,7 @@
 #include "import/withholdingimport.h"
 #include "tests/import/importfixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTimer>
 
@@ -182,6 +183,24 @@ TEST_F(Staging, CancelsAndMissingFilesLeaveTheTablesAsTheyWere) {
     EXPECT_TRUE(files[0].arguments[0].endsWith("Norvek")) << files[0].arguments[0].toStdString();
     EXPECT_EQ(files[0].arguments[1], QStringLiteral("TXT"));
     EXPECT_EQ(files[2].text, QStringLiteral("IMPORTACION DE PERCEPCIONES"));
+}
+
+// A folder chosen in place of a file: the message says so after its own words.
+TEST_F(Staging, AFolderChosenAsTheFileIsNamedInTheMessage) {
+    for (const bool retentions : {true, false}) {
+        SCOPED_TRACE(retentions ? "retentions" : "perceptions");
+        ui.expectFile(folder().path());
+        ui.expectMessage("Error de Importación");
+        zq::Currency cu = cuit(kCuit);
+        int16_t y = 2015, m = 3, s = 0, per = retentions ? 0 : 1, ret = retentions ? 1 : 0;
+        PIMPORTARRETPER_MOD::Execute(cu, y, m, s, per, ret);
+        ASSERT_FALSE(ui.messages().empty());
+        const QString text = ui.messages().back().text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Error de Importación\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(folder().path()))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("el nombre es el de una carpeta"))) << text.toStdString();
+        EXPECT_EQ(count("AUXRETEN") + count("AUXPERCEP") + count("IBDJRETEN") + count("IBDJPERCEP"), 0);
+    }
 }
 
 TEST_F(Staging, AMissingDeclarationStopsTheImportBeforeItChangesAnything) {

@@ -216,6 +216,32 @@ TEST(ReportOutput, UnwritableDestinationIsRefusedAndLeavesNoFile) {
         EXPECT_EQ(run.drawn, 0);
         EXPECT_TRUE(zq::report::currentDocument()->pages.empty());
         EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("falta"))));
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_TRUE(ui.messages()[0].text.contains(QStringLiteral("IB1W.rtf\": la carpeta")))
+            << "named as it would be written: " << ui.messages()[0].text.toStdString();
+    }
+    {
+        // Only the name with the other format's extension is a folder: the
+        // RTF document is written and nothing is said.
+        TempFolder other;
+        ASSERT_TRUE(QDir(other.path()).mkdir(QStringLiteral("IB5W.pdf")));
+        ScriptedUi ui;
+        SampleRun run = runSampleReport(QStringLiteral("FIL"), other.file(QStringLiteral("IB5W")), true);
+        EXPECT_EQ(run.accepted, 1);
+        EXPECT_TRUE(ui.messages().empty());
+        EXPECT_TRUE(QFileInfo(other.file(QStringLiteral("IB5W.rtf"))).isFile());
+    }
+    {
+        // The same without a format: the file would be a PDF, and the
+        // refusal, told when the report gives up, names it so.
+        ScriptedUi ui;
+        ui.expectMessage(QStringLiteral("No se puede crear el archivo"));
+        SampleRun run = runSampleReport(QStringLiteral("FIL"), dir.path() + QStringLiteral("\\falta\\IB1W"));
+        EXPECT_EQ(run.accepted, 0);
+        EXPECT_EQ(run.drawn, 0);
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_TRUE(ui.messages()[0].text.contains(QStringLiteral("IB1W.pdf\": la carpeta")))
+            << ui.messages()[0].text.toStdString();
     }
     {
         // The name with the format's extension is a folder.

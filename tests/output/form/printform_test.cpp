@@ -8,6 +8,7 @@
 #include "runtime/forms/registry.h"
 #include "runtime/report/reportengine.h"
 #include "tests/output/form/formdb.h"
+#include "tests/runtime/report_support.h"
 #include "tests/support/scriptedui.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace formtest;
@@ -312,9 +314,11 @@ TEST(PrintedForm, MissingTaxpayerOrDeclaration) {
 }
 
 // The words of an amount: each line in its own box, side by side (56-315
-// and 317-576), drawn smaller only when its text does not fit its box.
+// and 317-576), both at one size: 8 points when they fit, else the largest
+// size in half points at which both fit.
 TEST(PrintedForm, EachLineOfWordsWithinItsOwnBox) {
-    for (const char* amount : {"0", "1482.34", "354454444.77", "777777777777.77", "922337203685477.58"}) {
+    for (const char* amount : {"0", "1482.34", "354454444.00", "354454444.77", "999999999.99", "777777777777.77",
+                               "922337203685477.58"}) {
         SCOPED_TRACE(amount);
         FormDb db;
         zqtest::ScriptedUi ui;
@@ -330,17 +334,20 @@ TEST(PrintedForm, EachLineOfWordsWithinItsOwnBox) {
                     if (i.left == 317) lines[1] = &i;
                 }
             ASSERT_TRUE(lines[0] && lines[1]);
-            for (const DisplayItem* l : lines) {
-                const int size = l->style.size;
+            const double size = lines[0]->style.size;
+            EXPECT_EQ(lines[1]->style.size, size) << "one size for both lines";
+            EXPECT_EQ(std::fmod(size * 2, 1.0), 0.0) << "in half points: " << size;
+            auto width = [](const DisplayItem* l, double points) {
                 const QString shown = l->text.trimmed().prepend(u' ');
-                auto width = [&](int points) {
-                    return output::form::textWidth(shown, output::form::Font{"Times New Roman", points, false, false});
-                };
+                return output::form::renderedWidth(shown, output::form::Font{"Times New Roman", points, false, false});
+            };
+            for (const DisplayItem* l : lines) {
                 EXPECT_EQ(l->right - l->left, 259);
-                EXPECT_LE(width(size), 259.0) << l->text.toStdString();
-                if (size < 8) {
-                    EXPECT_GT(width(size + 1), 259.0) << "no smaller than needed";
-                }
+                EXPECT_LE(width(l, size), 259.0) << l->text.toStdString();
+            }
+            if (size < 8) {
+                EXPECT_TRUE(width(lines[0], size + 0.5) > 259.0 || width(lines[1], size + 0.5) > 259.0)
+                    << "no smaller than needed: " << size;
             }
         }
     }
@@ -376,6 +383,37 @@ TEST(PrintedForm, LogosFromTheCurrentFolderOrThePictureFolder) {
     sizes = bitmaps(printForm(ui, db.file(QStringLiteral("c.pdf")))->pages[0]);
     EXPECT_EQ(sizes.size(), 2u) << "only the current folder's logo, in both copies";
     QDir::setCurrent(cwd);
+}
+
+// Printed to a PDF file that cannot be written: the message says why, and
+// no file is left.
+TEST(PrintedForm, APdfThatCannotBeWrittenIsRefusedWithItsReason) {
+    FormDb db;
+    addDeclaration(db, {}, 1);
+    QDir(db.folder()).mkpath(QStringLiteral("carpeta.pdf"));
+    const struct {
+        const char* name;
+        QString pdf;
+        const char* reason;
+    } cases[] = {
+        {"a folder's name", db.file(QStringLiteral("carpeta.pdf")), "ese nombre es el de una carpeta"},
+        {"a missing folder", db.file(QStringLiteral("falta/form.pdf")), "la carpeta no existe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zqtest::ScriptedUi ui;
+        ui.expectPrinter(c.pdf);
+        ui.expectMessage(QStringLiteral("No se pudo imprimir \"DDJJ Mensual\""));
+        zq::Currency cuit = kCuit;
+        int16_t year = kYear, month = kMonth, sequence = 0;
+        RRPT02_MOD::Execute(cuit, year, month, sequence);
+        ASSERT_EQ(ui.messages().size(), 1u);
+        const QString text = ui.messages()[0].text;
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(c.pdf))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString::fromUtf8(c.reason))) << text.toStdString();
+        EXPECT_FALSE(QFileInfo(c.pdf).isFile());
+    }
+    EXPECT_FALSE(QFileInfo::exists(db.file(QStringLiteral("falta"))));
 }
 
 TEST(PrintedForm, CancelledPrintDialogPrintsNothing) {
@@ -442,6 +480,53 @@ TEST(PrintedForm, PdfReadsBackAtThePlaces) {
         EXPECT_TRUE(wordNear(words, QStringLiteral("280.00"), 688 - 48, copy + 196 + 34));
         EXPECT_TRUE(wordNear(words, QStringLiteral("TRESCIENTOS"), 56 + 2, copy + 353));
         EXPECT_TRUE(wordNear(words, firstOfLine2, line2->left + 2, copy + 353)) << firstOfLine2.toStdString();
+    }
+}
+
+// Every amount of the form at the bound of the amounts, 999999999.99 either
+// way, and at -99999999.99, whose label is the longest: each amount of the
+// printed PDF is a word of its own (not run into its label), none overlaps
+// another word, in the header, the activity line and the totals, and no
+// word of the amount in words does.
+TEST(PrintedForm, AmountsAtTheirBoundOverprintNothing) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    for (const char* amount : {"999999999.99", "-999999999.99", "-99999999.99"}) {
+        SCOPED_TRACE(amount);
+        FormDb db;
+        zqtest::ScriptedUi ui;
+        addDeclaration(db, {}, 1);
+        Fields totals;
+        for (const char* field : {"DJMExenta", "DJMBImp", "DJMIDet", "DJMDesg", "DJMPercep", "DJMReten", "DJMBanca",
+                                  "DJMSAnt", "DJMPagACta", "DJMCredFiscal", "DJMTotal", "DJMInteres", "DJMDepTotal"})
+            totals.push_back({QString::fromLatin1(field), money(amount)});
+        db.update(QStringLiteral("IBDJMAE"), {kCuit, kYear, kMonth, int16_t(0)}, totals);
+        db.update(QStringLiteral("IBDJACT"), {kCuit, kYear, kMonth, int16_t(0), int16_t(1), int16_t(1)},
+                  {{"DJAImp", money(amount)}, {"DJAImpDet", money(amount)}});
+        const QString pdf = db.file(QStringLiteral("form.pdf"));
+        auto doc = printForm(ui, pdf);
+        ASSERT_EQ(doc->pages.size(), 1u);
+        const auto words = zqtest::pdfWordBoxes(pdf);
+        int amounts = 0;
+        std::string seen;
+        for (const auto& w : words) {
+            amounts += w.text == QLatin1String(amount);
+            if (w.text.contains(QLatin1String("99999")))
+                seen += w.text.toStdString() + " at " + std::to_string(w.x0) + "," + std::to_string(w.y0) + "; ";
+        }
+        EXPECT_EQ(amounts, 2 * 16) << "each copy's amounts: " << seen;
+        // Amounts and the words of the row "Son Pesos:", which stand lower than the rest.
+        std::vector<double> wordRows;
+        for (const auto& w : words)
+            if (w.text == QLatin1String("Son")) wordRows.push_back(w.y0);
+        ASSERT_EQ(wordRows.size(), 2u);
+        const auto concerns = [&](const zqtest::PdfWordBox& w) {
+            if (w.text.contains(QLatin1String("99999999"))) return true;
+            for (double top : wordRows)
+                if (std::abs(w.y0 - top) < 6) return true;
+            return false;
+        };
+        for (const std::string& o : zqtest::overlappingWords(words, concerns)) ADD_FAILURE() << o;
     }
 }
 

@@ -167,6 +167,8 @@ TEST(RtfForm, UnwritableFolderIsReportedOnce) {
         auto doc = writeForm(c.document);
         ASSERT_EQ(ui.messages().size(), 1u);
         EXPECT_TRUE(ui.messages()[0].text.contains(QLatin1String(c.reason))) << ui.messages()[0].text.toStdString();
+        EXPECT_TRUE(ui.messages()[0].text.contains(QDir::toNativeSeparators(c.document + QStringLiteral(".rtf")) + u'"'))
+            << "the file as it would be written: " << ui.messages()[0].text.toStdString();
         EXPECT_TRUE(doc->pages.empty());
         EXPECT_FALSE(QFileInfo(c.document + QStringLiteral(".rtf")).isFile());
     }
