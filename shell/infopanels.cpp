@@ -1,4 +1,5 @@
 #include "shell/infopanels.h"
+#include "runtime/forms/registry.h"
 
 #include "runtime/core/version.h"
 #include "runtime/forms/appcontext.h"
@@ -242,3 +243,8 @@ int16_t WZQABOUT::ZQObjDsp() {
 WZQABOUT* WZQABOUT::current() { return aboutBox(); }
 
 void WZQABOUT::StartSysInfo() { zq::msgBox(QStringLiteral("Información del Sistema no disponible")); }
+
+namespace {
+// The default menu's about box: shown, it returns at once.
+const zq::WindowRegistration registration("WZQABOUT", [](std::vector<zq::Value>&) { return WZQABOUT::ZQObjDsp(); });
+}  // namespace

@@ -14,6 +14,7 @@
 #include "shell/infopanels.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -190,6 +191,57 @@ Take form(const QString& name, std::vector<zq::Value> args) {
         zq::openForm(name, a);
         return true;
     });
+}
+
+Take window(const QString& name, std::vector<zq::Value> args) {
+    return [name, args](zq::MainForm* main, const Look& look) {
+        auto running = [&]() -> zq::ZqForm* {
+            for (zq::ZqForm* f : main->childForms())
+                if (f->formName().compare(name, Qt::CaseInsensitive) == 0 && f->isRunning()) return f;
+            return nullptr;
+        };
+        auto windowOf = [](zq::ZqForm* f) { return f->subWindow() ? static_cast<QWidget*>(f->subWindow()) : f; };
+        if (zq::ZqForm* f = running()) return look(windowOf(f));
+        if (!zq::registeredWindows().contains(name.toUpper())) {
+            err() << "screens: " << name << " no está registrado\n";
+            return false;
+        }
+        const QWidgetList before = QApplication::topLevelWidgets();
+        std::optional<bool> result;
+        auto attempt = [&] {
+            if (result) return;
+            QWidget* shown = nullptr;
+            zq::ZqForm* form = running();
+            if (form) {
+                shown = windowOf(form);
+            } else {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    const Qt::WindowType type = w->windowType();
+                    if (w == main || before.contains(w) || !w->isVisible() || type == Qt::Popup || type == Qt::ToolTip) continue;
+                    shown = w;
+                    break;
+                }
+            }
+            if (!shown) return;
+            result = false;  // looked at once, even when the look opens windows of its own
+            settle();
+            result = look(shown);
+            if (form) form->unloadForm();
+            else if (auto* dialog = qobject_cast<QDialog*>(shown)) dialog->reject();
+            else shown->close();
+        };
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, attempt);
+        poll.start();
+        std::vector<zq::Value> a = args;
+        zq::openWindow(name, a);
+        QElapsedTimer t;
+        t.start();
+        while (!result && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!result) err() << "screens: " << name << " no llegó a mostrarse\n";
+        return result.value_or(false);
+    };
 }
 
 // Everything that can be asked for, in the order taken by default.
