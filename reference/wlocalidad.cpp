@@ -26,7 +26,7 @@ constexpr int kButtonsLeft = 7890;
 
 WLOCALIDAD::WLOCALIDAD() : WorkPanel(QStringLiteral("WLOCALIDAD"), 8685, 5625) {
     setWindowTitle(QStringLiteral("Consulta de Localidades"));
-    setWindowStyle({.border = zq::Border::FixedSingle, .icon = true});
+    setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
     background_ = zq::addBackground(this);
 
     zq::addLabel(this, "lblLocalidad", QStringLiteral("Localidad"), {120, 165, 900, 285});

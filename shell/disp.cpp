@@ -1,5 +1,6 @@
 #include "shell/disp.h"
 
+#include <QApplication>
 #include <QIcon>
 
 #include "runtime/core/error.h"
@@ -54,8 +55,11 @@ int Main(const QString& folder) {
     }
 
     auto* main = new zq::MainForm;
-    if (QString icon = zq_stdfu_mod::FindPicture(QStringLiteral("kalmeria.ico")); !icon.isEmpty())
-        main->setWindowIcon(QIcon(icon));
+    // The program's icon for the main window and for every window that has none of its own.
+    if (const QIcon icon = zq::programIcon(); !icon.isNull()) {
+        QApplication::setWindowIcon(icon);
+        main->setWindowIcon(icon);
+    }
     main->setAttribute(Qt::WA_DeleteOnClose, false);
     main->showMaximized();
     ObjCount(1);

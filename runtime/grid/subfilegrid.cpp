@@ -51,6 +51,9 @@ SubfileGrid::SubfileGrid(QWidget* parent) : QTableView(parent) {
     setSortingEnabled(false);
     horizontalHeader()->setSortIndicatorShown(false);
     horizontalHeader()->setSectionsClickable(true);
+    // A selected row leaves the captions as drawn: highlighted, they would be
+    // drawn bold, wider than the column sized for them, and cut at both ends.
+    horizontalHeader()->setHighlightSections(false);
     setTabKeyNavigation(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setItemDelegate(new SubfileDelegate(this));

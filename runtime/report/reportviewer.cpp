@@ -1,5 +1,6 @@
 #include "runtime/report/reportviewer.h"
 
+#include "runtime/forms/appcontext.h"
 #include "runtime/report/pagepainter.h"
 #include "runtime/forms/registry.h"
 #include "runtime/ui/uiservices.h"
@@ -70,6 +71,7 @@ ReportViewer::ReportViewer(DocumentPtr doc) : doc_(std::move(doc)) {
     // shown and waits until the user closes it.
     setProperty("zqStaysOpenAtEnd", true);
     setWindowTitle(doc_->name.trimmed().isEmpty() ? QStringLiteral("Informe") : doc_->name);
+    if (const QIcon icon = programIcon(); !icon.isNull()) setWindowIcon(icon);
 
     auto* bar = addToolBar(QStringLiteral("Informe"));
     bar->setObjectName(QStringLiteral("tbrViewer"));

@@ -38,10 +38,7 @@ MsgResult QtUi::message(const MessageRequest& r) {
     // nor maximise; the picture inside the box is the request's.
     box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowCloseButtonHint);
-    if (QString file = zq_stdfu_mod::FindPicture(QStringLiteral("kalmeria.ico")); !file.isEmpty())
-        box.setWindowIcon(QIcon(file));
-    else if (!QApplication::windowIcon().isNull())
-        box.setWindowIcon(QApplication::windowIcon());
+    if (const QIcon icon = programIcon(); !icon.isNull()) box.setWindowIcon(icon);
     switch (r.icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
@@ -154,6 +151,7 @@ QString runFileDialog(QFileDialog& dialog) {
 void prepareFileDialog(QFileDialog& dialog) {
     // Qt's own dialog, whose texts the program controls, never a desktop's.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (const QIcon icon = programIcon(); !icon.isNull()) dialog.setWindowIcon(icon);
     dialog.setProxyModel(new SpanishDetails(&dialog));
     dialog.resize(std::max(dialog.width(), 760), std::max(dialog.height(), 440));
     // Each detail column as wide as its widest text (and its title), the
@@ -204,6 +202,7 @@ std::optional<QString> QtUi::chooseSaveFile(const FileRequest& r) {
 bool QtUi::setupPrinter(QPrinter& printer, const QString& title) {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     if (!title.isEmpty()) dialog.setWindowTitle(title);
+    if (const QIcon icon = programIcon(); !icon.isNull()) dialog.setWindowIcon(icon);
     return dialog.exec() == QDialog::Accepted;
 }
 

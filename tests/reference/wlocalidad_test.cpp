@@ -2,6 +2,8 @@
 #include "runtime/forms/registry.h"
 #include "tests/reference/localities_fixture.h"
 
+#include <QMdiSubWindow>
+
 using namespace reftest;
 
 TEST_F(Localities, ListsByNameWithProvinceTextsAndTheCount) {
@@ -126,5 +128,20 @@ TEST_F(Localities, EnterInTheSearchBoxReloadsThenMovesOnAsTabDoes) {
         QWidget* next = QApplication::focusWidget();
         EXPECT_TRUE(next && next != p->grid().view && p->isAncestorOf(next));
         EXPECT_EQ(names(p), QStringList({"SAN JUAN", "SAN PEDRO"}));
+    });
+}
+
+// A fixed border with its icon and close box, and neither minimise nor
+// maximise, as its sister panels: the window cannot be resized.
+TEST_F(Localities, FixedBorderWithoutMinimiseOrMaximise) {
+    withPanel({}, [](WLOCALIDAD* p) {
+        QMdiSubWindow* w = p->subWindow();
+        ASSERT_TRUE(w);
+        const Qt::WindowFlags f = w->windowFlags();
+        EXPECT_FALSE(f & Qt::WindowMinimizeButtonHint);
+        EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
+        EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(w->minimumSize(), w->maximumSize());
+        EXPECT_FALSE(w->windowIcon().isNull());
     });
 }

@@ -1,6 +1,8 @@
 #include "runtime/forms/helpers_grid.h"
 #include "runtime/grid/subfilegrid.h"
+#include "runtime/forms/panelparts.h"
 #include "tests/runtime/grid_fixture.h"
+#include "tests/support/drivers.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -237,4 +239,18 @@ TEST_F(GridTest, ACheckBoxColumnShowsItsTickOnlyAndCannotBeTicked) {
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model.index(1, 1)).center());
     EXPECT_FALSE(model.isChecked(1, 1));
     EXPECT_EQ(model.cellValue(1, 1), Value("N"));
+}
+
+// A selected row leaves the column captions drawn as they were: no caption
+// turns bold and grows past the width its column was given for it.
+TEST_F(GridTest, ASelectedRowLeavesTheCaptionsAsDrawn) {
+    open(3, false);
+    setUpList(&grid, false);
+    QApplication::processEvents();
+    QHeaderView* h = grid.horizontalHeader();
+    const QImage before = h->grab().toImage();
+    zqtest::Drivers::clickCell(&grid, 1, 1);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.selectionModel()->isRowSelected(1, {}));
+    EXPECT_EQ(h->grab().toImage(), before);
 }
