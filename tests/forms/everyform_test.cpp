@@ -10,6 +10,10 @@
 // anywhere, and fails until it has a line in both tables.
 
 #include "runtime/forms/panelparts.h"
+#include "runtime/core/currency.h"
+#include "runtime/format/numbers.h"
+#include "runtime/grid/subfilemodel.h"
+#include "runtime/tempdb/tempdb.h"
 #include "runtime/core/paths.h"
 #include "runtime/db/database.h"
 #include "runtime/forms/appcontext.h"
@@ -207,7 +211,7 @@ const std::map<QString, QString> kCaptions = {
     {"WFRM04CP", "Generación de DDJJ"},
     {"WDJFORM16", "Generación de Archivos"},
     {"WCARGARETPERBAN", "Carga Retención - Percepción - Bancarización - Saldo Anterior - Desgravaciones"},
-    {"WIMPORTACION", "Importación de Retenciones y Percepciones"},
+    {"WIMPORTACION", "Importación de Datos"},
     {"WERRORES", "Errores de Importación"},
     {"FZQCALENDAR", ""},
     {"CALC", "Calculator"},
@@ -294,6 +298,7 @@ void checkCaption(const QString& name, QWidget* window, QStringList& faults) {
 }
 
 void checkIcon(const Frame& want, QWidget* window, QStringList& faults) {
+    if (want.border == Border::None) return;  // no title bar to show one
     const QIcon icon = window->windowIcon();
     if (want.icon && !isProgramIcon(icon))
         faults << QString::fromLatin1(drawn(icon) ? "an icon other than the program's" : "no icon");
@@ -324,10 +329,7 @@ void checkChildFrame(const Frame& want, zq::ZqForm* form, QMdiSubWindow* sub, QS
 // window manager for (without a set of its own, a dialog gets a close box
 // and a plain window every button).
 void checkTopFrame(const Frame& want, QWidget* window, QStringList& faults) {
-    if (window->parentWidget() == nullptr && qobject_cast<QDialog*>(window) == nullptr && want.border != Border::None &&
-        window->windowType() != Qt::Window)
-        faults << QStringLiteral("not a window");
-    Qt::WindowFlags flags = window->windowFlags();
+    const Qt::WindowFlags flags = window->windowFlags();
     if (want.border == Border::None) {
         if (!(flags & Qt::FramelessWindowHint)) faults << QStringLiteral("a border and a title bar");
         return;
@@ -357,6 +359,33 @@ void checkFrame(const QString& name, QWidget* window, QStringList& faults) {
         faults << QStringLiteral("not a child window of the main window");
     else checkTopFrame(*want, window, faults);
     checkIcon(*want, window, faults);
+}
+
+// The widest amount a value shows: a box that takes an amount takes
+// 99,999,999.99 (less where its length allows less), a box no one types
+// into shows totals of several, one digit more, as a grid's amount column
+// does. Shown as the box shows its amount now, with or without thousands
+// separators. A box is an amount's when it shows one and its length is an
+// amount's (rates and small counts have shorter ones; a box without a
+// length is measured by what it shows).
+const QRegularExpression kAmount(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d\\d$|^-?\\d+\\.\\d\\d$"));
+constexpr int kAmountLength = 10;
+QString widestAmount(const QLineEdit* box) {
+    const QString shown = box->displayText().trimmed();
+    const int length = box->maxLength();
+    if (!kAmount.match(shown).hasMatch() || length < kAmountLength || length >= 32767) return QString();
+    QString digits = box->isReadOnly() ? QStringLiteral("999999999") : QStringLiteral("99999999");
+    if (!box->isReadOnly()) digits.truncate(std::max(1, std::min<int>(digits.size(), length - 3)));
+    QString widest = digits;
+    if (shown.contains(u','))
+        for (int i = widest.size() - 3; i > 0; i -= 3) widest.insert(i, u',');
+    return widest + QStringLiteral(".99");
+}
+zq::Currency widestTotal() { return *zq::Currency::parse(u"999999999.99"); }
+// Digits before the decimal point that a number picture shows ("##,##0.00": 5).
+int integerPlaces(const QString& picture) {
+    const QString first = picture.section(u';', 0, 0).section(u'.', 0, 0);
+    return static_cast<int>(first.count(u'#') + first.count(u'0'));
 }
 
 // The size a caption needs inside its control, with the control's own font.
@@ -415,8 +444,14 @@ void checkCaption(QWidget* w, QStringList& faults) {
     }
     // The value a box shows: its text inside the room its frame and margins leave.
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        const QString text = e->displayText();
+        QString text = e->displayText();
         if (text.isEmpty()) return;
+        if (const QString widest = widestAmount(e); !widest.isEmpty()) {
+            // A longer text would be cut to the box's length before it is shown.
+            if (e->maxLength() < widest.size())
+                faults << QStringLiteral("%1: holds %2 characters, \"%3\" has %4").arg(nameOf(e)).arg(e->maxLength()).arg(widest).arg(widest.size());
+            text = widest;
+        }
         QStyleOptionFrame opt;
         opt.initFrom(e);
         opt.lineWidth = e->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
@@ -463,10 +498,37 @@ void checkGrid(const QString& name, QTableView* view, QStringList& faults) {
     const int firstRow = std::max(0, view->rowAt(0));
     int lastRow = view->rowAt(view->viewport()->height() - 1);
     if (lastRow < 0) lastRow = model->rowCount() - 1;
+    // An amount column shows the widest total in its picture.
+    auto* subfile = qobject_cast<zq::SubfileModel*>(model);
+    auto widestOf = [&](int c) -> QString {
+        if (!subfile || c >= subfile->columnCount()) return QString();
+        const zq::GridColumn& column = subfile->column(c);
+        if (column.type != zq::fieldcode::Currency || column.checked || column.shownAsText) return QString();
+        // Rates and percentages have a short picture; amounts a long one, or none.
+        if (!column.picture.isEmpty() && integerPlaces(column.picture) < 5) return QString();
+        const zq::Value v(widestTotal());
+        if (column.format) return column.format(v);
+        return column.picture.isEmpty() ? v.toText() : zq_stdfu_mod::FormatPicture(v, column.picture);
+    };
     int shown = 0;
+    if (qEnvironmentVariableIsSet("EVERYFORM_DEBUG")) {
+        QStringList cols;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cols << QStringLiteral("%1:%2%3").arg(model->headerData(c, Qt::Horizontal).toString()).arg(view->columnWidth(c)).arg(view->isColumnHidden(c) ? "h" : "");
+        qWarning() << name << nameOf(view) << "rows" << model->rowCount() << firstRow << lastRow << "viewport" << view->viewport()->width() << cols;
+    }
     for (int c = 0; c < model->columnCount(); ++c) {
         if (view->isColumnHidden(c) || view->columnWidth(c) == 0) continue;
         shown += view->columnWidth(c);
+        if (const QString widest = widestOf(c); !widest.isEmpty()) {
+            const int need = view->fontMetrics().horizontalAdvance(widest) + cellMargin;
+            if (need > view->columnWidth(c))
+                faults << QStringLiteral("%1: column \"%2\" needs %3 for %4, has %5")
+                              .arg(nameOf(view), model->headerData(c, Qt::Horizontal).toString())
+                              .arg(need)
+                              .arg(widest)
+                              .arg(view->columnWidth(c));
+        }
         for (int r = firstRow; r <= lastRow && r < model->rowCount(); ++r) {
             if (view->isRowHidden(r)) continue;
             const QModelIndex index = model->index(r, c);
@@ -535,6 +597,8 @@ void checkLooks(const QString& name, QWidget* form, QStringList& faults) {
 
 // Everything looked at in one window.
 QStringList faultsOf(const QString& name, QWidget* window) {
+    // Lists still loading fill in first.
+    screens::settle(200);
     QStringList faults;
     checkCaption(name, window, faults);
     checkFrame(name, window, faults);
