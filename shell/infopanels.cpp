@@ -200,6 +200,7 @@ QPointer<WZQABOUT>& aboutBox() {
 WZQABOUT::WZQABOUT() : QDialog(zq::app().mainForm) {
     setObjectName(QStringLiteral("WZQABOUT"));
     setWindowTitle(QStringLiteral("Acerca de"));
+    if (const QIcon icon = zq::programIcon(); !icon.isNull()) setWindowIcon(icon);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twips(5655), twips(3525));
     auto* pic = new QLabel(this);

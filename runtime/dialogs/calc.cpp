@@ -1,6 +1,7 @@
 #include "runtime/dialogs/calc.h"
 
 #include "runtime/core/error.h"
+#include "runtime/forms/appcontext.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -19,6 +20,7 @@ Calc::Calc(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(221, 265);  // 3315 x 3975 twips
+    if (const QIcon icon = programIcon(); !icon.isNull()) setWindowIcon(icon);
 
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::Panel);

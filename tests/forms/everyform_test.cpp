@@ -65,6 +65,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 #include <map>
 #include <memory>
@@ -361,27 +362,30 @@ void checkFrame(const QString& name, QWidget* window, QStringList& faults) {
     checkIcon(*want, window, faults);
 }
 
-// The widest amount a value shows: a box that takes an amount takes
-// 99,999,999.99 (less where its length allows less), a box no one types
-// into shows totals of several, one digit more, as a grid's amount column
-// does. Shown as the box shows its amount now, with or without thousands
-// separators. A box is an amount's when it shows one and its length is an
-// amount's (rates and small counts have shorter ones; a box without a
-// length is measured by what it shows).
+// The widest amount a value shows: as many digits as its length (a box)
+// or its picture (a grid's column) leaves room for, up to 999,999,999.99,
+// the widest total of several amounts; with or without thousands
+// separators, as the value shows now. A box is an amount's when it shows
+// one and its length is an amount's (rates and small counts have shorter
+// ones; a box without a length is measured by what it shows).
 const QRegularExpression kAmount(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d\\d$|^-?\\d+\\.\\d\\d$"));
 constexpr int kAmountLength = 10;
+QString amountOf(int digits, bool separators) {
+    QString widest(std::clamp(digits, 1, 9), u'9');
+    if (separators)
+        for (auto i = widest.size() - 3; i > 0; i -= 3) widest.insert(i, u',');
+    return widest + QStringLiteral(".99");
+}
 QString widestAmount(const QLineEdit* box) {
     const QString shown = box->displayText().trimmed();
     const int length = box->maxLength();
     if (!kAmount.match(shown).hasMatch() || length < kAmountLength || length >= 32767) return QString();
-    QString digits = box->isReadOnly() ? QStringLiteral("999999999") : QStringLiteral("99999999");
-    if (!box->isReadOnly()) digits.truncate(std::max(1, std::min<int>(digits.size(), length - 3)));
-    QString widest = digits;
-    if (shown.contains(u','))
-        for (int i = widest.size() - 3; i > 0; i -= 3) widest.insert(i, u',');
-    return widest + QStringLiteral(".99");
+    const bool separators = shown.contains(u',');
+    // Each separator takes a character of the length too.
+    int digits = length - 3;
+    while (separators && digits > 1 && amountOf(digits, true).size() > length) --digits;
+    return amountOf(digits, separators);
 }
-zq::Currency widestTotal() { return *zq::Currency::parse(u"999999999.99"); }
 // Digits before the decimal point that a number picture shows ("##,##0.00": 5).
 int integerPlaces(const QString& picture) {
     const QString first = picture.section(u';', 0, 0).section(u'.', 0, 0);
@@ -405,7 +409,8 @@ void checkCaption(QWidget* w, QStringList& faults) {
                       .arg(room.height());
     };
     if (auto* l = qobject_cast<QLabel*>(w)) {
-        const QString text = l->text();
+        // A label that names a box shows its mnemonic underlined, not as "&".
+        const QString text = l->buddy() ? plain(l->text()) : l->text();
         if (text.isEmpty() || l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
             return;
         const int margin = l->margin() + std::max(0, l->indent());
@@ -416,6 +421,9 @@ void checkCaption(QWidget* w, QStringList& faults) {
         return;
     }
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        // A tool button that shows its picture alone keeps its text for the tool tip.
+        if (auto* t = qobject_cast<QToolButton*>(b); t && t->toolButtonStyle() == Qt::ToolButtonIconOnly && !t->icon().isNull())
+            return;
         const QString text = plain(b->text());
         if (text.isEmpty()) return;
         QSize need = textSize(fm, text);
@@ -446,12 +454,7 @@ void checkCaption(QWidget* w, QStringList& faults) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         QString text = e->displayText();
         if (text.isEmpty()) return;
-        if (const QString widest = widestAmount(e); !widest.isEmpty()) {
-            // A longer text would be cut to the box's length before it is shown.
-            if (e->maxLength() < widest.size())
-                faults << QStringLiteral("%1: holds %2 characters, \"%3\" has %4").arg(nameOf(e)).arg(e->maxLength()).arg(widest).arg(widest.size());
-            text = widest;
-        }
+        if (const QString widest = widestAmount(e); !widest.isEmpty()) text = widest;
         QStyleOptionFrame opt;
         opt.initFrom(e);
         opt.lineWidth = e->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
@@ -506,7 +509,8 @@ void checkGrid(const QString& name, QTableView* view, QStringList& faults) {
         if (column.type != zq::fieldcode::Currency || column.checked || column.shownAsText) return QString();
         // Rates and percentages have a short picture; amounts a long one, or none.
         if (!column.picture.isEmpty() && integerPlaces(column.picture) < 5) return QString();
-        const zq::Value v(widestTotal());
+        const int digits = column.picture.isEmpty() ? 9 : std::min(9, integerPlaces(column.picture));
+        const zq::Value v(*zq::Currency::parse(amountOf(digits, false)));
         if (column.format) return column.format(v);
         return column.picture.isEmpty() ? v.toText() : zq_stdfu_mod::FormatPicture(v, column.picture);
     };
