@@ -193,7 +193,9 @@ void WNUEVOPC::formLoad() {
     payments::addPaymentKinds(kinds_);
     offices_.SourceControl(grid(Payments).view, 7);
     payments::addOffices(offices_);
-    // The kinds and offices show whole.
+    // Every column of numbers, dates and codes as wide as its widest value,
+    // so that the shown columns fit their grid; the kinds and offices show whole.
+    zq::fitColumnsToValues(grid(Payments).view);
     zq::fitColumn(grid(Payments).view, 5, QStringLiteral("Por Venta de Automotores"));
     zq::fitColumn(grid(Payments).view, 7, QStringLiteral("Sin Determinar"));
     stack_->setCurrentIndex(0);

@@ -45,8 +45,9 @@ WRETENCIONES::WRETENCIONES()
     integerEntry("edtZQVDjretacons", {4440, 1920, 600, 330}, &acons_, 4, kShortPicture);
     label("lblFec", QStringLiteral("Fecha"), {240, 2535, 780, 285});
     dateEntry({1020, 2490, 1200, 330});
-    label("lblImp", QStringLiteral("Importe Retenido"), {2310, 2535, 1800, 285});
-    amountEntry({4110, 2490, 1020, 330});
+    // (The amount box is as wide as its widest amount, 9999999.99.)
+    label("lblImp", QStringLiteral("Importe Retenido"), {2310, 2535, 1650, 285});
+    amountEntry({3960, 2490, 1170, 330});
     addButtons(5280, 570);
 }
 

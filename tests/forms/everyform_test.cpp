@@ -227,7 +227,10 @@ const std::map<QString, QString> kCaptions = {
 const QSet<QString> kCaptionsTooWide = {};
 
 // Grids whose description gives them more columns than their width: "window/grid".
-const QSet<QString> kGridsWiderThanTheirPlace = {};
+const QSet<QString> kGridsWiderThanTheirPlace = {
+    // The activities' description and observations, each many times the grid's width.
+    QStringLiteral("WACTIVIDADES/ctrS6gs"),
+};
 
 // Controls placed over one another on purpose: "window/control/control".
 const QSet<QString> kOverlaps = {
