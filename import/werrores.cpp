@@ -31,17 +31,22 @@ std::vector<zq::GridColumn> columns() {
     };
 }
 
+// Wider than the panel was first drawn (9375 twips, with a description
+// column running past the grid's edge): with our fonts every column and the
+// longest error text show in the grid without scrolling sideways.
+constexpr int kWiderTwips = 2100;
+
 }  // namespace
 
-WERRORES::WERRORES() : WorkPanel(QStringLiteral("WERRORES"), 9375, 5160) {
+WERRORES::WERRORES() : WorkPanel(QStringLiteral("WERRORES"), 9375 + kWiderTwips, 5160) {
     setWindowTitle(QStringLiteral("Errores de Importación"));
     setWindowStyle({zq::Border::FixedSingle, false, false, true});
     background_ = zq::addBackground(this, "bmp3");
-    shapes_.push_back(taxpayers::addShape(this, "Rect4", QRect(195, 120, 8235, 4860), "#c0c0c0", "#000080"));
-    shapes_.push_back(taxpayers::addShape(this, "Rect2", QRect(8505, 120, 780, 4860), "#c3c3c3", "#0000ff"));
-    shapes_.push_back(taxpayers::addShape(this, "Rect16", QRect(270, 4410, 8085, 435), "#f0f0f0", "#ffffff"));
+    shapes_.push_back(taxpayers::addShape(this, "Rect4", QRect(195, 120, 8235 + kWiderTwips, 4860), "#c0c0c0", "#000080"));
+    shapes_.push_back(taxpayers::addShape(this, "Rect2", QRect(8505 + kWiderTwips, 120, 780, 4860), "#c3c3c3", "#0000ff"));
+    shapes_.push_back(taxpayers::addShape(this, "Rect16", QRect(270, 4410, 8085 + kWiderTwips, 435), "#f0f0f0", "#ffffff"));
 
-    addGrid(QStringLiteral("ctrS6gs"), QRect(270, 210, 8085, 4065), columns(), true,
+    addGrid(QStringLiteral("ctrS6gs"), QRect(270, 210, 8085 + kWiderTwips, 4065), columns(), true,
             {[this] {
                  if (!importa_.isOpen()) return false;
                  importa_.seek(zq::Seek::Ge, {Value(cuit_)});
@@ -63,8 +68,8 @@ WERRORES::WERRORES() : WorkPanel(QStringLiteral("WERRORES"), 9375, 5160) {
     cantidad_->setFont(taxpayers::boxFont());
     cantidad_->setMaxLength(10);
 
-    imprimir_ = zq::addButton(this, "Btn_imprimir", QRect(8580, 210, 645, 645));
-    cancel_ = zq::addButton(this, "Btn_cancel", QRect(8580, 960, 645, 645));
+    imprimir_ = zq::addButton(this, "Btn_imprimir", QRect(8580 + kWiderTwips, 210, 645, 645));
+    cancel_ = zq::addButton(this, "Btn_cancel", QRect(8580 + kWiderTwips, 960, 645, 645));
     onClick(imprimir_, [this] { U11V1X2(); });
     onClick(cancel_, [this] { requestExit(); });
 }
@@ -85,6 +90,9 @@ void WERRORES::formLoad() {
     const int widths[ColumnCount] = {2619, 1429, 1138, 926, 979, 11324};
     for (int c = 0; c < ColumnCount; ++c) h->resizeSection(c, widths[c] / 15);
     view->setColumnHidden(ColCuit, true);
+    // The description takes the room the others leave, which holds the
+    // longest error text whole; a longer stored text shows whole as its tip.
+    zq::fillWithColumn(view, ColDesc, /*growPastRoom=*/false);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A header click sorts every row of the taxpayer: the rest is loaded first.
     connect(view, &zq::SubfileGrid::headerClicked, this, [this] { grid().model->loadAll(); });

@@ -147,12 +147,8 @@ void WTABLAAGENTE::formLoad() {
     // The short columns as wide as their widest content or caption; the name
     // takes the rest of the grid, so that names show whole (a longer one
     // shows whole as the tip of its cell).
-    QHeaderView* h = view->horizontalHeader();
-    const QFontMetrics cells = view->fontMetrics(), captions = h->fontMetrics();
-    auto fit = [&](int column, const QString& widest) {
-        const QString caption = view->model()->headerData(column, Qt::Horizontal).toString();
-        h->resizeSection(column, std::max(cells.horizontalAdvance(widest), captions.horizontalAdvance(caption)) + 8);
-    };
+    // (Each with the header's own margins around its caption.)
+    auto fit = [&](int column, const QString& widest) { zq::fitColumn(view, column, widest); };
     // The office's agent numbers have six digits (a longer one shows whole as its tip).
     fit(ColAgente, QStringLiteral("999999"));
     fit(ColCuit, QStringLiteral("00-00000000-0"));

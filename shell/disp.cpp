@@ -11,6 +11,7 @@
 #include <optional>
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
+#include "runtime/ui/programicon.h"
 #include "runtime/ui/programstyle.h"
 #include "runtime/ui/startup.h"
 #include "runtime/ui/uiservices.h"

@@ -3,6 +3,7 @@
 
 #include "runtime/core/version.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/ui/programicon.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/menus.h"
 #include "runtime/ui/uiservices.h"

@@ -77,7 +77,7 @@ WCONTRIB::WCONTRIB() : WorkPanel(QStringLiteral("WCONTRIB"), 10005, 4770) {
     // (The counters are display only: no length limit cuts a count of 100,000 or more.)
     edtZQVCantidad_ = zq::addCounter(this, "edtZQVCantidad", {1725, 4200, 1155, 315}, right);
     // (Wide enough for its title with an eleven-digit CUIT.)
-    edtZQVTitu_ = zq::addBox(this, "edtZQVTitu", {2970, 4260, 2340, 255}, {}, 20);
+    edtZQVTitu_ = zq::addBox(this, "edtZQVTitu", {2970, 4260, 2325, 255}, {}, 20);
     edtZQVTitu_->setFrame(false);
     edtZQVTitu_->setStyleSheet(QStringLiteral("QLineEdit { background-color: #c0c0ff; }"));
     edtZQVTitu_->installEventFilter(this);

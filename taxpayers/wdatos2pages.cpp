@@ -229,12 +229,20 @@ void WDATOS2::setUpPartnerAndAccountGrids() {
     grid(PartnersGrid).view->setColumnHidden(0, true);
     grid(BankAccountsGrid).view->setColumnHidden(0, true);
     grid(BankAccountsGrid).view->setColumnHidden(2, true);
-    QHeaderView* h = grid(PartnersGrid).view->horizontalHeader();
-    const int partnerWidths[] = {0, 40, 110, 220, 120, 85, 85};
-    for (int c = 1; c < 7; ++c) h->resizeSection(c, partnerWidths[c]);
-    h = grid(BankAccountsGrid).view->horizontalHeader();
-    h->resizeSection(1, 200);
-    h->resizeSection(3, 330);
+    // Every column in sight and whole: the short ones as wide as their
+    // widest value, the name the rest of the grid (a longer name shows whole
+    // as its cell's tip).
+    zq::SubfileGrid* partners = grid(PartnersGrid).view;
+    zq::fitColumn(partners, 1, QStringLiteral("99"));
+    zq::fitColumn(partners, 2, QStringLiteral("00-00000000-0"));
+    zq::fitColumn(partners, 4, QStringLiteral("VICEPRESIDENTE"));
+    zq::fitColumn(partners, 5, QStringLiteral("00/00/0000"));
+    zq::fitColumn(partners, 6, QStringLiteral("00/00/0000"));
+    zq::fillWithColumn(partners, 3, /*growPastRoom=*/false);
+    // The whole CBU, and the bank's name over the rest of the grid.
+    zq::SubfileGrid* accounts = grid(BankAccountsGrid).view;
+    zq::fitColumn(accounts, 1, QStringLiteral("0000000000000000000000"));
+    zq::fillWithColumn(accounts, 3);
 }
 
 void WDATOS2::reloadGrid(int g) {

@@ -20,7 +20,12 @@ const QString kCuitPicture = QStringLiteral("00-00000000-0;-0-00000000-0");
 
 }  // namespace
 
-WBANCOS::WBANCOS() : BankPrompt(QStringLiteral("WBANCOS"), 9300, 4065) {
+// Wider than the panel was first drawn (9300 twips), so that the bank's name,
+// the account, its kind and the whole CBU stand side by side in the grid
+// with our fonts: the grid and the column of buttons move over by this much.
+constexpr int kWiderTwips = 2850;
+
+WBANCOS::WBANCOS() : BankPrompt(QStringLiteral("WBANCOS"), 9300 + kWiderTwips, 4065) {
     chkZQVCbuest_ = new QCheckBox(QStringLiteral("Cuentas Activas"), this);
     chkZQVCbuest_->setObjectName(QStringLiteral("chkZQVCbuest"));
     chkZQVCbuest_->setGeometry(zq::twips(5640), zq::twips(135), zq::twips(2040), zq::twips(285));
@@ -29,7 +34,7 @@ WBANCOS::WBANCOS() : BankPrompt(QStringLiteral("WBANCOS"), 9300, 4065) {
     // The check-box column shows a tick for an active account.
     zq::GridColumn est = gridColumn("CBUEst", zq::fieldcode::Integer, 0, QStringLiteral(" "));
     est.checked = [](const Value& v) { return v.toInteger() == 1; };
-    addGrid(QStringLiteral("ctrS7gs"), {120, 570, 8340, 2880},
+    addGrid(QStringLiteral("ctrS7gs"), {120, 570, 8340 + kWiderTwips, 2880},
             {gridColumn("AGAgente", zq::fieldcode::Text, 10, QStringLiteral("Agente")),
              gridColumn("AGGrupo", zq::fieldcode::Text, 2, QStringLiteral("Grupo")),
              gridColumn("AGNombre", zq::fieldcode::Text, 44, QStringLiteral("Nombre Banco")),
@@ -42,7 +47,8 @@ WBANCOS::WBANCOS() : BankPrompt(QStringLiteral("WBANCOS"), 9300, 4065) {
             true, {[this] { return moveFirst(); }, [this] { return atEnd(); }, [this] { return loadRow(); },
                    [this] { rs_.moveNext(); }});
 
-    addCountAndButtons(QStringLiteral("edtZQVXcontt"), 3585, 8580, QStringLiteral("Seleccionar"), [this] { U11V102(); });
+    addCountAndButtons(QStringLiteral("edtZQVXcontt"), 3585, 8580 + kWiderTwips, QStringLiteral("Seleccionar"),
+                       [this] { U11V102(); });
 }
 
 int16_t WBANCOS::ZQObjDsp(zq::Currency& frAV10Ibcuit, QString& frAV9Cbunro, int16_t& frAV8Xaviso2) {
@@ -64,7 +70,8 @@ void WBANCOS::formLoad() {
     h->resizeSection(ColCuenta, cells.horizontalAdvance(QStringLiteral("00000000000")) + 10);
     h->resizeSection(ColTipoDesc, cells.horizontalAdvance(QStringLiteral("Caja de Ahorro en Dólares")) + 10);
     h->resizeSection(ColCbu, cells.horizontalAdvance(QStringLiteral("0000000000000000000000")) + 10);
-    zq::fillWithColumn(view, ColNombre);
+    // Every column in sight: a name longer than its column shows whole as its cell's tip.
+    zq::fillWithColumn(view, ColNombre, /*growPastRoom=*/false);
 }
 
 void WBANCOS::openRecordsets() {

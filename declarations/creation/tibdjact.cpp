@@ -105,12 +105,14 @@ TIBDJACT::TIBDJACT()
     baseLabel_ = label(this, "Txt_bimponible", QStringLiteral("Base Imponible"), {240, 2910, 1560, 255});
     // A little way from its caption, which is the longer "Base Imponible" for a taxed activity.
     edtZQA25_ = box(this, "edtZQA25", {1860, 2880, 1560, 315}, 11);
-    // The spare box: no border, the colours of the buttons' face.
+    // The spare box: no border, the colours of the buttons' face. Nothing is
+    // typed into it, so it takes no focus: Tab from the base moves past it.
     edtZQA298_ = new QLineEdit(this);
     edtZQA298_->setObjectName(QStringLiteral("edtZQA298"));
     edtZQA298_->setGeometry(zq::pixelRect({3450, 2880, 150, 315}));
     edtZQA298_->setMaxLength(1);
     edtZQA298_->setFrame(false);
+    edtZQA298_->setFocusPolicy(Qt::NoFocus);
     edtZQA298_->setFont(QFont(QStringLiteral("Courier New"), 3));
     QPalette pal = edtZQA298_->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
@@ -118,7 +120,6 @@ TIBDJACT::TIBDJACT()
     edtZQA298_->setPalette(pal);
     label(this, "lblImpuesto", QStringLiteral("Impuesto Determinado"), {3720, 2910, 2460, 255});
     auto* edtZQA145 = box(this, "edtZQA145", {6240, 2880, 1620, 315}, 11);
-    setTabOrder(edtZQA25_, edtZQA298_);
 
     auto* band = new QFrame(this);
     band->setObjectName(QStringLiteral("fraBotones"));

@@ -36,8 +36,11 @@ enum Col { ColCod, ColDes, ColImp, ColAlic, ColImpDet, ColUni, ColActiv, ColNro,
 
 QLabel* addCaption(QWidget* parent, const char* name, const QString& text, const QRect& r, bool bold) {
     QLabel* l = zq::addLabel(parent, name, text, r);
-    QFont f = l->font();
+    QFont f = QApplication::font(l);
     f.setBold(bold);
+    // A caption wider than its place in this face is drawn a little smaller, as the layout helpers do.
+    const int room = l->width() - 4;
+    while (QFontMetrics(f).horizontalAdvance(text) > room && f.pointSizeF() > 6.5) f.setPointSizeF(f.pointSizeF() - 0.25);
     l->setFont(f);
     l->setAttribute(Qt::WA_TranslucentBackground);
     return l;
@@ -136,13 +139,15 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
              },
              [this] { return atEnd(); }, [this] { return loadRow(); }, [this] { lines_.moveNext(); }});
 
+    // The three totals each show a sum of nine digits whole ("999999999.99"):
+    // their captions give them the room, up to the column of buttons.
     addCaption(this, "lblBases", QStringLiteral("Bases"), {120, 2865, 600, 255}, bold);
-    addCaption(this, "lblExenta", QStringLiteral("Exenta"), {780, 2865, 700, 255}, bold);
-    edtExenta_ = box(this, "edtZQVTbexenta", {1500, 2820, 1200, 315}, BoxKind::Numeric, true);
-    addCaption(this, "lblSujeta", QStringLiteral("Sujeta a Impuesto"), {2790, 2865, 1860, 255}, bold);
-    edtImponible_ = box(this, "edtZQVTbimponible", {4680, 2820, 1230, 315}, BoxKind::Numeric, true);
-    addCaption(this, "lblIDeterminado", QStringLiteral("Impuesto Determinado"), {6000, 2865, 2385, 255}, bold);
-    edtIDeter_ = box(this, "edtZQVTideter", {8400, 2820, 1350, 315}, BoxKind::Numeric, true);
+    addCaption(this, "lblExenta", QStringLiteral("Exenta"), {780, 2865, 690, 255}, bold);
+    edtExenta_ = box(this, "edtZQVTbexenta", {1500, 2820, 1425, 315}, BoxKind::Numeric, true);
+    addCaption(this, "lblSujeta", QStringLiteral("Sujeta a Impuesto"), {2955, 2865, 1740, 255}, bold);
+    edtImponible_ = box(this, "edtZQVTbimponible", {4710, 2820, 1425, 315}, BoxKind::Numeric, true);
+    addCaption(this, "lblIDeterminado", QStringLiteral("Impuesto Determinado"), {6180, 2865, 2220, 255}, bold);
+    edtIDeter_ = box(this, "edtZQVTideter", {8430, 2820, 1470, 315}, BoxKind::Numeric, true);
 
     // The settlement.
     auto* frame = new QFrame(this);
@@ -279,7 +284,8 @@ void SettlementPanel::openRecordsets() {
     for (int c : {ColImp, ColImpDet}) zq::fitColumn(view, c, QStringLiteral("00000000.00"));
     zq::fitColumn(view, ColAlic, QStringLiteral("00.00"));
     zq::fitColumn(view, ColUni, QStringLiteral("0000"));
-    zq::fillWithColumn(view, ColDes);
+    // Every column in sight at the panel's size: a longer description shows whole as its cell's tip.
+    zq::fillWithColumn(view, ColDes, /*growPastRoom=*/false);
     grid().view->setSelectionBehavior(QAbstractItemView::SelectRows);
 }
 

@@ -53,9 +53,10 @@ HeaderBoxes::HeaderBoxes(QWidget* form, const std::array<HeaderPlace, HeaderFiel
         l->setObjectName(QStringLiteral("lbl") + QString::fromLatin1(places[f].box));
         l->setFont(font);
         l->setAttribute(Qt::WA_TranslucentBackground);
+        // Locked: no length limit, which would cut an amount longer than its
+        // picture (a total of nine digits) instead of showing it whole.
         QLineEdit* b = zq::addBox(form, places[f].box, p,
-                                         f == HFecPago ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter,
-                                         f == HFecPago ? 10 : 11);
+                                  f == HFecPago ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
         b->setFont(font);
         b->setReadOnly(true);
         b->setFocusPolicy(Qt::NoFocus);

@@ -33,8 +33,11 @@ const QString kYear = QStringLiteral("###0;-##0");
 const QString kMonth = QStringLiteral("#0;-0");
 const QString kSeq = QStringLiteral("0");
 
+const QRect kButtonBar(135, 5235, 9840, 810);
+
 const std::array<HeaderPlace, HeaderFieldCount> kBoxes{{
-    {"edtZQVDjmbimp", {1635, 1485, 990, 270}},        {"edtZQVDjmexenta", {1635, 1830, 990, 270}},
+    // The bases as wide as the amounts on the right: a total of nine digits shows whole.
+    {"edtZQVDjmbimp", {1635, 1485, 1110, 270}},       {"edtZQVDjmexenta", {1635, 1830, 1110, 270}},
     {"edtZQVDjmfecpago", {1650, 4575, 990, 270}},     {"edtZQVDjmidet", {4665, 1455, 1110, 270}},
     {"edtZQVDjmreten", {4665, 1755, 1110, 270}},      {"edtZQVDjmpercep", {4665, 2070, 1110, 270}},
     {"edtZQVDjmbanca", {4665, 2385, 1110, 270}},      {"edtZQVDjmdesg", {4665, 2700, 1110, 270}},
@@ -79,7 +82,8 @@ WFRM04::WFRM04() : WorkPanel(QStringLiteral("WFRM04"), 10185, 6105) {
     background_ = zq::addBackground(this, "bmp2");
     shapes_.push_back(taxpayers::addShape(this, "Shape1", {165, 1110, 6000, 3990}, "#c0c0ff", "#99b4d1"));
     shapes_.push_back(taxpayers::addShape(this, "Shape2", {6465, 120, 3495, 4980}, "#c0c0ff", "#99b4d1"));
-    shapes_.push_back(taxpayers::addShape(this, "Shape3", {135, 5235, 9840, 810}, "#c3c3c3", "#0000ff"));
+    buttonBar_ = taxpayers::addShape(this, "Shape3", kButtonBar, "#c3c3c3", "#0000ff");
+    shapes_.push_back(buttonBar_);
     for (QRect r : {QRect(375, 1440, 2475, 735), QRect(2820, 1440, 3135, 3465), QRect(375, 2295, 2325, 2100),
                     QRect(375, 4560, 2475, 360)})
         shapes_.push_back(taxpayers::addShape(this, "Frame", r, "#00000000", "#ffffff"));
@@ -225,6 +229,10 @@ void WFRM04::setFormWidth(int pixels) {
     if (sub) sub->setFixedWidth(pixels + frame);
     setFixedWidth(pixels);
     select_->setVisible(pixels >= kWide);
+    // The bar behind the buttons keeps its margins inside the width shown.
+    const QRect design = zq::pixelRect(kButtonBar);
+    const int rightMargin = zq::twips(10185) - design.right() - 1;
+    buttonBar_->setGeometry(design.x(), design.y(), std::min(design.width(), pixels - design.x() - rightMargin), design.height());
 }
 
 bool WFRM04::loadRow() {

@@ -93,4 +93,5 @@ private:
                 *select_ = nullptr;
     QLabel *background_ = nullptr, *logo_ = nullptr;
     std::vector<QFrame*> shapes_;
+    QFrame* buttonBar_ = nullptr;  // the grey bar behind the buttons, as wide as the form shows
 };

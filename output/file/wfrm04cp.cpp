@@ -30,7 +30,8 @@ const QString kAmount = QStringLiteral("#######0.00;-######0.00");
 enum Column { ColCode, ColDesc, ColBase, ColTax };
 
 const std::array<HeaderPlace, HeaderFieldCount> kBoxes{{
-    {"edtZQA33", {1410, 2535, 990, 270}},  {"edtZQA32", {1410, 2895, 990, 270}},
+    // The bases as wide as the amounts on the right: a total of nine digits shows whole.
+    {"edtZQA33", {1410, 2535, 1110, 270}}, {"edtZQA32", {1410, 2895, 1110, 270}},
     {"edtZQA41", {1425, 5655, 990, 270}},  {"edtZQA261", {4380, 2535, 1110, 270}},
     {"edtZQA36", {4380, 2820, 1110, 270}}, {"edtZQA35", {4380, 3150, 1110, 270}},
     {"edtZQA37", {4380, 3465, 1110, 270}}, {"edtZQA34", {4380, 3780, 1110, 270}},

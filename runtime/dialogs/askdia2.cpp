@@ -1,6 +1,6 @@
 #include "runtime/dialogs/askdia2.h"
 
-#include "runtime/forms/appcontext.h"
+#include "runtime/ui/programicon.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

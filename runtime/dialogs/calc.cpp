@@ -1,7 +1,7 @@
 #include "runtime/dialogs/calc.h"
 
 #include "runtime/core/error.h"
-#include "runtime/forms/appcontext.h"
+#include "runtime/ui/programicon.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -17,7 +17,10 @@ constexpr int kMargin = 6, kCellW = 39, kCellH = 30, kGap = 3, kTop = 46;
 
 Calc::Calc(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Calculator"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A fixed tool window over the window it was called from: a title and a
+    // close box, neither minimise nor maximise, and no entry in the taskbar
+    // (window managers give a utility window no iconify or maximise button).
+    setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(221, 265);  // 3315 x 3975 twips
     if (const QIcon icon = programIcon(); !icon.isNull()) setWindowIcon(icon);

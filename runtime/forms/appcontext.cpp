@@ -23,14 +23,6 @@ AppState& app() {
 
 Database& mainDb() { return app().db; }
 
-QIcon programIcon() {
-    if (const QString file = zq_stdfu_mod::FindPicture(QStringLiteral("kalmeria.ico")); !file.isEmpty()) {
-        QIcon icon(file);
-        if (!icon.isNull()) return icon;
-    }
-    return QApplication::windowIcon();
-}
-
 void showBusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
 
 void restoreNormalPointer() {

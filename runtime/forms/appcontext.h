@@ -5,7 +5,6 @@
 
 #include "runtime/db/database.h"
 
-#include <QIcon>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -31,12 +30,6 @@ struct AppState {
 AppState& app();
 // The main connection.
 Database& mainDb();
-
-// The program's icon ("kalmeria.ico" of the picture folder), else the
-// application's; a null icon without either. Every window of the program
-// that is not one of its forms (message boxes, the print and file dialogs,
-// the report viewer) carries it in its title bar.
-QIcon programIcon();
 
 // The mouse pointer: busy (hourglass) during start-up and long work, and
 // back to the normal pointer recorded at start.

@@ -151,22 +151,25 @@ void fitColumnsToValues(zq::SubfileGrid* view) {
     }
 }
 
-void fillWithColumn(zq::SubfileGrid* view, int column) {
+void fillWithColumn(zq::SubfileGrid* view, int column, bool growPastRoom) {
     QHeaderView* h = view->horizontalHeader();
     h->setSectionResizeMode(column, QHeaderView::Interactive);
-    auto fit = [view, h, column] {
+    auto fit = [view, h, column, growPastRoom] {
         if (column >= h->count() || view->isColumnHidden(column)) return;
         int others = 0;
         for (int c = 0; c < h->count(); ++c)
             if (c != column && !view->isColumnHidden(c)) others += h->sectionSize(c);
         const int room = view->viewport()->width() - others;
         // (public through the base class)
-        const int wanted = std::max(static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column),
-                                    h->sectionSizeHint(column));
+        const int wanted = growPastRoom ? std::max(static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column),
+                                                   h->sectionSizeHint(column))
+                                        : h->sectionSizeHint(column);
         const int width = std::max(room, wanted);
         if (h->sectionSize(column) != width) h->resizeSection(column, width);
     };
     new ResizeFollower(view, view, fit);
+    // The rows' area narrows when the vertical scroll bar shows.
+    new ResizeFollower(view->viewport(), view, fit);
     if (QAbstractItemModel* m = view->model()) {
         QObject::connect(m, &QAbstractItemModel::rowsInserted, view, fit, Qt::QueuedConnection);
         QObject::connect(m, &QAbstractItemModel::modelReset, view, fit, Qt::QueuedConnection);

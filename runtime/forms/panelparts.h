@@ -52,10 +52,12 @@ void setUpList(zq::SubfileGrid* view, bool wrapWords = true);
 // its widest value) whole.
 void fitColumn(zq::SubfileGrid* view, int column, const QString& widest);
 // Makes `column` take the room the other shown columns leave, and never
-// less than its caption and the longest text among the rows it shows
-// (the grid then scrolls sideways): it keeps that width as rows are
-// loaded and as the grid is resized.
-void fillWithColumn(zq::SubfileGrid* view, int column);
+// less than its caption and, with `growPastRoom`, the longest text among
+// the rows it shows (the grid then scrolls sideways); without it a longer
+// text is cut in its cell, which shows it whole as its tip, and every
+// column stays in sight. It keeps that width as rows are loaded and as the
+// grid is resized.
+void fillWithColumn(zq::SubfileGrid* view, int column, bool growPastRoom = true);
 // Each shown column of numbers, dates and short codes as wide as its
 // caption and the widest value its picture (or length) shows; columns of
 // longer texts keep their width.

@@ -56,6 +56,9 @@ SubfileGrid::SubfileGrid(QWidget* parent) : QTableView(parent) {
     horizontalHeader()->setHighlightSections(false);
     setTabKeyNavigation(false);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // Sideways by pixels: a column wider than the grid can be scrolled into
+    // sight to its end, which a scroll by whole columns never shows.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setItemDelegate(new SubfileDelegate(this));
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &SubfileGrid::onHeaderClicked);
     // Only a move down can bring the shown rows near the last loaded one;

@@ -1,8 +1,8 @@
 #include "runtime/report/reportviewer.h"
 
-#include "runtime/forms/appcontext.h"
 #include "runtime/report/pagepainter.h"
 #include "runtime/forms/registry.h"
+#include "runtime/ui/programicon.h"
 #include "runtime/ui/uiservices.h"
 
 #include <QAction>

@@ -2,6 +2,8 @@
 
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/registry.h"
+#include "runtime/forms/mainform.h"
+#include "runtime/ui/programicon.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,11 +29,16 @@
 
 namespace zq {
 
+QWidget* dialogParent() {
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    return app().mainForm ? static_cast<QWidget*>(app().mainForm.data()) : nullptr;
+}
+
 // What a title bar takes besides its text: the icon, the close box and the margins.
 constexpr int kTitleBarExtra = 120;
 
 MsgResult QtUi::message(const MessageRequest& r) {
-    QMessageBox box(QApplication::activeWindow());
+    QMessageBox box(dialogParent());
     box.setText(r.text);
     box.setWindowTitle(r.title.isEmpty() ? QCoreApplication::applicationName() : r.title);
     // The program's icon in the title bar, a close box and neither minimise
@@ -166,7 +173,7 @@ void prepareFileDialog(QFileDialog& dialog) {
 
 std::optional<QString> QtUi::chooseFile(const FileRequest& r) {
     QString start = r.initialFolder.isEmpty() || !QDir(r.initialFolder).exists() ? QDir::currentPath() : r.initialFolder;
-    QFileDialog dialog(QApplication::activeWindow(), r.title, start, openFileFilter(r.extension));
+    QFileDialog dialog(dialogParent(), r.title, start, openFileFilter(r.extension));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // The entries read "*.TXT" and "All Files (*.*)"; the patterns stay hidden.
@@ -178,7 +185,7 @@ std::optional<QString> QtUi::chooseFile(const FileRequest& r) {
 
 std::optional<QString> QtUi::chooseFolder(const FolderRequest& r) {
     QString start = r.initialFolder.isEmpty() || !QDir(r.initialFolder).exists() ? QDir::currentPath() : r.initialFolder;
-    QFileDialog dialog(QApplication::activeWindow(), r.title, start);
+    QFileDialog dialog(dialogParent(), r.title, start);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     const QString path = runFileDialog(dialog);
@@ -191,7 +198,7 @@ std::optional<QString> QtUi::chooseSaveFile(const FileRequest& r) {
     QString filter = QStringLiteral("*.%1 (*.%2);;Todos los archivos (*)").arg(ext, anyCase(ext));
     // The initial folder may carry a proposed file name.
     QString start = r.initialFolder.isEmpty() ? QDir::currentPath() : QDir::fromNativeSeparators(r.initialFolder);
-    QFileDialog dialog(QApplication::activeWindow(), r.title, start, filter);
+    QFileDialog dialog(dialogParent(), r.title, start, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     const QString path = runFileDialog(dialog);
@@ -200,7 +207,7 @@ std::optional<QString> QtUi::chooseSaveFile(const FileRequest& r) {
 }
 
 bool QtUi::setupPrinter(QPrinter& printer, const QString& title) {
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    QPrintDialog dialog(&printer, dialogParent());
     if (!title.isEmpty()) dialog.setWindowTitle(title);
     if (const QIcon icon = programIcon(); !icon.isNull()) dialog.setWindowIcon(icon);
     return dialog.exec() == QDialog::Accepted;

@@ -4,6 +4,7 @@
 #include "runtime/ui/uiservices.h"
 
 class QFileDialog;
+class QWidget;
 
 namespace zq {
 
@@ -27,6 +28,11 @@ public:
     void waitEvents(int maxMs) override;
     QString environment(const QString& name) override;
 };
+
+// The window a dialog of the program stands over (its transient parent):
+// the active window, else the main window while there is one; none before
+// the main window is made.
+QWidget* dialogParent();
 
 // The open-file dialog's filter for an extension ("TXT"): files with the
 // extension in any letter case first, then all files.

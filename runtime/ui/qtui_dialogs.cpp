@@ -12,7 +12,7 @@
 namespace zq {
 
 std::optional<Date> QtUi::pickDate(const CalendarRequest& request) {
-    FZQCalendar calendar(QApplication::activeWindow());
+    FZQCalendar calendar(dialogParent());
     calendar.showDate(request.start, now().date());
     QScreen* screen = QGuiApplication::screenAt(request.anchor.center());
     if (!screen) screen = QGuiApplication::primaryScreen();
@@ -22,14 +22,14 @@ std::optional<Date> QtUi::pickDate(const CalendarRequest& request) {
 }
 
 std::optional<double> QtUi::calculator(double start) {
-    Calc calc(QApplication::activeWindow());
+    Calc calc(dialogParent());
     double value = start;
     if (!calc.Prompt(value)) return std::nullopt;
     return value;
 }
 
 std::optional<QStringList> QtUi::ask(const AskRequest& request) {
-    AskDia2 dialog(request, QApplication::activeWindow());
+    AskDia2 dialog(request, dialogParent());
     return dialog.run();
 }
 

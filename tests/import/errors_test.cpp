@@ -2,6 +2,7 @@
 
 #include "import/rimporta.h"
 #include "import/werrores.h"
+#include "import/withholdingimport.h"
 #include "runtime/db/staging.h"
 #include "runtime/forms/registry.h"
 #include "runtime/report/displaylist.h"
@@ -11,7 +12,9 @@
 #include "tests/support/drivers.h"
 #include "tests/runtime/report_support.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -240,4 +243,36 @@ TEST_F(Errors, ATaxpayerWithoutRowsGivesAnEmptyDocumentToEachDestination) {
     RIMPORTA_MOD::Execute(c);
     ASSERT_TRUE(QFile::exists(printed));
     EXPECT_EQ(zqtest::pdfPageText(printed, 1), QString());
+}
+
+// Every error text shows whole in the description column, and every
+// column is in sight without scrolling sideways, with more rows than the
+// grid shows at once (its vertical scroll bar taking its room).
+TEST_F(Errors, EveryErrorTextWholeAndEveryColumnInSight) {
+    int rows = 0;
+    for (auto kind : {withholdingimport::FileKind::Retentions, withholdingimport::FileKind::Perceptions})
+        for (int code = 1; code <= 22; ++code) {
+            const QString text = withholdingimport::errorText(code, kind);
+            insert("IMPORTA", {{"IbCuit", Value(cuit(kCuit))}, {"IPTNro", Value(int32_t(++rows))}, {"IPTTipo", Value("RET")},
+                               {"IPTError", Value(int16_t(code))}, {"IPTLinea", Value(int32_t(rows))}, {"IPTDesc", Value(text)}});
+        }
+    withPanel([&](WERRORES* p) {
+        QTableView* v = g(p);
+        QApplication::processEvents();
+        ASSERT_EQ(v->model()->rowCount(), rows);
+        ASSERT_TRUE(v->verticalScrollBar()->isVisible());
+        int need = 0;
+        for (const QString& text : zqtest::Drivers::column(v, WERRORES::ColDesc))
+            need = std::max(need, v->fontMetrics().horizontalAdvance(text));
+        EXPECT_LE(need + 6, v->columnWidth(WERRORES::ColDesc)) << "the longest text whole in its column";
+        int shown = 0;
+        for (int c = 0; c < v->model()->columnCount(); ++c) {
+            if (v->isColumnHidden(c)) continue;
+            shown += v->columnWidth(c);
+            const QString caption = v->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_LE(v->horizontalHeader()->fontMetrics().horizontalAdvance(caption), v->columnWidth(c)) << caption.toStdString();
+        }
+        EXPECT_LE(shown, v->viewport()->width());
+        EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to sideways";
+    });
 }

@@ -8,6 +8,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QStyle>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -299,5 +301,25 @@ TEST_F(AgentsPanel, NamesShowWholeAndALongerOneAsItsTip) {
         QHelpEvent tip(QEvent::ToolTip, cell.center(), g->viewport()->mapToGlobal(cell.center()));
         QApplication::sendEvent(g->viewport(), &tip);
         EXPECT_EQ(QToolTip::text(), longest) << "the name too long for its column shows whole as its tip";
+    });
+}
+
+// Every caption shows whole inside its column, with the header's margins,
+// before and after a row is chosen: choosing a row changes nothing in the
+// header's drawing.
+TEST_F(AgentsPanel, CaptionsWholeWithARowChosen) {
+    withPanel({"", 0, 0}, [&](WTABLAAGENTE* p) {
+        QTableView* g = grid(p);
+        QHeaderView* h = g->horizontalHeader();
+        const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            if (g->isColumnHidden(c)) continue;
+            const QString caption = g->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_LE(h->fontMetrics().horizontalAdvance(caption) + margin, h->sectionSize(c)) << caption.toStdString();
+        }
+        const QImage before = h->grab().toImage();
+        zqtest::Drivers::clickCell(g, 0, 1);
+        ASSERT_TRUE(g->selectionModel()->isRowSelected(0, {}));
+        EXPECT_EQ(h->grab().toImage(), before);
     });
 }

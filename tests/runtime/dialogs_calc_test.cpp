@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using zq::CalcEngine;
@@ -251,6 +252,32 @@ TEST(CalcDialog, CalculatorThroughTheQtServices) {
         });
         EXPECT_EQ(zq::QtUi().calculator(3), c.result) << c.last;
     }
+}
+
+// Opened from a window, the calculator is a fixed tool window over it: a
+// title and a close box, no minimise or maximise, a size that cannot change.
+TEST(CalcDialog, AFixedToolWindowOverTheWindowItWasOpenedFrom) {
+    QWidget caller;
+    caller.resize(300, 200);
+    showActive(caller);
+    QStringList faults;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* calc = qobject_cast<zq::Calc*>(QApplication::activeModalWidget());
+        if (!calc) return ADD_FAILURE() << "no calculator shown";
+        seen = true;
+        const Qt::WindowFlags f = calc->windowFlags();
+        if (calc->windowType() != Qt::Tool) faults << QStringLiteral("not a tool window");
+        if (f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) faults << QStringLiteral("minimise or maximise");
+        if (!(f & Qt::WindowCloseButtonHint)) faults << QStringLiteral("no close box");
+        if (calc->minimumSize() != calc->maximumSize()) faults << QStringLiteral("resizable");
+        if (!calc->windowHandle() || calc->windowHandle()->transientParent() != caller.windowHandle())
+            faults << QStringLiteral("not over the calling window");
+        calc->reject();
+    });
+    EXPECT_EQ(zq::QtUi().calculator(3), std::nullopt);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u", ").toStdString();
 }
 
 TEST(Calculator, ModuleReturnsTheStartValueWhenCancelled) {

@@ -17,6 +17,8 @@
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -462,5 +464,40 @@ TEST_F(SubPages, UnitsAndAccountsPagesOfAHundredLines) {
         clickCell(units, 0, 0);
         key(units, Qt::Key_End, Qt::ControlModifier);
         EXPECT_EQ(view(p, "ctrS98gs")->model()->rowCount(), 250);
+    });
+}
+
+// At the panel's size the partners and the bank-accounts grids show every
+// column without scrolling sideways, and the accounts' columns fill their
+// grid: the whole CBU of 22 digits and the bank's name over the rest; a
+// name longer than its column shows whole as its cell's tip.
+TEST_F(SubPages, PartnerAndAccountColumnsAllInSightAndWhole) {
+    partner(db->db(), kFirm, 1, "SOCIEDAD DE RESPONSABILIDAD LIMITADA DEL SUR Y DEL NORTE");
+    account(db->db(), kFirm, "0070999000001234567890", "AR-009");
+    withPanel(kFirm, [&](WDATOS2* p) {
+        auto* tabs = p->findChild<QTabBar*>("Grid1");
+        ASSERT_TRUE(tabs);
+        struct Case { int tab; const char* grid; };
+        for (const Case& c : {Case{3, "ctrS121gs"}, Case{4, "ctrS136gs"}}) {
+            SCOPED_TRACE(c.grid);
+            click(tabs, tabs->tabRect(c.tab).center());
+            QTableView* v = view(p, c.grid);
+            ASSERT_TRUE(v->isVisible());
+            QApplication::processEvents();
+            int shown = 0;
+            for (int col = 0; col < v->model()->columnCount(); ++col) {
+                if (v->isColumnHidden(col)) continue;
+                shown += v->columnWidth(col);
+                const QString caption = v->model()->headerData(col, Qt::Horizontal).toString();
+                EXPECT_LE(v->horizontalHeader()->fontMetrics().horizontalAdvance(caption), v->columnWidth(col))
+                    << caption.toStdString();
+            }
+            EXPECT_EQ(v->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to sideways";
+            EXPECT_EQ(shown, v->viewport()->width()) << "the columns fill the grid";
+        }
+        QTableView* accounts = view(p, "ctrS136gs");
+        const QString cbu = accounts->model()->index(0, 1).data().toString();
+        EXPECT_EQ(cbu, "0070999000001234567890");
+        EXPECT_LE(accounts->fontMetrics().horizontalAdvance(cbu) + 6, accounts->columnWidth(1)) << "the CBU whole";
     });
 }

@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <functional>
 
 using namespace whpanel;
@@ -349,3 +351,28 @@ TEST_F(BankPrompts, SelectionListChoosesTheCurrentRowAndCloseHandsBackTheCbuPass
 }
 
 }  // namespace
+
+// With a long bank name listed, every shown column of the prompt is in
+// sight without scrolling sideways: the whole CBU, the account and its
+// kind, the captions whole; the long name shows whole as its cell's tip.
+TEST_F(BankPrompts, EveryColumnInSightWithTheWholeCbu) {
+    addAgent("AR-044", "AR", "BANCO COOPERATIVO DE CREDITO DEL NORTE Y SUR");
+    addAccount({kCuit, QStringLiteral("0070999000001234567890"), 1, 12345678, "AR-044", 2, "S"});
+    prompt(kCuit, QString(), 0, [&](WBANCOS* p) {
+        QTableView* g = grid(p, "ctrS7gs");
+        ASSERT_TRUE(cbus(p).contains(QStringLiteral("0070999000001234567890")));
+        int shown = 0;
+        for (int c = 0; c < g->model()->columnCount(); ++c) {
+            if (g->isColumnHidden(c)) continue;
+            shown += g->columnWidth(c);
+            const QString caption = g->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_LE(g->horizontalHeader()->fontMetrics().horizontalAdvance(caption), g->columnWidth(c)) << caption.toStdString();
+        }
+        EXPECT_LE(shown, g->viewport()->width());
+        EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to sideways";
+        const int cbuColumn = 5;
+        for (const QString& cbu : cbus(p))
+            EXPECT_LE(g->fontMetrics().horizontalAdvance(cbu) + 6, g->columnWidth(cbuColumn)) << cbu.toStdString();
+        EXPECT_LE(p->window()->width(), 1280) << "within the screen";
+    });
+}

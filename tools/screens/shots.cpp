@@ -361,6 +361,7 @@ const std::vector<Shot>& shots() {
          })},
         {"WCARGAPAGOACTACREDFIS", "Carga Pago a Cuenta y Crédito Fiscal", form(QStringLiteral("WCARGAPAGOACTACREDFIS"))},
         {"WNUEVOPC", "Carga Pago a Cuenta y Crédito Fiscal (de una DDJJ)", later(QStringLiteral("WNUEVOPC"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(3), int16_t(2016), int16_t(0), int16_t(1)}; })},
+        {"WNUEVOPC-2", "Carga Pago a Cuenta y Crédito Fiscal (de una DDJJ), página Crédito Fiscal", later(QStringLiteral("WNUEVOPC"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(3), int16_t(2016), int16_t(0), int16_t(2)}; })},
         {"WCARGARETPERBAN", "Carga de Retenciones/Percepciones/Bancarización", form(QStringLiteral("WCARGARETPERBAN"))},
         {"WIMPORTACION", "Importación de Retenciones y Percepciones (de una DDJJ)", later(QStringLiteral("WIMPORTACION"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(2016), int16_t(3), int16_t(0)}; })},
         {"WERRORES", "Errores de la importación", later(QStringLiteral("WERRORES"), [] { return std::vector<zq::Value>{declarant()}; })},

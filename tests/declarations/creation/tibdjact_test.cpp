@@ -264,12 +264,32 @@ TEST_F(Determination, CancelAfterTypingWritesNothing) {
     withForm(0, [&](TIBDJACT* f) {
         typeBase(f, "9000");
         EXPECT_EQ(box(f, "edtZQA145")->text().trimmed(), "180.00");
-        key(box(f, "edtZQA298"), Qt::Key_Escape);
+        focusKey(Qt::Key_Escape);
         EXPECT_FALSE(f->isLoaded());
     });
     EXPECT_EQ(db->find("IBDJACT", {kCuit, year, month, int16_t(0), int16_t(1), int16_t(1)})->currency("DJAImp"), money("1"));
     EXPECT_EQ(tax(1), money("7"));
     EXPECT_EQ(tax(2), money("7"));
+}
+
+// Tab from the base moves to a box a person sees, never to the spare box
+// beside it, which nobody types into.
+TEST_F(Determination, TabFromTheBaseSkipsTheSpareBox) {
+    setUp(2016, 100, 0, "2", 0);
+    withForm(0, [&](TIBDJACT* f) {
+        QLineEdit* spare = box(f, "edtZQA298");
+        typeBase(f, "9000");
+        EXPECT_EQ(box(f, "edtZQA145")->text().trimmed(), "180.00");
+        QWidget* next = QApplication::focusWidget();
+        ASSERT_TRUE(next);
+        EXPECT_NE(next, spare);
+        EXPECT_EQ(next, box(f, "edtZQA145"));
+        // Round the whole tab order: the spare box never takes the focus.
+        for (int i = 0; i < 12; ++i) {
+            focusKey(Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), spare) << "after " << i + 1 << " tabs";
+        }
+    });
 }
 
 TEST_F(Determination, BaseBoxClampsAndReadsBadTextAsZero) {

@@ -12,6 +12,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -270,4 +275,39 @@ TEST_F(ModifySettlement, TheEditedMinimumIsStoredUnmarkedAndABadDateRefused) {
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].title, "Frm02");
     EXPECT_TRUE(m->date("DJMFecPago").isEmpty());
+}
+
+// Totals of nine digits show whole in the three boxes of the bases, and
+// every column of the lines' grid is in sight at the panel's size however
+// long the activity's description (which shows whole as its cell's tip).
+TEST_F(ModifySettlement, NineDigitTotalsAndEveryColumnInSight) {
+    Decl d;
+    d.base1 = "60000000";
+    d.base2 = "40019999.99";
+    fixture(12, d);
+    db->db().execute(QStringLiteral("UPDATE ACTIVIDADES SET ActDes = 'VENTA AL POR MENOR DE PRODUCTOS TEXTILES, "
+                                    "PRENDAS DE VESTIR, CALZADO, ARTICULOS DE CUERO Y MARROQUINERIA N.C.P.'"));
+    withPanel(d, [&](WFRM02* f) {
+        auto room = [](QLineEdit* b) {
+            QStyleOptionFrame opt;
+            opt.initFrom(b);
+            return b->style()->subElementRect(QStyle::SE_LineEditContents, &opt, b).width();
+        };
+        EXPECT_EQ(box(f, "edtZQVTbimponible")->text().trimmed(), "100019999.99");
+        for (const char* name : {"edtZQVTbexenta", "edtZQVTbimponible", "edtZQVTideter"}) {
+            QLineEdit* b = box(f, name);
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(QStringLiteral("999999999.99")) + 4, room(b)) << name;
+        }
+        auto* grid = f->findChild<QTableView*>("ctrS18gs");
+        ASSERT_TRUE(grid);
+        int shown = 0;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (!grid->isColumnHidden(c)) shown += grid->columnWidth(c);
+        EXPECT_LE(shown, grid->viewport()->width());
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to sideways";
+        for (int c = 0; c < 6; ++c) {
+            const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_LE(grid->horizontalHeader()->fontMetrics().horizontalAdvance(caption), grid->columnWidth(c)) << caption.toStdString();
+        }
+    });
 }

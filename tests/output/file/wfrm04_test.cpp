@@ -8,6 +8,10 @@
 #include "tests/support/drivers.h"
 
 #include <QComboBox>
+#include <QFrame>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -160,6 +164,41 @@ TEST_F(Wfrm04, TheGridListsEveryDeclarationAndSeleccionarTakesTheTypedKey) {
     press(p, "Btnbuscar");
     EXPECT_EQ(period(p), (QStringList{"0", "0", "0"}));
     EXPECT_EQ(boxes(p), shownFor(12));
+}
+
+// A declaration whose totals reach nine digits shows each amount whole:
+// every character in its box and inside the box's room; the bar behind
+// the buttons stays inside the form whether it is narrow or wide.
+TEST_F(Wfrm04, NineDigitAmountsShowWholeAndTheButtonBarStaysInside) {
+    Fields f;
+    const char* names[] = {"DJMBImp", "DJMExenta", "DJMIDet", "DJMReten", "DJMPercep", "DJMBanca", "DJMDesg",
+                           "DJMSAnt", "DJMPagACta", "DJMCredFiscal", "DJMTotal", "DJMInteres", "DJMDepTotal"};
+    const zq::Currency amount = zq::Currency::fromInt(100019999) + zq::Currency::fromRaw(9900);
+    // The subtotal negative: a balance in the taxpayer's favour.
+    for (const char* name : names) f.push_back({name, Value(QLatin1String(name) == u"DJMTotal" ? zq::Currency() - amount : amount)});
+    insertDecl("IBDJMAE", {kCuit, 2015, 6, 0}, f);
+    WFRM04* p = open();
+    auto barInside = [&] {
+        auto* bar = p->findChild<QFrame*>("Shape3");
+        ASSERT_TRUE(bar);
+        EXPECT_LE(bar->geometry().right(), p->width() - 1) << "form " << p->width() << " wide";
+    };
+    barInside();
+    choose(p, kCuit);
+    typePeriod(p, "6", "2015", "0");
+    QStringList want(14, QStringLiteral("100019999.99"));
+    want[2] = QString();  // no payment date
+    want[11] = QStringLiteral("-100019999.99");  // the subtotal
+    EXPECT_EQ(boxes(p), want);
+    for (QLineEdit* b : p->findChildren<QLineEdit*>(QRegularExpression(QStringLiteral("^edtZQVDjm(?!mes|ano|sec)")))) {
+        QStyleOptionFrame opt;
+        opt.initFrom(b);
+        const int room = b->style()->subElementRect(QStyle::SE_LineEditContents, &opt, b).width();
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 4, room) << b->objectName().toStdString();
+    }
+    press(p, "Btnbuscar");
+    EXPECT_EQ(p->width(), 690);
+    barInside();
 }
 
 TEST_F(Wfrm04, LeavingTheSequenceBoxShowsTheTypedDeclaration) {
