@@ -147,7 +147,15 @@ void fitColumnsToValues(zq::SubfileGrid* view) {
         } else {
             widest = QString(std::max<int>(column.size, 4), u'0');
         }
-        fitColumn(view, c, widest);
+        // The cell's text with the focus frame's margin on either side, the
+        // caption with the header's.
+        QHeaderView* h = view->horizontalHeader();
+        const QString caption = model->headerData(c, Qt::Horizontal).toString();
+        const int cell = view->fontMetrics().horizontalAdvance(widest) +
+                         2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 2);
+        const int header = h->fontMetrics().horizontalAdvance(caption) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 2;
+        h->setSectionResizeMode(c, QHeaderView::Interactive);
+        h->resizeSection(c, std::max(cell, header));
     }
 }
 
