@@ -518,12 +518,6 @@ void checkGrid(const QString& name, QTableView* view, QStringList& faults) {
         return column.picture.isEmpty() ? v.toText() : zq_stdfu_mod::FormatPicture(v, column.picture);
     };
     int shown = 0;
-    if (qEnvironmentVariableIsSet("EVERYFORM_DEBUG")) {
-        QStringList cols;
-        for (int c = 0; c < model->columnCount(); ++c)
-            cols << QStringLiteral("%1:%2%3").arg(model->headerData(c, Qt::Horizontal).toString()).arg(view->columnWidth(c)).arg(view->isColumnHidden(c) ? "h" : "");
-        qWarning() << name << nameOf(view) << "rows" << model->rowCount() << firstRow << lastRow << "viewport" << view->viewport()->width() << cols;
-    }
     for (int c = 0; c < model->columnCount(); ++c) {
         if (view->isColumnHidden(c) || view->columnWidth(c) == 0) continue;
         shown += view->columnWidth(c);
