@@ -47,7 +47,13 @@ QLabel* pageTitle(QWidget* parent, const char* name, const QString& text) {
 
 }  // namespace
 
-WNUEVOPC::WNUEVOPC() : WorkPanel(QStringLiteral("WNUEVOPC"), 11415, 6600) {
+// Wider than the panel was first drawn (11415 twips): with our fonts every
+// column of either grid, amounts of nine digits and the payment kinds whole,
+// shows without scrolling sideways. The pages, their grids and the buttons
+// on their right move over by this much.
+constexpr int kWiderTwips = 3000;
+
+WNUEVOPC::WNUEVOPC() : WorkPanel(QStringLiteral("WNUEVOPC"), 11415 + kWiderTwips, 6600) {
     setWindowTitle(QStringLiteral("Carga Pago a Cuenta y Crédito Fiscal"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
     background_ = zq::addBackground(this);
@@ -64,7 +70,7 @@ WNUEVOPC::WNUEVOPC() : WorkPanel(QStringLiteral("WNUEVOPC"), 11415, 6600) {
 
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("Paginas"));
-    tabs_->setGeometry(zq::pixelRect({120, 1020, 10200, 405}));
+    tabs_->setGeometry(zq::pixelRect({120, 1020, 10200 + kWiderTwips, 405}));
     tabs_->setExpanding(false);
     tabs_->setDrawBase(true);
     const QString captions[] = {QStringLiteral("Pago a Cuenta"), QStringLiteral("Crédito Fiscal")};
@@ -75,7 +81,7 @@ WNUEVOPC::WNUEVOPC() : WorkPanel(QStringLiteral("WNUEVOPC"), 11415, 6600) {
     }
     stack_ = new QStackedWidget(this);
     stack_->setObjectName(QStringLiteral("PaginasStack"));
-    stack_->setGeometry(zq::pixelRect({120, 1425, 10200, 5055}));
+    stack_->setGeometry(zq::pixelRect({120, 1425, 10200 + kWiderTwips, 5055}));
     for (int i = 0; i < 2; ++i) {
         auto* f = new QFrame(stack_);
         f->setObjectName(QStringLiteral("zqfrPaginas(%1)").arg(i + 1));
@@ -88,7 +94,7 @@ WNUEVOPC::WNUEVOPC() : WorkPanel(QStringLiteral("WNUEVOPC"), 11415, 6600) {
 
     // Payments: the declaration key first, hidden.
     Grid& pay = addGrid(
-        QStringLiteral("ctrS21gs"), {120, 420, 9000, 4500},
+        QStringLiteral("ctrS21gs"), {120, 420, 9000 + kWiderTwips, 4500},
         {gridColumn("DJMAno", fc::Integer, 0, QStringLiteral("DJM Año"), QStringLiteral("###0;-##0")),
          gridColumn("DJMMes", fc::Integer, 0, QStringLiteral("DJM Mes"), QStringLiteral("#0;-0")),
          gridColumn("DJMSec", fc::Integer, 0, QStringLiteral("DJM Secuencia"), QStringLiteral("0")),
@@ -111,11 +117,11 @@ WNUEVOPC::WNUEVOPC() : WorkPanel(QStringLiteral("WNUEVOPC"), 11415, 6600) {
          [this] { return !rsPagos_.isOpen() || rsPagos_.eof() || !rsPagos_.matchesPrefix({IbCuit, DJMAno, DJMMes, DJMSec}); },
          [this] { return loadPaymentRow(); }, [this] { rsPagos_.moveNext(); }});
     pay.view->setParent(pages_[0]);
-    pay.view->setGeometry(zq::pixelRect({120, 420, 9000, 4500}));
+    pay.view->setGeometry(zq::pixelRect({120, 420, 9000 + kWiderTwips, 4500}));
     zq::setUpList(pay.view, false);
 
     Grid& cred = addGrid(
-        QStringLiteral("ctrS41gs"), {120, 420, 9000, 4500},
+        QStringLiteral("ctrS41gs"), {120, 420, 9000 + kWiderTwips, 4500},
         {gridColumn("IbBenefAno", fc::Integer, 0, QStringLiteral("Año"), QStringLiteral("###0;-##0")),
          gridColumn("IbBenefImpu", fc::Currency, 0, QStringLiteral("Imp.Deter.Anual"), kAmountPicture),
          gridColumn("IbCredFisNro", fc::Integer, 0, QStringLiteral("Ib Cred Fis Nro"), QStringLiteral("#0;-0")),
@@ -136,11 +142,11 @@ WNUEVOPC::WNUEVOPC() : WorkPanel(QStringLiteral("WNUEVOPC"), 11415, 6600) {
          [this] { return !rsBenef_.isOpen() || rsBenef_.eof() || !rsBenef_.matchesPrefix({IbCuit}); },
          [this] { return loadCreditRow(); }, [this] { rsBenef_.moveNext(); }});
     cred.view->setParent(pages_[1]);
-    cred.view->setGeometry(zq::pixelRect({120, 420, 9000, 4500}));
+    cred.view->setGeometry(zq::pixelRect({120, 420, 9000 + kWiderTwips, 4500}));
     zq::setUpList(cred.view, false);
 
     auto pageButton = [this](QWidget* page, const char* name, int top) {
-        QPushButton* b = zq::addSideButton(page, name, 9360, top);
+        QPushButton* b = zq::addSideButton(page, name, 9360 + kWiderTwips, top);
         b->setFocusPolicy(Qt::ClickFocus);
         return b;
     };
@@ -151,8 +157,8 @@ WNUEVOPC::WNUEVOPC() : WorkPanel(QStringLiteral("WNUEVOPC"), 11415, 6600) {
     btnModificar2_ = pageButton(pages_[1], "Btn_modificar2", 1080);
     btnBorrar2_ = pageButton(pages_[1], "Btn_borrar2", 1740);
     btnDetalle_ = pageButton(pages_[1], "Btn_detalle", 2400);
-    btnRefresh_ = zq::addSideButton(this, "Btn_refresh", 10560, 1020);
-    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 10560, 1680);
+    btnRefresh_ = zq::addSideButton(this, "Btn_refresh", 10560 + kWiderTwips, 1020);
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 10560 + kWiderTwips, 1680);
     for (QPushButton* b : {btnRefresh_, btnCancel_}) b->setFocusPolicy(Qt::ClickFocus);
 
     onClick(btnAgregar1_, [this] { addPayment(); });
@@ -193,11 +199,24 @@ void WNUEVOPC::formLoad() {
     payments::addPaymentKinds(kinds_);
     offices_.SourceControl(grid(Payments).view, 7);
     payments::addOffices(offices_);
-    // Every column of numbers, dates and codes as wide as its widest value,
-    // so that the shown columns fit their grid; the kinds and offices show whole.
-    zq::fitColumnsToValues(grid(Payments).view);
-    zq::fitColumn(grid(Payments).view, 5, QStringLiteral("Por Venta de Automotores"));
-    zq::fitColumn(grid(Payments).view, 7, QStringLiteral("Sin Determinar"));
+    // The kinds and offices show whole, the numbers and amounts of nine
+    // digits too, and the texts take the rest of their grids (a longer one
+    // shows whole as its cell's tip).
+    const QString amount = QStringLiteral("999999999.99");
+    zq::SubfileGrid* payments = grid(Payments).view;
+    zq::fitColumn(payments, 4, QStringLiteral("9999"));
+    zq::fitColumn(payments, 5, QStringLiteral("Por Venta de Automotores"));
+    zq::fitColumn(payments, 6, amount);
+    zq::fitColumn(payments, 7, QStringLiteral("Sin Determinar"));
+    zq::fitColumn(payments, 8, QStringLiteral("999999"));
+    zq::fitColumn(payments, 9, QStringLiteral("9999"));
+    zq::fitColumn(payments, 10, QStringLiteral("00/00/0000"));
+    zq::fillWithColumn(payments, 11, /*growPastRoom=*/false);
+    zq::SubfileGrid* credits = grid(Credits).view;
+    zq::fitColumn(credits, 0, QStringLiteral("9999"));
+    for (int c : {1, 5, 6}) zq::fitColumn(credits, c, amount);
+    zq::fitColumn(credits, 7, QStringLiteral("99"));
+    zq::fillWithColumn(credits, 8, /*growPastRoom=*/false);
     stack_->setCurrentIndex(0);
 }
 

@@ -9,11 +9,13 @@
 #include "runtime/ui/uiservices.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFont>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using zq::addBox;
 using zq::twips;
@@ -105,14 +107,15 @@ TIBDJACT::TIBDJACT()
     baseLabel_ = label(this, "Txt_bimponible", QStringLiteral("Base Imponible"), {240, 2910, 1560, 255});
     // A little way from its caption, which is the longer "Base Imponible" for a taxed activity.
     edtZQA25_ = box(this, "edtZQA25", {1860, 2880, 1560, 315}, 11);
-    // The spare box: no border, the colours of the buttons' face. Nothing is
-    // typed into it, so it takes no focus: Tab from the base moves past it.
+    // The spare box: no border, the colours of the buttons' face. It is the
+    // field after the base, so that Tab from the base validates it, but
+    // nothing is typed into it: the focus moves straight on (eventFilter).
     edtZQA298_ = new QLineEdit(this);
     edtZQA298_->setObjectName(QStringLiteral("edtZQA298"));
     edtZQA298_->setGeometry(zq::pixelRect({3450, 2880, 150, 315}));
     edtZQA298_->setMaxLength(1);
     edtZQA298_->setFrame(false);
-    edtZQA298_->setFocusPolicy(Qt::NoFocus);
+    edtZQA298_->setFocusPolicy(Qt::TabFocus);
     edtZQA298_->setFont(QFont(QStringLiteral("Courier New"), 3));
     QPalette pal = edtZQA298_->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
@@ -120,6 +123,7 @@ TIBDJACT::TIBDJACT()
     edtZQA298_->setPalette(pal);
     label(this, "lblImpuesto", QStringLiteral("Impuesto Determinado"), {3720, 2910, 2460, 255});
     auto* edtZQA145 = box(this, "edtZQA145", {6240, 2880, 1620, 315}, 11);
+    setTabOrder(edtZQA25_, edtZQA298_);
 
     auto* band = new QFrame(this);
     band->setObjectName(QStringLiteral("fraBotones"));
@@ -189,6 +193,22 @@ int16_t TIBDJACT::ZQObjDsp(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMe
 void TIBDJACT::loadPictures() {
     TransactionForm::loadPictures();
     zq::loadBackground(background_, this);
+}
+
+bool TIBDJACT::eventFilter(QObject* watched, QEvent* event) {
+    const bool spareEntered = watched == edtZQA298_ && event->type() == QEvent::FocusIn;
+    const Qt::FocusReason reason = spareEntered ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
+    const bool handled = TransactionForm::eventFilter(watched, event);
+    // Entered by Tab or Shift+Tab, the spare box has had the fields before it
+    // validated; it then hands the focus on in the same direction, since
+    // nothing is typed into it.
+    if (spareEntered && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+        const bool next = reason == Qt::TabFocusReason;
+        QTimer::singleShot(0, this, [this, next] {
+            if (isLoaded() && edtZQA298_->hasFocus()) focusNextPrevChild(next);
+        });
+    }
+    return handled;
 }
 
 void TIBDJACT::startEvent() {

@@ -51,6 +51,7 @@ protected:
     void displayExtra() override;
     void afterWrite() override;
     void loadPictures() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool validateBase();

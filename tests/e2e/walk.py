@@ -713,7 +713,7 @@ def deductions():
     # A payment on account through the payments panel (Pagos a Cuenta): an
     # advance paid at the head office, within the period.
     act((250, 280, 740, 480), lambda: click(686, 655), "the payments panel (Carga Pago a Cuenta y Crédito Fiscal)")
-    act((380, 340, 520, 360), lambda: click(910, 451), "the entry Carga de Pago a Cuenta")
+    act((380, 340, 520, 360), lambda: click(1010, 451), "the entry Carga de Pago a Cuenta")
     key("Down")  # Tipo de Pago: Anticipo de Impuesto
     key("Tab")
     time.sleep(0.3)
@@ -723,7 +723,7 @@ def deductions():
     fill("123", "2026", "05/10/2026", "3", replace=True)  # settlement number, year, payment date, amount
     saved(f"SELECT IbPagaCueTipo || '|' || IbPagaCueLiqNro || '|' || IbPagaCueImp FROM IBPAGACUE WHERE {OCT2026}",
           "1|123|30000", (858, 391), "the payment on account")
-    act(SETTLING, lambda: click(982, 440), "the payments panel to close")
+    act(SETTLING, lambda: click(1082, 440), "the payments panel to close")
     wait_db(f"SELECT DJMPagACta || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", "30000|4545000")
 
     # A tax credit from the settlement panel's box "Crédito Fiscal" (the same
@@ -731,7 +731,7 @@ def deductions():
     # tax of 1200.00 (the regime R.G. 2958/2013, preset by the year), 120.00
     # with a monthly limit of 10.00, of which 10.00 are used in October 2026.
     act((250, 280, 740, 480), lambda: click(686, 679), "the payments panel on its page Crédito Fiscal")
-    act(CREDIT, lambda: click(910, 450), "the tax-credit entry (Crédito Fiscal)")
+    act(CREDIT, lambda: click(1010, 450), "the tax-credit entry (Crédito Fiscal)")
     click(627, 345)  # Periodo Fiscal origen del Crédito
     key("ctrl+a")
     type_text("2025", delay=80)
@@ -763,7 +763,7 @@ def deductions():
     # declaration's credit total; the entry closes.
     click(888, 405)
     wait_db(credit, "12000000|3|1200000|100000")
-    act(SETTLING, lambda: click(982, 440), "the payments panel to close")
+    act(SETTLING, lambda: click(1082, 440), "the payments panel to close")
     wait_db(f"SELECT DJMCredFiscal || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", "100000|4445000")
 
 
@@ -857,14 +857,14 @@ def withholding_import():
 
     # A file with errors: nothing is incorporated, the errors are listed.
     click(925, 483)  # Continuar
-    before = grab((880, 370, 80, 100))
+    before = grab((950, 370, 80, 100))
     choose_file("IMPORTACION DE RETENCIONES", os.path.join(HOME, "Norvek", "RETENCIONES_CON_ERRORES.TXT"))
     codes = wait_db("SELECT group_concat(IPTError, ' ') FROM (SELECT IPTError FROM IMPORTA ORDER BY IPTError)",
                     "1 2 3 11 12 21")
-    settle((880, 370, 80, 100), before, what="the error panel (WERRORES)")
+    settle((950, 370, 80, 100), before, what="the error panel (WERRORES)")
     if int(db_value(f"SELECT count(*) FROM IBDJRETEN WHERE {DEC2016}")) != rows_before:
         raise StepFailed("the file with errors added retentions")
-    click(919, 394)  # print
+    click(989, 394)  # print
     wait_window("^Importa$")
     act((640, 430, 140, 120), lambda: click(698, 442), "the destination list", popups=True)
     key("Down", "Return")  # Impresora
@@ -873,7 +873,7 @@ def withholding_import():
     for expected in ("Listado de Errores de Importación", "No es Agente", "No Coincide CUIT de Contribuyente"):
         if expected not in text:
             raise StepFailed(f"the printed error list lacks {expected!r}")
-    act(FORM, lambda: click(919, 443), "the error panel to close, back to the import panel")
+    act(FORM, lambda: click(989, 443), "the error panel to close, back to the import panel")
 
     # The clean file: its three retentions join the declaration, its totals change.
     click(925, 483)  # Continuar

@@ -11,6 +11,8 @@
 #include "tests/payments/payfixture.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 
 #include <QStackedWidget>
 #include <QTabBar>
@@ -269,6 +271,36 @@ TEST_F(PaymentsPanel, NoDeclarationRefusesAPaymentButTakesCredits) {
         EXPECT_TRUE(opened);
     });
     EXPECT_EQ(d->db().openTable("IBPAGACUE").recordCount(), 0);
+}
+
+// On either page every column of the grid is in sight at the panel's size,
+// its caption whole, and amounts of nine digits show whole in their cells.
+TEST_F(PaymentsPanel, EveryColumnInSightAndNineDigitAmountsWhole) {
+    declaration(key);
+    payment(key, 1, "99999999.99", 3, 99, 123456, 2014, ymd(2015, 4, 10), "anticipo");  // one payment: eight digits
+    credit(kCuit, 2014, "999999999.99", 3, "999999999.99", "999999999.99");
+    for (int16_t page : {int16_t(1), int16_t(2)}) {
+        SCOPED_TRACE(page);
+        withPanel(key, page, [&](WNUEVOPC* p) {
+            zq::SubfileGrid* g = page == 1 ? payments(p) : credits(p);
+            ASSERT_TRUE(g->isVisible());
+            ASSERT_EQ(g->model()->rowCount(), 1);
+            QApplication::processEvents();
+            int shown = 0;
+            for (int c = 0; c < g->model()->columnCount(); ++c) {
+                if (g->isColumnHidden(c)) continue;
+                shown += g->columnWidth(c);
+                const QString caption = g->model()->headerData(c, Qt::Horizontal).toString();
+                EXPECT_LE(g->horizontalHeader()->fontMetrics().horizontalAdvance(caption), g->columnWidth(c))
+                    << caption.toStdString();
+                const QString text = cell(g, 0, c);
+                if (text.startsWith(u"99999999")) EXPECT_LE(g->fontMetrics().horizontalAdvance(text) + 6, g->columnWidth(c)) << c;
+            }
+            EXPECT_LE(shown, g->viewport()->width());
+            EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to sideways";
+            EXPECT_LE(p->window()->width(), 1280) << "within the screen";
+        });
+    }
 }
 
 TEST_F(PaymentsPanel, RegisteredUnderItsName) {

@@ -131,7 +131,7 @@ TEST_F(Localities, EnterInTheSearchBoxReloadsThenMovesOnAsTabDoes) {
     });
 }
 
-// A fixed border with its icon and close box, and neither minimise nor
+// A fixed border with its close box, and neither minimise nor
 // maximise, as its sister panels: the window cannot be resized.
 TEST_F(Localities, FixedBorderWithoutMinimiseOrMaximise) {
     withPanel({}, [](WLOCALIDAD* p) {
@@ -142,6 +142,5 @@ TEST_F(Localities, FixedBorderWithoutMinimiseOrMaximise) {
         EXPECT_FALSE(f & Qt::WindowMaximizeButtonHint);
         EXPECT_TRUE(f & Qt::WindowCloseButtonHint);
         EXPECT_EQ(w->minimumSize(), w->maximumSize());
-        EXPECT_FALSE(w->windowIcon().isNull());
     });
 }

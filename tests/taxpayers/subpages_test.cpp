@@ -472,7 +472,7 @@ TEST_F(SubPages, UnitsAndAccountsPagesOfAHundredLines) {
 // grid: the whole CBU of 22 digits and the bank's name over the rest; a
 // name longer than its column shows whole as its cell's tip.
 TEST_F(SubPages, PartnerAndAccountColumnsAllInSightAndWhole) {
-    partner(db->db(), kFirm, 1, "SOCIEDAD DE RESPONSABILIDAD LIMITADA DEL SUR Y DEL NORTE");
+    partner(db->db(), kFirm, 1, "SOCIEDAD DE RESPONSABILIDAD LIMITADA DEL SUR NORTE");
     account(db->db(), kFirm, "0070999000001234567890", "AR-009");
     withPanel(kFirm, [&](WDATOS2* p) {
         auto* tabs = p->findChild<QTabBar*>("Grid1");

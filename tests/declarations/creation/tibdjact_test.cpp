@@ -263,6 +263,7 @@ TEST_F(Determination, CancelAfterTypingWritesNothing) {
     setUp(2016, 100, 0, "2", 0);
     withForm(0, [&](TIBDJACT* f) {
         typeBase(f, "9000");
+        QApplication::processEvents();
         EXPECT_EQ(box(f, "edtZQA145")->text().trimmed(), "180.00");
         focusKey(Qt::Key_Escape);
         EXPECT_FALSE(f->isLoaded());
@@ -272,23 +273,30 @@ TEST_F(Determination, CancelAfterTypingWritesNothing) {
     EXPECT_EQ(tax(2), money("7"));
 }
 
-// Tab from the base moves to a box a person sees, never to the spare box
-// beside it, which nobody types into.
+// Tab from the base computes the tax and moves on to "Grabar", never
+// stopping in the spare box beside the base, which nobody types into;
+// Shift+Tab from "Grabar" goes back to the base.
 TEST_F(Determination, TabFromTheBaseSkipsTheSpareBox) {
     setUp(2016, 100, 0, "2", 0);
     withForm(0, [&](TIBDJACT* f) {
         QLineEdit* spare = box(f, "edtZQA298");
         typeBase(f, "9000");
+        QApplication::processEvents();
         EXPECT_EQ(box(f, "edtZQA145")->text().trimmed(), "180.00");
         QWidget* next = QApplication::focusWidget();
         ASSERT_TRUE(next);
-        EXPECT_NE(next, spare);
-        EXPECT_EQ(next, box(f, "edtZQA145"));
-        // Round the whole tab order: the spare box never takes the focus.
+        EXPECT_EQ(next->objectName(), "Btn_enter");
+        focusKey(Qt::Key_Tab, Qt::ShiftModifier);
+        QApplication::processEvents();
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), "edtZQA25");
+        // Round the whole tab order: the spare box never keeps the focus.
         for (int i = 0; i < 12; ++i) {
             focusKey(Qt::Key_Tab);
+            QApplication::processEvents();
             EXPECT_NE(QApplication::focusWidget(), spare) << "after " << i + 1 << " tabs";
         }
+        EXPECT_TRUE(f->isLoaded());
     });
 }
 
