@@ -401,7 +401,6 @@ int16_t WFRM02REC::ZQObjDsp(zq::Currency& IbCuit, QString& IbRazon, int16_t& DJM
 void WFRM02REC::startEvent() {
     starting_ = true;
     startCommon();
-    setWindowTitle(QStringLiteral("Nueva Rectificativa DDJJ Mensual - Hecho Imponible"));
     // The period boxes hold the new sequence; the passed key is not shown.
     for (QLineEdit* b : {edtAno_, edtMes_, edtSec_}) b->setReadOnly(true);
     if (DJMAno == 0) {
@@ -409,6 +408,7 @@ void WFRM02REC::startEvent() {
         for (QLineEdit* b : {edtAno_, edtMes_, edtSec_}) b->setReadOnly(false);
         edtAno_->setFocus();
     } else {
+        setWindowTitle(QStringLiteral("Nueva Rectificativa DDJJ Mensual - Hecho Imponible"));
         year = DJMAno;
         month = DJMMes;
         sequence = 0;

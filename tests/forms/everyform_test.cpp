@@ -193,7 +193,10 @@ const std::map<QString, QString> kCaptions = {
     {"TIBDJACT", "Determinación por Actividad"},
     {"WFRM022", "Nueva DDJJ Mensual - Hecho Imponible"},
     {"WFRM02", "Modifica DDJJ Mensual - Hecho Imponible"},
-    {"WFRM02REC", "Nueva Rectificativa DDJJ Mensual - Hecho Imponible"},
+    // Opened without a period, as the views below open it, it keeps its design
+    // caption; opened on a declaration it takes its own.
+    {"WFRM02REC", "Modifica DDJJ Mensual - Hecho Imponible"},
+    {"WFRM02REC-CONTINUAR", "Nueva Rectificativa DDJJ Mensual - Hecho Imponible"},
     {"TIBDJRETEN", "Retenciones"},
     {"TIBDJPERCEP", "Carga de Percepciónes"},
     {"TIBDJBANCA", "Carga de Bancarización"},
@@ -291,8 +294,9 @@ QString nameOf(const QWidget* w) {
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
-void checkCaption(const QString& name, QWidget* window, QStringList& faults) {
-    const auto it = kCaptions.find(name.toUpper());
+void checkCaption(const QString& name, const QString& view, QWidget* window, QStringList& faults) {
+    auto it = kCaptions.find(view.toUpper());
+    if (it == kCaptions.end()) it = kCaptions.find(name.toUpper());
     if (it == kCaptions.end()) {
         faults << QStringLiteral("no line in the caption table");
         return;
@@ -597,11 +601,11 @@ void checkLooks(const QString& name, QWidget* form, QStringList& faults) {
 }
 
 // Everything looked at in one window.
-QStringList faultsOf(const QString& name, QWidget* window) {
+QStringList faultsOf(const QString& name, QWidget* window, const QString& view = QString()) {
     // Lists still loading fill in first.
     screens::settle(200);
     QStringList faults;
-    checkCaption(name, window, faults);
+    checkCaption(name, view, window, faults);
     checkFrame(name, window, faults);
     checkLooks(name, insideOf(window), faults);
     return faults;
@@ -767,7 +771,7 @@ TEST_F(EveryForm, EveryWindowAsDescribedAndWhole) {
 TEST_F(EveryForm, TablesNameRegisteredWindows) {
     const QStringList windows = zq::registeredWindows();
     for (const Frame& f : kFrames) EXPECT_TRUE(windows.contains(QLatin1String(f.window))) << f.window;
-    for (const auto& [name, caption] : kCaptions) EXPECT_TRUE(windows.contains(name)) << name.toStdString();
+    for (const auto& [name, caption] : kCaptions) EXPECT_TRUE(windows.contains(name.section(u'-', 0, 0))) << name.toStdString();
 }
 
 // The settlement panels after Continuar, at the size Continuar gives them:
@@ -807,7 +811,7 @@ TEST_F(EveryForm, SettlementPanelsAfterContinuar) {
             zqtest::Drivers::click(continuar);
             screens::settle();
             settled = !continuar->isEnabled();
-            faults = faultsOf(name, window);
+            faults = faultsOf(name, window, name + QStringLiteral("-continuar"));
             return true;
         });
         EXPECT_TRUE(opened) << "not shown";
