@@ -1,4 +1,5 @@
 #include "deductions/tibdesgra.h"
+#include "runtime/forms/registry.h"
 
 #include "declarations/creation/totals.h"
 #include "deductions/procedures.h"
@@ -155,3 +156,16 @@ void TIBDESGRA::loadPictures() {
     TransactionForm::loadPictures();
     zq::loadBackground(background_, this);
 }
+
+namespace {
+// Mode, CUIT, year, month, sequence, number; opened only by the deductions panel.
+const zq::WindowRegistration registration("TIBDESGRA", [](std::vector<zq::Value>& a) {
+    if (a.size() < 6) a.resize(6);
+    QString mode = a[0].toText().isEmpty() ? QStringLiteral("INS") : a[0].toText();
+    zq::Currency cuit = a[1].toCurrency();
+    int16_t year = a[2].toInteger(), month = a[3].toInteger(), sec = a[4].toInteger(), nro = a[5].toInteger();
+    const int16_t r = TIBDESGRA::ZQObjDsp(mode, cuit, year, month, sec, nro);
+    a = {mode, cuit, year, month, sec, nro};
+    return r;
+});
+}  // namespace

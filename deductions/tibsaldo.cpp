@@ -1,4 +1,5 @@
 #include "deductions/tibsaldo.h"
+#include "runtime/forms/registry.h"
 
 #include "declarations/creation/totals.h"
 #include "deductions/procedures.h"
@@ -186,3 +187,18 @@ void TIBSALDO::loadPictures() {
     TransactionForm::loadPictures();
     zq::loadBackground(background_, this);
 }
+
+namespace {
+// Mode, CUIT, year, month, sequence, number, prefill state, more than one
+// declaration; opened only by the deductions panel.
+const zq::WindowRegistration registration("TIBSALDO", [](std::vector<zq::Value>& a) {
+    if (a.size() < 8) a.resize(8);
+    QString mode = a[0].toText().isEmpty() ? QStringLiteral("INS") : a[0].toText();
+    zq::Currency cuit = a[1].toCurrency();
+    int16_t year = a[2].toInteger(), month = a[3].toInteger(), sec = a[4].toInteger(), nro = a[5].toInteger();
+    int16_t avisa = a[6].toInteger(), pri = a[7].toInteger();
+    const int16_t r = TIBSALDO::ZQObjDsp(mode, cuit, year, month, sec, nro, avisa, pri);
+    a = {mode, cuit, year, month, sec, nro, avisa, pri};
+    return r;
+});
+}  // namespace

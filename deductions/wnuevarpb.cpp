@@ -331,6 +331,9 @@ void WNUEVARPB::formLoad() {
         for (int c = 0; c < columns; ++c) g.model->setColumnLocked(c, true);
         connect(g.view, &zq::SubfileGrid::headerClicked, this, [this] { ReadCurrentRows(); });
     }
+    // Every column of numbers, dates and codes as wide as its widest value,
+    // so that the shown columns fit their grid.
+    for (int p = 0; p < kPages; ++p) zq::fitColumnsToValues(grid(p).view);
     // "Concepto" and "Ley" are the widest columns of their grids.
     grid(Balance).view->setColumnWidth(9, 300);
     grid(Relief).view->setColumnWidth(6, 260);

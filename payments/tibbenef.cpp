@@ -1,4 +1,5 @@
 #include "payments/tibbenef.h"
+#include "runtime/forms/registry.h"
 
 #include "declarations/creation/totals.h"
 #include "runtime/forms/panelparts.h"
@@ -381,3 +382,17 @@ void TIBBENEF::loadPictures() {
     setPicture(btnBorrar_, QStringLiteral(".\\Borrar2.bmp"));
     zq::loadBackground(background_, this);
 }
+
+namespace {
+// Mode, CUIT, origin year, and the declaration's year, month and sequence;
+// opened only by the payments-and-credits panel.
+const zq::WindowRegistration registration("TIBBENEF", [](std::vector<zq::Value>& a) {
+    if (a.size() < 6) a.resize(6);
+    QString mode = a[0].toText().isEmpty() ? QStringLiteral("INS") : a[0].toText();
+    zq::Currency cuit = a[1].toCurrency();
+    int16_t origin = a[2].toInteger(), year = a[3].toInteger(), month = a[4].toInteger(), sec = a[5].toInteger();
+    const int16_t r = TIBBENEF::ZQObjDsp(mode, cuit, origin, year, month, sec);
+    a = {mode, cuit, origin, year, month, sec};
+    return r;
+});
+}  // namespace

@@ -1,4 +1,5 @@
 #include "payments/tibpagacue.h"
+#include "runtime/forms/registry.h"
 
 #include "payments/lists.h"
 #include "payments/numbering.h"
@@ -170,3 +171,17 @@ void TIBPAGACUE::loadPictures() {
     TransactionForm::loadPictures();
     zq::loadBackground(background_, this);
 }
+
+namespace {
+// Mode, CUIT, year, month, sequence, number; opened only by the
+// payments-and-credits panel.
+const zq::WindowRegistration registration("TIBPAGACUE", [](std::vector<zq::Value>& a) {
+    if (a.size() < 6) a.resize(6);
+    QString mode = a[0].toText().isEmpty() ? QStringLiteral("INS") : a[0].toText();
+    zq::Currency cuit = a[1].toCurrency();
+    int16_t year = a[2].toInteger(), month = a[3].toInteger(), sec = a[4].toInteger(), nro = a[5].toInteger();
+    const int16_t r = TIBPAGACUE::ZQObjDsp(mode, cuit, year, month, sec, nro);
+    a = {mode, cuit, year, month, sec, nro};
+    return r;
+});
+}  // namespace

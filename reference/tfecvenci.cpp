@@ -1,4 +1,5 @@
 #include "reference/tfecvenci.h"
+#include "runtime/forms/registry.h"
 
 #include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
@@ -118,3 +119,15 @@ void TFECVENCI::loadPictures() {
     TransactionForm::loadPictures();
     zq::loadBackground(background_, this);
 }
+
+namespace {
+// Mode, category, CUIT digit, year, month; opened only by the due-dates panel.
+const zq::WindowRegistration registration("TFECVENCI", [](std::vector<zq::Value>& a) {
+    if (a.size() < 5) a.resize(5);
+    QString mode = a[0].toText().isEmpty() ? QStringLiteral("INS") : a[0].toText();
+    int16_t cat = a[1].toInteger(), dig = a[2].toInteger(), year = a[3].toInteger(), month = a[4].toInteger();
+    const int16_t r = TFECVENCI::ZQObjDsp(mode, cat, dig, year, month);
+    a = {mode, cat, dig, year, month};
+    return r;
+});
+}  // namespace

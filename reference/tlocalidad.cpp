@@ -1,4 +1,5 @@
 #include "reference/tlocalidad.h"
+#include "runtime/forms/registry.h"
 
 #include "reference/localities.h"
 #include "runtime/forms/panelparts.h"
@@ -103,3 +104,15 @@ void TLOCALIDAD::loadPictures() {
     TransactionForm::loadPictures();
     zq::loadBackground(background_, this);
 }
+
+namespace {
+// Mode and locality code; opened only by the localities panel.
+const zq::WindowRegistration registration("TLOCALIDAD", [](std::vector<zq::Value>& a) {
+    if (a.size() < 2) a.resize(2);
+    QString mode = a[0].toText().isEmpty() ? QStringLiteral("INS") : a[0].toText();
+    int16_t code = a[1].toInteger();
+    const int16_t r = TLOCALIDAD::ZQObjDsp(mode, code);
+    a = {mode, code};
+    return r;
+});
+}  // namespace

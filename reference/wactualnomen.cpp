@@ -1,4 +1,5 @@
 #include "reference/wactualnomen.h"
+#include "runtime/forms/registry.h"
 
 #include "reference/imports.h"
 #include "runtime/forms/appcontext.h"
@@ -68,3 +69,8 @@ bool WACTUALNOMEN::formKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_F5) return true;  // nothing to reload
     return UpdatePanel::formKeyDown(key, modifiers);
 }
+
+namespace {
+// Opened only by the nomenclature query panel.
+const zq::WindowRegistration registration("WACTUALNOMEN", [](std::vector<zq::Value>&) { return WACTUALNOMEN::ZQObjDsp(); });
+}  // namespace

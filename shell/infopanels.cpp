@@ -1,7 +1,9 @@
 #include "shell/infopanels.h"
+#include "runtime/forms/registry.h"
 
 #include "runtime/core/version.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/ui/programicon.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/menus.h"
 #include "runtime/ui/uiservices.h"
@@ -199,6 +201,7 @@ QPointer<WZQABOUT>& aboutBox() {
 WZQABOUT::WZQABOUT() : QDialog(zq::app().mainForm) {
     setObjectName(QStringLiteral("WZQABOUT"));
     setWindowTitle(QStringLiteral("Acerca de"));
+    if (const QIcon icon = zq::programIcon(); !icon.isNull()) setWindowIcon(icon);
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twips(5655), twips(3525));
     auto* pic = new QLabel(this);
@@ -242,3 +245,8 @@ int16_t WZQABOUT::ZQObjDsp() {
 WZQABOUT* WZQABOUT::current() { return aboutBox(); }
 
 void WZQABOUT::StartSysInfo() { zq::msgBox(QStringLiteral("Información del Sistema no disponible")); }
+
+namespace {
+// The default menu's about box: shown, it returns at once.
+const zq::WindowRegistration registration("WZQABOUT", [](std::vector<zq::Value>&) { return WZQABOUT::ZQObjDsp(); });
+}  // namespace

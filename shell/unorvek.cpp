@@ -152,3 +152,8 @@ void UNORVEK::ZQDspMnu(const QString& id) {
     else if (id == u"Id_consideraciones") shell_.ZQShellApp(QStringLiteral("AVisual03.Exe"), QStringLiteral("0"));
     else BMNUBAR_MOD::DspMnu(this, zq::app().mainForm->menus(), id);
 }
+
+namespace {
+// The main menu form, opened by the start-up.
+const zq::WindowRegistration registration("UNORVEK", [](std::vector<zq::Value>&) { return UNORVEK::ZQObjDsp(); });
+}  // namespace

@@ -76,7 +76,8 @@ WCONTRIB::WCONTRIB() : WorkPanel(QStringLiteral("WCONTRIB"), 10005, 4770) {
     boldLabel(zq::addLabel(this, "lbl14", QStringLiteral("Contribuyentes"), {285, 4320, 1400, 285}));
     // (The counters are display only: no length limit cuts a count of 100,000 or more.)
     edtZQVCantidad_ = zq::addCounter(this, "edtZQVCantidad", {1725, 4200, 1155, 315}, right);
-    edtZQVTitu_ = zq::addBox(this, "edtZQVTitu", {2970, 4260, 2190, 255}, {}, 20);
+    // (Wide enough for its title with an eleven-digit CUIT.)
+    edtZQVTitu_ = zq::addBox(this, "edtZQVTitu", {2970, 4260, 2325, 255}, {}, 20);
     edtZQVTitu_->setFrame(false);
     edtZQVTitu_->setStyleSheet(QStringLiteral("QLineEdit { background-color: #c0c0ff; }"));
     edtZQVTitu_->installEventFilter(this);

@@ -78,7 +78,8 @@ WPERCEPCIONES::WPERCEPCIONES()
     currencyEntry(kNserv, {2340, 3450, 1380, 330}, &nserv_, 12, 0, QStringLiteral("###########0;-##########0"));
 
     label("lblImp", QStringLiteral("Importe Percibido"), {120, 3915, 1920, 285});
-    amountEntry({2100, 3870, 1020, 330});
+    // (The amount box is as wide as its widest amount, 9999999.99.)
+    amountEntry({2100, 3870, 1170, 330});
     addButtons(5400, 570);
     // The type list sits between the agent and the date in tab order.
     setTabOrder(box(policy_.agentBox), cmbTipo_);

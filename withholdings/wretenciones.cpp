@@ -43,10 +43,11 @@ WRETENCIONES::WRETENCIONES()
     currencyEntry("edtZQVDjretncons", {2700, 1920, 1200, 330}, &ncons_, 10, 0, QStringLiteral("#########0;-########0"));
     label("lblAcons", QStringLiteral("Año"), {3960, 1965, 450, 285});
     integerEntry("edtZQVDjretacons", {4440, 1920, 600, 330}, &acons_, 4, kShortPicture);
-    label("lblFec", QStringLiteral("Fecha"), {240, 2535, 780, 285});
-    dateEntry({1020, 2490, 1200, 330});
-    label("lblImp", QStringLiteral("Importe Retenido"), {2310, 2535, 1800, 285});
-    amountEntry({4110, 2490, 1020, 330});
+    // (The date moves left so that the amount box is as wide as its widest amount, 9999999.99.)
+    label("lblFec", QStringLiteral("Fecha"), {240, 2535, 660, 285});
+    dateEntry({900, 2490, 1200, 330});
+    label("lblImp", QStringLiteral("Importe Retenido"), {2160, 2535, 1800, 285});
+    amountEntry({3960, 2490, 1170, 330});
     addButtons(5280, 570);
 }
 

@@ -92,7 +92,8 @@ WNUESEC::WNUESEC() : WorkPanel(QStringLiteral("WNUESEC"), 9765, 3945) {
     addCaption(this, "lblBarra", QStringLiteral("/"), {6165, 1095, 120, 255});
     edtAno_ = shownBox(this, "edtZQVDjmano", {6285, 1065, 570, 315}, 4, kRight);
     addCaption(this, "lblSecuencia", QStringLiteral("Secuencia"), {7005, 1095, 1140, 255});
-    edtSec_ = shownBox(this, "edtZQVDjmsec", {8205, 1065, 255, 315}, 0, kRight);
+    // (As wide as the month box: a sequence of 10 and more shows whole.)
+    edtSec_ = shownBox(this, "edtZQVDjmsec", {8205, 1065, 360, 315}, 0, kRight);
     connect(edtSec_, &QLineEdit::textChanged, edtSec_, [this] { edtSec_->selectAll(); });
     addCheck(1, 480, 1245, 855, 3900);
     auto* kinds = new QFrame(this);

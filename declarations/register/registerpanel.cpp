@@ -608,8 +608,9 @@ Layout layout01() {
              {"edtZQVPpresentadas", {502, 344, 29, 19}}, {"lbl27", {588, 348, 0, 13}},
              {"edtZQVNpresentadas", {687, 342, 29, 19}}, {6, 7, 739, 33}, {8, 44, 749, 325}, {760, 44, 52, 326},
              {12, 335, 183, 34}, {380, 334, 183, 34}, ".\\Presentada2.bmp", kCaptions01,
-             // (The period column is wider than drawn so that sequences of 10 and more fit.)
-             {16, 85, 36, 33, 34, 85, 99, 108, 83, 87, 60, 82, 85, 85, 79, 73, 99, 243}};
+             // (The period column is wider than drawn so that sequences of 10 and more fit,
+             // the interest column so that its widest amount does.)
+             {16, 85, 36, 33, 34, 85, 99, 108, 83, 87, 70, 82, 85, 85, 79, 73, 99, 243}};
     return l;
 }
 

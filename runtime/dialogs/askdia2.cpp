@@ -1,5 +1,7 @@
 #include "runtime/dialogs/askdia2.h"
 
+#include "runtime/ui/programicon.h"
+
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +30,7 @@ const QStringList& AskDia2::deviceCodes() {
 
 AskDia2::AskDia2(const AskRequest& request, QWidget* parent) : QDialog(parent) {
     setWindowTitle(request.title);
+    if (const QIcon icon = programIcon(); !icon.isNull()) setWindowIcon(icon);
     QFont f = font();
     f.setPointSizeF(8.25);
     f.setBold(true);

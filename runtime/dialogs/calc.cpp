@@ -1,6 +1,7 @@
 #include "runtime/dialogs/calc.h"
 
 #include "runtime/core/error.h"
+#include "runtime/ui/programicon.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -22,6 +23,7 @@ Calc::Calc(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(221, 265);  // 3315 x 3975 twips
+    if (const QIcon icon = programIcon(); !icon.isNull()) setWindowIcon(icon);
 
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::Panel);

@@ -2,6 +2,7 @@
 
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/zqform.h"
+#include "runtime/tempdb/tempdb.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -125,6 +126,37 @@ void fitColumn(zq::SubfileGrid* view, int column, const QString& widest) {
     const int margin = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 8;
     h->resizeSection(column, std::max(view->fontMetrics().horizontalAdvance(widest) + 10,
                                       h->fontMetrics().horizontalAdvance(caption) + margin));
+}
+
+void fitColumnsToValues(zq::SubfileGrid* view) {
+    zq::SubfileModel* model = view->subfileModel();
+    if (!model) return;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (view->isColumnHidden(c)) continue;
+        const zq::GridColumn& column = model->column(c);
+        if (column.format || column.checked || column.shownAsText) continue;
+        QString widest;
+        if (column.type == zq::fieldcode::Date) {
+            widest = QStringLiteral("00/00/0000");
+        } else if (column.type == zq::fieldcode::Text) {
+            if (column.size <= 0 || column.size > 13) continue;  // names and descriptions
+            widest = QString(column.size, u'0');
+        } else if (!column.picture.isEmpty()) {
+            widest = column.picture.section(u';', 0, 0);
+            widest.replace(u'#', u'0');
+        } else {
+            widest = QString(std::max<int>(column.size, 4), u'0');
+        }
+        // The cell's text with the focus frame's margin on either side, the
+        // caption with the header's.
+        QHeaderView* h = view->horizontalHeader();
+        const QString caption = model->headerData(c, Qt::Horizontal).toString();
+        const int cell = view->fontMetrics().horizontalAdvance(widest) +
+                         2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 2);
+        const int header = h->fontMetrics().horizontalAdvance(caption) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h) + 2;
+        h->setSectionResizeMode(c, QHeaderView::Interactive);
+        h->resizeSection(c, std::max(cell, header));
+    }
 }
 
 void fillWithColumn(zq::SubfileGrid* view, int column, bool growPastRoom) {

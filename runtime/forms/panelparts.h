@@ -58,6 +58,10 @@ void fitColumn(zq::SubfileGrid* view, int column, const QString& widest);
 // column stays in sight. It keeps that width as rows are loaded and as the
 // grid is resized.
 void fillWithColumn(zq::SubfileGrid* view, int column, bool growPastRoom = true);
+// Each shown column of numbers, dates and short codes as wide as its
+// caption and the widest value its picture (or length) shows; columns of
+// longer texts keep their width.
+void fitColumnsToValues(zq::SubfileGrid* view);
 
 zq::GridColumn gridColumn(const char* field, int16_t type, int16_t size, const QString& caption,
                           const QString& picture = {}, int maxLength = 0);

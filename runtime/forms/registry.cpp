@@ -9,6 +9,10 @@ QHash<QString, FormOpener>& forms() {
     static QHash<QString, FormOpener> f;
     return f;
 }
+QHash<QString, FormOpener>& windows() {
+    static QHash<QString, FormOpener> w;
+    return w;
+}
 QHash<QString, std::function<void()>>& procedures() {
     static QHash<QString, std::function<void()>> p;
     return p;
@@ -35,6 +39,25 @@ int16_t openForm(const QString& name, std::vector<Value>& args) {
 int16_t openForm(const QString& name) {
     std::vector<Value> none;
     return openForm(name, none);
+}
+
+WindowRegistration::WindowRegistration(const char* name, FormOpener opener) {
+    windows().insert(QString::fromUtf8(name).toUpper(), std::move(opener));
+}
+
+QStringList registeredWindows() {
+    QStringList names = forms().keys() + windows().keys();
+    names.sort();
+    names.removeDuplicates();
+    return names;
+}
+
+int16_t openWindow(const QString& name, std::vector<Value>& args) {
+    if (isFormRegistered(name)) return openForm(name, args);
+    auto it = windows().find(name.toUpper());
+    if (it == windows().end()) return 0;
+    FormOpener opener = *it;
+    return opener(args);
 }
 
 void registerProcedure(const QString& name, std::function<void()> procedure) {

@@ -25,6 +25,20 @@ QStringList registeredForms();
 int16_t openForm(const QString& name, std::vector<Value>& args);
 int16_t openForm(const QString& name);
 
+// Every window of the program registers itself, whether or not a command
+// opens it by name: the registered forms above, and the forms that only
+// their callers open and the dialogs, each registered where it is defined
+// (a WindowRegistration at namespace scope) with an opener that shows it
+// with default arguments. Whatever looks at every window walks this list.
+struct WindowRegistration {
+    WindowRegistration(const char* name, FormOpener opener);
+};
+// The names of every registered form and window (upper case, in alphabetical order).
+QStringList registeredWindows();
+// Opens the window registered under `name` (a registered form else a
+// registered window); 0 and nothing else when none is registered.
+int16_t openWindow(const QString& name, std::vector<Value>& args);
+
 void registerProcedure(const QString& name, std::function<void()> procedure);
 void unregisterProcedure(const QString& name);
 // Runs the registered procedure; false when none is registered.

@@ -1,6 +1,7 @@
 #include "runtime/report/reportviewer.h"
 
 #include "runtime/report/pagepainter.h"
+#include "runtime/forms/registry.h"
 #include "runtime/ui/programicon.h"
 #include "runtime/ui/uiservices.h"
 
@@ -219,5 +220,22 @@ void ReportViewer::savePdf() {
         msgBox(QStringLiteral("No se pudo grabar el archivo \"%1\": %2").arg(QDir::toNativeSeparators(path), error),
                MsgButtons::Ok, MsgIcon::Exclamation);
 }
+
+namespace {
+// The viewer of a one-page screen report, as a report's end shows it; it
+// stays open until it is closed.
+const WindowRegistration registration("ReportViewer", [](std::vector<Value>&) {
+    auto doc = std::make_shared<ReportDocument>();
+    doc->name = QStringLiteral("Retenciones");
+    DisplayItem line;
+    line.text = QStringLiteral("Retenciones");
+    line.right = 400;
+    line.bottom = 20;
+    doc->pages.push_back(DisplayPage{{line}});
+    auto* viewer = new ReportViewer(doc);
+    viewer->show();
+    return int16_t(0);
+});
+}  // namespace
 
 }  // namespace zq::report

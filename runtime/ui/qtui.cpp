@@ -1,6 +1,7 @@
 #include "runtime/ui/qtui.h"
 
 #include "runtime/forms/appcontext.h"
+#include "runtime/forms/registry.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/ui/programicon.h"
 
@@ -260,5 +261,22 @@ void QtUi::waitEvents(int maxMs) {
 }
 
 QString QtUi::environment(const QString& name) { return qEnvironmentVariable(name.toLocal8Bit().constData()); }
+
+
+namespace {
+// The message box and the print dialog as the program shows them; their
+// callers open them through the services above.
+const WindowRegistration messageRegistration("MessageBox", [](std::vector<Value>&) {
+    QtUi ui;
+    ui.message({QStringLiteral("Generado"), QString(), MsgIcon::Information, MsgButtons::Ok, 0});
+    return int16_t(0);
+});
+const WindowRegistration printRegistration("PrintDialog", [](std::vector<Value>&) {
+    QtUi ui;
+    QPrinter printer;
+    ui.setupPrinter(printer, QStringLiteral("Imprimir"));
+    return int16_t(0);
+});
+}  // namespace
 
 }  // namespace zq

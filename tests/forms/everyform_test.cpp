@@ -1,12 +1,19 @@
-// Every form the registry knows, opened the way the screenshot tool opens
-// it over a demo data folder, at the program's fonts: its frame, buttons
-// and icon as the table below says; every caption of a label, button,
-// check box, option or frame and every grid column header whole inside
-// its control (measured with the control's own font); no shown control
-// over another. A form registered later is looked at without being added
-// anywhere, and fails until it has a line in the frame table.
+// Every window of the program, reached through the list where each one
+// registers itself (the forms the commands open, the forms only their
+// callers open, the dialogs, the report viewer), opened over a demo data
+// folder at the fonts the setup installs: its caption and frame as the
+// tables below say, the program's own icon where it should carry one, every
+// caption, column header and value text whole inside its control (measured
+// with the control's own font), every column of a grid inside the grid, and
+// no shown control over another; the settlement panels also after
+// Continuar. A window registered later is looked at without being added
+// anywhere, and fails until it has a line in both tables.
 
 #include "runtime/forms/panelparts.h"
+#include "runtime/core/currency.h"
+#include "runtime/format/numbers.h"
+#include "runtime/grid/subfilemodel.h"
+#include "runtime/tempdb/tempdb.h"
 #include "runtime/core/paths.h"
 #include "runtime/db/database.h"
 #include "runtime/forms/appcontext.h"
@@ -20,6 +27,7 @@
 #include "shell/disp.h"
 #include "shell/registerall.h"
 #include "shell/unorvek.h"
+#include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 #include "tests/support/testdb.h"
 #include "tools/demo/demo.h"
@@ -31,7 +39,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -43,6 +54,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -53,7 +65,9 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
+#include <map>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -62,27 +76,34 @@ using zq::Border;
 
 namespace {
 
-// The window of each form. Where a form's own description says nothing of
-// its frame it follows its sister forms (the entries of one table, the
-// panels of one subsystem).
+// The window of each form and dialog, as its own description gives it: the
+// border, the minimise and maximise buttons, whether it carries the
+// program's icon, and its close box. Where a description says nothing of
+// its frame the window follows its sister windows (the entries of one
+// table, the panels of one subsystem); a fixed border offers no maximise
+// button whatever the line says.
 struct Frame {
-    const char* form;
+    const char* window;
     Border border;
     bool minButton, maxButton, icon;
     bool closeBox = true;
 };
 
 const Frame kFrames[] = {
-    // The shell's panels.
+    // The shell's panels and the main menu form.
+    {"UNORVEK", Border::None, false, false, false, false},
     {"WACERCA", Border::Sizable, true, true, true},
     {"WFRM03", Border::FixedSingle, false, false, true},
     {"WLEYES", Border::FixedDialog, false, false, true},
+    // The default menu's about box: a window of its own, not a child of the main window.
+    {"WZQABOUT", Border::FixedDialog, false, false, true},
     // Reference data.
     {"WACTUALTASA", Border::Sizable, true, true, false},
     {"WACTUALNOMEN", Border::Sizable, true, true, false},
     {"WVENCIMIENTOS", Border::FixedSingle, false, false, true},
     {"TFECVENCI", Border::FixedSingle, false, false, true},
-    {"WLOCALIDAD", Border::FixedSingle, true, true, true},
+    // A fixed border and no buttons besides the close box, as its sister panels.
+    {"WLOCALIDAD", Border::FixedSingle, false, false, true},
     {"TLOCALIDAD", Border::FixedSingle, false, false, false},
     {"WACTIVIDADES", Border::FixedSingle, false, false, true},
     {"WTABLAAGENTE", Border::FixedSingle, false, false, false},
@@ -112,7 +133,6 @@ const Frame kFrames[] = {
     {"WPERCEPCIONES", Border::FixedSingle, false, false, true},
     {"WBANCOS", Border::FixedSingle, false, false, true},
     {"WZQ00Z1", Border::Sizable, true, true, true},
-    {"WCARGARETPERBAN", Border::FixedSingle, false, false, false},
     {"WNUEVARPB", Border::FixedSingle, false, false, true},
     {"TIBSALDO", Border::FixedSingle, false, false, true},
     {"TIBDESGRA", Border::FixedSingle, false, false, true},
@@ -125,29 +145,117 @@ const Frame kFrames[] = {
     {"WFRM04", Border::FixedSingle, false, false, true},
     {"WFRM04CP", Border::FixedSingle, false, false, true},
     {"WDJFORM16", Border::FixedSingle, false, false, true},
+    {"WCARGARETPERBAN", Border::FixedSingle, false, false, false},
     {"WIMPORTACION", Border::FixedSingle, false, false, false},
     {"WERRORES", Border::FixedSingle, false, false, true},
+    // The dialogs, each a window of its own with the program's icon: the
+    // calendar has no border or title bar at all; the calculator is a
+    // fixed tool window; the ask dialog has a fixed dialog border.
+    {"FZQCALENDAR", Border::None, false, false, false, false},
+    {"CALC", Border::FixedDialog, false, false, true},
+    {"ASKDIA2", Border::FixedDialog, false, false, true},
+    {"MESSAGEBOX", Border::FixedDialog, false, false, true},
+    // The platform's print dialog and the report viewer, a window of its own.
+    {"PRINTDIALOG", Border::Sizable, false, false, true},
+    {"REPORTVIEWER", Border::Sizable, true, true, true},
+};
+
+// The caption of each window as its description gives it (the dialogs'
+// as the opening that shows them asks: the ask dialog and the print dialog
+// take their caller's, the message box without one the program's name,
+// the report viewer its document's name). The calendar has no title bar.
+const std::map<QString, QString> kCaptions = {
+    {"UNORVEK", "R.U.D. VESTRA - Impuesto a los Ingresos Brutos -  - Norvek Vs 4.07"},
+    {"WACERCA", "Acerca de ..."},
+    {"WFRM03", "Enlaces WEB de Interes"},
+    {"WLEYES", "Consulta Legal"},
+    {"WZQABOUT", "Acerca de"},
+    {"WACTUALTASA", "Actualizar Tasas de Interés"},
+    {"WACTUALNOMEN", "Actualizar Nomenclador"},
+    {"WVENCIMIENTOS", "Vencimientos"},
+    {"TFECVENCI", "Fecha de Vencimientos"},
+    {"WLOCALIDAD", "Consulta de Localidades"},
+    {"TLOCALIDAD", "Localidad"},
+    {"WACTIVIDADES", "Consulta de Actividades"},
+    {"WTABLAAGENTE", "Consulta de Agentes"},
+    {"WCONTRIB", "Padrón de Contribuyentes"},
+    {"WDATOS", "Datos del Contribuyente"},
+    {"WDATOS2", "Datos del Contribuyente"},
+    {"WMUESTRADATOS", "Eliminar Datos del Contribuyente"},
+    {"TIBACTIV", "Actividades del Contribuyente"},
+    {"TIBUNIDAD", "Unidades Especiales"},
+    {"TIBSOCIOS", "Socios"},
+    {"TIBCBU", "CBU del Contribuyente"},
+    {"WBANCOS2", "Consulta de Entidades Bancarias"},
+    {"WFRM01", "DDJJ Mensual"},
+    {"WFRM01P", "DDJJ Mensual Gravadas"},
+    {"WNUESEC", "Nueva Secuencia"},
+    {"TIBDJACT", "Determinación por Actividad"},
+    {"WFRM022", "Nueva DDJJ Mensual - Hecho Imponible"},
+    {"WFRM02", "Modifica DDJJ Mensual - Hecho Imponible"},
+    // Opened without a period, as the views below open it, it keeps its design
+    // caption; opened on a declaration it takes its own.
+    {"WFRM02REC", "Modifica DDJJ Mensual - Hecho Imponible"},
+    {"WFRM02REC-CONTINUAR", "Nueva Rectificativa DDJJ Mensual - Hecho Imponible"},
+    {"TIBDJRETEN", "Retenciones"},
+    {"TIBDJPERCEP", "Carga de Percepciónes"},
+    {"TIBDJBANCA", "Carga de Bancarización"},
+    {"WRETENCIONES", "Carga de Retenciones"},
+    {"WPERCEPCIONES", "Carga de Percepciones"},
+    {"WBANCOS", "Consulta de Entidades Bancarias"},
+    {"WZQ00Z1", "Lista de Selección IBCBU"},
+    {"WNUEVARPB", "Carga de Deducciones"},
+    {"TIBSALDO", "Carga de Saldo Anterior"},
+    {"TIBDESGRA", "Carga de Desgravacion"},
+    {"WCARGAPAGOACTACREDFIS", "Carga Pago a Cuenta y Crédito Fiscal"},
+    {"WNUEVOPC", "Carga Pago a Cuenta y Crédito Fiscal"},
+    {"TIBPAGACUE", "Carga de Pago a Cuenta"},
+    {"TIBBENEF", "Crédito Fiscal"},
+    {"WFRM04", "Generación de DDJJ"},
+    {"WFRM04CP", "Generación de DDJJ"},
+    {"WDJFORM16", "Generación de Archivos"},
+    {"WCARGARETPERBAN", "Carga Retención - Percepción - Bancarización - Saldo Anterior - Desgravaciones"},
+    {"WIMPORTACION", "Importación de Datos"},
+    {"WERRORES", "Errores de Importación"},
+    {"FZQCALENDAR", ""},
+    {"CALC", "Calculator"},
+    {"ASKDIA2", "Percepciones"},
+    {"MESSAGEBOX", "Norvek"},
+    {"PRINTDIALOG", "Imprimir"},
+    {"REPORTVIEWER", "Retenciones"},
 };
 
 // Captions that their own description places in a control too small for
-// them: "form/control".
+// them: "window/control".
 const QSet<QString> kCaptionsTooWide = {};
 
-// Controls placed over one another on purpose: "form/control/control".
+// Grids whose description gives them more columns than their width: "window/grid".
+const QSet<QString> kGridsWiderThanTheirPlace = {
+    // The activities' description and observations, each many times the grid's width.
+    QStringLiteral("WACTIVIDADES/ctrS6gs"),
+};
+
+// Controls placed over one another on purpose: "window/control/control".
 const QSet<QString> kOverlaps = {
     // The title of the generated declarations drawn over its own shadow.
     QStringLiteral("WFRM04/lbl8/lbl7"),
 };
 
-const Frame* frameOf(const QString& form) {
+const Frame* frameOf(const QString& window) {
     for (const Frame& f : kFrames)
-        if (form.compare(QLatin1String(f.form), Qt::CaseInsensitive) == 0) return &f;
+        if (window.compare(QLatin1String(f.window), Qt::CaseInsensitive) == 0) return &f;
     return nullptr;
 }
 
 zq::ZqForm* formOf(QWidget* window) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window)) return qobject_cast<zq::ZqForm*>(sub->widget());
     return qobject_cast<zq::ZqForm*>(window);
+}
+
+// The inside of a window: the form of a child window, else the window itself.
+QWidget* insideOf(QWidget* window) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window)) return sub->widget();
+    return window;
 }
 
 // Whether the icon has a picture (a form without an icon of its own shows a transparent one).
@@ -160,6 +268,22 @@ bool drawn(const QIcon& icon) {
     return false;
 }
 
+// The program's icon as the build draws it.
+QString programIconFile() { return QStringLiteral(NORVEK_PICTURES_DIR "/kalmeria.ico"); }
+
+// Whether `icon` shows the program's picture: the same pixels at the
+// sizes a title bar and a task switcher use.
+bool isProgramIcon(const QIcon& icon) {
+    if (icon.isNull()) return false;
+    const QIcon program(programIconFile());
+    for (int size : {16, 32}) {
+        const QImage want = program.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage have = icon.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+        if (want.isNull() || want != have) return false;
+    }
+    return true;
+}
+
 QString plain(const QString& caption) {
     QString s = caption;
     s.remove(QRegularExpression(QStringLiteral("&(?!&)")));
@@ -170,30 +294,109 @@ QString nameOf(const QWidget* w) {
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
-void checkFrame(const QString& name, zq::ZqForm* form, QStringList& faults) {
+void checkCaption(const QString& name, const QString& view, QWidget* window, QStringList& faults) {
+    auto it = kCaptions.find(view.toUpper());
+    if (it == kCaptions.end()) it = kCaptions.find(name.toUpper());
+    if (it == kCaptions.end()) {
+        faults << QStringLiteral("no line in the caption table");
+        return;
+    }
+    if (window->windowTitle() != it->second)
+        faults << QStringLiteral("caption \"%1\", wanted \"%2\"").arg(window->windowTitle(), it->second);
+}
+
+void checkIcon(const Frame& want, QWidget* window, QStringList& faults) {
+    if (want.border == Border::None) return;  // no title bar to show one
+    const QIcon icon = window->windowIcon();
+    if (want.icon && !isProgramIcon(icon))
+        faults << QString::fromLatin1(drawn(icon) ? "an icon other than the program's" : "no icon");
+    if (!want.icon && window->parentWidget() && drawn(icon)) faults << QStringLiteral("an icon of its own");
+}
+
+// The frame of a child window of the main window.
+void checkChildFrame(const Frame& want, zq::ZqForm* form, QMdiSubWindow* sub, QStringList& faults) {
+    const zq::WindowStyle& style = form->windowStyle();
+    if (style.border != want.border) faults << QStringLiteral("border %1, wanted %2").arg(int(style.border)).arg(int(want.border));
+    const Qt::WindowFlags flags = sub->windowFlags();
+    const bool fixed = want.border == Border::FixedSingle || want.border == Border::FixedDialog;
+    if (want.border == Border::None) {
+        if (!(flags & Qt::FramelessWindowHint)) faults << QStringLiteral("a border");
+        return;
+    }
+    if (bool(flags & Qt::WindowMinimizeButtonHint) != want.minButton)
+        faults << QStringLiteral("minimise button %1").arg(want.minButton ? "missing" : "shown");
+    if (bool(flags & Qt::WindowMaximizeButtonHint) != (want.maxButton && !fixed))
+        faults << QStringLiteral("maximise button %1").arg(want.maxButton && !fixed ? "missing" : "shown");
+    if (bool(flags & Qt::WindowCloseButtonHint) != want.closeBox)
+        faults << QStringLiteral("close box %1").arg(want.closeBox ? "missing" : "shown");
+    if ((sub->minimumSize() == sub->maximumSize()) != fixed)
+        faults << QString::fromLatin1(fixed ? "can be resized" : "cannot be resized");
+}
+
+// The frame of a window of its own: the buttons the program asks the
+// window manager for (without a set of its own, a dialog gets a close box
+// and a plain window every button).
+void checkTopFrame(const Frame& want, QWidget* window, QStringList& faults) {
+    const Qt::WindowFlags flags = window->windowFlags();
+    if (want.border == Border::None) {
+        if (!(flags & Qt::FramelessWindowHint)) faults << QStringLiteral("a border and a title bar");
+        return;
+    }
+    if (flags & Qt::FramelessWindowHint) faults << QStringLiteral("no border");
+    const bool fixed = want.border == Border::FixedSingle || want.border == Border::FixedDialog;
+    const bool minShown = flags & Qt::WindowMinimizeButtonHint;
+    const bool maxShown = (flags & Qt::WindowMaximizeButtonHint) && window->minimumSize() != window->maximumSize();
+    if (minShown != want.minButton) faults << QStringLiteral("minimise button %1").arg(want.minButton ? "missing" : "shown");
+    if (maxShown != (want.maxButton && !fixed))
+        faults << QStringLiteral("maximise button %1").arg(want.maxButton && !fixed ? "missing" : "shown");
+    if (bool(flags & Qt::WindowCloseButtonHint) != want.closeBox)
+        faults << QStringLiteral("close box %1").arg(want.closeBox ? "missing" : "shown");
+    if ((window->minimumSize() == window->maximumSize()) != fixed)
+        faults << QString::fromLatin1(fixed ? "can be resized" : "cannot be resized");
+}
+
+void checkFrame(const QString& name, QWidget* window, QStringList& faults) {
     const Frame* want = frameOf(name);
     if (!want) {
         faults << QStringLiteral("no line in the frame table");
         return;
     }
-    const zq::WindowStyle& style = form->windowStyle();
-    if (style.border != want->border) faults << QStringLiteral("border %1, wanted %2").arg(int(style.border)).arg(int(want->border));
-    QMdiSubWindow* sub = form->subWindow();
-    if (!sub) {
+    zq::ZqForm* form = formOf(window);
+    if (form && form->subWindow()) checkChildFrame(*want, form, form->subWindow(), faults);
+    else if (form && name.compare(QLatin1String("UNORVEK"), Qt::CaseInsensitive) != 0)
         faults << QStringLiteral("not a child window of the main window");
-        return;
-    }
-    const Qt::WindowFlags flags = sub->windowFlags();
-    const bool fixed = want->border == Border::FixedSingle || want->border == Border::FixedDialog;
-    if (bool(flags & Qt::WindowMinimizeButtonHint) != want->minButton)
-        faults << QStringLiteral("minimise button %1").arg(want->minButton ? "missing" : "shown");
-    if (bool(flags & Qt::WindowMaximizeButtonHint) != (want->maxButton && !fixed))
-        faults << QStringLiteral("maximise button %1").arg(want->maxButton && !fixed ? "missing" : "shown");
-    if (bool(flags & Qt::WindowCloseButtonHint) != want->closeBox)
-        faults << QStringLiteral("close box %1").arg(want->closeBox ? "missing" : "shown");
-    if ((sub->minimumSize() == sub->maximumSize()) != fixed)
-        faults << QString::fromLatin1(fixed ? "can be resized" : "cannot be resized");
-    if (drawn(sub->windowIcon()) != want->icon) faults << QString::fromLatin1(want->icon ? "no icon" : "an icon of its own");
+    else checkTopFrame(*want, window, faults);
+    checkIcon(*want, window, faults);
+}
+
+// The widest amount a value shows: as many digits as its length (a box)
+// or its picture (a grid's column) leaves room for, up to 999,999,999.99,
+// the widest total of several amounts; with or without thousands
+// separators, as the value shows now. A box is an amount's when it shows
+// one and its length is an amount's (rates and small counts have shorter
+// ones; a box without a length is measured by what it shows).
+const QRegularExpression kAmount(QStringLiteral("^-?\\d{1,3}(,\\d{3})*\\.\\d\\d$|^-?\\d+\\.\\d\\d$"));
+constexpr int kAmountLength = 10;
+QString amountOf(int digits, bool separators) {
+    QString widest(std::clamp(digits, 1, 9), u'9');
+    if (separators)
+        for (auto i = widest.size() - 3; i > 0; i -= 3) widest.insert(i, u',');
+    return widest + QStringLiteral(".99");
+}
+QString widestAmount(const QLineEdit* box) {
+    const QString shown = box->displayText().trimmed();
+    const int length = box->maxLength();
+    if (!kAmount.match(shown).hasMatch() || length < kAmountLength || length >= 32767) return QString();
+    const bool separators = shown.contains(u',');
+    // Each separator takes a character of the length too.
+    int digits = length - 3;
+    while (separators && digits > 1 && amountOf(digits, true).size() > length) --digits;
+    return amountOf(digits, separators);
+}
+// Digits before the decimal point that a number picture shows ("##,##0.00": 5).
+int integerPlaces(const QString& picture) {
+    const QString first = picture.section(u';', 0, 0).section(u'.', 0, 0);
+    return static_cast<int>(first.count(u'#') + first.count(u'0'));
 }
 
 // The size a caption needs inside its control, with the control's own font.
@@ -213,7 +416,8 @@ void checkCaption(QWidget* w, QStringList& faults) {
                       .arg(room.height());
     };
     if (auto* l = qobject_cast<QLabel*>(w)) {
-        const QString text = l->text();
+        // A label that names a box shows its mnemonic underlined, not as "&".
+        const QString text = l->buddy() ? plain(l->text()) : l->text();
         if (text.isEmpty() || l->textFormat() == Qt::RichText || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
             return;
         const int margin = l->margin() + std::max(0, l->indent());
@@ -224,6 +428,9 @@ void checkCaption(QWidget* w, QStringList& faults) {
         return;
     }
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        // A tool button that shows its picture alone keeps its text for the tool tip.
+        if (auto* t = qobject_cast<QToolButton*>(b); t && t->toolButtonStyle() == Qt::ToolButtonIconOnly && !t->icon().isNull())
+            return;
         const QString text = plain(b->text());
         if (text.isEmpty()) return;
         QSize need = textSize(fm, text);
@@ -248,21 +455,102 @@ void checkCaption(QWidget* w, QStringList& faults) {
         const QRect label = style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
         const QSize need = textSize(fm, text);
         if (label.left() + need.width() > g->width()) fault(text, need, g->size());
+        return;
+    }
+    // The value a box shows: its text inside the room its frame and margins leave.
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        QString text = e->displayText();
+        if (text.isEmpty()) return;
+        if (const QString widest = widestAmount(e); !widest.isEmpty()) text = widest;
+        QStyleOptionFrame opt;
+        opt.initFrom(e);
+        opt.lineWidth = e->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
+        const QMargins margins = e->textMargins();
+        const QRect room = style->subElementRect(QStyle::SE_LineEditContents, &opt, e).marginsRemoved(margins);
+        const QSize need(fm.horizontalAdvance(text) + 4, fm.height());  // the box's margin on either side
+        if (need.width() > room.width()) fault(text, need, room.size());
+        return;
+    }
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
+        const QString text = c->currentText();
+        if (text.isEmpty()) return;
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        opt.frame = c->hasFrame();
+        opt.currentText = text;
+        opt.subControls = QStyle::SC_All;
+        const QRect room = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
+        const QSize need(fm.horizontalAdvance(text) + (c->isEditable() ? 4 : 2), fm.height());
+        if (need.width() > room.width()) fault(text, need, room.size());
     }
 }
 
-void checkHeaders(QTableView* view, QStringList& faults) {
+// A grid's column headers inside their sections, the values of its shown
+// rows inside their cells, and its columns inside the grid.
+void checkGrid(const QString& name, QTableView* view, QStringList& faults) {
+    QAbstractItemModel* model = view->model();
+    if (!model) return;
     QHeaderView* h = view->horizontalHeader();
-    if (!h || h->isHidden() || !view->model()) return;
-    const QFontMetrics fm = h->fontMetrics();
-    const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
-    for (int c = 0; c < h->count(); ++c) {
-        if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
-        const QString caption = view->model()->headerData(c, Qt::Horizontal).toString();
-        const int need = fm.horizontalAdvance(caption) + margin;
-        if (need > h->sectionSize(c))
-            faults << QStringLiteral("%1: column \"%2\" needs %3, has %4").arg(nameOf(view), caption).arg(need).arg(h->sectionSize(c));
+    if (h && !h->isHidden()) {
+        const QFontMetrics fm = h->fontMetrics();
+        const int margin = 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        for (int c = 0; c < h->count(); ++c) {
+            if (h->isSectionHidden(c) || h->sectionSize(c) == 0) continue;
+            const QString caption = model->headerData(c, Qt::Horizontal).toString();
+            const int need = fm.horizontalAdvance(caption) + margin;
+            if (need > h->sectionSize(c))
+                faults << QStringLiteral("%1: column \"%2\" needs %3, has %4").arg(nameOf(view), caption).arg(need).arg(h->sectionSize(c));
+        }
     }
+    // A cell's text has the focus frame's margin and one pixel on either side.
+    const int cellMargin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const int firstRow = std::max(0, view->rowAt(0));
+    int lastRow = view->rowAt(view->viewport()->height() - 1);
+    if (lastRow < 0) lastRow = model->rowCount() - 1;
+    // An amount column shows the widest total in its picture.
+    auto* subfile = qobject_cast<zq::SubfileModel*>(model);
+    auto widestOf = [&](int c) -> QString {
+        if (!subfile || c >= subfile->columnCount()) return QString();
+        const zq::GridColumn& column = subfile->column(c);
+        if (column.type != zq::fieldcode::Currency || column.checked || column.shownAsText) return QString();
+        // Rates and percentages have a short picture; amounts a long one, or none.
+        if (!column.picture.isEmpty() && integerPlaces(column.picture) < 5) return QString();
+        const int digits = column.picture.isEmpty() ? 9 : std::min(9, integerPlaces(column.picture));
+        const zq::Value v(*zq::Currency::parse(amountOf(digits, false)));
+        if (column.format) return column.format(v);
+        return column.picture.isEmpty() ? v.toText() : zq_stdfu_mod::FormatPicture(v, column.picture);
+    };
+    int shown = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (view->isColumnHidden(c) || view->columnWidth(c) == 0) continue;
+        shown += view->columnWidth(c);
+        if (const QString widest = widestOf(c); !widest.isEmpty()) {
+            const int need = view->fontMetrics().horizontalAdvance(widest) + cellMargin;
+            if (need > view->columnWidth(c))
+                faults << QStringLiteral("%1: column \"%2\" needs %3 for %4, has %5")
+                              .arg(nameOf(view), model->headerData(c, Qt::Horizontal).toString())
+                              .arg(need)
+                              .arg(widest)
+                              .arg(view->columnWidth(c));
+        }
+        for (int r = firstRow; r <= lastRow && r < model->rowCount(); ++r) {
+            if (view->isRowHidden(r)) continue;
+            const QModelIndex index = model->index(r, c);
+            const QString text = index.data(Qt::DisplayRole).toString();
+            if (text.isEmpty() || text.contains(u'\n')) continue;
+            const QVariant font = index.data(Qt::FontRole);
+            const QFontMetrics fm = font.isValid() ? QFontMetrics(font.value<QFont>()) : view->fontMetrics();
+            const int need = fm.horizontalAdvance(text) + cellMargin;
+            if (need > view->columnWidth(c))
+                faults << QStringLiteral("%1: \"%2\" in column \"%3\" needs %4, has %5")
+                              .arg(nameOf(view), text, model->headerData(c, Qt::Horizontal).toString())
+                              .arg(need)
+                              .arg(view->columnWidth(c));
+        }
+    }
+    if (!kGridsWiderThanTheirPlace.contains(name + u'/' + nameOf(view)) && shown > view->viewport()->width())
+        faults << QStringLiteral("%1: its columns take %2, it shows %3").arg(nameOf(view)).arg(shown).arg(view->viewport()->width());
 }
 
 // A control a person reads or works: what may not lie under another.
@@ -287,12 +575,12 @@ void collect(QWidget* parent, QWidget* form, std::vector<std::pair<QWidget*, QRe
     }
 }
 
-void checkLooks(const QString& name, zq::ZqForm* form, QStringList& faults) {
+void checkLooks(const QString& name, QWidget* form, QStringList& faults) {
     std::vector<std::pair<QWidget*, QRect>> controls;
     collect(form, form, controls);
     for (const auto& [w, r] : controls) {
         if (!kCaptionsTooWide.contains(name + u'/' + nameOf(w))) checkCaption(w, faults);
-        if (auto* t = qobject_cast<QTableView*>(w)) checkHeaders(t, faults);
+        if (auto* t = qobject_cast<QTableView*>(w)) checkGrid(name, t, faults);
     }
     for (size_t i = 0; i < controls.size(); ++i)
         for (size_t j = i + 1; j < controls.size(); ++j) {
@@ -312,7 +600,81 @@ void checkLooks(const QString& name, zq::ZqForm* form, QStringList& faults) {
         }
 }
 
+// Everything looked at in one window.
+QStringList faultsOf(const QString& name, QWidget* window, const QString& view = QString()) {
+    // Lists still loading fill in first.
+    screens::settle(200);
+    QStringList faults;
+    checkCaption(name, view, window, faults);
+    checkFrame(name, window, faults);
+    checkLooks(name, insideOf(window), faults);
+    return faults;
+}
+
+// Each view the screenshot tool takes of a window ("WNUEVARPB", "WNUEVARPB-5"),
+// with the arguments that show it with data; else the window as registered.
+std::vector<std::pair<QString, screens::Take>> viewsOf(const QString& name) {
+    std::vector<std::pair<QString, screens::Take>> views;
+    for (const screens::Shot& s : screens::shots()) {
+        const QString shot = QString::fromLatin1(s.name);
+        if (shot.compare(name, Qt::CaseInsensitive) == 0 || shot.startsWith(name + u'-', Qt::CaseInsensitive))
+            views.emplace_back(shot, s.take);
+    }
+    if (views.empty()) views.emplace_back(name, screens::window(name));
+    return views;
+}
+
+// The font packages the setup installs and the families each brings: the
+// program's fonts and those that stand in for the fonts its reports and
+// forms name.
+const std::map<QString, QStringList> kSetupFonts = {
+    {"fonts-dejavu-core", {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif"}},
+    {"fonts-liberation2", {"Liberation Sans", "Liberation Serif", "Liberation Mono"}},
+};
+
+// The messages a window's opening asks are answered Yes (or OK): the
+// settlement goes on where the unattended answers would stop it.
+class YesUi : public screens::UnattendedUi {
+public:
+    zq::MsgResult message(const zq::MessageRequest& r) override {
+        if (r.buttons == zq::MsgButtons::YesNo || r.buttons == zq::MsgButtons::YesNoCancel) return zq::MsgResult::Yes;
+        return screens::UnattendedUi::message(r);
+    }
+};
+
 }  // namespace
+
+// The fonts the setup installs, every face of them: without them every
+// measure of a text below means nothing.
+TEST(SetupFonts, InstalledAndUsed) {
+    QFile setup(QStringLiteral(NORVEK_SOURCE_DIR "/scripts/setup"));
+    ASSERT_TRUE(setup.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString script = QString::fromUtf8(setup.readAll());
+    QStringList packages;
+    for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("\\b(fonts-[a-z0-9-]+)")).globalMatch(script))
+        packages << m.captured(1);
+    packages.removeDuplicates();
+    ASSERT_FALSE(packages.isEmpty()) << "the setup installs no fonts";
+    const QStringList families = QFontDatabase::families();
+    for (const QString& package : packages) {
+        const auto it = kSetupFonts.find(package);
+        if (it == kSetupFonts.end()) {
+            ADD_FAILURE() << package.toStdString() << " has no line in the table of the setup's fonts";
+            continue;
+        }
+        for (const QString& family : it->second) {
+            EXPECT_TRUE(families.contains(family)) << family.toStdString() << " (" << package.toStdString() << ") is not installed";
+            for (bool bold : {false, true}) {
+                QFont font(family, 9);
+                font.setBold(bold);
+                const QFontInfo info(font);
+                EXPECT_EQ(info.family(), family) << (bold ? "bold " : "") << family.toStdString() << " stands in as "
+                                                 << info.family().toStdString();
+                EXPECT_EQ(info.bold(), bold) << family.toStdString() << " has no bold face";
+            }
+        }
+    }
+}
 
 // The demo folder and the main window with the main menu form, made once
 // for the tests below, as the screenshot tool makes them.
@@ -339,6 +701,7 @@ protected:
         EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("DejaVu Sans"));
         EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Courier New"))).family(), QStringLiteral("Liberation Mono"));
 
+        QApplication::setApplicationName(QStringLiteral("Norvek"));
         shell::registerAllForms();
         main_ = new zq::MainForm;
         auto* main = main_;
@@ -378,39 +741,84 @@ protected:
     zqtest::Watchdog watchdog_{600};
 };
 
-TEST_F(EveryForm, FrameCaptionsAndPlaces) {
+TEST_F(EveryForm, EveryWindowAsDescribedAndWhole) {
     zq::MainForm* main = main_;
-    const QStringList forms = zq::registeredForms();
-    ASSERT_GT(forms.size(), 40);
-    for (const QString& name : forms) {
-        // The printouts registered beside the forms show the report viewer, not a form.
+    const QStringList windows = zq::registeredWindows();
+    // The forms the commands open, the forms only their callers open, the dialogs and the viewer.
+    for (const char* known : {"WFRM01", "TFECVENCI", "TIBSALDO", "TIBDESGRA", "TIBBENEF", "TLOCALIDAD", "WACTUALNOMEN",
+                              "TIBPAGACUE", "WZQABOUT", "CALC", "FZQCALENDAR", "ASKDIA2", "MESSAGEBOX", "PRINTDIALOG",
+                              "REPORTVIEWER"})
+        EXPECT_TRUE(windows.contains(QLatin1String(known))) << known << " is not registered";
+    for (const QString& name : windows) {
+        // The printouts registered beside the forms show the report viewer, looked at once on its own.
         if (name.endsWith(QLatin1String("_MOD"))) continue;
-        // Each view the screenshot tool takes of the form ("WNUEVARPB", "WNUEVARPB-5"), else the form as registered.
-        std::vector<std::pair<QString, screens::Take>> views;
-        for (const screens::Shot& s : screens::shots()) {
-            const QString shot = QString::fromLatin1(s.name);
-            if (shot.compare(name, Qt::CaseInsensitive) == 0 || shot.startsWith(name + u'-', Qt::CaseInsensitive))
-                views.emplace_back(shot, s.take);
-        }
-        if (views.empty()) views.emplace_back(name, screens::form(name));
-        for (const auto& [view, take] : views) {
+        for (const auto& [view, take] : viewsOf(name)) {
             QStringList faults;
             bool looked = false;
             const bool opened = take(main, [&](QWidget* window) {
                 looked = true;
-                zq::ZqForm* form = formOf(window);
-                if (!form) {
-                    faults << QStringLiteral("not a form");
-                    return true;
-                }
-                checkFrame(name, form, faults);
-                checkLooks(name, form, faults);
+                faults = faultsOf(name, window);
                 return true;
             });
             EXPECT_TRUE(opened && looked) << view.toStdString() << " was not shown";
             EXPECT_TRUE(faults.isEmpty()) << view.toStdString() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
         }
     }
+}
+
+// Every line of the tables names a registered window: a window renamed or
+// gone takes its lines with it.
+TEST_F(EveryForm, TablesNameRegisteredWindows) {
+    const QStringList windows = zq::registeredWindows();
+    for (const Frame& f : kFrames) EXPECT_TRUE(windows.contains(QLatin1String(f.window))) << f.window;
+    for (const auto& [name, caption] : kCaptions) EXPECT_TRUE(windows.contains(name.section(u'-', 0, 0))) << name.toStdString();
+}
+
+// The settlement panels after Continuar, at the size Continuar gives them:
+// a new declaration of a period without one, a declaration modified and a
+// rectifying one of the period the demo holds.
+TEST_F(EveryForm, SettlementPanelsAfterContinuar) {
+    YesUi yes;
+    zq::setUi(&yes);
+    const zq::Currency cuit = zq::Currency::fromInt(20123456786LL);
+    struct Case {
+        const char* panel;
+        int16_t year, month;
+        const char* newYear;  // the period typed into the new-declaration panel
+        const char* newMonth;
+        const char* nueva;
+    };
+    const Case cases[] = {
+        {"WFRM022", 0, 0, "2016", "5", "S"},
+        {"WFRM02", 2016, 3, nullptr, nullptr, "N"},
+        {"WFRM02REC", 2016, 3, nullptr, nullptr, "S"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.panel);
+        const QString name = QString::fromLatin1(c.panel);
+        bool settled = false;
+        QStringList faults;
+        const bool opened = screens::window(name, {cuit, QStringLiteral("Lopez y Cia"), c.year, c.month, int16_t(0),
+                                                   QString::fromLatin1(c.nueva)})(main_, [&](QWidget* window) {
+            zq::ZqForm* form = formOf(window);
+            if (!form) return false;
+            if (c.newYear) {
+                zqtest::Drivers::type(form->findChild<QLineEdit*>("edtZQVDjmano"), QString::fromLatin1(c.newYear));
+                zqtest::Drivers::type(form->findChild<QLineEdit*>("edtZQVDjmmes"), QString::fromLatin1(c.newMonth));
+            }
+            auto* continuar = form->findChild<QPushButton*>("Btncontinua");
+            if (!continuar) return false;
+            zqtest::Drivers::click(continuar);
+            screens::settle();
+            settled = !continuar->isEnabled();
+            faults = faultsOf(name, window, name + QStringLiteral("-continuar"));
+            return true;
+        });
+        EXPECT_TRUE(opened) << "not shown";
+        EXPECT_TRUE(settled) << "Continuar did not settle the declaration";
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QStringLiteral("\n  ")).toStdString();
+    }
+    zq::setUi(&ui_);
 }
 
 // The settlement panels' determined-tax column, their description column,

@@ -14,6 +14,7 @@
 #include "shell/infopanels.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -141,6 +142,19 @@ zq::Currency firstDeclarant() {
     }
 }
 
+// The first taxpayer with declarations, where a view shows one taxpayer's
+// data (its declarations of 2016, their deductions); its name.
+zq::Currency declarant() { return firstDeclarant(); }
+QString declarantName() {
+    try {
+        auto rs = zq::mainDb().openTable(QStringLiteral("IBMAE"), zq::OpenMode::ReadOnly);
+        rs.setIndex(QStringLiteral("IIBMAE"));
+        if (rs.seek(zq::Seek::Eq, {zq::Value(declarant())})) return rs.text("IbRazon");
+    } catch (const zq::Error&) {
+    }
+    return QString();
+}
+
 // The key of the first stored tax credit, when there is one.
 std::optional<std::pair<zq::Currency, int16_t>> firstCredit() {
     try {
@@ -179,6 +193,20 @@ Take singleRegister() {
 
 }  // namespace
 
+// A form registered under `name`, opened with the arguments `args` gives
+// when it opens (they may read the data folder).
+Take later(const QString& name, std::function<std::vector<zq::Value>()> args) {
+    return opened(name, [name, args] {
+        if (!zq::isFormRegistered(name)) {
+            err() << "screens: " << name << " no está registrado\n";
+            return false;
+        }
+        std::vector<zq::Value> a = args();
+        zq::openForm(name, a);
+        return true;
+    });
+}
+
 // A form registered under `name`, opened with `args` as the program opens it.
 Take form(const QString& name, std::vector<zq::Value> args) {
     return opened(name, [name, args] {
@@ -190,6 +218,57 @@ Take form(const QString& name, std::vector<zq::Value> args) {
         zq::openForm(name, a);
         return true;
     });
+}
+
+Take window(const QString& name, std::vector<zq::Value> args) {
+    return [name, args](zq::MainForm* main, const Look& look) {
+        auto running = [&]() -> zq::ZqForm* {
+            for (zq::ZqForm* f : main->childForms())
+                if (f->formName().compare(name, Qt::CaseInsensitive) == 0 && f->isRunning()) return f;
+            return nullptr;
+        };
+        auto windowOf = [](zq::ZqForm* f) { return f->subWindow() ? static_cast<QWidget*>(f->subWindow()) : f; };
+        if (zq::ZqForm* f = running()) return look(windowOf(f));
+        if (!zq::registeredWindows().contains(name.toUpper())) {
+            err() << "screens: " << name << " no está registrado\n";
+            return false;
+        }
+        const QWidgetList before = QApplication::topLevelWidgets();
+        std::optional<bool> result;
+        auto attempt = [&] {
+            if (result) return;
+            QWidget* shown = nullptr;
+            zq::ZqForm* form = running();
+            if (form) {
+                shown = windowOf(form);
+            } else {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    const Qt::WindowType type = w->windowType();
+                    if (w == main || before.contains(w) || !w->isVisible() || type == Qt::Popup || type == Qt::ToolTip) continue;
+                    shown = w;
+                    break;
+                }
+            }
+            if (!shown) return;
+            result = false;  // looked at once, even when the look opens windows of its own
+            settle();
+            result = look(shown);
+            if (form) form->unloadForm();
+            else if (auto* dialog = qobject_cast<QDialog*>(shown)) dialog->reject();
+            else shown->close();
+        };
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, attempt);
+        poll.start();
+        std::vector<zq::Value> a = args;
+        zq::openWindow(name, a);
+        QElapsedTimer t;
+        t.start();
+        while (!result && t.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!result) err() << "screens: " << name << " no llegó a mostrarse\n";
+        return result.value_or(false);
+    };
 }
 
 // Everything that can be asked for, in the order taken by default.
@@ -217,52 +296,52 @@ const std::vector<Shot>& shots() {
         {"WCONTRIB", "Padrón de Contribuyentes", form(QStringLiteral("WCONTRIB"))},
         {"WBANCOS2", "Consulta de Entidades Bancarias", form(QStringLiteral("WBANCOS2"), {QString()})},
         {"WBANCOS", "Consulta de Entidades Bancarias (cuentas)",
-         form(QStringLiteral("WBANCOS"), {zq::Currency::fromInt(30500000017), QString(), int16_t(0)})},
-        {"WZQ00Z1", "Lista de Selección IBCBU", form(QStringLiteral("WZQ00Z1"), {zq::Currency::fromInt(30500000017), QString()})},
+         later(QStringLiteral("WBANCOS"), [] { return std::vector<zq::Value>{declarant(), QString(), int16_t(0)}; })},
+        {"WZQ00Z1", "Lista de Selección IBCBU", later(QStringLiteral("WZQ00Z1"), [] { return std::vector<zq::Value>{declarant(), QString()}; })},
         {"WRETENCIONES", "Carga de Retenciones",
-         form(QStringLiteral("WRETENCIONES"), {zq::Currency::fromInt(20123456786LL), int16_t(2016), int16_t(3), int16_t(0),
-                                               int16_t(0), int16_t(1), zq::Date()})},
+         later(QStringLiteral("WRETENCIONES"), [] { return std::vector<zq::Value>{declarant(), int16_t(2016), int16_t(3), int16_t(0),
+                                               int16_t(0), int16_t(1), zq::Date()}; })},
         {"WPERCEPCIONES", "Carga de Percepciones",
-         form(QStringLiteral("WPERCEPCIONES"), {zq::Currency::fromInt(20123456786LL), int16_t(2016), int16_t(3), int16_t(0),
-                                                int16_t(0), int16_t(1), zq::Date(), int16_t(1)})},
+         later(QStringLiteral("WPERCEPCIONES"), [] { return std::vector<zq::Value>{declarant(), int16_t(2016), int16_t(3), int16_t(0),
+                                                int16_t(0), int16_t(1), zq::Date(), int16_t(1)}; })},
         {"TIBCBU", "CBU del Contribuyente (nuevo)",
-         form(QStringLiteral("TIBCBU"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), QString()})},
+         later(QStringLiteral("TIBCBU"), [] { return std::vector<zq::Value>{QStringLiteral("INS"), declarant(), QString()}; })},
         {"TIBACTIV", "Actividades del Contribuyente (nueva)",
-         form(QStringLiteral("TIBACTIV"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), int16_t(1), int16_t(0)})},
+         later(QStringLiteral("TIBACTIV"), [] { return std::vector<zq::Value>{QStringLiteral("INS"), declarant(), int16_t(1), int16_t(0)}; })},
         {"TIBUNIDAD", "Unidades Especiales (nueva)",
-         form(QStringLiteral("TIBUNIDAD"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), int16_t(1), int16_t(1)})},
+         later(QStringLiteral("TIBUNIDAD"), [] { return std::vector<zq::Value>{QStringLiteral("INS"), declarant(), int16_t(1), int16_t(1)}; })},
         {"TIBSOCIOS", "Socios (nuevo)",
-         form(QStringLiteral("TIBSOCIOS"), {QStringLiteral("INS"), zq::Currency::fromInt(30500000017), int16_t(1)})},
+         later(QStringLiteral("TIBSOCIOS"), [] { return std::vector<zq::Value>{QStringLiteral("INS"), declarant(), int16_t(1)}; })},
         {"WDATOS", "Datos del Contribuyente (nuevo)", form(QStringLiteral("WDATOS"), {int16_t(1), zq::Currency()})},
         {"WDATOS2", "Datos del Contribuyente", form(QStringLiteral("WDATOS2"), {int16_t(2), zq::Currency::fromInt(30712345612)})},
         {"WMUESTRADATOS", "Eliminar Datos del Contribuyente",
          form(QStringLiteral("WMUESTRADATOS"), {zq::Currency::fromInt(30712345612LL)})},
-        {"WNUESEC", "Nueva Secuencia", form(QStringLiteral("WNUESEC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(12), int16_t(1)})},
+        {"WNUESEC", "Nueva Secuencia", later(QStringLiteral("WNUESEC"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(2016), int16_t(3), int16_t(12), int16_t(1)}; })},
         {"WFRM01", "DDJJ Mensual", declarationRegister},
         {"WFRM01P", "DDJJ Mensual Gravadas", singleRegister()},
         {"TIBDJACT", "Determinación por Actividad", form(QStringLiteral("TIBDJACT"), {zq::Currency(), int16_t(2016), int16_t(3), int16_t(0), int16_t(1), int16_t(1), int16_t(2)})},
-        {"TIBDJRETEN", "Retenciones (nueva)", form(QStringLiteral("TIBDJRETEN"), {QStringLiteral("INS"), zq::Currency::fromInt(20123456786LL), int16_t(2016), int16_t(3), int16_t(0), int16_t(99)})},
-        {"TIBDJPERCEP", "Carga de Percepciónes (nueva)", form(QStringLiteral("TIBDJPERCEP"), {QStringLiteral("INS"), zq::Currency::fromInt(20123456786LL), int16_t(2016), int16_t(3), int16_t(0), int16_t(99), zq::Date()})},
-        {"TIBDJBANCA", "Carga de Bancarización (nueva)", form(QStringLiteral("TIBDJBANCA"), {QStringLiteral("INS"), zq::Currency::fromInt(20123456786LL), int16_t(2016), int16_t(3), int16_t(0), int16_t(99)})},
-        {"WFRM022", "Nueva DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM022"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")})},
-        {"WFRM022-grown", "Nueva DDJJ Mensual - Hecho Imponible (del tamaño tras Continuar)", grown(form(QStringLiteral("WFRM022"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")}), 753, 545)},
-        {"WFRM02", "Modifica DDJJ Mensual - Hecho Imponible", form(QStringLiteral("WFRM02"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(0), QStringLiteral("N")})},
-        {"WFRM02-grown", "Modifica DDJJ Mensual - Hecho Imponible (del tamaño tras Continuar)", grown(form(QStringLiteral("WFRM02"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(0), QStringLiteral("N")}), 753, 560)},
+        {"TIBDJRETEN", "Retenciones (nueva)", later(QStringLiteral("TIBDJRETEN"), [] { return std::vector<zq::Value>{QStringLiteral("INS"), declarant(), int16_t(2016), int16_t(3), int16_t(0), int16_t(99)}; })},
+        {"TIBDJPERCEP", "Carga de Percepciónes (nueva)", later(QStringLiteral("TIBDJPERCEP"), [] { return std::vector<zq::Value>{QStringLiteral("INS"), declarant(), int16_t(2016), int16_t(3), int16_t(0), int16_t(99), zq::Date()}; })},
+        {"TIBDJBANCA", "Carga de Bancarización (nueva)", later(QStringLiteral("TIBDJBANCA"), [] { return std::vector<zq::Value>{QStringLiteral("INS"), declarant(), int16_t(2016), int16_t(3), int16_t(0), int16_t(99)}; })},
+        {"WFRM022", "Nueva DDJJ Mensual - Hecho Imponible", later(QStringLiteral("WFRM022"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")}; })},
+        {"WFRM022-grown", "Nueva DDJJ Mensual - Hecho Imponible (del tamaño tras Continuar)", grown(later(QStringLiteral("WFRM022"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")}; }), 753, 545)},
+        {"WFRM02", "Modifica DDJJ Mensual - Hecho Imponible", later(QStringLiteral("WFRM02"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(2016), int16_t(3), int16_t(0), QStringLiteral("N")}; })},
+        {"WFRM02-grown", "Modifica DDJJ Mensual - Hecho Imponible (del tamaño tras Continuar)", grown(later(QStringLiteral("WFRM02"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(2016), int16_t(3), int16_t(0), QStringLiteral("N")}; }), 753, 560)},
         // Opened without a declaration (year 0), so that no sequence is created in the data.
-        {"WFRM02REC", "Rectificativa DDJJ Mensual (sin período)", form(QStringLiteral("WFRM02REC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")})},
-        {"WFRM02REC-grown", "Rectificativa DDJJ Mensual (sin período, del tamaño tras Continuar)", grown(form(QStringLiteral("WFRM02REC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")}), 753, 560)},
-        {"WNUEVARPB", "Carga de Deducciones", form(QStringLiteral("WNUEVARPB"), {int16_t(1), zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(3), int16_t(2016), int16_t(0), int16_t(1), zq::Date(), int16_t(1)})},
-        {"WNUEVARPB-5", "Carga de Deducciones, página Desgravaciones", form(QStringLiteral("WNUEVARPB"), {int16_t(1), zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(3), int16_t(2016), int16_t(0), int16_t(5), zq::Date(), int16_t(1)})},
+        {"WFRM02REC", "Rectificativa DDJJ Mensual (sin período)", later(QStringLiteral("WFRM02REC"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")}; })},
+        {"WFRM02REC-grown", "Rectificativa DDJJ Mensual (sin período, del tamaño tras Continuar)", grown(later(QStringLiteral("WFRM02REC"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")}; }), 753, 560)},
+        {"WNUEVARPB", "Carga de Deducciones", later(QStringLiteral("WNUEVARPB"), [] { return std::vector<zq::Value>{int16_t(1), declarant(), declarantName(), int16_t(3), int16_t(2016), int16_t(0), int16_t(1), zq::Date(), int16_t(1)}; })},
+        {"WNUEVARPB-5", "Carga de Deducciones, página Desgravaciones", later(QStringLiteral("WNUEVARPB"), [] { return std::vector<zq::Value>{int16_t(1), declarant(), declarantName(), int16_t(3), int16_t(2016), int16_t(0), int16_t(5), zq::Date(), int16_t(1)}; })},
         {"TIBSALDO", "Carga de Saldo Anterior", opened(QStringLiteral("TIBSALDO"), [] {
              QString mode = QStringLiteral("INS");
-             zq::Currency cuit = zq::Currency::fromInt(20123456786LL);
+             zq::Currency cuit = declarant();
              int16_t ano = 2016, mes = 3, sec = 0, nro = 99, avisa = 0, pri = 1;
              TIBSALDO::ZQObjDsp(mode, cuit, ano, mes, sec, nro, avisa, pri);
              return true;
          })},
         {"TIBDESGRA", "Carga de Desgravacion", opened(QStringLiteral("TIBDESGRA"), [] {
              QString mode = QStringLiteral("INS");
-             zq::Currency cuit = zq::Currency::fromInt(20123456786LL);
+             zq::Currency cuit = declarant();
              int16_t ano = 2016, mes = 3, sec = 0, nro = 99;
              TIBDESGRA::ZQObjDsp(mode, cuit, ano, mes, sec, nro);
              return true;
@@ -281,11 +360,11 @@ const std::vector<Shot>& shots() {
              return true;
          })},
         {"WCARGAPAGOACTACREDFIS", "Carga Pago a Cuenta y Crédito Fiscal", form(QStringLiteral("WCARGAPAGOACTACREDFIS"))},
-        {"WNUEVOPC", "Carga Pago a Cuenta y Crédito Fiscal (de una DDJJ)", form(QStringLiteral("WNUEVOPC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(3), int16_t(2016), int16_t(0), int16_t(1)})},
-        {"WNUEVOPC-2", "Carga Pago a Cuenta y Crédito Fiscal (de una DDJJ), página Crédito Fiscal", form(QStringLiteral("WNUEVOPC"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(3), int16_t(2016), int16_t(0), int16_t(2)})},
+        {"WNUEVOPC", "Carga Pago a Cuenta y Crédito Fiscal (de una DDJJ)", later(QStringLiteral("WNUEVOPC"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(3), int16_t(2016), int16_t(0), int16_t(1)}; })},
+        {"WNUEVOPC-2", "Carga Pago a Cuenta y Crédito Fiscal (de una DDJJ), página Crédito Fiscal", later(QStringLiteral("WNUEVOPC"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(3), int16_t(2016), int16_t(0), int16_t(2)}; })},
         {"WCARGARETPERBAN", "Carga de Retenciones/Percepciones/Bancarización", form(QStringLiteral("WCARGARETPERBAN"))},
-        {"WIMPORTACION", "Importación de Retenciones y Percepciones (de una DDJJ)", form(QStringLiteral("WIMPORTACION"), {zq::Currency::fromInt(20123456786LL), QStringLiteral("Lopez y Cia"), int16_t(2016), int16_t(3), int16_t(0)})},
-        {"WERRORES", "Errores de la importación", form(QStringLiteral("WERRORES"), {zq::Currency::fromInt(20123456786LL)})},
+        {"WIMPORTACION", "Importación de Retenciones y Percepciones (de una DDJJ)", later(QStringLiteral("WIMPORTACION"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(2016), int16_t(3), int16_t(0)}; })},
+        {"WERRORES", "Errores de la importación", later(QStringLiteral("WERRORES"), [] { return std::vector<zq::Value>{declarant()}; })},
         {"WFRM04", "Generación de DDJJ", form(QStringLiteral("WFRM04"))},
     };
     return all;

@@ -55,6 +55,13 @@ using Take = std::function<bool(zq::MainForm* main, const Look& look)>;
 // The form registered under `name`, opened with `args` as the program opens it.
 Take form(const QString& name, std::vector<zq::Value> args = {});
 
+// The window registered under `name` (a form, a dialog, the report
+// viewer), opened with `args` by its registered opener: the running form
+// of that name, else the window that opening shows, is looked at and then
+// closed. A form that runs already (the main menu form) is looked at where
+// it is and left open.
+Take window(const QString& name, std::vector<zq::Value> args = {});
+
 struct Shot {
     const char* name;
     const char* what;
