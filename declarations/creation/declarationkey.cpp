@@ -31,7 +31,7 @@ QString taxpayerDeletedText() { return QStringLiteral("El contribuyente fue elim
 
 void holdTaxpayer(zq::RowLockSet& locks, const zq::Currency& cuit) {
     zq_stdfu_mod::KeyHold(locks, u"contribuyente", {cuit}, zq::LockMode::Shared);
-    if (!taxpayerExists(cuit)) throw zq::Error(zq::err::TaxpayerDeleted, taxpayerDeletedText());
+    if (!taxpayerExists(cuit)) throw zq::Error(kTaxpayerDeletedError, taxpayerDeletedText());
 }
 
 }  // namespace declarations::creation

@@ -23,10 +23,14 @@ std::vector<zq::Value> declarationKey(const zq::Currency& cuit, int16_t year, in
 void setDeclarationKey(zq::TableRecordset& row, const zq::Currency& cuit, int16_t year, int16_t month,
                        int16_t sequence);
 
+// The error a writer of a declaration's rows raises when its taxpayer was
+// deleted meanwhile (the error handler shows its text alone).
+inline constexpr int kTaxpayerDeletedError = 1052;
+
 // Every writer of a declaration's rows first holds its taxpayer: the
 // taxpayer's key is taken shared into `locks` (waiting while another user
 // deletes the taxpayer, holding no write lock of the database), and then
-// the taxpayer must still be in IBMAE. When it is not, error 1052 with
+// the taxpayer must still be in IBMAE. When it is not, error kTaxpayerDeletedError with
 // taxpayerDeletedText() is raised and the caller writes nothing: its rows
 // would belong to no taxpayer, and no panel would list them.
 void holdTaxpayer(zq::RowLockSet& locks, const zq::Currency& cuit);

@@ -15,7 +15,6 @@ constexpr int TypeMismatch = 13;
 constexpr int PathNotFound = 76;          // missing path (picture files)
 constexpr int InvalidPicture = 481;
 constexpr int NotFound = 1051;            // "No se encontro el registro" raised by forms
-constexpr int TaxpayerDeleted = 1052;     // a declaration's writer found its taxpayer deleted meanwhile
 constexpr int Fatal = 1060;               // ends the program
 constexpr int NoCurrentRecord = 3021;
 constexpr int DuplicateKey = 3022;

@@ -2,6 +2,7 @@
 
 #include "runtime/db/dbimpl.h"
 #include "runtime/db/keylock.h"
+#include "runtime/db/writelockwait.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/batchrun.h"
@@ -9,6 +10,7 @@
 #include "runtime/ui/uiservices.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -61,10 +63,14 @@ public:
     }
 
     // One turn of a wait for the database's write lock: events run for a
-    // few milliseconds with input held back. Error 3146 when the program
-    // ended meanwhile (the write is then given up).
+    // few milliseconds with input held back. The two seconds are counted
+    // on the steady clock, as the engine's own waits between the turns are.
+    // Error 3146 when the program ended meanwhile (the write is then given up).
     void turn() {
-        if (!hold_) hold_ = std::make_unique<zq::BatchRun>(zq::BatchRun::InputOnly{});
+        if (!hold_) {
+            hold_ = std::make_unique<zq::BatchRun>(zq::BatchRun::InputOnly{});
+            steady_.start();
+        }
         zq::ui().waitEvents(20);
         showWhenLong();
         if (zq::programEnded()) throw zq::Error(zq::err::General, QStringLiteral("Operación interrumpida"));
@@ -72,7 +78,8 @@ public:
 
 private:
     void showWhenLong() {
-        if (shown_ || zq::ui().tickMs() - start_ < 2000) return;
+        const int64_t waited = steady_.isValid() ? steady_.elapsed() : zq::ui().tickMs() - start_;
+        if (shown_ || waited < 2000) return;
         shown_ = true;
         if (zq::MainForm* main = zq::app().mainForm) {
             previous_ = main->panel(2);
@@ -81,6 +88,7 @@ private:
     }
     zq::Database db_;
     int64_t start_;
+    QElapsedTimer steady_;
     bool shown_ = false;
     QString previous_;
     std::unique_ptr<zq::BatchRun> hold_;

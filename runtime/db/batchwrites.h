@@ -26,7 +26,6 @@
 
 #include <QString>
 #include <functional>
-#include <memory>
 
 namespace zq {
 
@@ -50,11 +49,5 @@ private:
 // Returns once the copies of the log of the database file `path` (as
 // Database::path() gives it) that batches left running have ended.
 void waitForLogCopy(const QString& path);
-
-namespace detail {
-// The copies still running, held by every connection (see batchwrites.cpp).
-struct LogCopies;
-std::shared_ptr<LogCopies> logCopiesForConnection();
-}  // namespace detail
 
 }  // namespace zq

@@ -6,6 +6,7 @@
 #include "runtime/core/value.h"
 #include "runtime/db/catalog.h"
 #include "runtime/db/rowlock.h"
+#include "runtime/db/writelockwait.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -38,7 +39,10 @@ Value nullAsDefault(const Value& v, FieldType t);
 int compareField(const Value& a, const Value& b, FieldType t);
 
 struct DbImpl;
+// The copies of logs that batches left running (defined in batchwrites.cpp):
+// every connection holds the one set, which lives as long as any of them.
 struct LogCopies;
+std::shared_ptr<LogCopies> logCopiesForConnection();
 
 // The statement texts a table-type recordset reads through, for one table
 // and one of its indexes (or none), built once per connection and shared
