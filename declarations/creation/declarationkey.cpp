@@ -1,5 +1,6 @@
 #include "declarations/creation/declarationkey.h"
 
+#include "runtime/core/error.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/db/rowlockset.h"
 #include "runtime/db/tablerecordset.h"
