@@ -63,10 +63,15 @@ bool storeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, 
             zq::RowLockSet taxpayer(zq::mainDb());
             declarations::creation::holdTaxpayer(taxpayer, cuit);
             // A missing period is added in the row's transaction: a failed
-            // row leaves no period either. Its new master row is this
-            // connection's alone, so its lock is taken at once.
+            // row leaves no period either. The declaration's key is taken
+            // exclusive first, outside the transaction: another user adding
+            // the same period meanwhile is waited for here, and the master
+            // row inside the transaction then needs no lock (a wait for a
+            // row while holding the database's write lock could be for ever).
             std::optional<zq::Transaction> period;
             if (!periodExists(cuit, year, month)) {
+                zq_stdfu_mod::KeyHold(taxpayer, u"declaracion",
+                                      declarations::creation::declarationKey(cuit, year, month, sequence));
                 period.emplace(zq::mainDb());
                 zq::Currency c = cuit;
                 int16_t y = year, m = month;

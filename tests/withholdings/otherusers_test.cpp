@@ -7,6 +7,7 @@
 
 #include "declarations/creation/creation.h"
 #include "declarations/creation/declarationkey.h"
+#include "declarations/creation/totals.h"
 #include "reference/imports.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/db/rowlockset.h"
