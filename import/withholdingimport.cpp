@@ -1,5 +1,6 @@
 #include "import/withholdingimport.h"
 
+#include "declarations/creation/declarationkey.h"
 #include "declarations/creation/totals.h"
 #include "withholdings/procedures.h"
 #include "runtime/data/procframe.h"
@@ -54,6 +55,9 @@ constexpr int kMaxItem = 32767;
 
 // The program ended or the main connection closed while the event loop ran.
 struct Stopped {};
+
+// The code of a line whose taxpayer another user deleted.
+constexpr int kTaxpayerDeleted = 23;
 
 void inform(const QString& text) { zq::msgBox(text, zq::MsgButtons::Ok, zq::MsgIcon::Information); }
 
@@ -256,8 +260,9 @@ private:
     const Agent& agent(const QString& code);
     bool agentOfKind(FileKind kind, const QString& code);
     void loadRecorded();
-    // Stage 3.
-    void incorporate();
+    // Stage 3; true when the lines were refused after all (their taxpayer
+    // was deleted meanwhile).
+    bool incorporate();
     int writeLines(const Layout& l, zq::TableRecordset& target, int16_t first);
 
     Key key_;
@@ -270,6 +275,7 @@ private:
     // Validation state.
     int currentYear_ = 0;
     zq::Date taxpayerStart_;
+    bool taxpayerGone_ = false;
     int32_t lineNumber_ = 0, errorNumber_ = 0;
     std::map<QString, Agent> agents_;
     std::map<std::pair<int, QString>, bool> kinds_;
@@ -309,8 +315,7 @@ bool Import::run(const FileChooser& choose) {
     if (retentions_ && !stage(layoutOf(FileKind::Retentions), choose)) return false;
     if (perceptions_ && !stage(layoutOf(FileKind::Perceptions), choose)) return false;
     if (validate() > 0) return true;
-    incorporate();
-    return false;
+    return incorporate();
 }
 
 bool Import::stage(const Layout& l, const FileChooser& choose) {
@@ -441,6 +446,7 @@ void Import::loadRecorded() {
 int Import::firstError(FileKind kind, const Line& l) {
     const bool retention = kind == FileKind::Retentions;
     if (l.cuit != key_.cuit) return 1;
+    if (taxpayerGone_) return kTaxpayerDeleted;
     const Agent& a = agent(l.agent);
     if (!a.found) return 2;
     if (a.cuit != l.agentCuit) return 3;
@@ -502,10 +508,12 @@ void Import::validateKind(const Layout& l, zq::TableRecordset& errors) {
 
 int64_t Import::validate() {
     currentYear_ = zq::ui().now().date().year();
+    lineNumber_ = errorNumber_ = 0;
     {
         auto mae = db_.openTable(QStringLiteral("IBMAE"), zq::OpenMode::ReadOnly);
         mae.setIndex(QStringLiteral("IIBMAE"));
-        if (mae.seek(zq::Seek::Eq, {Value(key_.cuit)})) taxpayerStart_ = mae.date("IbFecInicio");
+        taxpayerGone_ = !mae.seek(zq::Seek::Eq, {Value(key_.cuit)});
+        if (!taxpayerGone_) taxpayerStart_ = mae.date("IbFecInicio");
     }
     loadRecorded();
     auto errors = db_.openTable(QStringLiteral("IMPORTA"));
@@ -586,7 +594,7 @@ int Import::writeLines(const Layout& l, zq::TableRecordset& target, int16_t firs
     return written;
 }
 
-void Import::incorporate() {
+bool Import::incorporate() {
     std::vector<const Layout*> kinds;
     if (retentions_) kinds.push_back(&layoutOf(FileKind::Retentions));
     if (perceptions_) kinds.push_back(&layoutOf(FileKind::Perceptions));
@@ -597,7 +605,7 @@ void Import::incorporate() {
             inform(QStringLiteral("No se puede incorporar: las %1 se numerarían más allá de %2.")
                        .arg(l->kind == FileKind::Retentions ? QStringLiteral("retenciones") : QStringLiteral("percepciones"))
                        .arg(kMaxItem));
-            return;
+            return false;
         }
     }
     // The declaration's row is locked before the transaction begins.
@@ -605,10 +613,18 @@ void Import::incorporate() {
     master.setIndex(QStringLiteral("IIBDJMAE"));
     if (!master.seek(zq::Seek::Eq, key_.values())) {
         inform(kNoDeclaration);
-        return;
+        return false;
     }
     zq_stdfu_mod::LockEdit(master);
-    if (master.editMode() != zq::EditMode::Editing) return;  // reported by the lock
+    if (master.editMode() != zq::EditMode::Editing) return false;  // reported by the lock
+    // The master row's lock holds its taxpayer's key too, so the taxpayer
+    // stays as it is now: one another user deleted meanwhile gets none of
+    // the lines, which go to the error list instead.
+    if (!declarations::creation::taxpayerExists(key_.cuit)) {
+        master.cancelUpdate();
+        validate();
+        return true;
+    }
     try {
         zq::Transaction t(db_);
         for (size_t i = 0; i < kinds.size(); ++i) {
@@ -622,13 +638,14 @@ void Import::incorporate() {
     } catch (const zq::Error& e) {
         if (master.editMode() != zq::EditMode::None) master.cancelUpdate();
         ZQ_LOCFU_MOD::HandleError(e);
-        return;
+        return false;
     } catch (const Stopped&) {
         if (master.editMode() != zq::EditMode::None) master.cancelUpdate();
         throw;
     }
     if (master.editMode() != zq::EditMode::None) master.cancelUpdate();
     inform(kDone);
+    return false;
 }
 
 void runImport(const Key& key, bool perceptions, bool retentions, const FileChooser& choose) {
@@ -682,6 +699,7 @@ QString errorText(int code, FileKind kind) {
     case 20: return QStringLiteral("Fecha de Constancia Posterior a Fecha Cierre del Agente");
     case 21: return QStringLiteral("Fecha de Constancia Posterior a Periodo Seleccionado");
     case 22: return QStringLiteral("Fecha de Constancia Anterior a Fecha de Inicio");
+    case kTaxpayerDeleted: return declarations::creation::taxpayerDeletedText();
     default: return {};
     }
 }

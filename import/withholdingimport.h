@@ -60,8 +60,10 @@ void importWithholdings(const zq::Currency& cuit, int16_t year, int16_t month, i
 void importFiles(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
                  const std::optional<QString>& retentionsPath, const std::optional<QString>& perceptionsPath);
 
-// The error texts of the validation by code (1 to 22; retentions and
-// perceptions differ only in code 12).
+// The error texts of the validation by code (1 to 23; retentions and
+// perceptions differ only in code 12). Code 23 refuses every line of a
+// taxpayer another user deleted (found by the validation, or under the
+// declaration's lock just before the lines would be appended).
 QString errorText(int code, FileKind kind);
 
 }  // namespace withholdingimport

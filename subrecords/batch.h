@@ -38,9 +38,10 @@ bool adding(Pass pass);
 
 // Runs the batch as described above. When the waiting pass met nothing to
 // write (no editRow, deleteRow or adding), no transaction begins at all.
-// A database that another program keeps locked (not a row of it) is tried
-// kDatabaseLockAttempts times (each try waits the engine's busy time) and
-// then reported. Returns true when
+// A database whose write lock another program holds is waited for as long
+// as it is held (as every write waits); a row taken again between the
+// passes every time, kDatabaseLockAttempts times in a row, is reported.
+// Returns true when
 // committed or when there was nothing to write; false when it failed
 // (already reported; nothing of it is left written).
 bool runBatch(const zq::Database& db, const std::function<void(Pass)>& body);

@@ -54,16 +54,24 @@ bool storeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, 
               int16_t& Number) {
     const KindTable& t = tableOf(kind);
     zq::ProcedureEnd end;
-    constexpr int kBusyRetries = 5;
     bool retriedDuplicate = false;
-    int busyRetries = 0;
     for (;;) {
         try {
+            // The taxpayer first, outside any transaction: its deletion by
+            // another user waits for the store, or the store finds it gone
+            // and writes nothing (no declaration comes back for it).
+            zq::RowLockSet taxpayer(zq::mainDb());
+            declarations::creation::holdTaxpayer(taxpayer, cuit);
             // A missing period is added in the row's transaction: a failed
-            // row leaves no period either. Its new master row is this
-            // connection's alone, so its lock is taken at once.
+            // row leaves no period either. The declaration's key is taken
+            // exclusive first, outside the transaction: another user adding
+            // the same period meanwhile is waited for here, and the master
+            // row inside the transaction then needs no lock (a wait for a
+            // row while holding the database's write lock could be for ever).
             std::optional<zq::Transaction> period;
             if (!periodExists(cuit, year, month)) {
+                zq_stdfu_mod::KeyHold(taxpayer, u"declaracion",
+                                      declarations::creation::declarationKey(cuit, year, month, sequence));
                 period.emplace(zq::mainDb());
                 zq::Currency c = cuit;
                 int16_t y = year, m = month;
@@ -92,9 +100,6 @@ bool storeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, 
                 retriedDuplicate = true;
                 continue;
             }
-            // The database held by another user's write beyond the engine's
-            // wait: a few more waits before the failure is reported.
-            if (zq_stdfu_mod::IsLockConflict(e.number()) && ++busyRetries <= kBusyRetries) continue;
             ZQ_LOCFU_MOD::HandleError(e);
             return false;
         }

@@ -6,7 +6,8 @@
 // only given again when it was the highest.
 //
 // The store and delete procedures write the row and the declaration's
-// totals (those of PTOTALRETPERBAN_MOD) as one: the declaration's master
+// totals (those of PTOTALRETPERBAN_MOD) as one: the taxpayer is held
+// (declarations/creation/declarationkey.h), the declaration's master
 // row is locked first (waiting while another user holds it, holding no
 // write lock of the database meanwhile), then, for a delete, the row
 // itself; then the row and the totals go in one transaction. No reader ever
@@ -79,11 +80,13 @@ void Execute(const zq::Currency& IbCuit, const int16_t& DJMAno, const int16_t& D
 
 namespace PGRABARET_MOD {
 // Stores one retention under the declaration's next number (the Number
-// passed in is not used; the period is added first when missing). Under
-// the master row's lock, in one write transaction, the number is found, the
+// passed in is not used; the period is added first when missing). The
+// taxpayer is held first (one deleted meanwhile stores nothing: error 1052,
+// "El contribuyente fue eliminado por otro usuario."); then under the
+// master row's lock, in one write transaction, the number is found, the
 // row inserted and the totals written; a number taken meanwhile by another
-// user is tried once more with a fresh one, and a database held by another
-// user's write is waited for a few times more.
+// user is tried once more with a fresh one. A database held by another
+// user's write is waited for as long as that write lasts.
 // Returns true when stored, with Number := the stored number + 1; false
 // after one message through the error handler, nothing stored and Number
 // left as passed.

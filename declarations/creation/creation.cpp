@@ -4,6 +4,7 @@
 #include "declarations/creation/rowwrite.h"
 #include "runtime/data/procframe.h"
 #include "runtime/data/recordaccess.h"
+#include "runtime/db/rowlockset.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
@@ -210,6 +211,10 @@ bool declarations::creation::createDeclaration(zq::Currency& IbCuit, int16_t& DJ
     zq::ProcedureEnd end;
     bool exists = false;
     try {
+        // The taxpayer before the transaction: a deletion by another user
+        // waits for the creation, or the creation finds it gone.
+        zq::RowLockSet taxpayer(zq::mainDb());
+        dc::holdTaxpayer(taxpayer, IbCuit);
         zq::Transaction tr(zq::mainDb());
         {
             zq::TableRecordset m = zq::openForReading(QStringLiteral("IBDJMAE"), QStringLiteral("IIBDJMAE"));
@@ -250,6 +255,8 @@ bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJ
     if (DJMSec <= 0) return true;
     zq::ProcedureEnd end;
     try {
+        zq::RowLockSet taxpayer(zq::mainDb());
+        dc::holdTaxpayer(taxpayer, IbCuit);
         return dc::copyPrevious(IbCuit, DJMAno, DJMMes, DJMSec);
     } catch (const zq::Error& e) {
         ZQ_LOCFU_MOD::HandleError(e);
@@ -265,6 +272,8 @@ bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes) {
     if (!dc::isDeclarationPeriod(DJMAno, DJMMes)) return false;
     zq::ProcedureEnd end;
     try {
+        zq::RowLockSet taxpayer(zq::mainDb());
+        dc::holdTaxpayer(taxpayer, IbCuit);
         zq::Transaction tr(zq::mainDb());
         {
             zq::TableRecordset m = zq::openForReading(QStringLiteral("IBDJMAE"), QStringLiteral("IIBDJMAE"));

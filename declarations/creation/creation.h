@@ -10,6 +10,8 @@
 // written together or not at all (a line that exists already is skipped);
 // a failure is reported once through the error handler. A period whose
 // month is not 1-12 or whose year has not four digits is refused silently.
+// The taxpayer is held before the transaction (holdTaxpayer): one deleted
+// meanwhile gets no declaration, and the error handler says why.
 
 #include "runtime/core/currency.h"
 #include "runtime/core/serialdate.h"

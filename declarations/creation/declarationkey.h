@@ -6,8 +6,13 @@
 #include "runtime/core/currency.h"
 #include "runtime/db/database.h"
 
+#include <QString>
 #include <cstdint>
 #include <vector>
+
+namespace zq {
+class RowLockSet;
+}
 
 namespace declarations::creation {
 
@@ -17,5 +22,20 @@ std::vector<zq::Value> declarationKey(const zq::Currency& cuit, int16_t year, in
 // The key's four fields (IbCuit, DJMAno, DJMMes, DJMSec) set on a row being added.
 void setDeclarationKey(zq::TableRecordset& row, const zq::Currency& cuit, int16_t year, int16_t month,
                        int16_t sequence);
+
+// The error a writer of a declaration's rows raises when its taxpayer was
+// deleted meanwhile (the error handler shows its text alone).
+inline constexpr int kTaxpayerDeletedError = 1052;
+
+// Every writer of a declaration's rows first holds its taxpayer: the
+// taxpayer's key is taken shared into `locks` (waiting while another user
+// deletes the taxpayer, holding no write lock of the database), and then
+// the taxpayer must still be in IBMAE. When it is not, error kTaxpayerDeletedError with
+// taxpayerDeletedText() is raised and the caller writes nothing: its rows
+// would belong to no taxpayer, and no panel would list them.
+void holdTaxpayer(zq::RowLockSet& locks, const zq::Currency& cuit);
+// Whether the taxpayer is in IBMAE.
+bool taxpayerExists(const zq::Currency& cuit);
+QString taxpayerDeletedText();
 
 }  // namespace declarations::creation

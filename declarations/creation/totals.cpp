@@ -61,6 +61,10 @@ void writeWithTotals(std::vector<Declaration> declarations, const std::function<
                        declarations.end());
     zq::Database& db = zq::mainDb();
     zq::RowLockSet locks(db);
+    // Each taxpayer first (they come in key order too): nothing is written
+    // for one another user deleted meanwhile.
+    for (size_t i = 0; i < declarations.size(); ++i)
+        if (i == 0 || declarations[i].cuit != declarations[i - 1].cuit) holdTaxpayer(locks, declarations[i].cuit);
     std::vector<Declaration> found;
     for (const Declaration& d : declarations)
         if (lockMaster(locks, d.cuit, d.year, d.month, d.sequence)) found.push_back(d);

@@ -70,7 +70,9 @@ bool recompute(const zq::Currency& cuit, int16_t year, int16_t month, int16_t se
 //     `setSums` the master row gets those totals and the totals rule.
 // Every lock is let go at the end. Any error rolls everything back and
 // reaches the caller, who reports it once. A declaration without master
-// row has its rows written and no totals.
+// row has its rows written and no totals. Before all of it each taxpayer
+// is held (holdTaxpayer): one deleted meanwhile raises error 1052 and
+// nothing is written.
 using SetSums = std::function<void(zq::TableRecordset&)>;
 struct Declaration {
     zq::Currency cuit;

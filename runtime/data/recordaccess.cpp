@@ -2,11 +2,16 @@
 
 #include "runtime/db/dbimpl.h"
 #include "runtime/db/keylock.h"
+#include "runtime/db/writelockwait.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/batchrun.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/ui/uiservices.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,7 +36,7 @@ namespace {
 // and the text goes when the wait ends.
 class LockWait {
 public:
-    LockWait() : start_(zq::ui().tickMs()) {}
+    explicit LockWait(const zq::Database& db) : db_(db), start_(zq::ui().tickMs()) {}
     ~LockWait() {
         zq::MainForm* main = zq::app().mainForm;
         if (shown_ && main && main->panel(2) == LockWaitText()) main->setPanel(2, previous_);
@@ -41,7 +46,14 @@ public:
 
     // Before another try: until the clock's second has moved on by more
     // than one, letting events run.
+    //
+    // Inside a write transaction this connection holds the database's
+    // write lock, which the other user may be waiting for while holding
+    // this lock: waiting here could be for ever. The conflict is raised
+    // instead, so that the transaction is undone and its lock let go.
     void beforeRetry() {
+        if (db_.isOpen() && db_.transactionLevel() > 0)
+            throw zq::Error(zq::err::RowLocked, QStringLiteral("Registro reservado por otro usuario. No se guardó nada."));
         if (!hold_) hold_ = std::make_unique<zq::BatchRun>();
         int s0 = zq::ui().now().time().second();
         while (std::abs(s0 - zq::ui().now().time().second()) <= 1) {
@@ -50,25 +62,64 @@ public:
         }
     }
 
+    // One turn of a wait for the database's write lock: events run for a
+    // few milliseconds with input held back. The two seconds are counted
+    // on the steady clock, as the engine's own waits between the turns are.
+    // Error 3146 when the program ended meanwhile (the write is then given up).
+    void turn() {
+        if (!hold_) {
+            hold_ = std::make_unique<zq::BatchRun>(zq::BatchRun::InputOnly{});
+            steady_.start();
+        }
+        zq::ui().waitEvents(20);
+        showWhenLong();
+        if (zq::programEnded()) throw zq::Error(zq::err::General, QStringLiteral("Operación interrumpida"));
+    }
+
 private:
     void showWhenLong() {
-        if (shown_ || zq::ui().tickMs() - start_ < 2000) return;
+        const int64_t waited = steady_.isValid() ? steady_.elapsed() : zq::ui().tickMs() - start_;
+        if (shown_ || waited < 2000) return;
         shown_ = true;
         if (zq::MainForm* main = zq::app().mainForm) {
             previous_ = main->panel(2);
             main->setPanel(2, LockWaitText());
         }
     }
+    zq::Database db_;
     int64_t start_;
+    QElapsedTimer steady_;
     bool shown_ = false;
     QString previous_;
     std::unique_ptr<zq::BatchRun> hold_;
 };
 
+// The wait of a write for the database's write lock, in the program: as
+// a wait for a row, the windows repainting and the status text from two
+// seconds on. Without an event loop (a tool) the thread only sleeps.
+class WriteLockWaitUi : public zq::WriteLockWait {
+public:
+    void pause() override {
+        if (!QCoreApplication::instance()) {
+            QThread::msleep(20);
+            return;
+        }
+        wait_.turn();
+    }
+
+private:
+    LockWait wait_{zq::Database()};
+};
+
+const bool g_writeLockWaitInstalled = [] {
+    zq::setWriteLockWait([] { return std::make_unique<WriteLockWaitUi>(); });
+    return true;
+}();
+
 }  // namespace
 
 bool LockEdit(zq::TableRecordset& rs) {
-    LockWait wait;
+    LockWait wait(rs.database());
     bool retried = false;
     for (;;) {
         try {
@@ -86,7 +137,7 @@ bool LockEdit(zq::TableRecordset& rs) {
 }
 
 bool LockHold(zq::RowLockSet& locks, const zq::TableRecordset& rs) {
-    LockWait wait;
+    LockWait wait(locks.database());
     bool retried = false;
     while (!locks.lockCurrent(rs)) {
         rs.database().idle();
@@ -96,10 +147,10 @@ bool LockHold(zq::RowLockSet& locks, const zq::TableRecordset& rs) {
     return retried;
 }
 
-bool KeyHold(zq::RowLockSet& locks, QStringView group, const std::vector<zq::Value>& key) {
-    LockWait wait;
+bool KeyHold(zq::RowLockSet& locks, QStringView group, const std::vector<zq::Value>& key, zq::LockMode mode) {
+    LockWait wait(locks.database());
     bool retried = false;
-    while (!locks.lockKey(group, key)) {
+    while (!locks.lockKey(group, key, mode)) {
         locks.database().idle();
         wait.beforeRetry();
         retried = true;

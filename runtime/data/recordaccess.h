@@ -25,6 +25,9 @@ bool LockEdit(zq::TableRecordset& rs);
 QString LockWaitText();
 
 // The engine numbers of a row or table locked by another user.
+// (A wait of LockEdit, LockHold or KeyHold inside a write transaction would
+// hold the database's write lock meanwhile, which the other user may wait
+// for: there they raise error 3260 at once, and the transaction is undone.)
 bool IsLockConflict(int number);
 
 // Takes the lock of the current row into `locks` and keeps it there (a batch
@@ -33,10 +36,12 @@ bool IsLockConflict(int number);
 // write lock of the database meanwhile. Returns true when it had to wait.
 bool LockHold(zq::RowLockSet& locks, const zq::TableRecordset& rs);
 
-// Takes a group's key lock exclusive into `locks` (RowLockSet::lockKey),
+// Takes a group's key lock (exclusive unless asked shared) into `locks` (RowLockSet::lockKey),
 // waiting as LockHold does while another user holds the key or one of its
 // rows. Returns true when it had to wait.
-bool KeyHold(zq::RowLockSet& locks, QStringView group, const std::vector<zq::Value>& key);
+// Shared, it waits only while another user's bulk work holds the key.
+bool KeyHold(zq::RowLockSet& locks, QStringView group, const std::vector<zq::Value>& key,
+             zq::LockMode mode = zq::LockMode::Exclusive);
 
 }  // namespace zq_stdfu_mod
 

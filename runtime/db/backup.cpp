@@ -174,6 +174,25 @@ void removeStaleCopies(const QString& folder) {
         if (lockTemp(fd)) removeWithSideFiles(path);
         ::close(fd);
     }
+    // The row-lock file of a temporary opened as a database (the maker's
+    // finishing step): once its temporary is gone and no connection holds
+    // any lock in it (a live one always holds its owner's byte), it belongs
+    // to nothing.
+    const QString lockSuffix = QLatin1String(kTempSuffix) + QStringLiteral(".lck");
+    const QStringList lockFiles = dir.entryList({QStringLiteral(".*") + lockSuffix}, QDir::Files | QDir::Hidden);
+    for (const QString& name : lockFiles) {
+        const QString path = dir.filePath(name);
+        if (QFileInfo::exists(path.chopped(4))) continue;
+        int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct flock whole{};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        whole.l_start = 0;
+        whole.l_len = 0;  // every byte, however far
+        if (fcntl(fd, F_OFD_SETLK, &whole) == 0) QFile::remove(path);
+        ::close(fd);
+    }
 }
 
 bool openElsewhere(const Database& db) {

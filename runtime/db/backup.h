@@ -46,7 +46,8 @@ private:
 };
 
 // Removes the copy temporaries that a killed copy left in `folder` (ones a
-// running copy still holds are kept).
+// running copy still holds are kept), and the row-lock files of removed
+// temporaries that no connection holds.
 void removeStaleCopies(const QString& folder);
 
 // Leaves the file in a state that needs no side files (no write-ahead log),

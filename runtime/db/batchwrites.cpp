@@ -37,21 +37,38 @@ void syncAndCopyLog(const QByteArray& path, std::promise<void>* synced) {
     sqlite3_close(c);
 }
 
-// The copies of logs still running, by database file. The program's end
-// waits for them.
-struct PendingCopies {
+}  // namespace
+
+// The copies of logs still running, by database file. Every connection
+// holds the one set (DbImpl::logCopies), so that it lives as long as any
+// connection that may wait for it when it closes, whenever that happens
+// (a database still open when the statics go, at the end of a tool); the
+// last connection's end waits for the copies left.
+struct detail::LogCopies {
     std::mutex mutex;
     std::map<QString, std::vector<std::future<void>>> byPath;
-    ~PendingCopies() {
+    ~LogCopies() {
         for (auto& [path, copies] : byPath)
             for (auto& copy : copies)
                 if (copy.valid()) copy.wait();
     }
 };
 
-PendingCopies& pendingCopies() {
-    static PendingCopies copies;
-    return copies;
+namespace {
+
+// The set the live connections hold, if there is one; never destroyed
+// itself, so that it can be asked at any time.
+std::mutex& logCopiesMutex() {
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+std::weak_ptr<detail::LogCopies>& currentLogCopies() {
+    static auto* current = new std::weak_ptr<detail::LogCopies>;
+    return *current;
+}
+std::shared_ptr<detail::LogCopies> liveLogCopies() {
+    std::lock_guard lock(logCopiesMutex());
+    return currentLogCopies().lock();
 }
 
 int64_t pragmaNumber(const Database& db, const char* name) {
@@ -113,8 +130,13 @@ bool BatchWrites::finish(const std::function<void()>& turn) {
     // Kept with those of earlier batches still running. Two copies of one
     // log do not wait for each other: the engine lets one copy at a time
     // and the other leaves its part in the log, for the next one.
-    std::lock_guard lock(pendingCopies().mutex);
-    auto& copies = pendingCopies().byPath[path_];
+    std::shared_ptr<detail::LogCopies> pending = db_.impl() ? db_.impl()->logCopies : liveLogCopies();
+    if (!pending) {
+        copy.wait();
+        return;
+    }
+    std::lock_guard lock(pending->mutex);
+    auto& copies = pending->byPath[path_];
     std::erase_if(copies, [](const std::future<void>& c) {
         return c.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
@@ -123,16 +145,28 @@ bool BatchWrites::finish(const std::function<void()>& turn) {
 }
 
 void waitForLogCopy(const QString& path) {
+    std::shared_ptr<detail::LogCopies> pending = liveLogCopies();
+    if (!pending) return;
     std::vector<std::future<void>> copies;
     {
-        std::lock_guard lock(pendingCopies().mutex);
-        auto it = pendingCopies().byPath.find(path);
-        if (it == pendingCopies().byPath.end()) return;
+        std::lock_guard lock(pending->mutex);
+        auto it = pending->byPath.find(path);
+        if (it == pending->byPath.end()) return;
         copies = std::move(it->second);
-        pendingCopies().byPath.erase(it);
+        pending->byPath.erase(it);
     }
     for (auto& copy : copies)
         if (copy.valid()) copy.wait();
+}
+
+std::shared_ptr<detail::LogCopies> detail::logCopiesForConnection() {
+    std::lock_guard lock(logCopiesMutex());
+    std::shared_ptr<LogCopies> copies = currentLogCopies().lock();
+    if (!copies) {
+        copies = std::make_shared<LogCopies>();
+        currentLogCopies() = copies;
+    }
+    return copies;
 }
 
 }  // namespace zq

@@ -24,6 +24,8 @@ using detail::Stmt;
 
 namespace {
 
+// How long a read waits for a file another connection keeps to itself (a
+// restore replacing it); writes wait for the write lock without end.
 constexpr int kBusyTimeoutMs = 2000;
 const char* const kSystemTable = "zq_system";
 
@@ -406,7 +408,7 @@ void Database::beginTrans() const {
     auto& d = use(d_);
     if (d.transactionLevel > 0 && sqlite3_get_autocommit(d.db))
         throw Error(err::IoError, QStringLiteral("La transacción se deshizo por un error anterior; no se guardó nada: ") + d.path);
-    if (d.transactionLevel == 0) d.exec("BEGIN IMMEDIATE");
+    if (d.transactionLevel == 0) d.beginWrite();
     else d.exec(QStringLiteral("SAVEPOINT zq%1").arg(d.transactionLevel).toUtf8().constData());
     ++d.transactionLevel;
 }

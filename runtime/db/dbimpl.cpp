@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace zq::detail {
 
@@ -182,14 +183,75 @@ Stmt::~Stmt() {
     if (st_) db_->release(st_, std::move(key_));
 }
 
-bool Stmt::step() {
-    int rc = sqlite3_step(st_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) {
-        if (!sqlite3_stmt_readonly(st_)) db_->noteWrite();
-        return false;
+namespace {
+
+constexpr int kReadBusyMs = 2000;  // a read kept from the file (a restore replacing it)
+constexpr int kWriteTryMs = 50;    // one try of a write for the write lock
+
+WriteLockWaitFactory& writeLockWaitFactory() {
+    // Never destroyed: a connection may still write while statics go.
+    static auto* factory = new WriteLockWaitFactory;
+    return *factory;
+}
+
+// One write's wait for the database's write lock: each try waits a little
+// inside the engine, and between the tries the installed wait runs.
+class WriteLockWaiting {
+public:
+    explicit WriteLockWaiting(DbImpl& d) : d_(d) { sqlite3_busy_timeout(d_.db, kWriteTryMs); }
+    ~WriteLockWaiting() {
+        if (d_.db) sqlite3_busy_timeout(d_.db, kReadBusyMs);
     }
-    db_->raise(rc);
+    WriteLockWaiting(const WriteLockWaiting&) = delete;
+    WriteLockWaiting& operator=(const WriteLockWaiting&) = delete;
+
+    // Whether `rc` is the write lock held by another connection.
+    static bool heldElsewhere(int rc) { return (rc & 0xFF) == SQLITE_BUSY; }
+
+    void pause() {
+        if (!wait_ && !made_) {
+            made_ = true;
+            if (const WriteLockWaitFactory& f = writeLockWaitFactory()) wait_ = f();
+        }
+        if (wait_) wait_->pause();
+        else sqlite3_sleep(10);
+        // Closed meanwhile (a restore): nothing to write to any more.
+        d_.ensureOpen();
+        sqlite3_busy_timeout(d_.db, kWriteTryMs);
+    }
+
+private:
+    DbImpl& d_;
+    std::unique_ptr<WriteLockWait> wait_;
+    bool made_ = false;
+};
+
+}  // namespace
+
+bool Stmt::step() {
+    std::optional<WriteLockWaiting> waiting;
+    for (;;) {
+        // A write that opens its own transaction waits for the write lock
+        // as long as another user's write holds it; inside a transaction
+        // the lock is held already.
+        const bool opensWrite = !rowSeen_ && !sqlite3_stmt_readonly(st_) && sqlite3_get_autocommit(db_->db);
+        if (opensWrite && !waiting) waiting.emplace(*db_);
+        int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) {
+            rowSeen_ = true;
+            return true;
+        }
+        if (rc == SQLITE_DONE) {
+            if (!sqlite3_stmt_readonly(st_)) db_->noteWrite();
+            return false;
+        }
+        if (opensWrite && WriteLockWaiting::heldElsewhere(rc) && sqlite3_get_autocommit(db_->db)) {
+            sqlite3_reset(st_);
+            waiting->pause();
+            continue;
+        }
+        db_->raise(rc);
+    }
 }
 
 namespace {
@@ -215,7 +277,7 @@ void hookIdle() {
 }
 }  // namespace
 
-DbImpl::DbImpl() { connections().insert(this); }
+DbImpl::DbImpl() : logCopies(logCopiesForConnection()) { connections().insert(this); }
 
 DbImpl::~DbImpl() {
     closeConnection();
@@ -299,6 +361,22 @@ void DbImpl::exec(const char* sql) {
     sqlite3_free(msg);
     if (rc != SQLITE_OK) raise(rc, QString::fromUtf8(sql));
     noteWrite();
+}
+
+void DbImpl::beginWrite() {
+    ensureOpen();
+    detachCursors();
+    std::optional<WriteLockWaiting> waiting;
+    waiting.emplace(*this);
+    for (;;) {
+        char* msg = nullptr;
+        int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, &msg);
+        sqlite3_free(msg);
+        if (rc == SQLITE_OK) return;
+        if (!WriteLockWaiting::heldElsewhere(rc) || !sqlite3_get_autocommit(db)) raise(rc, QStringLiteral("BEGIN IMMEDIATE"));
+        waiting->pause();
+        detachCursors();
+    }
 }
 
 Error DbImpl::errorFor(int rc, const QString& context) {
@@ -429,6 +507,11 @@ std::shared_ptr<std::atomic<uint64_t>> sharedWriteCounter(const QString& canonic
 }  // namespace zq::detail
 
 namespace zq {
+
+WriteLockWaitFactory setWriteLockWait(WriteLockWaitFactory factory) {
+    std::swap(detail::writeLockWaitFactory(), factory);
+    return factory;
+}
 
 Value emptyValue(FieldType type) { return detail::nullAsDefault(Value(), type); }
 

@@ -6,6 +6,7 @@
 #include "runtime/core/value.h"
 #include "runtime/db/catalog.h"
 #include "runtime/db/rowlock.h"
+#include "runtime/db/writelockwait.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -38,6 +39,10 @@ Value nullAsDefault(const Value& v, FieldType t);
 int compareField(const Value& a, const Value& b, FieldType t);
 
 struct DbImpl;
+// The copies of logs that batches left running (defined in batchwrites.cpp):
+// every connection holds the one set, which lives as long as any of them.
+struct LogCopies;
+std::shared_ptr<LogCopies> logCopiesForConnection();
 
 // The statement texts a table-type recordset reads through, for one table
 // and one of its indexes (or none), built once per connection and shared
@@ -68,7 +73,7 @@ public:
     Stmt(DbImpl* db, sqlite3_stmt* st, QByteArray key) : db_(db), st_(st), key_(std::move(key)) {}
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
-    Stmt(Stmt&& o) noexcept : db_(o.db_), st_(o.st_), key_(std::move(o.key_)) { o.st_ = nullptr; }
+    Stmt(Stmt&& o) noexcept : db_(o.db_), st_(o.st_), key_(std::move(o.key_)), rowSeen_(o.rowSeen_) { o.st_ = nullptr; }
     ~Stmt();
     sqlite3_stmt* get() const { return st_; }
     operator sqlite3_stmt*() const { return st_; }
@@ -77,6 +82,7 @@ public:
 
 private:
     DbImpl* db_;
+    bool rowSeen_ = false;
     sqlite3_stmt* st_;
     QByteArray key_;
 };
@@ -112,6 +118,9 @@ struct DbImpl {
     // same file. (Other processes' commits are seen by every new query; an
     // open cursor is kept no longer than a tick of the coarse clock, a few ms.)
     std::shared_ptr<std::atomic<uint64_t>> sharedWrites;
+    // The copies of logs that batches left running (runtime/db/batchwrites.h),
+    // kept alive for as long as this connection may wait for them.
+    std::shared_ptr<LogCopies> logCopies;
 
     QHash<QByteArray, std::vector<sqlite3_stmt*>> cache;
     std::vector<CursorHolder*> cursors;
@@ -136,6 +145,9 @@ struct DbImpl {
     Stmt prepare(const QByteArray& sql);
     void release(sqlite3_stmt* st, QByteArray&& key);
     void exec(const char* sql);
+    // Begins the outermost transaction with the database's write lock,
+    // waiting for it as long as another user's write holds it.
+    void beginWrite();
     [[noreturn]] void raise(int rc, const QString& context = {});
     // Error for a failed step/prepare, with the engine's message.
     Error errorFor(int rc, const QString& context = {});

@@ -24,14 +24,14 @@ bool RowLockSet::lockCurrent(const TableRecordset& rs) {
     return true;
 }
 
-bool RowLockSet::lockKey(QStringView group, const std::vector<Value>& key) {
+bool RowLockSet::lockKey(QStringView group, const std::vector<Value>& key, LockMode mode) {
     const KeyGroup* g = keyGroup(group);
     if (!g || key.size() != keyLength(*g))
         throw Error(err::InvalidArgument, QStringLiteral("No hay un grupo de registros '%1' con esa clave").arg(group));
     auto& d = *db_.impl();
     d.ensureOpen();
     // The keys that enclose this one (a declaration's taxpayer) shared, so
-    // that no bulk work on them runs meanwhile; then the key exclusive.
+    // that no bulk work on them runs meanwhile; then the key itself.
     std::vector<HeldLock> taken;
     auto undo = [&] {
         for (auto it = taken.rbegin(); it != taken.rend(); ++it) d.locks.release(it->offset, it->mode);
@@ -48,8 +48,8 @@ bool RowLockSet::lockKey(QStringView group, const std::vector<Value>& key) {
         taken.push_back({o, LockMode::Shared});
     }
     const uint64_t offset = keyLockOffset(*g, key);
-    if (!d.locks.acquire(offset, LockMode::Exclusive)) return undo();
-    taken.push_back({offset, LockMode::Exclusive});
+    if (!d.locks.acquire(offset, mode)) return undo();
+    taken.push_back({offset, mode});
     held_.insert(held_.end(), taken.begin(), taken.end());
     ++count_;
     return true;

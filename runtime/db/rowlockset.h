@@ -31,7 +31,10 @@ public:
     // write or delete without a row lock. False when another connection
     // holds the key or one of its rows (nothing taken). Error 3001 for a group
     // that does not exist or a key of the wrong length.
-    bool lockKey(QStringView group, const std::vector<Value>& key);
+    // Shared: the key's rows may be edited one by one meanwhile, but no
+    // bulk work of another connection on the key (its deletion) runs while
+    // the set holds it.
+    bool lockKey(QStringView group, const std::vector<Value>& key, LockMode mode = LockMode::Exclusive);
     void releaseAll();
     const Database& database() const { return db_; }
     // The rows and keys held.

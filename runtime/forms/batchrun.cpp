@@ -107,13 +107,16 @@ private:
     QPointer<QWidget> form_;
 };
 
-BatchRun::BatchRun() {
+BatchRun::BatchRun() : BatchRun(InputOnly{}) {
+    if (acquired_ && mainDb().isOpen()) writes_ = std::make_unique<BatchWrites>(mainDb());
+}
+
+BatchRun::BatchRun(InputOnly) {
     if (!g_running) {
         g_running = true;
         acquired_ = true;
         g_current = this;
         if (qApp) guard_ = std::make_unique<InputGuard>(batchForm());
-        if (mainDb().isOpen()) writes_ = std::make_unique<BatchWrites>(mainDb());
     }
 }
 

@@ -52,6 +52,11 @@ QString batchRefusedMessage();
 class BatchRun {
 public:
     BatchRun();
+    // Holds the other windows' input as a batch does, for a wait in the
+    // middle of a write (the wait for the database's write lock): the
+    // connection's commits are left as they are.
+    struct InputOnly {};
+    explicit BatchRun(InputOnly);
     ~BatchRun();
     BatchRun(const BatchRun&) = delete;
     BatchRun& operator=(const BatchRun&) = delete;

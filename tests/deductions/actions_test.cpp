@@ -76,6 +76,7 @@ TEST_F(Actions, EachActionReloadsItsGridsFromTheFirstLine) {
     bank(2020, 3, 0, 1, "1", "X");
     balance(2020, 3, 0, 1, "1");
     relief(2020, 3, 0, 1, "1", "1", "L");
+    db->insert("IBMAE", {{"IbCuit", kCuit}, {"IbSiti", int16_t(1)}});  // the category of the due date below
     db->insert("FECVENCI", {{"FecCat", int16_t(1)}, {"FecDig", int16_t(6)}, {"FecPAno", int16_t(2020)},
                             {"FecPMes", int16_t(3)}, {"FecVen", decltest::ymd(2020, 4, 20)}});
     const std::vector<int> all{1, 1, 1, 1, 1}, ret{1, 0, 0, 0, 0}, per{0, 1, 0, 0, 0}, ban{0, 0, 1, 0, 0};

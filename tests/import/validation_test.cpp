@@ -283,3 +283,46 @@ TEST_F(Validation, TheYearCheckUsesTheFourDigitYearOfToday) {
     withholdingimport::importFiles(cuit(kCuit), 2041, 6, 0, file("ret.txt", {r.line()}), std::nullopt);
     EXPECT_EQ(errorRows(), (QStringList{"1 RET 1 7"}));
 }
+
+// A taxpayer another user deleted gets none of the lines: each goes to the
+// error list with the reason, as a line of another taxpayer does, and no
+// message box is shown per line. Found by the validation (the taxpayer gone
+// before it), or under the declaration's lock just before the lines would
+// be appended (deleted while the import waited for the other user's edit
+// of the declaration).
+TEST_F(Validation, ATaxpayerDeletedByAnotherUserGetsNoneOfTheLines) {
+    const QString reason = QStringLiteral("El contribuyente fue eliminado por otro usuario.");
+    for (bool whileWaiting : {false, true}) {
+        SCOPED_TRACE(whileWaiting ? "deleted while the import waited" : "deleted before the import");
+        zq::Database other = openAnother();
+        auto master = other.openTable("IBDJMAE");
+        master.setIndex("IIBDJMAE");
+        ASSERT_TRUE(master.seek(zq::Seek::Eq, declaration()));
+        auto deleteTaxpayer = [&] {
+            other.execute("DELETE FROM IBMAE WHERE IbCuit = ?", {Value(cuit(kCuit))});
+        };
+        bool waited = false;
+        if (whileWaiting) {
+            master.edit();  // the other user edits the declaration meanwhile
+            zqtest::later([&] {
+                waited = true;
+                deleteTaxpayer();
+                master.cancelUpdate();
+            }, 50);
+        } else {
+            deleteTaxpayer();
+        }
+        const size_t from = ui.log().size();
+        run(file("ret.txt", {Ret().line()}), file("per.txt", {Per().line()}));
+        EXPECT_EQ(waited, whileWaiting);
+        EXPECT_TRUE(messagesSince(from).isEmpty()) << "no message box per line, nor a completion message";
+        EXPECT_EQ(errorRows(), (QStringList{"1 RET 1 23", "2 PER 2 23"}));
+        EXPECT_EQ(field("IMPORTA", {Value(cuit(kCuit)), Value(int32_t(1))}, "IPTDesc").toText(), reason);
+        ASSERT_FALSE(errors->calls.empty()) << "the error list is shown";
+        EXPECT_EQ(count("IBDJRETEN") + count("IBDJPERCEP"), 0);
+        master.close();
+        other.close();
+        addTaxpayer(kCuit, QStringLiteral("LOPEZ Y CIA"), {{"IbFecInicio", Value(ymd(2010, 1, 1))}});
+        errors->calls.clear();
+    }
+}

@@ -287,6 +287,51 @@ TEST(Copies, LeftoverTemporariesAreRemovedAndLiveOnesKept) {
     EXPECT_TRUE(QFileInfo::exists(live)) << "the copy never takes another's temporary";
 }
 
+// A temporary opened as a database (as the maker's finishing step opens
+// it) has a row-lock file beside it. A killed maker leaves that file
+// behind, empty: the clean-up removes it once its temporary is gone and no
+// connection holds a lock in it, and keeps one a live connection holds.
+TEST(Copies, TheLockFileOfAKilledMakersTemporaryIsRemoved) {
+    TestDb t;
+    t.db().createTable(accounts());
+    const QString dest = t.folder().file("nuevo.db");
+    QString killedLocks;
+    {
+        pid_t child = fork();
+        if (child == 0) {
+            CopyTemp temp(dest);
+            QFile::remove(temp.path());
+            Database made = Database::create(temp.path());
+            made.close();
+            Database reopened = Database::open(temp.path());
+            QFile marker(t.folder().file("left.txt"));
+            marker.open(QIODevice::WriteOnly);
+            marker.write(QFile::encodeName(temp.path()));
+            marker.close();
+            _exit(0);  // as if killed: the connection still open
+        }
+        waitpid(child, nullptr, 0);
+        QFile marker(t.folder().file("left.txt"));
+        ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+        killedLocks = QFile::decodeName(marker.readAll()) + QStringLiteral(".lck");
+    }
+    ASSERT_TRUE(QFileInfo::exists(killedLocks));
+    EXPECT_EQ(QFileInfo(killedLocks).size(), 0);
+    // A live one: its temporary gone too, but a connection still has the lock file.
+    auto held = std::make_unique<CopyTemp>(dest);
+    QFile::remove(held->path());
+    Database live = Database::create(held->path());
+    const QString liveLocks = held->path() + QStringLiteral(".lck");
+    ASSERT_TRUE(QFileInfo::exists(liveLocks));
+    QFile::rename(held->path(), held->path() + QStringLiteral("-moved"));
+    removeStaleCopies(t.folder().path());
+    EXPECT_FALSE(QFileInfo::exists(killedLocks)) << "nobody holds it any more";
+    EXPECT_TRUE(QFileInfo::exists(liveLocks)) << "a live connection's lock file stays";
+    live.close();
+    removeStaleCopies(t.folder().path());
+    EXPECT_FALSE(QFileInfo::exists(liveLocks)) << "and goes once the connection is closed";
+}
+
 // The application's connection held to the very end of a tool: the
 // process ends cleanly (the sanitizers report any double free).
 TEST(DatabaseOpen, AConnectionHeldToTheEndOfTheProcessEndsCleanly) {
@@ -302,6 +347,31 @@ TEST(DatabaseOpen, AConnectionHeldToTheEndOfTheProcessEndsCleanly) {
             std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A batch ran and its connection stays open to the end of a tool that
+// returns normally: the copies of the log still running outlive the
+// statics and are waited for when the connection closes (the sanitizers
+// report any use of freed memory or double free).
+TEST(BatchWrites, AToolThatEndsNormallyAfterABatchExitsCleanly) {
+    TestDb t;
+    t.db().createTable(accounts());
+    const QString path = t.path();
+    EXPECT_EXIT(
+        {
+            zq::app().db = Database::open(path);
+            {
+                BatchWrites batch(zq::app().db);
+                Transaction tr(zq::app().db);
+                for (int32_t i = 1; i <= 20000; ++i) addAccount(zq::app().db, i, i);
+                tr.commit();
+                batch.finish([] {});
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    Database db = Database::open(path);
+    EXPECT_EQ(db.query(QStringLiteral("SELECT count(*) FROM CUENTAS")).value(0).toLong(), 20000);
 }
 
 // A batch's commits leave the disk work to its end, done on a worker

@@ -349,23 +349,23 @@ TEST(Upgrade, AReadOnlyDatabaseStartsSilentlyWhenCurrentAndSaysWhyWhenNot) {
     }
 }
 
-TEST(Upgrade, ADatabaseLockedByAnotherProgramIsWaitedForThenReported) {
+// The database's write lock held by another program: the upgrade's writes
+// wait for it as long as it is held (as every write does), and do it all
+// once it is free, without a message.
+TEST(Upgrade, ADatabaseLockedByAnotherProgramIsWaitedForUntilFree) {
     SubDb t(Shape::Original);
     fill(t);
     zq::Database other = t.openAnother();
     other.beginTrans();  // holds the write lock of the whole file
     ScriptedUi ui;
-    ui.expectMessage(QStringLiteral("bloqueada"));
+    QTimer::singleShot(3000, [&] { other.rollback(); });
     auto t0 = std::chrono::steady_clock::now();
     auto r = subrecords::upgradeDatabase();
-    EXPECT_TRUE(r.schemaFailed);
-    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::seconds(subrecords::kDatabaseLockAttempts))
-        << "waited before giving up";
-    other.rollback();
-    EXPECT_EQ(schema::differences(t.db(), Shape::Original), QStringList());
-    // Free again: the next start does it all.
-    auto next = subrecords::upgradeDatabase();
-    EXPECT_TRUE(next.updated2017);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2500)) << "waited for the other program";
+    EXPECT_EQ(other.transactionLevel(), 0);
+    EXPECT_FALSE(r.schemaFailed);
+    EXPECT_TRUE(r.updated2017);
+    EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(schema::differences(t.db(), Shape::Current), QStringList());
 }
 

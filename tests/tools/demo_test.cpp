@@ -1,5 +1,6 @@
 // The demo data folder's configuration file: each new folder gets a database
-// password of its own, and a folder made earlier keeps the one it has.
+// password of its own, a folder made earlier keeps the one it has, and the
+// file is its owner's alone.
 
 #include "runtime/forms/appcontext.h"
 #include "tests/support/testdb.h"
@@ -7,6 +8,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,6 +43,19 @@ TEST(DemoFolder, EachNewFolderGetsAPasswordOfItsOwnAndKeepsIt) {
         << error.toStdString();
     EXPECT_EQ(zq::iniFileValue(dir.file(QStringLiteral("uno/norvek.INI")), QStringLiteral("DbPassword")), first)
         << "a folder made earlier keeps its password";
+}
+
+// The file holds the database's password: only its owner may read it,
+// whatever the umask of the process that wrote it.
+TEST(DemoFolder, TheConfigurationFileIsReadableByItsOwnerOnly) {
+    zqtest::TempFolder dir;
+    const mode_t before = ::umask(0);
+    const QString password = passwordOfNewFolder(dir, QStringLiteral("uno"));
+    ::umask(before);
+    EXPECT_FALSE(password.isEmpty());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.file(QStringLiteral("uno/norvek.INI"))).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 }  // namespace

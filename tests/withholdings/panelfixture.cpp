@@ -49,6 +49,8 @@ void PanelTest::addAccount(const Account& a) {
 }
 
 void PanelTest::addTaxpayer(long long c, std::optional<Date> start) {
+    // In place of the one the declaration fixture starts with.
+    db().execute(QStringLiteral("DELETE FROM IBMAE WHERE IbCuit = ?"), {cuit(c)});
     auto rs = db().openTable("IBMAE");
     rs.addNew();
     rs.set("IbCuit", cuit(c));

@@ -23,6 +23,11 @@
 #include <QPdfWriter>
 #include <QRandomGenerator>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace demo {
 
 namespace {
@@ -51,15 +56,29 @@ QString newPassword() {
 bool writeIni(const Options& o, QString* error) {
     if (QFileInfo::exists(o.iniFile)) return true;
     QDir().mkpath(QFileInfo(o.iniFile).absolutePath());
-    QFile f(o.iniFile);
-    if (!f.open(QIODevice::WriteOnly)) {
+    // The file holds the database's password: it is its owner's alone from
+    // the moment it exists (never readable by others, whatever the umask).
+    const int fd = ::open(QFile::encodeName(o.iniFile).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        *error = QStringLiteral("No se puede escribir %1: %2").arg(o.iniFile, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         *error = QStringLiteral("No se puede escribir %1: %2").arg(o.iniFile, f.errorString());
         return false;
     }
     QString text = QStringLiteral("[ZQFiles]\r\nDataPath=%1\r\nGraphPath=%2\r\nDbPassword=%3\r\n")
                        .arg(QDir(o.dataFolder).absolutePath() + u'/', QDir(o.pictureFolder).absolutePath() + u'/',
                             newPassword());
-    f.write(text.toUtf8());
+    const QByteArray bytes = text.toUtf8();
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
+        *error = QStringLiteral("No se puede escribir %1: %2").arg(o.iniFile, f.errorString());
+        f.close();
+        QFile::remove(o.iniFile);
+        return false;
+    }
     return true;
 }
 

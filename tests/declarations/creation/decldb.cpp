@@ -10,6 +10,9 @@ DeclDb::DeclDb() {
     schema::makeDatabase(path_);
     db_ = zq::Database::open(path_);
     zq::app().db = db_;
+    // The fixtures' taxpayers: the writers of a declaration's rows write
+    // nothing for a taxpayer that is not in IBMAE.
+    for (const zq::Currency& cuit : {kCuit, kNeighbour}) insert(QStringLiteral("IBMAE"), {{"IbCuit", cuit}});
 }
 
 DeclDb::~DeclDb() {
@@ -20,6 +23,11 @@ DeclDb::~DeclDb() {
 zq::Database DeclDb::openAnother() const { return zq::Database::open(path_); }
 
 void DeclDb::insert(const QString& table, const Fields& fields) {
+    // A taxpayer the fixture made already is replaced by the one given.
+    if (table.compare(u"IBMAE", Qt::CaseInsensitive) == 0)
+        for (const auto& [name, value] : fields)
+            if (name.compare(u"IbCuit", Qt::CaseInsensitive) == 0)
+                db_.execute(QStringLiteral("DELETE FROM IBMAE WHERE IbCuit = ?"), {value});
     auto rs = db_.openTable(table);
     rs.addNew();
     for (const auto& [name, value] : fields) rs.set(name, value);

@@ -27,6 +27,8 @@ public:
     // Another connection to the same file (another user).
     zq::Database openAnother() const;
 
+    // Adds a row; an IBMAE row replaces the taxpayer of the same CUIT (the
+    // fixture starts with kCuit and kNeighbour, nothing else of them set).
     void insert(const QString& table, const Fields& fields);
     // The row of `table` whose primary key is `key`, or nullopt.
     std::optional<zq::TableRecordset> find(const QString& table, const std::vector<zq::Value>& key);
