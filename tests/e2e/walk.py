@@ -654,6 +654,13 @@ def new_declaration():
     act(SETTLING, lambda: click(953, 397), "the settlement half of the panel (Continuar)")
     wait_db(f"SELECT DJMBImp || '|' || DJMIDet || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}",
             "2550000000|5500000|5500000")
+    # The tax of 550.00 is above the minimum, so the Mínimo box shows it
+    # locked; the calculator may still put an amount there, which is
+    # stored when the box is left. Then it is put back.
+    for amount, stored in (("600", "6000000|6000000"), ("550", "5500000|5500000")):
+        calculator(MINIMO, amount, "the locked Mínimo box")
+        key("Tab")
+        wait_db(f"SELECT DJMIDet || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", stored)
 
 
 
@@ -945,6 +952,28 @@ def withholding_import():
     wait_db(f"SELECT DJMReten FROM IBDJMAE WHERE {DEC2016}",
             lambda v: v is not None and abs(money(v) - (reten_before + 1520.40 + 845.10 + 312.75)) < 0.005)
     act(FORM, lambda: click(925, 577), "the import panel to close")
+
+    # "Nueva DDJJ": the deductions panel on a period typed on screen, its
+    # month and year put in by the calculator. A prior balance added there
+    # lands in that period, which shows the panel kept both numbers.
+    nov2027 = f"IbCuit = {HERRERA} AND DJMAno = 2027 AND DJMMes = 11"
+    act(DEDUCTIONS, lambda: click(960, 385), "the deductions panel on a new period (Nueva DDJJ)")
+    calculator(DEDUCTIONS_MONTH, "11", "the deductions panel's month box")
+    key("Tab")
+    time.sleep(0.3)
+    calculator(DEDUCTIONS_YEAR, "2027", "the deductions panel's year box")
+    key("Tab")
+    time.sleep(0.3)
+    if windows("^Norvek$"):
+        raise StepFailed("a message came up after the calculator on the period boxes")
+    deduction_entry((724, 417), "Carga de Saldo Anterior")
+    click(536, 497)  # Importe
+    key("ctrl+a")
+    type_text("7", delay=80)
+    key("Tab")
+    saved(f"SELECT IbSaldoImp FROM IBSALDO WHERE {nov2027}", "70000", (853, 472),
+          "the prior balance of the period the calculator put in (11/2027)")
+    act(FORM, lambda: click(940, 498), "the deductions panel to close")
     act(FORM, lambda: click(960, 676), "the withholding load panel to close")
 
 
@@ -1031,6 +1060,29 @@ def printed_form():
         if amount_in_words(office) != words:
             raise StepFailed(f"the RTF document shows {amount_in_words(office)}, the printed form {words}")
     act(FORM, lambda: click(500, 701), "the output panel to close")
+
+
+# The settlement panel's Mínimo box.
+MINIMO = (849, 559)
+# The period boxes of the deductions panel (Carga de Deducciones): month and year.
+DEDUCTIONS_MONTH = (392, 387)
+DEDUCTIONS_YEAR = (444, 387)
+
+
+def calculator(box, value, what):
+    """The right mouse button on a numeric box opens the calculator; `value`
+    is typed into it and "Select" clicked (the calculator takes only a click
+    of the mouse as the choice)."""
+    click(*box, button=3)
+    win = wait_window("^Calculator$", timeout=10)
+    time.sleep(0.3)
+    type_text(value, delay=80)
+    click_in(win, 46, 226)  # Select
+    try:
+        wait_gone("^Calculator$", timeout=10)
+    except StepFailed:
+        raise StepFailed(f"the calculator on {what} did not close with Select")
+    time.sleep(0.3)
 
 
 def message(previous=None, timeout=30):
