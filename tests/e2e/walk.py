@@ -794,10 +794,25 @@ def deductions():
     wait_gone("^Norvek$")
     wait_db(f"SELECT IbBenefMes || '|' || IbBenefMesAno || '|' || IbBenefSubTotal FROM IBBENEF1 "
             f"WHERE IbCuit = {NEW_CUIT} AND IbBenefAno = 2025", "10|2026|100000")
+    # The next new line, the cursor on its month: Tab goes on past "Año",
+    # which takes no typing, to the amount, as Enter does.
+    act((370, 500, 280, 60), lambda: type_text("11", delay=80), "the month typed into the next new line")
+    key("Tab")
+    time.sleep(0.3)
+    type_text("10", delay=80)
+    key("Tab")
+    try:
+        message(timeout=10)  # Limite Mensual:     10.00
+    except StepFailed:
+        raise StepFailed("Tab from the month of a credit line did not go on past Año to the amount")
+    key("Return")
+    wait_gone("^Norvek$")
+    wait_db(f"SELECT IbBenefSubTotal FROM IBBENEF1 WHERE IbCuit = {NEW_CUIT} AND IbBenefAno = 2025 "
+            f"AND IbBenefMes = 11 AND IbBenefMesAno = 2026", "100000")
     # Leaving the lines (Cancelar) stores the used total and the
     # declaration's credit total; the entry closes.
     click(888, 405)
-    wait_db(credit, "12000000|3|1200000|100000")
+    wait_db(credit, "12000000|3|1200000|200000")
     act(SETTLING, lambda: click(982, 440), "the payments panel to close")
     wait_db(f"SELECT DJMCredFiscal || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", "100000|4445000")
 
