@@ -1078,7 +1078,7 @@ def printed_form():
 
 
 # The settlement panel's Mínimo box.
-MINIMO = (849, 559)
+MINIMO = (849, 511)
 # The period boxes of the deductions panel (Carga de Deducciones): month and year.
 DEDUCTIONS_MONTH = (392, 387)
 DEDUCTIONS_YEAR = (444, 387)
