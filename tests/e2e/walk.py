@@ -509,10 +509,9 @@ def activities_partner_bank_account():
     act(FORM, lambda: click(*ACTIVITIES_TAB), "the page Actividades")
     act(FORM, lambda: click(350, 683), "the activity entry (Actividades del Contribuyente)")
     # Esc with the type list dropped down closes the list; the entry stays open.
-    # Its title bar is taken once drawn as the active window's.
-    wait_still(ACTIVITY_TITLE, 10, "the activity entry's title bar to be drawn")
-    title = grab(ACTIVITY_TITLE)
+    # Its title bar is taken with the list down, the entry then the active window.
     act(ACTIVITY_TYPE_LIST, lambda: click(475, 404), "the type list to drop down (Tipo)", popups=True)
+    title = grab(ACTIVITY_TITLE)
     act(ACTIVITY_TYPE_LIST, lambda: key("Escape"), "the type list to close (Esc)", popups=True)
     for _ in range(8):  # the entry is watched a while: a close runs after the list's own
         time.sleep(0.25)
