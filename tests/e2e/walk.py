@@ -973,7 +973,15 @@ def withholding_import():
     # month and year put in by the calculator. A prior balance added there
     # lands in that period, which shows the panel kept both numbers.
     nov2027 = f"IbCuit = {HERRERA} AND DJMAno = 2027 AND DJMMes = 11"
-    act(DEDUCTIONS, lambda: click(960, 385), "the deductions panel on a new period (Nueva DDJJ)")
+    before = grab(DEDUCTIONS)
+    click(960, 385)
+    try:  # the current row's period may have no due date: the panel says so first
+        message(timeout=5)  # No existe Fecha de Vencimiento.
+        key("Return")
+        wait_gone("^Norvek$")
+    except StepFailed:
+        pass
+    settle(DEDUCTIONS, before, what="the deductions panel on a new period (Nueva DDJJ)")
     calculator(DEDUCTIONS_MONTH, "11", "the deductions panel's month box")
     key("Tab")
     time.sleep(0.3)
