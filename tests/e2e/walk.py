@@ -427,7 +427,7 @@ def new_taxpayer():
     act(FORM, lambda: key("alt+c"), "the taxpayer list (Alt+C)", retries=2)
     wait_still(FORM, 20, "the taxpayer list to be drawn")
     # Its close button (Esc would close the program if the key reached the main window).
-    act(FORM, lambda: click(937, 655), "the taxpayer list to close")
+    act(FORM, lambda: click(937, 655), "the taxpayer list to close", retries=2)
     # From the menu: Padrón > Contribuyentes, then the new-taxpayer button.
     key("alt+p")
     time.sleep(0.3)
