@@ -656,13 +656,9 @@ def new_declaration():
     act(SETTLING, lambda: click(953, 397), "the settlement half of the panel (Continuar)")
     wait_db(f"SELECT DJMBImp || '|' || DJMIDet || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}",
             "2550000000|5500000|5500000")
-    # The tax of 550.00 is above the minimum, so the Mínimo box shows it
-    # locked; the calculator may still put an amount there, which is
-    # stored when the box is left. Then it is put back.
-    for amount, stored in (("600", "6000000|6000000"), ("550", "5500000|5500000")):
-        calculator(MINIMO, amount, "the locked Mínimo box")
-        key("Tab")
-        wait_db(f"SELECT DJMIDet || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", stored)
+    # The calculator on the Mínimo box: its amount is stored when the box
+    # is left. Then it is put back.
+    minimo_by_calculator(OCT2026, "the Mínimo box")
 
 
 
@@ -1110,6 +1106,16 @@ def calculator(box, value, what):
     time.sleep(0.3)
 
 
+def minimo_by_calculator(where, what):
+    """The calculator puts 600 into the settlement panel's Mínimo box (the
+    tax of 550.00 shown there), which is stored as the declaration's tax
+    when the box is left; then 550 back."""
+    for amount, stored in (("600", "6000000|6000000"), ("550", "5500000|5500000")):
+        calculator(MINIMO, amount, what)
+        key("Tab")
+        wait_db(f"SELECT DJMIDet || '|' || DJMTotal FROM IBDJMAE WHERE {where}", stored)
+
+
 def message(previous=None, timeout=30):
     """The program's next message box (title "Norvek"): its window, once it
     is not the box `previous` any more."""
@@ -1188,6 +1194,9 @@ def register_backup_restore():
     act(FORM, lambda: click(934, 432), "the rectifying panel (Nueva Rectificativa DDJJ Mensual)")
     wait_db(f"SELECT DJAImp FROM IBDJACT WHERE {oct1}", "2500000000")
     act(SETTLING, lambda: click(954, 392), "the settlement half of the rectifying panel (Continuar)")
+    # The tax of 550.00 is above the year's minimum: the Mínimo box shows it
+    # locked, and the calculator may still put an amount there.
+    minimo_by_calculator(oct1, "the locked Mínimo box")
     act(FORM, lambda: click(954, 696), "the rectifying panel to close (confirm)")
     if windows("^Norvek$"):
         raise StepFailed("a message came up at the rectifying declaration's confirm")
