@@ -1194,9 +1194,10 @@ def register_backup_restore():
     act(FORM, lambda: click(934, 432), "the rectifying panel (Nueva Rectificativa DDJJ Mensual)")
     wait_db(f"SELECT DJAImp FROM IBDJACT WHERE {oct1}", "2500000000")
     act(SETTLING, lambda: click(954, 392), "the settlement half of the rectifying panel (Continuar)")
-    # The tax of 550.00 is above the year's minimum: the Mínimo box shows it
-    # locked, and the calculator may still put an amount there.
-    minimo_by_calculator(oct1, "the locked Mínimo box")
+    # The calculator on the rectifying panel's Mínimo box. (For a 2026
+    # period this panel leaves the box open to typing; a locked box needs a
+    # period before 2016 or the modify panel, which the walk does not reach yet.)
+    minimo_by_calculator(oct1, "the rectifying panel's Mínimo box")
     act(FORM, lambda: click(954, 696), "the rectifying panel to close (confirm)")
     if windows("^Norvek$"):
         raise StepFailed("a message came up at the rectifying declaration's confirm")
