@@ -131,6 +131,22 @@ bool SubfileGrid::viewportEvent(QEvent* event) {
     return QTableView::viewportEvent(event);
 }
 
+bool SubfileGrid::focusNextPrevChild(bool next) {
+    // Tab on a cell without an editor (one that takes no typing, reached by
+    // a click) goes on to the next editable cell as from an open editor,
+    // rather than out of the grid.
+    const QModelIndex cur = currentIndex();
+    if (hasFocus() && model_ && editTriggers() != NoEditTriggers && cur.isValid()) {
+        const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (to.isValid() && to != cur) {
+            setCurrentIndex(to);
+            if (currentIndex() == to) edit(to);
+            return true;
+        }
+    }
+    return QTableView::focusNextPrevChild(next);
+}
+
 QModelIndex SubfileGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     if ((action == MoveNext || action == MovePrevious) && model_ && editTriggers() != NoEditTriggers) {
         // Tab and Shift+Tab in an editable grid go from one editable cell to

@@ -54,6 +54,7 @@ signals:
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    bool focusNextPrevChild(bool next) override;
     // A cell whose text does not fit its column shows the whole text as its tip.
     bool viewportEvent(QEvent* event) override;
 

@@ -425,8 +425,9 @@ def new_taxpayer():
     activate(main_window())
     # Alt+C opens the taxpayer list; Esc closes it.
     act(FORM, lambda: key("alt+c"), "the taxpayer list (Alt+C)", retries=2)
+    wait_still(FORM, 20, "the taxpayer list to be drawn")
     # Its close button (Esc would close the program if the key reached the main window).
-    act(FORM, lambda: click(937, 655), "the taxpayer list to close")
+    act(FORM, lambda: click(937, 655), "the taxpayer list to close", retries=2)
     # From the menu: Padrón > Contribuyentes, then the new-taxpayer button.
     key("alt+p")
     time.sleep(0.3)
@@ -509,8 +510,9 @@ def activities_partner_bank_account():
     act(FORM, lambda: click(*ACTIVITIES_TAB), "the page Actividades")
     act(FORM, lambda: click(350, 683), "the activity entry (Actividades del Contribuyente)")
     # Esc with the type list dropped down closes the list; the entry stays open.
-    title = grab(ACTIVITY_TITLE)
+    # Its title bar is taken with the list down, the entry then the active window.
     act(ACTIVITY_TYPE_LIST, lambda: click(475, 404), "the type list to drop down (Tipo)", popups=True)
+    title = grab(ACTIVITY_TITLE)
     act(ACTIVITY_TYPE_LIST, lambda: key("Escape"), "the type list to close (Esc)", popups=True)
     for _ in range(8):  # the entry is watched a while: a close runs after the list's own
         time.sleep(0.25)
@@ -654,6 +656,9 @@ def new_declaration():
     act(SETTLING, lambda: click(953, 397), "the settlement half of the panel (Continuar)")
     wait_db(f"SELECT DJMBImp || '|' || DJMIDet || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}",
             "2550000000|5500000|5500000")
+    # The calculator on the Mínimo box: its amount is stored when the box
+    # is left. Then it is put back.
+    minimo_by_calculator(OCT2026, "the Mínimo box")
 
 
 
@@ -787,10 +792,25 @@ def deductions():
     wait_gone("^Norvek$")
     wait_db(f"SELECT IbBenefMes || '|' || IbBenefMesAno || '|' || IbBenefSubTotal FROM IBBENEF1 "
             f"WHERE IbCuit = {NEW_CUIT} AND IbBenefAno = 2025", "10|2026|100000")
+    # The next new line, the cursor on its month: Tab goes on past "Año",
+    # which takes no typing, to the amount, as Enter does.
+    act((370, 500, 280, 60), lambda: type_text("11", delay=80), "the month typed into the next new line")
+    key("Tab")
+    time.sleep(0.3)
+    type_text("10", delay=80)
+    key("Tab")
+    try:
+        message(timeout=10)  # Limite Mensual:     10.00
+    except StepFailed:
+        raise StepFailed("Tab from the month of a credit line did not go on past Año to the amount")
+    key("Return")
+    wait_gone("^Norvek$")
+    wait_db(f"SELECT IbBenefSubTotal FROM IBBENEF1 WHERE IbCuit = {NEW_CUIT} AND IbBenefAno = 2025 "
+            f"AND IbBenefMes = 11 AND IbBenefMesAno = 2026", "100000")
     # Leaving the lines (Cancelar) stores the used total and the
     # declaration's credit total; the entry closes.
     click(888, 405)
-    wait_db(credit, "12000000|3|1200000|100000")
+    wait_db(credit, "12000000|3|1200000|200000")
     act(SETTLING, lambda: click(1082, 440), "the payments panel to close")
     wait_db(f"SELECT DJMCredFiscal || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", "100000|4445000")
 
@@ -945,6 +965,36 @@ def withholding_import():
     wait_db(f"SELECT DJMReten FROM IBDJMAE WHERE {DEC2016}",
             lambda v: v is not None and abs(money(v) - (reten_before + 1520.40 + 845.10 + 312.75)) < 0.005)
     act(FORM, lambda: click(925, 577), "the import panel to close")
+
+    # "Nueva DDJJ": the deductions panel on a period typed on screen, its
+    # month and year put in by the calculator. A prior balance added there
+    # lands in that period, which shows the panel kept both numbers.
+    nov2027 = f"IbCuit = {HERRERA} AND DJMAno = 2027 AND DJMMes = 11"
+    before = grab(DEDUCTIONS)
+    click(960, 385)
+    try:  # the current row's period may have no due date: the panel says so first
+        message(timeout=5)  # No existe Fecha de Vencimiento.
+        key("Return")
+        wait_gone("^Norvek$")
+    except StepFailed:
+        pass
+    settle(DEDUCTIONS, before, what="the deductions panel on a new period (Nueva DDJJ)")
+    calculator(DEDUCTIONS_MONTH, "11", "the deductions panel's month box")
+    key("Tab")
+    time.sleep(0.3)
+    calculator(DEDUCTIONS_YEAR, "2027", "the deductions panel's year box")
+    key("Tab")
+    time.sleep(0.3)
+    if windows("^Norvek$"):
+        raise StepFailed("a message came up after the calculator on the period boxes")
+    deduction_entry((724, 417), "Carga de Saldo Anterior")
+    click(536, 497)  # Importe
+    key("ctrl+a")
+    type_text("7", delay=80)
+    key("Tab")
+    saved(f"SELECT IbSaldoImp FROM IBSALDO WHERE {nov2027}", "70000", (853, 472),
+          "the prior balance of the period the calculator put in (11/2027)")
+    act(FORM, lambda: click(940, 498), "the deductions panel to close")
     act(FORM, lambda: click(960, 676), "the withholding load panel to close")
 
 
@@ -1033,6 +1083,39 @@ def printed_form():
     act(FORM, lambda: click(500, 701), "the output panel to close")
 
 
+# The settlement panel's Mínimo box.
+MINIMO = (849, 511)
+# The period boxes of the deductions panel (Carga de Deducciones): month and year.
+DEDUCTIONS_MONTH = (392, 387)
+DEDUCTIONS_YEAR = (444, 387)
+
+
+def calculator(box, value, what):
+    """The right mouse button on a numeric box opens the calculator; `value`
+    is typed into it and "Select" clicked (the calculator takes only a click
+    of the mouse as the choice)."""
+    click(*box, button=3)
+    win = wait_window("^Calculator$", timeout=10)
+    time.sleep(0.3)
+    type_text(value, delay=80)
+    click_in(win, 46, 226)  # Select
+    try:
+        wait_gone("^Calculator$", timeout=10)
+    except StepFailed:
+        raise StepFailed(f"the calculator on {what} did not close with Select")
+    time.sleep(0.3)
+
+
+def minimo_by_calculator(where, what):
+    """The calculator puts 600 into the settlement panel's Mínimo box (the
+    tax of 550.00 shown there), which is stored as the declaration's tax
+    when the box is left; then 550 back."""
+    for amount, stored in (("600", "6000000|6000000"), ("550", "5500000|5500000")):
+        calculator(MINIMO, amount, what)
+        key("Tab")
+        wait_db(f"SELECT DJMIDet || '|' || DJMTotal FROM IBDJMAE WHERE {where}", stored)
+
+
 def message(previous=None, timeout=30):
     """The program's next message box (title "Norvek"): its window, once it
     is not the box `previous` any more."""
@@ -1111,6 +1194,10 @@ def register_backup_restore():
     act(FORM, lambda: click(934, 432), "the rectifying panel (Nueva Rectificativa DDJJ Mensual)")
     wait_db(f"SELECT DJAImp FROM IBDJACT WHERE {oct1}", "2500000000")
     act(SETTLING, lambda: click(954, 392), "the settlement half of the rectifying panel (Continuar)")
+    # The calculator on the rectifying panel's Mínimo box. (For a 2026
+    # period this panel leaves the box open to typing; a locked box needs a
+    # period before 2016 or the modify panel, which the walk does not reach yet.)
+    minimo_by_calculator(oct1, "the rectifying panel's Mínimo box")
     act(FORM, lambda: click(954, 696), "the rectifying panel to close (confirm)")
     if windows("^Norvek$"):
         raise StepFailed("a message came up at the rectifying declaration's confirm")

@@ -397,3 +397,34 @@ TEST_F(CreditLines, TheNewRowIsFilledFromTheKeyboard) {
         EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text.toStdString();
     });
 }
+
+// "Año" takes no typing, but a click puts the cursor there: Tab goes on to
+// the amount from it as Enter does, and Shift+Tab back to the month.
+TEST_F(CreditLines, TabFromTheYearCellGoesOnAsEnter) {
+    credit(kCuit, 2010, "1000", 2, "100");
+    withLines(2010, [&](TIBBENEF* t) {
+        auto* g = t->linesGrid();
+        for (Qt::Key move : {Qt::Key_Return, Qt::Key_Tab}) {
+            SCOPED_TRACE(move == Qt::Key_Tab ? "Tab" : "Enter");
+            const int fresh = newRow(t);
+            const QString month = move == Qt::Key_Tab ? "4" : "3";
+            clickCell(g, fresh, 0);
+            pump();
+            keys(g, month);
+            clickCell(g, fresh, 1);
+            pump();
+            ASSERT_EQ(cursor(t), std::make_pair(fresh, 1));
+            EXPECT_EQ(cell(t, fresh, 1), "2011") << "the month was checked on leaving its cell";
+            key(g, move);
+            pump();
+            EXPECT_EQ(cursor(t), std::make_pair(fresh, 2)) << "on to the amount";
+            EXPECT_TRUE(g->hasFocus() || g->isAncestorOf(QApplication::focusWidget())) << "the grid keeps the focus";
+            keys(g, "15");
+            key(g, move);
+            pump();
+            EXPECT_EQ(line(2010, int16_t(month.toInt())), money("15")) << "the row was committed";
+            EXPECT_EQ(cursor(t), std::make_pair(newRow(t), 0));
+        }
+        EXPECT_TRUE(ui.messages().empty()) << ui.messages().front().text.toStdString();
+    });
+}
