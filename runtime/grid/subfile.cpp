@@ -63,11 +63,26 @@ bool Subfile::create(const std::vector<SubfileField>& fields) {
     name_ = def.name;
     fields_ = fields;
     lastLine_ = -1;
+    pendingCurrent_.reset();
     return true;
+}
+
+TableRecordset& Subfile::recordset() {
+    takePendingCurrent();
+    return rs_;
+}
+
+void Subfile::takePendingCurrent() {
+    if (!pendingCurrent_) return;
+    const Bookmark row = *pendingCurrent_;
+    pendingCurrent_.reset();
+    rs_.setBookmark(row);
 }
 
 void Subfile::empty() {
     if (!isCreated()) return;
+    // Every row goes: none is left to be made current.
+    pendingCurrent_.reset();
     db_.execute(QStringLiteral("DELETE * FROM ") + quotedName(name_));
     lastLine_ = -1;
 }
@@ -80,7 +95,10 @@ int32_t Subfile::append(const std::vector<Value>& values) {
     for (size_t i = 0; i < n; ++i) rs_.set(static_cast<int>(i) + 1, values[i]);
     rs_.update();
     lastLine_ = line;
-    rs_.setBookmark(rs_.lastModified());
+    // Reading the row back at once would cost a query per row of a load
+    // (and the next addition would copy it aside): it is made current when
+    // the recordset is next asked for.
+    pendingCurrent_ = rs_.lastModified();
     return line;
 }
 
@@ -92,6 +110,7 @@ void Subfile::resync() {
 }
 
 void Subfile::drop() {
+    pendingCurrent_.reset();
     if (name_.isEmpty()) return;
     rs_.close();
     try {

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace zq {
@@ -47,7 +48,9 @@ public:
     const std::vector<SubfileField>& fields() const { return fields_; }
     Database database() const { return db_; }
     // The subfile's table-type recordset, on "ZQ KEY" (a sort replaces it).
-    TableRecordset& recordset() { return rs_; }
+    // After append() it stands on the row appended last; the row is read
+    // when the recordset is asked for, not at every append.
+    TableRecordset& recordset();
 
     // Runs "DELETE * FROM " and the table's name; the next row is line 0.
     void empty();
@@ -71,6 +74,9 @@ private:
     QString name_;
     std::vector<SubfileField> fields_;
     int32_t lastLine_ = -1;
+    // The row appended last, not yet made current in rs_.
+    std::optional<Bookmark> pendingCurrent_;
+    void takePendingCurrent();
 };
 
 }  // namespace zq

@@ -54,9 +54,19 @@ TEST_F(SubfileTest, ShapeLinesEmptyingAndDrop) {
     EXPECT_TRUE(sf.recordset().isNull(QStringLiteral("LocDes")));
     EXPECT_EQ(inLineOrder(sf, QStringLiteral("LocCod")), (QStringList{"7", "8"}));
 
+    // The current row is a position in the index, not only its values: a
+    // move goes on from it.
+    sf.recordset().movePrevious();
+    ASSERT_FALSE(sf.recordset().bof());
+    EXPECT_EQ(sf.recordset().longValue(QStringLiteral("ZQ SF LINE")), 0);
+    EXPECT_EQ(sf.recordset().text(QStringLiteral("LocDes")), QStringLiteral("Siete"));
+
     sf.empty();
     EXPECT_EQ(sf.recordset().recordCount(), 0);
     EXPECT_EQ(sf.append({Value(int16_t(9)), Value("Nueve")}), 0);
+    EXPECT_EQ(sf.recordset().text(QStringLiteral("LocDes")), QStringLiteral("Nueve"));  // current again after emptying
+    sf.recordset().moveNext();
+    EXPECT_TRUE(sf.recordset().eof());
 
     const QString name = sf.name();
     Database db = sf.database();
