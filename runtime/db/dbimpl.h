@@ -82,9 +82,9 @@ public:
 
 private:
     DbImpl* db_;
-    bool rowSeen_ = false;
     sqlite3_stmt* st_;
     QByteArray key_;
+    bool rowSeen_ = false;
 };
 
 struct DbImpl {
