@@ -138,7 +138,9 @@ bool SubfileGrid::focusNextPrevChild(bool next) {
     const QModelIndex cur = currentIndex();
     if (hasFocus() && model_ && editTriggers() != NoEditTriggers && cur.isValid()) {
         const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
-        if (to.isValid() && to != cur) {
+        // Only toward a cell that takes typing: a grid that merely lists
+        // rows hands Tab on to the next control.
+        if (to.isValid() && to != cur && to.flags().testFlag(Qt::ItemIsEditable)) {
             setCurrentIndex(to);
             if (currentIndex() == to) edit(to);
             return true;

@@ -294,7 +294,9 @@ TEST_F(PaymentsPanel, EveryColumnInSightAndNineDigitAmountsWhole) {
                 EXPECT_LE(g->horizontalHeader()->fontMetrics().horizontalAdvance(caption), g->columnWidth(c))
                     << caption.toStdString();
                 const QString text = cell(g, 0, c);
-                if (text.startsWith(u"99999999")) EXPECT_LE(g->fontMetrics().horizontalAdvance(text) + 6, g->columnWidth(c)) << c;
+                if (text.startsWith(u"99999999")) {
+                    EXPECT_LE(g->fontMetrics().horizontalAdvance(text) + 6, g->columnWidth(c)) << c;
+                }
             }
             EXPECT_LE(shown, g->viewport()->width());
             EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0) << "nothing to scroll to sideways";
