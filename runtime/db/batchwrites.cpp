@@ -133,7 +133,7 @@ bool BatchWrites::finish(const std::function<void()>& turn) {
     std::shared_ptr<detail::LogCopies> pending = db_.impl() ? db_.impl()->logCopies : liveLogCopies();
     if (!pending) {
         copy.wait();
-        return;
+        return true;
     }
     std::lock_guard lock(pending->mutex);
     auto& copies = pending->byPath[path_];
