@@ -14,6 +14,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <memory>
 
 #include <functional>
 
@@ -162,23 +163,63 @@ void fitColumnsToValues(zq::SubfileGrid* view) {
 void fillWithColumn(zq::SubfileGrid* view, int column, bool growPastRoom) {
     QHeaderView* h = view->horizontalHeader();
     h->setSectionResizeMode(column, QHeaderView::Interactive);
-    auto fit = [view, h, column, growPastRoom] {
+    // The widest text among the first rows, measured once per row: a list
+    // loaded in slices is measured slice by slice as it grows, rather than
+    // over and over for every slice (a thousand rows asked for their size
+    // each time, which held a long list back for seconds). Rows changed,
+    // removed, inserted before those measured or put in another order are
+    // measured afresh. At most kMeasured rows, as the view's own size hint.
+    constexpr int kMeasured = 1000;
+    struct Contents {
+        int measured = 0;  // the first rows measured
+        int widest = 0;
+    };
+    auto contents = std::make_shared<Contents>();
+    auto fit = [view, h, column, growPastRoom, contents, kMeasured] {
         if (column >= h->count() || view->isColumnHidden(column)) return;
         int others = 0;
         for (int c = 0; c < h->count(); ++c)
             if (c != column && !view->isColumnHidden(c)) others += h->sectionSize(c);
         const int room = view->viewport()->width() - others;
-        // (public through the base class)
-        const int wanted = growPastRoom ? std::max(static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(column),
-                                                   h->sectionSizeHint(column))
-                                        : h->sectionSizeHint(column);
+        int wanted = h->sectionSizeHint(column);
+        if (growPastRoom) {
+            if (QAbstractItemModel* m = view->model()) {
+                view->ensurePolished();
+                const int rows = std::min(m->rowCount(view->rootIndex()), kMeasured);
+                for (; contents->measured < rows; ++contents->measured) {
+                    const QModelIndex cell = m->index(contents->measured, column, view->rootIndex());
+                    if (view->isRowHidden(contents->measured)) continue;
+                    contents->widest = std::max(contents->widest, view->sizeHintForIndex(cell).width() +
+                                                                      (view->showGrid() ? 1 : 0));
+                }
+            }
+            wanted = std::max(wanted, contents->widest);
+        }
         const int width = std::max(room, wanted);
         if (h->sectionSize(column) != width) h->resizeSection(column, width);
     };
+    auto measureAfresh = [contents] { *contents = Contents(); };
     new ResizeFollower(view, view, fit);
     // The rows' area narrows when the vertical scroll bar shows.
     new ResizeFollower(view->viewport(), view, fit);
     if (QAbstractItemModel* m = view->model()) {
+        // What was measured is forgotten at once; the width follows from the event loop.
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, view, [contents](const QModelIndex&, int first, int) {
+            if (first < contents->measured) *contents = Contents();
+        });
+        QObject::connect(m, &QAbstractItemModel::rowsRemoved, view, measureAfresh);
+        QObject::connect(m, &QAbstractItemModel::rowsMoved, view, measureAfresh);
+        QObject::connect(m, &QAbstractItemModel::modelReset, view, measureAfresh);
+        QObject::connect(m, &QAbstractItemModel::layoutChanged, view, measureAfresh);
+        QObject::connect(m, &QAbstractItemModel::dataChanged, view,
+                         [contents](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                             // A colour alone leaves the texts' widths as they were.
+                             for (int role : {Qt::DisplayRole, Qt::FontRole, Qt::DecorationRole, Qt::SizeHintRole})
+                                 if (roles.isEmpty() || roles.contains(role)) {
+                                     *contents = Contents();
+                                     return;
+                                 }
+                         });
         QObject::connect(m, &QAbstractItemModel::rowsInserted, view, fit, Qt::QueuedConnection);
         QObject::connect(m, &QAbstractItemModel::modelReset, view, fit, Qt::QueuedConnection);
         QObject::connect(m, &QAbstractItemModel::layoutChanged, view, fit, Qt::QueuedConnection);

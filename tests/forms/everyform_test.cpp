@@ -34,6 +34,7 @@
 #include "tools/screens/shots.h"
 
 #include <QAbstractButton>
+#include <QStyledItemDelegate>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -957,6 +958,62 @@ TEST(GridColumns, NameColumnFillsAndShowsWhole) {
     const QString longName = QStringLiteral("BANCO DE KALMERIA SOCIEDAD ANONIMA SUCURSAL CENTRO");
     model.appendRow({new QStandardItem(QStringLiteral("30-50000001-7")), new QStandardItem(longName),
                      new QStandardItem(QStringLiteral("01/01/2016"))});
+    QCoreApplication::processEvents();
+    EXPECT_GE(view.columnWidth(1), view.fontMetrics().horizontalAdvance(longName));
+}
+
+// A long list that comes in many slices: each of its first rows is measured
+// once, not again for every slice, and a long text that comes late, or among
+// the rows already measured, or after a reload still widens the column.
+TEST(GridColumns, FillingColumnMeasuresEachRowOnceAsRowsArrive) {
+    struct CountingDelegate : QStyledItemDelegate {
+        using QStyledItemDelegate::QStyledItemDelegate;
+        mutable int asked = 0;
+        QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+            ++asked;
+            return QStyledItemDelegate::sizeHint(option, index);
+        }
+    };
+    zq::SubfileGrid view;
+    auto* counting = new CountingDelegate(&view);
+    view.setItemDelegate(counting);
+    QStandardItemModel model(0, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("Cuit"), QStringLiteral("Nombre")});
+    view.setModel(&model);
+    view.resize(400, 200);
+    view.show();
+    zq::fitColumn(&view, 0, QStringLiteral("00-00000000-0"));
+    zq::fillWithColumn(&view, 1);
+    QCoreApplication::processEvents();
+    const int longWidth = view.fontMetrics().horizontalAdvance(QStringLiteral("BANCO DE KALMERIA SOCIEDAD ANONIMA SUCURSAL CENTRO NORTE"));
+    ASSERT_GT(longWidth, view.viewport()->width()) << "the long name is wider than the grid";
+    auto appendRows = [&](int n, const QString& name) {
+        for (int i = 0; i < n; ++i) model.appendRow({new QStandardItem(QStringLiteral("1")), new QStandardItem(name)});
+    };
+    const QString longName = QStringLiteral("BANCO DE KALMERIA SOCIEDAD ANONIMA SUCURSAL CENTRO NORTE");
+    for (int slice = 0; slice < 40; ++slice) {
+        appendRows(50, QStringLiteral("A"));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_LT(view.columnWidth(1), longWidth) << "short names leave the column within the grid";
+    counting->asked = 0;
+    // Past the rows measured (the first thousand) nothing more is asked.
+    for (int slice = 0; slice < 20; ++slice) {
+        appendRows(50, QStringLiteral("A"));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_LE(counting->asked, 60) << "rows measured again for every slice (the paint asks for some)";
+    // A long text inserted among the measured rows widens the column.
+    model.insertRow(3, {new QStandardItem(QStringLiteral("1")), new QStandardItem(longName)});
+    QCoreApplication::processEvents();
+    EXPECT_GE(view.columnWidth(1), view.fontMetrics().horizontalAdvance(longName));
+    // Read afresh with short texts: back to the room the others leave; a
+    // long one in a later slice widens it again.
+    model.removeRows(0, model.rowCount());
+    appendRows(10, QStringLiteral("A"));
+    QCoreApplication::processEvents();
+    EXPECT_LT(view.columnWidth(1), longWidth) << "short names leave the column within the grid";
+    appendRows(1, longName);
     QCoreApplication::processEvents();
     EXPECT_GE(view.columnWidth(1), view.fontMetrics().horizontalAdvance(longName));
 }
