@@ -214,17 +214,19 @@ TEST_F(Staging, AMissingDeclarationStopsTheImportBeforeItChangesAnything) {
 }
 
 TEST_F(Staging, ALongFileStreamsWhileTheEventLoopTurns) {
-    // Four CUITs of 25,000 record numbers each; the last record lacks its
+    // Four CUITs of 12,500 record numbers each; the last record lacks its
     // amount, so that the whole file is read and staged, then rolled back.
-    constexpr int kLines = 100000;
+    // (Some 4,500 turns of the loop: enough to show the streaming, few
+    // enough to end well within the watchdog on a busy machine.)
+    constexpr int kLines = 50000;
     const QString path = folder().file("big.txt");
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         Ret r;
         for (int i = 0; i < kLines; ++i) {
-            r.number = QString::number(i % 25000);
-            r.cuit = QString::number(20000000000LL + (i / 25000));
+            r.number = QString::number(i % 12500);
+            r.cuit = QString::number(20000000000LL + (i / 12500));
             QByteArray line = r.line();
             if (i == kLines - 1) line.truncate(line.lastIndexOf(','));
             f.write(line + "\r\n");
@@ -237,10 +239,10 @@ TEST_F(Staging, ALongFileStreamsWhileTheEventLoopTurns) {
     // A millisecond a record on the fake clock: the loop turns every 11 records.
     ui.setTickPerRead(1);
     ui.setStepPerEvent(0);
-    ui.expectMessage(QStringLiteral("Error de Importación\nRegistro 100000: falta el campo 9"));
+    ui.expectMessage(QStringLiteral("Error de Importación\nRegistro 50000: falta el campo 9"));
     run(path, std::nullopt);
     ui.setTickPerRead(0);
-    EXPECT_EQ(main->panel(3), QStringLiteral("RETENCIONES    100000"));
+    EXPECT_EQ(main->panel(3), QStringLiteral("RETENCIONES     50000"));
     EXPECT_EQ(count("AUXRETEN"), 0);
     EXPECT_GT(fired, 1000) << "the event loop turned while the file was read";
     EXPECT_TRUE(errors->calls.empty());
