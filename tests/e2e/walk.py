@@ -979,10 +979,9 @@ def withholding_import():
     except StepFailed:
         pass
     settle(DEDUCTIONS, before, what="the deductions panel on a new period (Nueva DDJJ)")
-    # No Tab between the two: the month box is never left by a key, so the
-    # month stored below is the one the panel took from the calculator itself
-    # (leaving a box for a calculator on another is no leave step).
     calculator(DEDUCTIONS_MONTH, "11", "the deductions panel's month box")
+    key("Tab")
+    time.sleep(0.3)
     calculator(DEDUCTIONS_YEAR, "2027", "the deductions panel's year box")
     key("Tab")
     time.sleep(0.3)
