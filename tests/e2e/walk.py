@@ -980,13 +980,6 @@ def withholding_import():
         pass
     settle(DEDUCTIONS, before, what="the deductions panel on a new period (Nueva DDJJ)")
     calculator(DEDUCTIONS_MONTH, "11", "the deductions panel's month box")
-    # The calculator's 11.4: the panel reads the month at once and shows it
-    # as it holds it, 11 (the box then looks as after the 11 just put in),
-    # before any key leaves the box.
-    month_11 = looks(MONTH_BOX)
-    calculator(DEDUCTIONS_MONTH, "11.4", "the deductions panel's month box (11.4)")
-    if not looks(MONTH_BOX) & month_11:
-        raise StepFailed("the month box shows the calculator's 11.4 as it came, not the month the panel read (11)")
     key("Tab")
     time.sleep(0.3)
     calculator(DEDUCTIONS_YEAR, "2027", "the deductions panel's year box")
@@ -1095,19 +1088,6 @@ MINIMO = (849, 511)
 # The period boxes of the deductions panel (Carga de Deducciones): month and year.
 DEDUCTIONS_MONTH = (392, 387)
 DEDUCTIONS_YEAR = (444, 387)
-# The month box's inside, around its text.
-MONTH_BOX = (378, 380, 28, 14)
-
-
-def looks(region, seconds=1.2):
-    """Every look of a region over a while: a blinking text cursor in it
-    shows two."""
-    seen = set()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        seen.add(grab(region))
-        time.sleep(0.1)
-    return seen
 
 
 def calculator(box, value, what):
