@@ -1194,14 +1194,14 @@ def register_backup_restore():
     act(FORM, lambda: click(934, 432), "the rectifying panel (Nueva Rectificativa DDJJ Mensual)")
     wait_db(f"SELECT DJAImp FROM IBDJACT WHERE {oct1}", "2500000000")
     act(SETTLING, lambda: click(954, 392), "the settlement half of the rectifying panel (Continuar)")
-    # The calculator on the rectifying panel's Mínimo box. (For a 2026
-    # period this panel leaves the box open to typing; a locked box needs a
-    # period before 2016 or the modify panel, which the walk does not reach yet.)
+    # The calculator on the rectifying panel's Mínimo box (for a 2026 period
+    # this panel leaves it open to typing).
     minimo_by_calculator(oct1, "the rectifying panel's Mínimo box")
     act(FORM, lambda: click(954, 696), "the rectifying panel to close (confirm)")
     if windows("^Norvek$"):
         raise StepFailed("a message came up at the rectifying declaration's confirm")
     wait_db(f"SELECT DJMTotal || '|' || (DJMFecPago IS NOT NULL) FROM IBDJMAE WHERE {oct1}", "5500000|1")
+    locked_minimo_by_calculator(oct1)
     close_register()
 
     june1 = f"IbCuit = {HERRERA} AND DJMAno = 2016 AND DJMMes = 6 AND DJMSec = 1"
@@ -1241,6 +1241,47 @@ def register_backup_restore():
         raise StepFailed("the restore did not bring back the declaration deleted after the backup")
     if db_value(f"SELECT count(*) FROM IBDJMAE WHERE {june1}") != "0":
         raise StepFailed("the restore brought back a declaration deleted before the backup")
+
+
+def locked_minimo_by_calculator(where):
+    """The modify panel (Modificar) on the register's second row, the
+    declaration `where`: the first line's base raised, so that Continuar
+    works out the minimum again; the lines' tax of 550.00 is above it, which
+    locks the Mínimo box. The calculator still puts 600 into it, which is
+    stored when the box is left and kept by Grabar."""
+    click(*register_row(1))
+    before = grab(FORM)
+    click(*REGISTER_MODIFY)
+    message()  # Presentó la DDJJ en la KVT ???
+    key("Return")  # No
+    wait_gone("^Norvek$")
+    settle(FORM, before, what="the modify panel (Modificar DDJJ Mensual)")
+    wait_still(FORM, 10, "the modify panel's drawing to end")
+    act(FORM, lambda: click(*MODIFY_LINE), "the determination form of the modify panel's first line")
+    key("ctrl+a")
+    type_text("260000", delay=80)
+    key("Tab")
+    message()  # Esta Actividad esta sujeta un mínimo de acuerdo a Ley 7114/2016
+    key("Return")
+    wait_gone("^Norvek$")
+    click(930, 592)  # save
+    wait_db(f"SELECT DJAImp FROM IBDJACT WHERE {where} AND IbActivNro = 1", "2600000000")
+    act(SETTLING, lambda: click(*MODIFY_CONTINUE), "the settlement half of the modify panel (Continuar)")
+    wait_db(f"SELECT DJMIDet FROM IBDJMAE WHERE {where}", "5500000")
+    calculator(MINIMO, "600", "the modify panel's locked Mínimo box")
+    key("Tab")
+    wait_db(f"SELECT DJMIDet || '|' || DJMTotal FROM IBDJMAE WHERE {where}", "6000000|6000000")
+    act(FORM, lambda: click(954, 696), "the modify panel to close (Grabar)")
+    if windows("^Norvek$"):
+        raise StepFailed("a message came up at the modify panel's Grabar")
+    wait_db(f"SELECT DJMIDet || '|' || DJMTotal FROM IBDJMAE WHERE {where}", "6000000|6000000")
+
+
+# The register's Modificar button; the modify panel's Modificar (the current
+# line's determination) and Continuar.
+REGISTER_MODIFY = (1016, 502)
+MODIFY_LINE = (954, 351)
+MODIFY_CONTINUE = (954, 392)
 
 
 def output_panel_close():
