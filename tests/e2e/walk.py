@@ -746,7 +746,7 @@ def deductions():
     # A payment on account through the payments panel (Pagos a Cuenta): an
     # advance paid at the head office, within the period.
     act((250, 280, 740, 480), lambda: click(686, 655), "the payments panel (Carga Pago a Cuenta y Crédito Fiscal)")
-    act((380, 340, 520, 360), lambda: click(1010, 451), "the entry Carga de Pago a Cuenta")
+    act((380, 340, 520, 360), lambda: click(1010, 451), "the entry Carga de Pago a Cuenta", retries=2)
     key("Down")  # Tipo de Pago: Anticipo de Impuesto
     key("Tab")
     time.sleep(0.3)
