@@ -11,6 +11,9 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build-release}
 logs=${2:-$(mktemp -d)}
 mkdir -p "$logs"
+# Each benchmark runs inside the log folder: both paths are made absolute first.
+build=$(cd "$build" && pwd) || exit 1
+logs=$(cd "$logs" && pwd) || exit 1
 benchmarks="bench_record_layer bench_grids bench_delimited bench_startup bench_imports bench_taxpayer_list
  bench_panel_loads bench_declaration_register bench_bank_prompt bench_withholding_import bench_withholdings
  bench_payments_load bench_big_deletes bench_file_after_big bench_big_declaration"
