@@ -30,7 +30,8 @@ for b in $benchmarks; do
     continue
   fi
   start=$(date +%s)
-  (cd "$logs" && "$exe" >"$logs/$b.log" 2>&1)
+  # A benchmark that hangs (waiting for an answer nobody gives) fails after 15 minutes.
+  (cd "$logs" && timeout 900 "$exe" >"$logs/$b.log" 2>&1)
   rc=$?
   secs=$(( $(date +%s) - start ))
   echo "== $b (load $load at start, ${secs} s, exit $rc)"

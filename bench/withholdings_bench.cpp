@@ -5,6 +5,7 @@
 // ratios (goal: at most 2).
 // Run: build/bench/bench_withholdings [perceptions-of-the-taxpayer]
 
+#include "bench/nomessages.h"
 #include "bench/oneprocessor.h"
 #include "runtime/core/serialdate.h"
 #include "runtime/forms/appcontext.h"
@@ -78,6 +79,11 @@ void fill(const QString& path, int own) {
     }
     for (int i = 0; i < 100000; ++i) add(30000000000LL + (i / 100) * 11, 2015, 1 + i % 12, 1 + i % 100, i + 1);
     sqlite3_finalize(st);
+    // The taxpayer itself: the numbering writes its declaration, which needs it.
+    check(sqlite3_prepare_v2(db, "INSERT INTO IBMAE (IbCuit, IbRazon) VALUES (?, 'CONTRIBUYENTE')", -1, &st, nullptr), db);
+    sqlite3_bind_int64(st, 1, kCuit * kScale);
+    check(sqlite3_step(st), db);
+    sqlite3_finalize(st);
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     sqlite3_close(db);
 }
@@ -88,6 +94,7 @@ int main(int argc, char** argv) {
     bench::runOnOneProcessor();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    bench::NoMessages noMessages;
     const int own = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ZQ_DATA.MDB"));
