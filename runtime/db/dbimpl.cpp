@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QMutex>
+#include <QStringEncoder>
 #include <set>
 #include <QRegularExpression>
 #include <cmath>
@@ -111,6 +112,15 @@ void bindTyped(sqlite3_stmt* st, int idx, const Value& v, FieldType t) {
         return;
     }
     }
+}
+
+void bindUtf8(sqlite3_stmt* st, int idx, QStringView text, QByteArray& buffer) {
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    // resize() keeps the room the buffer already has.
+    buffer.resize(utf8.requiredSpace(text.size()));
+    char* end = utf8.appendToBuffer(buffer.data(), text);
+    buffer.resize(end - buffer.constData());
+    sqlite3_bind_text(st, idx, buffer.constData(), static_cast<int>(buffer.size()), SQLITE_STATIC);
 }
 
 void bindParam(sqlite3_stmt* st, int idx, const Value& v) {

@@ -67,22 +67,6 @@ void toSql(sqlite3_context* ctx, const Value& v) {
     }
 }
 
-// Binds `text` as UTF-8 made in `buffer`, which must stay as it is until
-// the statement's next step has run.
-void bindText(sqlite3_stmt* st, int index, const QString& text, QByteArray& buffer) {
-    const qsizetype n = text.size();
-    const QChar* in = text.constData();
-    buffer.resize(n);
-    char* out = buffer.data();
-    qsizetype k = 0;
-    while (k < n && in[k].unicode() < 0x80) {
-        out[k] = static_cast<char>(in[k].unicode());
-        ++k;
-    }
-    if (k < n) buffer = text.toUtf8();  // not plain ASCII
-    sqlite3_bind_text(st, index, buffer.constData(), static_cast<int>(buffer.size()), SQLITE_STATIC);
-}
-
 void checkName(const QString& name) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plain.match(name).hasMatch())
@@ -365,7 +349,7 @@ StagingWriter::Result StagingWriter::add(const std::vector<Value>& values) {
                 // instead of a new one per value.
                 const QString text = values[i].toText();
                 if (f.width > 0 && text.size() > f.width) throw Error(err::FieldTooSmall, f.name);
-                bindText(st, static_cast<int>(i) + 1, text, d_->utf8[i]);
+                detail::bindUtf8(st, static_cast<int>(i) + 1, text, d_->utf8[i]);
             } else {
                 detail::bindTyped(st, static_cast<int>(i) + 1, detail::coerce(values[i], f), f.type);
             }

@@ -770,14 +770,13 @@ void TableRecordset::update() {
         if (!d.insertStmt) d.insertStmt.emplace(d.db->prepare(d.sql->sqlInsert));
         sqlite3_stmt* st = *d.insertStmt;
         // Texts are bound from bytes kept here until the next addition, so
-        // the engine reads them in place instead of copying each one.
+        // the engine reads them in place instead of copying each one, and
+        // each field's bytes reuse the room of the row before.
         d.insertText.resize(n);
         for (size_t i = 0; i < n; ++i) {
             const FieldType t = d.def->fields[i].type;
-            if (t == FieldType::Text && !d.buf[i].isNull()) {
-                d.insertText[i] = d.buf[i].toText().toUtf8();
-                sqlite3_bind_text(st, static_cast<int>(i) + 1, d.insertText[i].constData(),
-                                  static_cast<int>(d.insertText[i].size()), SQLITE_STATIC);
+            if (const QString* text = t == FieldType::Text ? std::get_if<QString>(&d.buf[i].variant()) : nullptr) {
+                detail::bindUtf8(st, static_cast<int>(i) + 1, *text, d.insertText[i]);
             } else {
                 detail::bindTyped(st, static_cast<int>(i) + 1, d.buf[i], t);
             }
