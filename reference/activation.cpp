@@ -10,6 +10,7 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/ui/uiservices.h"
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -135,10 +136,11 @@ ActivationResult activate(ReferenceFile file, const std::function<QString(zq::Da
     return r;
 }
 
-// The rows a set-wise slice added count as written one by one.
+// The rows a set-wise slice added count as written one by one; a slice
+// that wrote nothing (one that only read) counts as one step.
 std::function<void(int64_t)> stepPerRow(zq::BatchRun& run) {
     return [&run](int64_t rows) {
-        for (int64_t i = 0; i < rows; ++i) step(run);
+        for (int64_t i = 0; i < std::max<int64_t>(rows, 1); ++i) step(run);
     };
 }
 

@@ -68,6 +68,24 @@ namespace {
 
 Value coerce(const Value& v, const FieldDef& f) {
     if (v.isNull()) return v;
+    // A value already of the field's own kind is kept as it is.
+    const auto& held = v.variant();
+    switch (f.type) {
+    case FieldType::Integer: if (std::holds_alternative<int16_t>(held)) return v; break;
+    case FieldType::Long: if (std::holds_alternative<int32_t>(held)) return v; break;
+    case FieldType::Currency: if (std::holds_alternative<Currency>(held)) return v; break;
+    case FieldType::Double: if (std::holds_alternative<double>(held)) return v; break;
+    case FieldType::Date: {
+        const auto* d = std::get_if<Date>(&held);
+        if (d && d->isInRange()) return v;
+        break;
+    }
+    case FieldType::Text: {
+        const auto* s = std::get_if<QString>(&held);
+        if (s && (f.width <= 0 || s->size() <= f.width)) return v;
+        break;
+    }
+    }
     try {
         switch (f.type) {
         case FieldType::Integer: return Value(v.toInteger());
@@ -99,6 +117,25 @@ Value coerce(const Value& v, const FieldDef& f) {
 
 void bindTyped(sqlite3_stmt* st, int idx, const Value& v, FieldType t) {
     if (v.isNull()) { sqlite3_bind_null(st, idx); return; }
+    // A value already of the field's own kind binds without a conversion.
+    const auto& held = v.variant();
+    switch (t) {
+    case FieldType::Integer:
+    case FieldType::Long:
+        if (const auto* i = std::get_if<int16_t>(&held)) { sqlite3_bind_int64(st, idx, *i); return; }
+        if (const auto* l = std::get_if<int32_t>(&held)) { sqlite3_bind_int64(st, idx, *l); return; }
+        break;
+    case FieldType::Currency:
+        if (const auto* c = std::get_if<Currency>(&held)) { sqlite3_bind_int64(st, idx, c->raw()); return; }
+        break;
+    case FieldType::Double:
+        if (const auto* d = std::get_if<double>(&held)) { sqlite3_bind_double(st, idx, *d); return; }
+        break;
+    case FieldType::Date:
+        if (const auto* d = std::get_if<Date>(&held)) { sqlite3_bind_double(st, idx, d->serial()); return; }
+        break;
+    case FieldType::Text: break;
+    }
     switch (t) {
     case FieldType::Integer:
     case FieldType::Long: sqlite3_bind_int64(st, idx, v.toLong()); return;
@@ -111,6 +148,45 @@ void bindTyped(sqlite3_stmt* st, int idx, const Value& v, FieldType t) {
         return;
     }
     }
+}
+
+void bindUtf8(sqlite3_stmt* st, int idx, QStringView text, QByteArray& buffer) {
+    const qsizetype n = text.size();
+    // Three bytes at most for each UTF-16 unit; resize() keeps the room
+    // the buffer already has.
+    buffer.resize(n * 3);
+    char* const start = buffer.data();
+    char* out = start;
+    const char16_t* in = text.utf16();
+    for (qsizetype k = 0; k < n;) {
+        char32_t c = in[k++];
+        if (c < 0x80) {
+            *out++ = static_cast<char>(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xE000) {
+            if (c < 0xDC00 && k < n && in[k] >= 0xDC00 && in[k] < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (in[k++] - 0xDC00);
+                *out++ = static_cast<char>(0xF0 | (c >> 18));
+                *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+                *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                *out++ = '?';  // half a surrogate pair, written as QString::toUtf8() writes it
+            }
+            continue;
+        }
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    buffer.resize(out - start);
+    sqlite3_bind_text(st, idx, buffer.constData(), static_cast<int>(buffer.size()), SQLITE_STATIC);
 }
 
 void bindParam(sqlite3_stmt* st, int idx, const Value& v) {

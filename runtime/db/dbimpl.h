@@ -30,6 +30,10 @@ QString physicalIndexName(QAnyStringView table, QAnyStringView index);
 // out of range, 13 on a type mismatch, 3163 when a text is too long).
 Value coerce(const Value& v, const FieldDef& f);
 void bindTyped(sqlite3_stmt* st, int idx, const Value& v, FieldType t);
+// Binds `text` as UTF-8 written into `buffer`, whose room is reused from
+// one call to the next; the engine reads it in place, so it must stay as
+// it is until the statement has stepped (or been reset).
+void bindUtf8(sqlite3_stmt* st, int idx, QStringView text, QByteArray& buffer);
 // Binds a parameter of a query by the kind of the value itself.
 void bindParam(sqlite3_stmt* st, int idx, const Value& v);
 Value readTyped(sqlite3_stmt* st, int col, FieldType t);

@@ -67,22 +67,6 @@ void toSql(sqlite3_context* ctx, const Value& v) {
     }
 }
 
-// Binds `text` as UTF-8 made in `buffer`, which must stay as it is until
-// the statement's next step has run.
-void bindText(sqlite3_stmt* st, int index, const QString& text, QByteArray& buffer) {
-    const qsizetype n = text.size();
-    const QChar* in = text.constData();
-    buffer.resize(n);
-    char* out = buffer.data();
-    qsizetype k = 0;
-    while (k < n && in[k].unicode() < 0x80) {
-        out[k] = static_cast<char>(in[k].unicode());
-        ++k;
-    }
-    if (k < n) buffer = text.toUtf8();  // not plain ASCII
-    sqlite3_bind_text(st, index, buffer.constData(), static_cast<int>(buffer.size()), SQLITE_STATIC);
-}
-
 void checkName(const QString& name) {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     if (!plain.match(name).hasMatch())
@@ -118,9 +102,52 @@ std::optional<int64_t> replaceByKey(const Database& db, const StagedReplacement&
     if (!keyed) return std::nullopt;
     const QString gcol = quoteIdent(group.name);
     const QString table = quoteIdent(staging.name);
-    // Every staged row is looked at, other users' too: the index alone answers.
-    if (!db.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL OR substr(%2, -1) = ' ' LIMIT 1").arg(table, gcol)).eof())
-        return std::nullopt;
+    // The group value about `rows` staged rows on from `from`, after it;
+    // other users' rows count too, so that the index alone answers.
+    auto nextBoundary = [&](const std::optional<QString>& from, int rows) -> std::optional<QString> {
+        std::vector<Value> p;
+        QString cond;
+        if (from) {
+            cond = QStringLiteral(" WHERE %1 >= ?").arg(gcol);
+            p.push_back(Value(*from));
+        }
+        p.push_back(Value(int32_t(rows)));
+        SqlRecordset at = db.query(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 LIMIT 1 OFFSET ?").arg(gcol, table, cond), p);
+        if (at.eof()) return std::nullopt;
+        QString b = at.value(0).toText();
+        if (from && collateEqual(b, *from)) {
+            // One group value on more rows than a slice: the slice ends after it.
+            SqlRecordset after =
+                db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ? ORDER BY %1 LIMIT 1").arg(gcol, table), {Value(*from)});
+            if (after.eof()) return std::nullopt;
+            b = after.value(0).toText();
+        }
+        return b;
+    };
+    // Every staged row is looked at, other users' too: the index alone
+    // answers. A Null is found at once; a trailing blank needs every value
+    // read, which goes in slices of the group values with the caller's
+    // turn between them (a slice that writes nothing).
+    if (!db.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL LIMIT 1").arg(table, gcol)).eof()) return std::nullopt;
+    constexpr int kCheckSlice = 16384;
+    for (std::optional<QString> lo;;) {
+        std::optional<QString> hi = nextBoundary(lo, kCheckSlice);
+        QStringList cond{QStringLiteral("substr(%1, -1) = ' '").arg(gcol)};
+        std::vector<Value> p;
+        if (lo) {
+            cond << QStringLiteral("%1 >= ?").arg(gcol);
+            p.push_back(Value(*lo));
+        }
+        if (hi) {
+            cond << QStringLiteral("%1 < ?").arg(gcol);
+            p.push_back(Value(*hi));
+        }
+        if (!db.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(table, cond.join(QStringLiteral(" AND "))), p).eof())
+            return std::nullopt;
+        if (r.afterSlice) r.afterSlice(0);
+        if (!hi) break;
+        lo = hi;
+    }
 
     // Written over: every target but the first-row ones.
     QStringList overwrite;
@@ -139,32 +166,10 @@ std::optional<int64_t> replaceByKey(const Database& db, const StagedReplacement&
     const QString tail = filter + QStringLiteral(" ORDER BY ") + by.join(u',') + QStringLiteral(" ON CONFLICT (") +
                          quoteIdent(key->name) + QStringLiteral(") DO ") +
                          (overwrite.isEmpty() ? QStringLiteral("NOTHING") : QStringLiteral("UPDATE SET ") + overwrite.join(u','));
-    // The group value about kSlice staged rows on from `from`, after it;
-    // other users' rows count too, so that the index alone answers.
     constexpr int kSlice = 4096;
-    auto nextBoundary = [&](const std::optional<QString>& from) -> std::optional<QString> {
-        std::vector<Value> p;
-        QString cond;
-        if (from) {
-            cond = QStringLiteral(" WHERE %1 >= ?").arg(gcol);
-            p.push_back(Value(*from));
-        }
-        SqlRecordset at = db.query(
-            QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %1 LIMIT 1 OFFSET %4").arg(gcol, table, cond).arg(kSlice), p);
-        if (at.eof()) return std::nullopt;
-        QString b = at.value(0).toText();
-        if (from && collateEqual(b, *from)) {
-            // One group value on more rows than a slice: the slice ends after it.
-            SqlRecordset after =
-                db.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 > ? ORDER BY %1 LIMIT 1").arg(gcol, table), {Value(*from)});
-            if (after.eof()) return std::nullopt;
-            b = after.value(0).toText();
-        }
-        return b;
-    };
     std::optional<QString> lo;
     for (;;) {
-        std::optional<QString> hi = nextBoundary(lo);
+        std::optional<QString> hi = nextBoundary(lo, kSlice);
         std::vector<Value> p = params;
         QStringList range{QStringLiteral("1")};
         if (lo) {
@@ -365,7 +370,7 @@ StagingWriter::Result StagingWriter::add(const std::vector<Value>& values) {
                 // instead of a new one per value.
                 const QString text = values[i].toText();
                 if (f.width > 0 && text.size() > f.width) throw Error(err::FieldTooSmall, f.name);
-                bindText(st, static_cast<int>(i) + 1, text, d_->utf8[i]);
+                detail::bindUtf8(st, static_cast<int>(i) + 1, text, d_->utf8[i]);
             } else {
                 detail::bindTyped(st, static_cast<int>(i) + 1, detail::coerce(values[i], f), f.type);
             }

@@ -136,8 +136,9 @@ struct StagedReplacement {
     QString groupBy;
     QStringList keepFirst;
     // Called after each slice of the work with the rows it wrote, added or
-    // written over (grouped copies go in slices, so that the caller can let
-    // the event loop run between them); it may throw to stop.
+    // written over, 0 for a slice that only read (grouped copies and their
+    // checks go in slices, so that the caller can let the event loop run
+    // between them); it may throw to stop.
     std::function<void(int64_t)> afterSlice;
 };
 

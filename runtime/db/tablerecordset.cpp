@@ -175,7 +175,7 @@ struct TableRecordset::Impl : detail::CursorHolder {
     // Takes the statement texts for the table and the current index from
     // the connection, where the first recordset opened that way left them.
     void build() {
-        hintsUsed = nextHint = 0;
+        hintsUsed = nextHint = nextLookup = 0;
         insertStmt.reset();
         snap.ncols = static_cast<int>(def->fields.size());
         const QString key = def->name + u'\n' + indexName;
@@ -252,7 +252,7 @@ struct TableRecordset::Impl : detail::CursorHolder {
         char spelling[32];
     };
     mutable std::array<NameHint, 16> hints;
-    mutable size_t hintsUsed = 0, nextHint = 0;
+    mutable size_t hintsUsed = 0, nextHint = 0, nextLookup = 0;
 
     static int encodingOf(QAnyStringView name) {
         return name.visit([](auto s) {
@@ -264,13 +264,19 @@ struct TableRecordset::Impl : detail::CursorHolder {
     int lookup(QAnyStringView name) const {
         const void* data = name.data();
         const qsizetype n = name.size_bytes();
-        for (size_t i = 0; i < hintsUsed; ++i) {
-            const NameHint& h = hints[i];
-            if (h.data != data || h.bytes != n || h.encoding != encodingOf(name)) continue;
+        // Fields are read in the same order row after row: the spelling
+        // after the last one found is tried first.
+        const int encoding = encodingOf(name);
+        for (size_t i = 0, at = nextLookup; i < hintsUsed; ++i, at = at + 1 == hintsUsed ? 0 : at + 1) {
+            const NameHint& h = hints[at];
+            if (h.data != data || h.bytes != n || h.encoding != encoding) continue;
             const char* p = static_cast<const char*>(data);
             qsizetype k = 0;
             while (k < n && h.spelling[k] == p[k]) ++k;
-            if (k == n) return h.index;
+            if (k == n) {
+                nextLookup = at + 1 == hintsUsed ? 0 : at + 1;
+                return h.index;
+            }
         }
         int found = -1;
         for (size_t i = 0; i < sql->upperNames.size() && found < 0; ++i)
@@ -770,14 +776,13 @@ void TableRecordset::update() {
         if (!d.insertStmt) d.insertStmt.emplace(d.db->prepare(d.sql->sqlInsert));
         sqlite3_stmt* st = *d.insertStmt;
         // Texts are bound from bytes kept here until the next addition, so
-        // the engine reads them in place instead of copying each one.
+        // the engine reads them in place instead of copying each one, and
+        // each field's bytes reuse the room of the row before.
         d.insertText.resize(n);
         for (size_t i = 0; i < n; ++i) {
             const FieldType t = d.def->fields[i].type;
-            if (t == FieldType::Text && !d.buf[i].isNull()) {
-                d.insertText[i] = d.buf[i].toText().toUtf8();
-                sqlite3_bind_text(st, static_cast<int>(i) + 1, d.insertText[i].constData(),
-                                  static_cast<int>(d.insertText[i].size()), SQLITE_STATIC);
+            if (const QString* text = t == FieldType::Text ? std::get_if<QString>(&d.buf[i].variant()) : nullptr) {
+                detail::bindUtf8(st, static_cast<int>(i) + 1, *text, d.insertText[i]);
             } else {
                 detail::bindTyped(st, static_cast<int>(i) + 1, d.buf[i], t);
             }

@@ -193,6 +193,26 @@ TEST_F(ImportsTest, TheLatestStartOfEveryAgentWinsAcrossABigFile) {
                            "mix1|20444444445|PB|MAYUSCULAS"}));
 }
 
+// A code with a trailing blank far into a big file, after tens of
+// thousands of others: it is still found, and the agent whose code differs
+// from it only by that blank stays one agent.
+TEST_F(ImportsTest, ATrailingBlankFarIntoABigFileStillMakesOneAgent) {
+    QStringList lines;
+    constexpr int kAgents = 20000;
+    for (int i = 0; i < kAgents; ++i)
+        lines << QStringLiteral("\"C%1\",20222222223,\"PB\",\"20240101\",\"\",\"AGENTE %1\"").arg(i, 5, 10, QChar(u'0'));
+    lines << QStringLiteral("\"Z1\",20333333334,\"RB\",\"20200101\",\"\",\"SIN BLANCO\"");
+    lines << QStringLiteral("\"Z1 \",20444444445,\"PB\",\"20210101\",\"\",\"CON BLANCO\"");
+    auto imported = reference::importReferenceFile(reference::ReferenceFile::Agents, writeFile("AGENTES.DAT", lines));
+    ASSERT_EQ(imported.written, lines.size());
+    ASSERT_EQ(rows("SELECT count(*) FROM AGEAUX WHERE substr(AXAgente, -1) = ' '"), QStringList({"1"}));
+    auto r = reference::activateAgents();
+    EXPECT_TRUE(r.replaced);
+    EXPECT_EQ(r.rows, kAgents + 1);
+    EXPECT_EQ(rowCount("AGENTES"), kAgents + 1);
+    EXPECT_EQ(rows("SELECT count(*) FROM AGENTES WHERE rtrim(AGAgente) = 'Z1'"), QStringList({"1"}));
+}
+
 TEST_F(ImportsTest, AnEmptyAgentsFileDoesNotEmptyTheLiveTable) {
     addAgent("A1", 20111111112, "RB", "QUEDA");
     // A file whose every record is unusable stages nothing either.

@@ -338,6 +338,43 @@ TEST_F(RecordLayer, ValuesRoundTripThroughEveryType) {
     EXPECT_EQ(rs.integer("DJMAno"), 4);
 }
 
+// Rows added one after the other through one recordset: each text is
+// stored as its own UTF-8, whatever the text of the row before was.
+TEST_F(RecordLayer, TextsAddedRowAfterRowAreStoredAsTheirOwnUtf8) {
+    TableDef notes;
+    notes.name = "NOTAS";
+    notes.fields = {{"Nro", FieldType::Long, 0}, {"Nota", FieldType::Text, 0}};
+    notes.indexes = {{"INOTAS", {"Nro"}, true}};
+    t.db().createTable(notes);
+    const QString texts[] = {
+        QStringLiteral("Una nota bastante más larga que las que vienen después, con ñandú y cigüeña"),
+        QStringLiteral("corta"),
+        QString(),                             // the empty text, not Null
+        QStringLiteral("\u20AC y \U0001D11E"),  // three and four bytes
+        QString(QChar(0xD834)) + u'x',         // half a surrogate pair
+        QString(QChar(0xDD1E)),
+        QStringLiteral("fin"),
+    };
+    {
+        Transaction tr(t.db());
+        auto rs = t.db().openTable("NOTAS");
+        for (int32_t i = 0; i < int32_t(std::size(texts)); ++i) {
+            rs.addNew();
+            rs.set("Nro", i);
+            rs.set("Nota", texts[i]);
+            rs.update();
+        }
+        tr.commit();
+    }
+    for (int32_t i = 0; i < int32_t(std::size(texts)); ++i) {
+        SCOPED_TRACE(i);
+        auto q = t.db().query("SELECT hex(Nota), typeof(Nota) FROM NOTAS WHERE Nro = ?", {Value(i)});
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.value(0).toText(), QString::fromLatin1(texts[i].toUtf8().toHex().toUpper()));
+        EXPECT_EQ(q.value(1).toText(), "text");
+    }
+}
+
 TEST_F(RecordLayer, SeesRowsCommittedByAnotherConnection) {
     addRetention(t.db(), 2024, 5, 0, 1, "10");
     addRetention(t.db(), 2024, 5, 0, 3, "30");
