@@ -1364,8 +1364,8 @@ def close_box():
     # The close box while a form is still starting: a new rectifying
     # declaration waits in its start for its new-sequence dialog. It refuses
     # to close, so no form closes: the dialog stays in front and is answered,
-    # and the main menu form still carries out the menu (Alt+G). With every
-    # form started, the close box ends the program.
+    # and the main menu form still carries out the menu (Alt+G on the
+    # background). With every form started, the close box ends the program.
     open_register(782, "METALURGICA DEL NORTE S.A.")
     click(*register_row(0))  # 2026/10-0
     act(FORM, lambda: click(1016, 457), "the rectifying declaration (Nueva Secuencia)")
@@ -1376,6 +1376,7 @@ def close_box():
     time.sleep(0.2)
     act(FORM, lambda: click(934, 432),
         "the rectifying panel (Nueva Secuencia still open after the refused close, answered)", timeout=10)
+    click_background()
     act(FORM, lambda: key("alt+g"), "the output panel (Alt+G after the refused close)", retries=1, timeout=8)
     click(*CLOSE_BOX)
     try:
