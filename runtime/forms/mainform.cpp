@@ -144,6 +144,16 @@ void MainForm::closeEvent(QCloseEvent* e) {
     for (auto it = stack.rbegin(); it != stack.rend(); ++it)
         if (auto* f = qobject_cast<ZqForm*>((*it)->widget())) (f->fillsMainWindow() ? background : open) << f;
     open << background;
+    // A form whose start step has not finished (it may be waiting for a form
+    // it opened there) refuses, and then no form closes at all: a form
+    // closed before it would leave it waiting for nothing, and disabled.
+    for (const auto& f : open)
+        if (f && f->isLoaded() && !f->isRunning()) {
+            closing_ = false;
+            f->bringToFront();
+            e->ignore();
+            return;
+        }
     for (const auto& f : open) {
         if (!f || !f->isLoaded()) continue;
         if (!f->unloadForm()) {

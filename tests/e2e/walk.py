@@ -967,9 +967,11 @@ def withholding_import():
     act(FORM, lambda: click(925, 577), "the import panel to close")
 
     # "Nueva DDJJ": the deductions panel on a period typed on screen, its
-    # month and year put in by the calculator. A prior balance added there
-    # lands in that period, which shows the panel kept both numbers.
-    nov2027 = f"IbCuit = {HERRERA} AND DJMAno = 2027 AND DJMMes = 11"
+    # month and year put in by the calculator. The panel reads a result at
+    # once, as the month it holds: 7.5 shows as 7, as a 7 put in does (the
+    # box's two places alone would cut it to "7."). A prior balance added
+    # there lands in that period, which shows the panel kept both numbers.
+    jul2027 = f"IbCuit = {HERRERA} AND DJMAno = 2027 AND DJMMes = 7"
     before = grab(DEDUCTIONS)
     click(960, 385)
     try:  # the current row's period may have no due date: the panel says so first
@@ -979,7 +981,12 @@ def withholding_import():
     except StepFailed:
         pass
     settle(DEDUCTIONS, before, what="the deductions panel on a new period (Nueva DDJJ)")
-    calculator(DEDUCTIONS_MONTH, "11", "the deductions panel's month box")
+    calculator(DEDUCTIONS_MONTH, "7", "the deductions panel's month box")
+    month_7 = looks(MONTH_BOX)
+    calculator(DEDUCTIONS_MONTH, "7.5", "the deductions panel's month box (7.5)")
+    if not looks(MONTH_BOX) & month_7:
+        raise StepFailed("the month box shows the calculator's 7.5 as its two places cut it, not as the month "
+                         "the panel holds (7)")
     key("Tab")
     time.sleep(0.3)
     calculator(DEDUCTIONS_YEAR, "2027", "the deductions panel's year box")
@@ -992,8 +999,8 @@ def withholding_import():
     key("ctrl+a")
     type_text("7", delay=80)
     key("Tab")
-    saved(f"SELECT IbSaldoImp FROM IBSALDO WHERE {nov2027}", "70000", (853, 472),
-          "the prior balance of the period the calculator put in (11/2027)")
+    saved(f"SELECT IbSaldoImp FROM IBSALDO WHERE {jul2027}", "70000", (853, 472),
+          "the prior balance of the period the calculator put in (7/2027)")
     act(FORM, lambda: click(940, 498), "the deductions panel to close")
     act(FORM, lambda: click(960, 676), "the withholding load panel to close")
 
@@ -1088,6 +1095,19 @@ MINIMO = (849, 511)
 # The period boxes of the deductions panel (Carga de Deducciones): month and year.
 DEDUCTIONS_MONTH = (392, 387)
 DEDUCTIONS_YEAR = (444, 387)
+# The month box's inside, around its text.
+MONTH_BOX = (378, 380, 28, 14)
+
+
+def looks(region, seconds=1.2):
+    """Every look of a region over a while: a blinking text cursor in it
+    shows two."""
+    seen = set()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        seen.add(grab(region))
+        time.sleep(0.1)
+    return seen
 
 
 def calculator(box, value, what):
@@ -1341,8 +1361,23 @@ def alt_after_menu_esc():
 
 @step(14, "close-box")
 def close_box():
-    # The main window's close box with the register open ends the program.
-    act(FORM, lambda: key("alt+d"), "the declaration register (Alt+D)", retries=1)
+    # The close box while a form is still starting: a new rectifying
+    # declaration waits in its start for its new-sequence dialog. It refuses
+    # to close, so no form closes: the dialog stays in front and is answered,
+    # and the main menu form still carries out the menu (Alt+G on the
+    # background). With every form started, the close box ends the program.
+    open_register(782, "METALURGICA DEL NORTE S.A.")
+    click(*register_row(0))  # 2026/10-0
+    act(FORM, lambda: click(1016, 457), "the rectifying declaration (Nueva Secuencia)")
+    click(*CLOSE_BOX)
+    time.sleep(1.5)
+    program_alive()
+    click(353, 457)  # No Importar Datos
+    time.sleep(0.2)
+    act(FORM, lambda: click(934, 432),
+        "the rectifying panel (Nueva Secuencia still open after the refused close, answered)", timeout=10)
+    click_background()
+    act(FORM, lambda: key("alt+g"), "the output panel (Alt+G after the refused close)", retries=1, timeout=8)
     click(*CLOSE_BOX)
     try:
         PROGRAM.wait(timeout=30)

@@ -62,6 +62,20 @@ protected:
     }
 };
 
+// A panel whose start step opens a waiting form and waits for it to close
+// (as a new rectifying declaration opens its new-sequence dialog).
+class WSTARTS : public ZqForm {
+public:
+    WSTARTS() : ZqForm("WSTARTS", 3000, 2000) {}
+    bool waits() const override { return false; }
+
+protected:
+    void startStep() override {
+        WSTANDIN::waitsFlag = true;
+        callForm([] { return FormSlot<WSTANDIN>::open(); });
+    }
+};
+
 struct Call {
     QString form;
     std::vector<Value> args;
@@ -506,4 +520,34 @@ TEST_F(MainMenu, AFormThatRefusesToCloseKeepsTheProgramAndItsMenuForm) {
     WREFUSE::refuse = false;
     main->close();
     EXPECT_TRUE(ui.programEnded());
+}
+
+// Closing the main window while a form is still in its start step is
+// refused before any form closes: the form it waits for stays open in front,
+// the other panels and the main menu form stay, and once the start has run
+// the close ends the program.
+TEST_F(MainMenu, AFormStillStartingRefusesTheCloseBeforeAnyFormCloses) {
+    FormSlot<WSTANDIN2>::open();  // a panel beneath, as the register
+    bool kept = false;
+    later([&] {
+        QPointer<ZqForm> dialog = FormSlot<WSTANDIN>::current();
+        ZqForm* starting = FormSlot<WSTARTS>::current();
+        EXPECT_TRUE(dialog && starting && !starting->isRunning()) << "the start step waits for the dialog";
+        main->close();
+        EXPECT_FALSE(ui.programEnded());
+        EXPECT_FALSE(main->isClosing());
+        kept = dialog && dialog->isLoaded();
+        EXPECT_TRUE(FormSlot<WSTANDIN2>::current() && FormSlot<WSTANDIN2>::current()->isLoaded());
+        EXPECT_TRUE(menu && menu->isLoaded()) << "the menu's commands are still carried out";
+        EXPECT_TRUE(dialog && main->activeForm() == dialog.data()) << "the form waited for comes to the front";
+        if (dialog && dialog->isLoaded()) dialog->unloadForm();  // the person answers it
+    });
+    FormSlot<WSTARTS>::open();
+    ASSERT_TRUE(kept) << "the form the starting one waits for stays open";
+    ZqForm* started = FormSlot<WSTARTS>::current();
+    ASSERT_TRUE(started && started->isRunning());
+    EXPECT_TRUE(started->subWindow()->isEnabled()) << "the closed dialog gave the form back its input";
+    main->close();
+    EXPECT_TRUE(ui.programEnded());
+    EXPECT_EQ(app().objCount, 0);
 }
