@@ -98,7 +98,11 @@ void escapeUntilClosed(QPointer<WorkPanel> panel) {
     // (whose Esc would end the program).
     QWidget* focus = QApplication::focusWidget();
     if (!focus || !panel->isAncestorOf(focus)) {
-        ADD_FAILURE() << panel->formName().toStdString() << " does not have the focus for its Esc";
+        QWidget* active = QApplication::activeWindow();
+        ADD_FAILURE() << panel->formName().toStdString() << " does not have the focus for its Esc (active window: "
+                      << (active ? active->metaObject()->className() : "none") << ", focus: "
+                      << (focus ? focus->metaObject()->className() + (" " + focus->objectName().toStdString()) : "none")
+                      << ")";
         panel->unloadForm();
         return;
     }
@@ -147,6 +151,13 @@ TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
     ASSERT_EQ(ZQ_DISP_MOD::Main(dir.path()), 0);
     UNORVEK* menu = FormSlot<UNORVEK>::current();
     ASSERT_TRUE(menu && menu->isRunning());
+    // A person types once the window system has made the shown main window
+    // the active one. The offscreen platform does that by an event queued
+    // when the window shows: the start's upgrade lets the event loop run only
+    // now and then, so it may still be waiting when the first panel opens,
+    // and that panel's first events run before it; no widget has the focus
+    // then and the panel's Esc goes nowhere.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app().mainForm.data()));
     EXPECT_FALSE(zq_stdfu_mod::FindPicture(".\\Norvek407.jpg").isEmpty()) << "the demo points at the program's pictures";
     {
         // The demo's taxpayers: natural and legal persons with valid CUITs.
