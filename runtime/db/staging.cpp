@@ -124,6 +124,19 @@ std::optional<int64_t> replaceByKey(const Database& db, const StagedReplacement&
         }
         return b;
     };
+    // The conditions and parameters of the slice of group values [lo, hi)
+    // (open on the side that is not given), after the caller's own.
+    auto slice = [&](QStringList& cond, std::vector<Value>& p, const std::optional<QString>& lo,
+                     const std::optional<QString>& hi) {
+        if (lo) {
+            cond << QStringLiteral("%1 >= ?").arg(gcol);
+            p.push_back(Value(*lo));
+        }
+        if (hi) {
+            cond << QStringLiteral("%1 < ?").arg(gcol);
+            p.push_back(Value(*hi));
+        }
+    };
     // Every staged row is looked at, other users' too: the index alone
     // answers. A Null is found at once; a trailing blank needs every value
     // read, which goes in slices of the group values with the caller's
@@ -134,14 +147,7 @@ std::optional<int64_t> replaceByKey(const Database& db, const StagedReplacement&
         std::optional<QString> hi = nextBoundary(lo, kCheckSlice);
         QStringList cond{QStringLiteral("substr(%1, -1) = ' '").arg(gcol)};
         std::vector<Value> p;
-        if (lo) {
-            cond << QStringLiteral("%1 >= ?").arg(gcol);
-            p.push_back(Value(*lo));
-        }
-        if (hi) {
-            cond << QStringLiteral("%1 < ?").arg(gcol);
-            p.push_back(Value(*hi));
-        }
+        slice(cond, p, lo, hi);
         if (!db.query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(table, cond.join(QStringLiteral(" AND "))), p).eof())
             return std::nullopt;
         if (r.afterSlice) r.afterSlice(0);
@@ -172,14 +178,7 @@ std::optional<int64_t> replaceByKey(const Database& db, const StagedReplacement&
         std::optional<QString> hi = nextBoundary(lo, kSlice);
         std::vector<Value> p = params;
         QStringList range{QStringLiteral("1")};
-        if (lo) {
-            range << QStringLiteral("%1 >= ?").arg(gcol);
-            p.push_back(Value(*lo));
-        }
-        if (hi) {
-            range << QStringLiteral("%1 < ?").arg(gcol);
-            p.push_back(Value(*hi));
-        }
+        slice(range, p, lo, hi);
         int64_t n = db.execute(head + range.join(QStringLiteral(" AND ")) + tail, p);
         if (r.afterSlice) r.afterSlice(n);
         if (!hi) break;
