@@ -82,16 +82,21 @@ QByteArray textBox(double x, double y, double w, double h, int z, const QByteArr
     QByteArray out = shapeStart(x, y, x + std::max(w, 1.0 / kTwipsPerUnit), y + std::max(h, 1.0 / kTwipsPerUnit), true, z);
     out += prop("shapeType", 202) + prop("fFilled", 0) + prop("fLine", 0);
     for (const char* inset : {"dxTextLeft", "dyTextTop", "dxTextRight", "dyTextBottom"}) out += prop(inset, 0);
-    out += prop("WrapText", 2);  // no wrapping: the text stays on its line
+    out += prop("WrapText", 2);  // asks for no wrapping, which not every word processor heeds
     return out + "{\\shptxt \\pard\\plain\\sb0\\sa0" + paragraphFormat + " " + content + "\\par}}}\n";
 }
 
 QByteArray textFrame(const ReportDocument& doc, const DisplayItem& i, Tables& t, int z) {
     QRectF box = QRectF(QPointF(i.left, i.top), QPointF(i.right, i.bottom)).normalized();
     double x = box.left(), w = box.width();
-    if (!i.clipped()) {
-        // Not clipped: the text may run past its box on the side away from
-        // its alignment, so the box is widened to the printable area.
+    // A word processor wraps a text wider than its box whatever the box
+    // asks for, and the rest of a clipped value would go to a line below,
+    // out of sight. A text of one line (without a fill, which must keep to
+    // its box) is therefore never held to its box's width: like a text that
+    // is not clipped, it may run past its box on the side away from its
+    // alignment, so the box is widened to the printable area.
+    const bool oneLine = !i.text.contains(u'\n') && !i.text.contains(u'\r');
+    if (!i.clipped() || (oneLine && !i.filled)) {
         double usable = doc.usableWidth();
         switch (i.horizontal()) {
         case kAlignRight: w = box.right(); x = 0; break;

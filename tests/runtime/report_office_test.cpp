@@ -12,6 +12,7 @@
 // place does not pass. With NORVEK_TEST_PICTURES naming a folder, the two
 // rendered pages are saved there to look at.
 
+#include "runtime/report/reportengine.h"
 #include "runtime/report/zqrview.h"
 #include "tests/runtime/report_sample.h"
 #include "tests/runtime/report_support.h"
@@ -120,4 +121,70 @@ TEST(ReportInWordProcessor, RtfOpenedInLibreOfficeLooksLikeOurPdf) {
     ASSERT_EQ(word.size(), ours.size()) << "the same paper";
     const double share = differing(ours, word);
     EXPECT_LE(share, kAllowed) << "share of the drawn pixels that differ: " << share;
+}
+
+// A clipped text of one line that is wider than its box: LibreOffice wraps
+// a text wider than its text box, whatever the document asks, so the
+// document gives such a text room on its line. Each text reads whole, as
+// one word, on its box's row, from the side it is aligned to.
+TEST(ReportInWordProcessor, ClippedLineWiderThanItsBoxStaysWholeOnItsLine) {
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed (scripts/setup installs libreoffice-writer-nogui)";
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
+    struct Case {
+        const char* text;
+        int left, top, right, align;
+    };
+    // Courier New 9: 7.2 units a character, so each is about twice its box's width.
+    const Case cases[] = {
+        {"-1234567.89", 300, 100, 340, 2},
+        {"12345678.90", 300, 130, 340, 2},
+        {"-7654321.00", 100, 160, 140, 0},
+        {"-5555555.55", 300, 190, 340, 1},
+    };
+    TempFolder dir;
+    ScriptedUi ui;
+    ZQRView& rv = ZQRView::shared();
+    rv.ZQAttris(QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    QString lang = QStringLiteral("spa");
+    ZQ_RPRIN_MOD::SetLanguage(lang);
+    int32_t px = 96, py = 96;
+    rv.ZQPrintInit(ZQRView::destinationOf(QStringLiteral("FIL")), px, py, QStringLiteral("ZQPRN.INI"), QString(),
+                   QString(), 2, 1, 1, 15840, 12240, 0, 1, 1, 0, 1, 1);
+    rv.ZQSetDocName(dir.file(QStringLiteral("narrow")));
+    ASSERT_EQ(rv.ZQSetDocFormat(1), 1);
+    rv.ZQNewPage();
+    rv.ZQAttris(QStringLiteral("Courier New"), 9, 0, 0, 0, 0, 1, 0, 0, 0, 0, 255, 255, 255);
+    for (const Case& c : cases) rv.ZQDrawText(QString::fromLatin1(c.text), c.left, c.top, c.right, c.top + 14, c.align);
+    rv.ZQEndPage();
+    rv.ZQEndDocument();
+    rv.ZQEndPrinter();
+    const auto doc = zq::report::currentDocument();
+
+    QString out;
+    ASSERT_TRUE(run(office,
+                    {"-env:UserInstallation=file://" + dir.file(QStringLiteral("profile")), "--headless", "--convert-to",
+                     "pdf", "--outdir", dir.file(QStringLiteral("office")), dir.file(QStringLiteral("narrow.rtf"))},
+                    &out))
+        << out.toStdString();
+    const auto words = pdfWordBoxes(dir.file(QStringLiteral("office/narrow.pdf")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        // The box in points on the sheet.
+        const double left = (doc->margins.left() + c.left) * 0.75, right = (doc->margins.left() + c.right) * 0.75;
+        const double top = (doc->margins.top() + c.top) * 0.75, bottom = top + 14 * 0.75;
+        std::string row;
+        const PdfWordBox* found = nullptr;
+        for (const auto& w : words) {
+            const double middle = (w.y0 + w.y1) / 2;
+            if (middle < top || middle > bottom) continue;
+            row += "\"" + w.text.toStdString() + "\" [" + std::to_string(w.x0) + "-" + std::to_string(w.x1) + "] ";
+            if (w.text == QLatin1String(c.text)) found = &w;
+        }
+        ASSERT_TRUE(found) << "the row shows " << row;
+        if (c.align == 2) EXPECT_NEAR(found->x1, right, 0.5) << row;
+        if (c.align == 0) EXPECT_NEAR(found->x0, left, 0.5) << row;
+        if (c.align == 1) EXPECT_NEAR((found->x0 + found->x1) / 2, (left + right) / 2, 0.5) << row;
+    }
 }
