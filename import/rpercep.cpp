@@ -34,15 +34,16 @@ constexpr int kAfterCuit = kCuitRight - 204;
 
 // The right edges of the amounts, right-aligned. Each box reaches far
 // enough to the right that the widest amount, -999999999.99 (13 characters
-// of Courier New 9, 94 units), keeps clear of the text to its left: the
-// date of a retention, a perception or a bank collection, the description
-// of a prior balance (60 characters). The sums of the footers and of the
-// total, up to -99999999999.99 (15 characters, 108 units), end with the
-// retentions' amounts and stand a character clear of their labels, the
-// longest of which ("Importe Total:") ends at about 384.
+// of Courier New 9, 94 units), keeps clear of the text to its left: a
+// character clear of the date of a retention, a perception or a bank
+// collection, clear of the description of a prior balance (60 characters).
+// The sums of the footers and of the total, up to -99999999999.99 (15
+// characters, 108 units), end with the retentions' amounts and stand a
+// character clear of their labels, the longest of which ("Importe Total:")
+// ends at about 386.
 constexpr int kRetentionAmountRight = 500;   // also the footers' and the total's
-constexpr int kPerceptionAmountRight = 714 + kAfterCuit;
-constexpr int kBankAmountRight = 552 + kAfterCuit;
+constexpr int kPerceptionAmountRight = 730;  // within the rulings (734)
+constexpr int kBankAmountRight = 570;
 constexpr int kBalanceAmountRight = 570;     // also the reliefs'
 // The previous period of a prior balance stands right of its amount.
 constexpr int kPeriodShift = kBalanceAmountRight - 534;

@@ -460,6 +460,7 @@ TEST(DeductionsList, TenCharacterCodesAndLongSumsStandApart) {
             }
     }
 
+    zqtest::keepForLooking(db.file(QStringLiteral("list.pdf")), QStringLiteral("cargas-long-codes-and-sums.pdf"));
     const std::vector<zqtest::PdfWordBox> words = zqtest::pdfWordBoxes(db.file(QStringLiteral("list.pdf")));
     std::map<QString, int> seen;
     for (const auto& w : words) ++seen[w.text];

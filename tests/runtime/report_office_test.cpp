@@ -182,7 +182,10 @@ TEST(ReportInWordProcessor, ClippedLineWiderThanItsBoxStaysWholeOnItsLine) {
             row += "\"" + w.text.toStdString() + "\" [" + std::to_string(w.x0) + "-" + std::to_string(w.x1) + "] ";
             if (w.text == QLatin1String(c.text)) found = &w;
         }
-        ASSERT_TRUE(found) << "the row shows " << row;
+        if (!found) {
+            ADD_FAILURE() << "the row shows " << row;
+            continue;
+        }
         if (c.align == 2) EXPECT_NEAR(found->x1, right, 0.5) << row;
         if (c.align == 0) EXPECT_NEAR(found->x0, left, 0.5) << row;
         if (c.align == 1) EXPECT_NEAR((found->x0 + found->x1) / 2, (left + right) / 2, 0.5) << row;

@@ -123,6 +123,16 @@ inline std::vector<std::string> overlappingWords(const std::vector<PdfWordBox>& 
     return out;
 }
 
+// With NORVEK_TEST_PICTURES naming a folder, a copy of `file` is kept
+// there as `name`, to look at after the test.
+inline void keepForLooking(const QString& file, const QString& name) {
+    if (const QByteArray folder = qgetenv("NORVEK_TEST_PICTURES"); !folder.isEmpty()) {
+        const QString to = QFile::decodeName(folder) + u'/' + name;
+        QFile::remove(to);
+        QFile::copy(file, to);
+    }
+}
+
 // A small picture file.
 inline void writePicture(const QString& path, int w = 20, int h = 10) {
     QImage image(w, h, QImage::Format_RGB32);

@@ -12,7 +12,6 @@
 #include "tests/runtime/report_support.h"
 #include "tests/support/scriptedui.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -72,15 +71,6 @@ Documents printBoth(FormDb& db, const QString& stem) {
     return out;
 }
 
-// With NORVEK_TEST_PICTURES naming a folder, the documents are kept there to look at.
-void keep(const QString& file, const QString& name) {
-    if (const QByteArray folder = qgetenv("NORVEK_TEST_PICTURES"); !folder.isEmpty()) {
-        const QString to = QFile::decodeName(folder) + u'/' + name;
-        QFile::remove(to);
-        QFile::copy(file, to);
-    }
-}
-
 }  // namespace
 
 // The report engine's own items: no clipped text, and no amount, is wider
@@ -137,8 +127,9 @@ TEST(FormAmounts, LibreOfficeShowsEveryAmountWholeInItsBox) {
     for (size_t n = 0; n < std::size(kAmounts); ++n) {
         SCOPED_TRACE(kAmounts[n]);
         const QString pdf = db.file(QStringLiteral("office/form%1.pdf").arg(n));
-        keep(docs[n].printedPdf, QStringLiteral("form-printed-%1.pdf").arg(QLatin1String(kAmounts[n])));
-        keep(pdf, QStringLiteral("form-libreoffice-%1.pdf").arg(QLatin1String(kAmounts[n])));
+        const QLatin1String amount(kAmounts[n]);
+        zqtest::keepForLooking(docs[n].printedPdf, QStringLiteral("form-printed-%1.pdf").arg(amount));
+        zqtest::keepForLooking(pdf, QStringLiteral("form-libreoffice-%1.pdf").arg(amount));
         const auto words = zqtest::pdfWordBoxes(pdf);
         const zq::report::ReportDocument& rtf = *docs[n].rtf;
         // Report units to points on the sheet.
