@@ -123,11 +123,12 @@ TEST(ReportInWordProcessor, RtfOpenedInLibreOfficeLooksLikeOurPdf) {
     EXPECT_LE(share, kAllowed) << "share of the drawn pixels that differ: " << share;
 }
 
-// A clipped text of one line that is wider than its box: LibreOffice wraps
-// a text wider than its text box, whatever the document asks, so the
-// document gives such a text room on its line. Each text reads whole, as
-// one word, on its box's row, from the side it is aligned to.
-TEST(ReportInWordProcessor, ClippedLineWiderThanItsBoxStaysWholeOnItsLine) {
+// Clipped texts of one line, some wider than their boxes: LibreOffice wraps
+// a text wider than its text box, whatever the document asks, onto a line
+// out of sight. Each box shows on its own line what the printed document
+// shows whole in it, from the side the text is aligned to, and nothing
+// else of the text is on the page.
+TEST(ReportInWordProcessor, ClippedLineShowsWhatFitsItsBoxOnItsLine) {
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed (scripts/setup installs libreoffice-writer-nogui)";
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -135,13 +136,15 @@ TEST(ReportInWordProcessor, ClippedLineWiderThanItsBoxStaysWholeOnItsLine) {
     struct Case {
         const char* text;
         int left, top, right, align;
+        const char* shown;
     };
-    // Courier New 9: 7.2 units a character, so each is about twice its box's width.
+    // Courier New 9, 7.2 units a character: five characters fit a box 40 wide.
     const Case cases[] = {
-        {"-1234567.89", 300, 100, 340, 2},
-        {"12345678.90", 300, 130, 340, 2},
-        {"-7654321.00", 100, 160, 140, 0},
-        {"-5555555.55", 300, 190, 340, 1},
+        {"-1234567.89", 300, 100, 340, 2, "67.89"},
+        {"12345678.90", 300, 130, 340, 2, "78.90"},
+        {"-7654321.00", 100, 160, 140, 0, "-7654"},
+        {"ABCDEFGHIJK", 300, 190, 340, 1, "DEFGH"},
+        {"-1234", 300, 220, 340, 2, "-1234"},
     };
     TempFolder dir;
     ScriptedUi ui;
@@ -162,32 +165,29 @@ TEST(ReportInWordProcessor, ClippedLineWiderThanItsBoxStaysWholeOnItsLine) {
     rv.ZQEndPrinter();
     const auto doc = zq::report::currentDocument();
 
-    QString out;
-    ASSERT_TRUE(run(office,
-                    {"-env:UserInstallation=file://" + dir.file(QStringLiteral("profile")), "--headless", "--convert-to",
-                     "pdf", "--outdir", dir.file(QStringLiteral("office")), dir.file(QStringLiteral("narrow.rtf"))},
-                    &out))
-        << out.toStdString();
+    ASSERT_TRUE(officeToPdf(office, dir.file(QStringLiteral("profile")), dir.file(QStringLiteral("office")),
+                            {dir.file(QStringLiteral("narrow.rtf"))}));
     const auto words = pdfWordBoxes(dir.file(QStringLiteral("office/narrow.pdf")));
+    std::string all;
+    for (const auto& w : words)
+        all += "\"" + w.text.toStdString() + "\" [" + std::to_string(w.x0) + "-" + std::to_string(w.x1) + ", " +
+               std::to_string(w.y0) + "] ";
+    EXPECT_EQ(words.size(), std::size(cases)) << "nothing but what the boxes show: " << all;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         // The box in points on the sheet.
         const double left = (doc->margins.left() + c.left) * 0.75, right = (doc->margins.left() + c.right) * 0.75;
         const double top = (doc->margins.top() + c.top) * 0.75, bottom = top + 14 * 0.75;
-        std::string row;
-        const PdfWordBox* found = nullptr;
-        for (const auto& w : words) {
+        const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWordBox& w) {
             const double middle = (w.y0 + w.y1) / 2;
-            if (middle < top || middle > bottom) continue;
-            row += "\"" + w.text.toStdString() + "\" [" + std::to_string(w.x0) + "-" + std::to_string(w.x1) + "] ";
-            if (w.text == QLatin1String(c.text)) found = &w;
-        }
-        if (!found) {
-            ADD_FAILURE() << "the row shows " << row;
+            return middle > top && middle < bottom;
+        });
+        if (at == words.end()) {
+            ADD_FAILURE() << "nothing on the box's line: " << all;
             continue;
         }
-        if (c.align == 2) EXPECT_NEAR(found->x1, right, 0.5) << row;
-        if (c.align == 0) EXPECT_NEAR(found->x0, left, 0.5) << row;
-        if (c.align == 1) EXPECT_NEAR((found->x0 + found->x1) / 2, (left + right) / 2, 0.5) << row;
+        EXPECT_EQ(at->text.toStdString(), c.shown) << all;
+        EXPECT_GE(at->x0, left - 0.2) << all;
+        EXPECT_LE(at->x1, right + 0.2) << all;
     }
 }

@@ -12,7 +12,6 @@
 #include "tests/runtime/report_support.h"
 #include "tests/support/scriptedui.h"
 
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -117,18 +116,15 @@ TEST(FormAmounts, LibreOfficeShowsEveryAmountWholeInItsBox) {
         docs.push_back(printBoth(db, QStringLiteral("form%1").arg(n)));
         files << docs.back().rtfFile;
     }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(office, QStringList{"-env:UserInstallation=file://" + db.file(QStringLiteral("profile")), "--headless",
-                                "--convert-to", "pdf", "--outdir", db.file(QStringLiteral("office"))} +
-                        files);
-    ASSERT_TRUE(p.waitForFinished(300000) && p.exitCode() == 0) << p.readAll().toStdString();
+    ASSERT_TRUE(
+        zqtest::officeToPdf(office, db.file(QStringLiteral("profile")), db.file(QStringLiteral("office")), files));
 
     for (size_t n = 0; n < std::size(kAmounts); ++n) {
         SCOPED_TRACE(kAmounts[n]);
         const QString pdf = db.file(QStringLiteral("office/form%1.pdf").arg(n));
         const QLatin1String amount(kAmounts[n]);
         zqtest::keepForLooking(docs[n].printedPdf, QStringLiteral("form-printed-%1.pdf").arg(amount));
+        zqtest::keepForLooking(docs[n].rtfFile, QStringLiteral("form-%1.rtf").arg(amount));
         zqtest::keepForLooking(pdf, QStringLiteral("form-libreoffice-%1.pdf").arg(amount));
         const auto words = zqtest::pdfWordBoxes(pdf);
         const zq::report::ReportDocument& rtf = *docs[n].rtf;
