@@ -2,7 +2,7 @@
 // The checks of a benchmark's work: when the program did not do what it was
 // asked, or the program and its reference did different work (different
 // counts), the figures compare nothing and the benchmark fails, with a line
-// that says which check failed on both standard output and error.
+// on standard error that says which check failed.
 
 #include <cstdarg>
 #include <cstdio>
@@ -19,8 +19,6 @@ constexpr int kCheckFailed = 3;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    std::fflush(stdout);
-    std::printf("CHECK FAILED: %s\n", text);
     std::fflush(stdout);
     std::fprintf(stderr, "CHECK FAILED: %s\n", text);
     std::exit(kCheckFailed);

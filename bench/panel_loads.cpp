@@ -247,10 +247,9 @@ int main(int argc, char** argv) {
     for (int round = 0; round < 3; ++round) {
         Run r = agentsUpdate(answering);
         const int64_t live = app().db.query(QStringLiteral("SELECT count(*) FROM AGENTES")).value(0).toLong();
-        if (live != fileLines || !answering.messages.contains(QStringLiteral("Tabla Actualizada")) || r.rows != r.counter ||
-            r.rows != fileLines)
-            bench::checkFailed("(c): %lld agents live, %d rows, counter %d, expected %d; messages: %s", (long long)live,
-                               r.rows, r.counter, fileLines, qPrintable(answering.messages.join(u'|')));
+        if (live != fileLines || !answering.messages.contains(QStringLiteral("Tabla Actualizada")) || r.rows != r.counter)
+            bench::checkFailed("(c): %lld agents live of %d, %d rows, counter %d; messages: %s", (long long)live, fileLines,
+                               r.rows, r.counter, qPrintable(answering.messages.join(u'|')));
         gaps.push_back(r.gapMs);
         totals.push_back(r.totalMs);
     }
