@@ -89,8 +89,22 @@ void fill(const QString& path, int retentions, int rows) {
     sqlite3_close(db);
 }
 
-// The same deletes through the C API: the rows of `prefix` (taxpayer, or
-// taxpayer, year, month and sequence) from each table, in one transaction;
+// `head` ("DELETE FROM", "SELECT count(*) FROM") over the rows of `table`
+// whose leading key fields hold `prefix` (taxpayer, or taxpayer, year,
+// month and sequence), prepared with the prefix bound.
+sqlite3_stmt* onPrefix(sqlite3* db, const char* head, const char* table, const std::vector<long long>& prefix) {
+    const char* fields[] = {"IbCuit", "DJMAno", "DJMMes", "DJMSec"};
+    QString sql = QStringLiteral("%1 %2 WHERE ").arg(QLatin1String(head), QLatin1String(table));
+    for (size_t i = 0; i < prefix.size(); ++i)
+        sql += (i ? QStringLiteral(" AND ") : QString()) + QLatin1String(fields[i]) + QStringLiteral("=?");
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr), db);
+    for (size_t i = 0; i < prefix.size(); ++i) sqlite3_bind_int64(st, int(i) + 1, prefix[i]);
+    return st;
+}
+
+// The same deletes through the C API: the rows of `prefix` from each
+// table, in one transaction;
 // `deleted` gets the number of rows deleted. This reference does the
 // program's work, no more and no less: the program's connection settings
 // (write-ahead log, 16 MB page cache) and, as the program's long delete
@@ -111,14 +125,8 @@ double cApiDelete(const QString& path, const std::vector<const char*>& tables, c
     QElapsedTimer t;
     t.start();
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-    const char* fields[] = {"IbCuit", "DJMAno", "DJMMes", "DJMSec"};
     for (const char* table : tables) {
-        QString sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(QLatin1String(table));
-        for (size_t i = 0; i < prefix.size(); ++i)
-            sql += (i ? QStringLiteral(" AND ") : QString()) + QLatin1String(fields[i]) + QStringLiteral("=?");
-        sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr), db);
-        for (size_t i = 0; i < prefix.size(); ++i) sqlite3_bind_int64(st, int(i) + 1, prefix[i]);
+        sqlite3_stmt* st = onPrefix(db, "DELETE FROM", table, prefix);
         check(sqlite3_step(st), db);
         sqlite3_finalize(st);
     }
@@ -173,15 +181,9 @@ long long rowsOf(const QString& path, const std::vector<const char*>& tables, co
     sqlite3* db = nullptr;
     check(sqlite3_open(path.toUtf8().constData(), &db), db);
     zq::registerCollation(db);  // the indexes' own comparison, as the program has it
-    const char* fields[] = {"IbCuit", "DJMAno", "DJMMes", "DJMSec"};
     long long n = 0;
     for (const char* table : tables) {
-        QString sql = QStringLiteral("SELECT count(*) FROM %1 WHERE ").arg(QLatin1String(table));
-        for (size_t i = 0; i < prefix.size(); ++i)
-            sql += (i ? QStringLiteral(" AND ") : QString()) + QLatin1String(fields[i]) + QStringLiteral("=?");
-        sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr), db);
-        for (size_t i = 0; i < prefix.size(); ++i) sqlite3_bind_int64(st, int(i) + 1, prefix[i]);
+        sqlite3_stmt* st = onPrefix(db, "SELECT count(*) FROM", table, prefix);
         check(sqlite3_step(st), db);
         n += sqlite3_column_int64(st, 0);
         sqlite3_finalize(st);
