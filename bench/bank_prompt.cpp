@@ -6,6 +6,7 @@
 // Goal: ratio (large / small) at most 1.5, medians of 15 openings.
 // Run: build/bench/bench_bank_prompt [rows]
 
+#include "bench/checks.h"
 #include "bench/oneprocessor.h"
 #include "bench/pictures.h"
 #include "runtime/db/database.h"
@@ -76,7 +77,8 @@ double firstPageMs(const QString& path) {
     QTimer::singleShot(0, [&] {
         WBANCOS* p = FormSlot<WBANCOS>::current();
         ms = clock.nsecsElapsed() / 1e6;
-        if (!p || p->accountsFound() != 10) std::fprintf(stderr, "unexpected list\n");
+        if (!p) bench::checkFailed("WBANCOS did not open");
+        bench::sameCount("accounts of the taxpayer listed", p->accountsFound(), 10);
         if (p) p->unloadForm();
     });
     clock.start();

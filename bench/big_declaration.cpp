@@ -3,17 +3,20 @@
 //  (a) the deductions panel WNUEVARPB opened on one that also has 20,000
 //      perceptions and 20,000 bank collections (three pages loading big
 //      lists at once), and F5 pressed once it has every row: the longest gap between two turns of the event loop
-//      (goal: under 100 ms, the median of five rounds) and the time until
+//      (goal: under 100 ms in each of five rounds) and the time until
 //      every row is in its grid against the same panel loading in one pass
 //      (goal: at most 1.3);
 //  (b) the list "Listado de Cargas" (RPERCEP_MOD) of one of 20,000
 //      retentions alone written to a PDF file,
 //      against QPainter drawing the same texts, lines and boxes on the same
 //      pages into a QPdfWriter (goal: at most 2), and the longest gap between
-//      two turns of the event loop while it runs (goal: under 100 ms).
-// Medians of five rounds each: the machine may be busy.
+//      two turns of the event loop while it runs (goal: under 100 ms in each
+//      round).
+// Times are medians of five rounds (the machine may be busy); each gap goal
+// is judged on the worst of its rounds.
 // Run: build/bench/bench_big_declaration [retentions] [parts: "ab", "a" or "b"]
 
+#include "bench/checks.h"
 #include "bench/formbench.h"
 #include "bench/gapprobe.h"
 #include "deductions/wnuevarpb.h"
@@ -202,8 +205,8 @@ void reportPanel(int retentions) {
             WorkPanel::defaultSlices().enabled = mode == 0;
             PanelRun r = panel();
             if (r.rows != retentions || r.refreshedRows != retentions)
-                std::fprintf(stderr, "(a): %d rows on each big page opened, %d after F5, expected %d\n", r.rows,
-                             r.refreshedRows, retentions);
+                bench::checkFailed("(a): %d rows on each big page opened, %d after F5, expected %d", r.rows,
+                                   r.refreshedRows, retentions);
             openGap[mode].push_back(r.openGap);
             openTotal[mode].push_back(r.openTotal);
             refreshGap[mode].push_back(r.refreshGap);
@@ -217,11 +220,10 @@ void reportPanel(int retentions) {
         const char* name = what == 0 ? "open" : "F5  ";
         const auto& gaps = what == 0 ? openGap : refreshGap;
         const auto& totals = what == 0 ? openTotal : refreshTotal;
-        const double gap = median(gaps[0]), ratio = median(totals[0]) / median(totals[1]);
-        std::printf("  %s: longest gap between event-loop turns %6.1f ms (worst of 5: %5.1f; in one pass %6.1f)"
+        const double gap = bench::worst(gaps[0]), ratio = median(totals[0]) / median(totals[1]);
+        std::printf("  %s: longest gap between event-loop turns, worst of 5 %5.1f ms (median %5.1f; in one pass %6.1f)"
                     "  goal under %.0f ms: %s\n",
-                    name, gap, *std::max_element(gaps[0].begin(), gaps[0].end()), median(gaps[1]), bench::kGapGoalMs,
-                    verdict(gap < bench::kGapGoalMs));
+                    name, gap, median(gaps[0]), median(gaps[1]), bench::kGapGoalMs, verdict(gap < bench::kGapGoalMs));
         std::printf("        every row in, in slices %.1f ms, in one pass %.1f ms: ratio %.2f  goal at most %.1f: %s\n",
                     median(totals[0]), median(totals[1]), ratio, bench::kTotalGoal, verdict(ratio <= bench::kTotalGoal));
     }
@@ -308,22 +310,19 @@ void reportList(int retentions, const QString& dir) {
         program.push_back(ms(t));
         gaps.push_back(probe.longestMs());
         const report::DocumentPtr doc = report::currentDocument();
-        if (!doc || !QFile::exists(answering.file)) {
-            std::fprintf(stderr, "(b): the list was not written\n");
-            std::exit(2);
-        }
+        if (!doc || !QFile::exists(answering.file)) bench::checkFailed("(b): the list was not written");
         pages = doc->pages.size();
         items = 0;
         for (const auto& page : doc->pages) items += page.items.size();
         plain.push_back(plainPainting(*doc, dir + QStringLiteral("/plain.pdf")));
     }
     setUi(previous);
-    const double ratio = median(program) / median(plain), gap = median(gaps);
+    const double ratio = median(program) / median(plain), gap = bench::worst(gaps);
     std::printf("(b) \"Listado de Cargas\" of %d lines to a PDF file: %zu pages, %zu items\n", retentions, pages, items);
     std::printf("  RPERCEP_MOD %.1f ms, QPainter drawing the same items %.1f ms: ratio %.2f  goal at most 2: %s\n",
                 median(program), median(plain), ratio, ratio <= 2 ? "meets" : "misses");
-    std::printf("  longest gap between event-loop turns %.1f ms (worst of 5: %.1f)  goal under %.0f ms: %s\n", gap,
-                *std::max_element(gaps.begin(), gaps.end()), bench::kGapGoalMs, gap < bench::kGapGoalMs ? "meets" : "misses");
+    std::printf("  longest gap between event-loop turns, worst of 5 %.1f ms (median %.1f)  goal under %.0f ms: %s\n", gap,
+                median(gaps), bench::kGapGoalMs, gap < bench::kGapGoalMs ? "meets" : "misses");
 }
 
 }  // namespace

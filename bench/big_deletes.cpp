@@ -3,9 +3,11 @@
 // same deletes through the sqlite3 C API in the same process on a copy of
 // the same file, with the longest gap between two turns of the event loop
 // while the program deletes.
-// Goals: at most 3 times the C API, and no gap of 100 ms or more.
+// Goals: at most 3 times the C API (medians of the rounds), and no gap of
+// 100 ms or more in any round.
 // Run: build-rel/bench/bench_big_deletes [retentions-of-the-declaration] [rows-of-the-taxpayer]
 
+#include "bench/checks.h"
 #include "bench/formbench.h"
 #include "declarations/register/procedures.h"
 #include "taxpayers/deletion.h"
@@ -87,30 +89,50 @@ void fill(const QString& path, int retentions, int rows) {
     sqlite3_close(db);
 }
 
-// The same deletes through the C API: the rows of `prefix` (taxpayer, or
-// taxpayer, year, month and sequence) from each table, in one transaction.
-double cApiDelete(const QString& path, const std::vector<const char*>& tables, const std::vector<long long>& prefix) {
+// `head` ("DELETE FROM", "SELECT count(*) FROM") over the rows of `table`
+// whose leading key fields hold `prefix` (taxpayer, or taxpayer, year,
+// month and sequence), prepared with the prefix bound.
+sqlite3_stmt* onPrefix(sqlite3* db, const char* head, const char* table, const std::vector<long long>& prefix) {
+    const char* fields[] = {"IbCuit", "DJMAno", "DJMMes", "DJMSec"};
+    QString sql = QStringLiteral("%1 %2 WHERE ").arg(QLatin1String(head), QLatin1String(table));
+    for (size_t i = 0; i < prefix.size(); ++i)
+        sql += (i ? QStringLiteral(" AND ") : QString()) + QLatin1String(fields[i]) + QStringLiteral("=?");
+    sqlite3_stmt* st = nullptr;
+    check(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr), db);
+    for (size_t i = 0; i < prefix.size(); ++i) sqlite3_bind_int64(st, int(i) + 1, prefix[i]);
+    return st;
+}
+
+// The same deletes through the C API: the rows of `prefix` from each
+// table, in one transaction;
+// `deleted` gets the number of rows deleted. This reference does the
+// program's work, no more and no less: the program's connection settings
+// (write-ahead log, 16 MB page cache) and, as the program's long delete
+// has them, commits that leave the log's copy into the database file for
+// later (no automatic copy inside the timed commit) but wait for the log to
+// reach the disk (synchronous=FULL syncs it once at the commit, as the
+// program syncs it once when its batch ends).
+double cApiDelete(const QString& path, const std::vector<const char*>& tables, const std::vector<long long>& prefix,
+                  long long* deleted) {
     // The connection is open beforehand, as the program's is.
     sqlite3* db = nullptr;
     check(sqlite3_open(path.toUtf8().constData(), &db), db);
     zq::registerCollation(db);  // the indexes' own comparison, as the program has it
-    check(sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), db);
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", bench::kProgramCacheSize,
+                            "PRAGMA wal_autocheckpoint=0", "SELECT count(*) FROM sqlite_master"})
+        check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
+    const sqlite3_int64 before = sqlite3_total_changes64(db);
     QElapsedTimer t;
     t.start();
     check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-    const char* fields[] = {"IbCuit", "DJMAno", "DJMMes", "DJMSec"};
     for (const char* table : tables) {
-        QString sql = QStringLiteral("DELETE FROM %1 WHERE ").arg(QLatin1String(table));
-        for (size_t i = 0; i < prefix.size(); ++i)
-            sql += (i ? QStringLiteral(" AND ") : QString()) + QLatin1String(fields[i]) + QStringLiteral("=?");
-        sqlite3_stmt* st = nullptr;
-        check(sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr), db);
-        for (size_t i = 0; i < prefix.size(); ++i) sqlite3_bind_int64(st, int(i) + 1, prefix[i]);
+        sqlite3_stmt* st = onPrefix(db, "DELETE FROM", table, prefix);
         check(sqlite3_step(st), db);
         sqlite3_finalize(st);
     }
     check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
     const double elapsed = bench::ms(t);
+    *deleted = sqlite3_total_changes64(db) - before;
     sqlite3_close(db);
     return elapsed;
 }
@@ -154,28 +176,30 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// A count whose every "?" is the taxpayer's CUIT.
-long count(const QString& path, const char* sql, const zq::Currency& cuit) {
+// The rows of `prefix` (as cApiDelete takes it) in the tables.
+long long rowsOf(const QString& path, const std::vector<const char*>& tables, const std::vector<long long>& prefix) {
     sqlite3* db = nullptr;
     check(sqlite3_open(path.toUtf8().constData(), &db), db);
     zq::registerCollation(db);  // the indexes' own comparison, as the program has it
-    sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db);
-    for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) sqlite3_bind_int64(st, i, cuit.raw());
-    check(sqlite3_step(st), db);
-    long n = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
+    long long n = 0;
+    for (const char* table : tables) {
+        sqlite3_stmt* st = onPrefix(db, "SELECT count(*) FROM", table, prefix);
+        check(sqlite3_step(st), db);
+        n += sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+    }
     sqlite3_close(db);
     return n;
 }
 
 void report(const char* what, const Figures& f) {
     const double ratio = median(f.program) / median(f.plain);
-    const double gap = median(f.gaps);
+    // A window that freezes in one round freezes for its user: the worst round is judged.
+    const double gap = *std::max_element(f.gaps.begin(), f.gaps.end());
     std::printf("%s: %.1f ms, C API %.1f ms (medians of %d); ratio %.2f  goal at most %.1f: %s\n", what,
                 median(f.program), median(f.plain), kRounds, ratio, kRatioGoal, ratio <= kRatioGoal ? "meets" : "misses");
-    std::printf("  longest gap between event-loop turns: %.1f ms (worst of %d: %.1f)  goal under %.0f ms: %s\n", gap,
-                kRounds, *std::max_element(f.gaps.begin(), f.gaps.end()), kGapGoalMs, gap < kGapGoalMs ? "meets" : "misses");
+    std::printf("  longest gap between event-loop turns: worst of %d %.1f ms (median %.1f)  goal under %.0f ms: %s\n",
+                kRounds, gap, median(f.gaps), kGapGoalMs, gap < kGapGoalMs ? "meets" : "misses");
 }
 
 }  // namespace
@@ -188,19 +212,26 @@ int main(int argc, char** argv) {
     const QString filled = dir.path() + QStringLiteral("/FILLED.MDB");
     schema::makeDatabase(filled);
     fill(filled, retentions, rows);
-    const long taxpayerRows =
-        count(filled, "SELECT (SELECT count(*) FROM IBDJMAE WHERE IbCuit=?) + (SELECT count(*) FROM IBDJRETEN WHERE IbCuit=?)"
-                      " + (SELECT count(*) FROM IBMAE WHERE IbCuit=?)", bench::cuitOf(2));
-    std::printf("declaration of %d retentions; taxpayer of %ld rows\n", retentions, taxpayerRows);
-
     std::vector<const char*> declarationTables, taxpayerTables;
     for (const auto& t : declarations::reg::declarationTables()) declarationTables.push_back(t.table);
     for (const auto& t : taxpayers::cascadeSteps()) taxpayerTables.push_back(t.table);
+
+    const std::vector<long long> declarationKey{bench::cuitOf(1).raw(), 2024, 1, 0}, taxpayerKey{bench::cuitOf(2).raw()};
+    const long long declarationRows = rowsOf(filled, declarationTables, declarationKey),
+                    taxpayerRows = rowsOf(filled, taxpayerTables, taxpayerKey);
+    std::printf("declaration of %d retentions (%lld rows); taxpayer of %lld rows\n", retentions, declarationRows,
+                taxpayerRows);
+    // Both sides delete every row of the key and nothing else.
+    auto checkDeleted = [&](const char* what, const QString& path, const std::vector<const char*>& tables,
+                            const std::vector<long long>& key, long long expected) {
+        bench::sameCount(what, expected - rowsOf(path, tables, key), expected);
+    };
 
     GapProbe probe;
     Figures declaration, taxpayer;
     for (int r = 0; r < kRounds; ++r) {
         double total = 0;
+        long long deleted = 0;
         // The declaration.
         QString path = bench::freshCopy(filled, dir.path());
         zq::app().db = zq::Database::open(path);
@@ -209,13 +240,12 @@ int main(int argc, char** argv) {
         declaration.gaps.push_back(probe.run([&] { result = declarations::reg::deleteDeclaration(key); }, &total));
         declaration.program.push_back(total);
         bench::closeDatabases();
-        if (result != declarations::reg::DeletionResult::Deleted ||
-            count(path, "SELECT count(*) FROM IBDJRETEN WHERE IbCuit=?", bench::cuitOf(1)) != 0) {
-            std::fprintf(stderr, "the declaration was not deleted\n");
-            return 2;
-        }
+        if (result != declarations::reg::DeletionResult::Deleted) bench::checkFailed("the declaration was not deleted");
+        checkDeleted("rows of the declaration deleted by the program", path, declarationTables, declarationKey,
+                     declarationRows);
         path = bench::freshCopy(filled, dir.path());
-        declaration.plain.push_back(cApiDelete(path, declarationTables, {bench::cuitOf(1).raw(), 2024, 1, 0}));
+        declaration.plain.push_back(cApiDelete(path, declarationTables, declarationKey, &deleted));
+        bench::sameCount("rows of the declaration deleted, the C API's", deleted, declarationRows);
 
         // The taxpayer.
         path = bench::freshCopy(filled, dir.path());
@@ -225,12 +255,11 @@ int main(int argc, char** argv) {
         taxpayer.gaps.push_back(probe.run([&] { ok = PBORRACONTRIB_MOD::Execute(cuit); }, &total));
         taxpayer.program.push_back(total);
         bench::closeDatabases();
-        if (!ok || count(path, "SELECT count(*) FROM IBDJRETEN WHERE IbCuit=?", bench::cuitOf(2)) != 0) {
-            std::fprintf(stderr, "the taxpayer was not deleted\n");
-            return 2;
-        }
+        if (!ok) bench::checkFailed("the taxpayer was not deleted");
+        checkDeleted("rows of the taxpayer deleted by the program", path, taxpayerTables, taxpayerKey, taxpayerRows);
         path = bench::freshCopy(filled, dir.path());
-        taxpayer.plain.push_back(cApiDelete(path, taxpayerTables, {bench::cuitOf(2).raw()}));
+        taxpayer.plain.push_back(cApiDelete(path, taxpayerTables, taxpayerKey, &deleted));
+        bench::sameCount("rows of the taxpayer deleted, the C API's", deleted, taxpayerRows);
     }
     report("delete a declaration (register's deletion)", declaration);
     report("delete a taxpayer (PBORRACONTRIB_MOD)", taxpayer);

@@ -3,14 +3,16 @@
 //      fill a whole first page), in an IBDJMAE of 100,000 rows over 5,000
 //      taxpayers: the time from choosing the taxpayer to its first page and
 //      counters shown must not grow with its declarations beyond what the
-//      counts of every row cost: the big one against the small one plus
-//      the growth of the sqlite3 C API in the same process making the same
-//      counts and reading a first page on each (ratio at most 1.5);
+//      counts of every row cost: what the big one takes more than the small
+//      one against what the sqlite3 C API in the same process, making the
+//      same counts and reading a first page on each, takes more on the big
+//      one (ratio at most 1.5); both count the same;
 //  (b) the same choice against the sqlite3 C API alone (the ratio is printed);
 //  (c) WFRM01P opened on the taxpayer of 5,000 declarations: its time to
 //      the first page against WFRM01's.
 // Run: build/bench/bench_declaration_register
 
+#include "bench/checks.h"
 #include "bench/formbench.h"
 #include "declarations/register/register.h"
 #include "declarations/register/registerpanel.h"
@@ -74,7 +76,8 @@ double openSingle(const Currency& cuit, QString* total) {
 
 // The counts the register makes when a taxpayer is chosen (its declarations,
 // those of the year shown, those presented: one statement, as the panel
-// counts them) and its first page, through the sqlite3 C API.
+// counts them) and its first page, through the sqlite3 C API. This
+// reference does the register's work on the taxpayer, no more and no less.
 double plainCount(bench::CApi& plain, const Currency& cuit, QByteArray* answer) {
     // (Currency is stored as an integer of ten-thousandths.)
     const qint64 raw = cuit.wholePart() * 10000;
@@ -101,11 +104,11 @@ int main(int argc, char** argv) {
     app().db = Database::open(path);
     auto best = [&](const std::function<double()>& run) { return bench::best(kRounds, run); };
 
-    QString total;
-    const double big = best([&] { return choose(kBig, &total); });
-    std::printf("(a) WFRM01, taxpayer of 5,000 declarations: %.1f ms (Total Generadas %s)\n", big, qPrintable(total));
-    const double small = best([&] { return choose(kSmall, &total); });
-    std::printf("    WFRM01, taxpayer of 500 declarations:   %.1f ms (Total Generadas %s)\n", small, qPrintable(total));
+    QString total, bigTotal, smallTotal;
+    const double big = best([&] { return choose(kBig, &bigTotal); });
+    std::printf("(a) WFRM01, taxpayer of 5,000 declarations: %.1f ms (Total Generadas %s)\n", big, qPrintable(bigTotal));
+    const double small = best([&] { return choose(kSmall, &smallTotal); });
+    std::printf("    WFRM01, taxpayer of 500 declarations:   %.1f ms (Total Generadas %s)\n", small, qPrintable(smallTotal));
 
     QByteArray plainAnswer, plainSmallAnswer;
     bench::CApi plain(path);
@@ -115,16 +118,23 @@ int main(int argc, char** argv) {
     // the work grows with them in any program. The big taxpayer's choice is
     // held against the small one's plus what the same counts and first page
     // cost more on the big taxpayer through the C API.
-    const double grown = small + std::max(0.0, plainMs - plainSmallMs);
+    // The fixed part of a choice (the page shown, the counters written) is
+    // the same for both taxpayers: only what the big one costs more is
+    // held against what the same counts and first page cost more there.
+    const double grown = big - small, plainGrown = std::max(plainMs - plainSmallMs, 1e-3);
     std::printf("    sqlite3 C API making the same counts and reading a first page: %.2f ms (%s), %.2f ms (%s)\n", plainMs,
                 plainAnswer.split(' ').value(0).constData(), plainSmallMs, plainSmallAnswer.split(' ').value(0).constData());
-    std::printf("    ratio %.2f against the small one plus the C API's growth (%.1f ms; bare ratio %.2f)  goal at most 1.5: %s\n",
-                big / grown, grown, big / small, (big / grown) <= 1.5 ? "meets" : "misses");
+    std::printf("    the big one takes %.2f ms more, the C API %.2f ms more: ratio %.2f (bare ratio %.2f)  goal at most 1.5: %s\n",
+                grown, plainGrown, grown / plainGrown, big / small, (grown / plainGrown) <= 1.5 ? "meets" : "misses");
+    bench::sameCount("declarations of the big taxpayer", bench::shownNumber(bigTotal), plainAnswer.split(' ').value(0).toLongLong());
+    bench::sameCount("declarations of the small taxpayer", bench::shownNumber(smallTotal),
+                     plainSmallAnswer.split(' ').value(0).toLongLong());
     std::printf("(b) against the sqlite3 C API on the big taxpayer alone: ratio %.2f\n", big / plainMs);
 
     const double single = best([&] { return openSingle(kBig, &total); });
     std::printf("(c) WFRM01P opened on it: %.1f ms (Total Generadas %s); against WFRM01's choice %.2f\n", single,
                 qPrintable(total), single / big);
+    bench::sameCount("declarations of the big taxpayer in WFRM01P", bench::shownNumber(total), 5000);
     bench::closeDatabases();
     return 0;
 }

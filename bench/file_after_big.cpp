@@ -10,12 +10,15 @@
 // The big file's staged lines must be emptied before the small one's are
 // staged, which the run after itself does not do: the sqlite3 C API's own
 // time to empty them (the big file's lines against the small file's, each
-// staged by the program, emptied as the program does) is added to the run
-// after itself, so that both sides of the ratio do the same work.
+// staged by the program, emptied as the program does on a connection as
+// warm as the program's) is added to the run after itself, so that both
+// sides of the ratio do the same work. No run is timed while the log copy
+// of the file before it may still run.
 // Goals: at most 1.3 times the run after itself plus that emptying; no gap
-// of 100 ms or more.
+// of 100 ms or more in any round.
 // Run: build-rel/bench/bench_file_after_big [lines-of-the-big-declaration]
 
+#include "bench/checks.h"
 #include "bench/formbench.h"
 #include "output/file/generation.h"
 #include "output/file/records.h"
@@ -114,18 +117,38 @@ double timed(const std::function<void()>& f) {
 
 // The sqlite3 C API emptying the staged lines the program left in the
 // database at `path` as the program empties them (every row at once, freed
-// pages not overwritten), in one transaction, with the program's settings.
-double plainEmptying(const QString& path) {
+// pages not overwritten), in one transaction; `deleted` gets the number of
+// rows emptied. This reference does the program's work, no more and no
+// less: the program empties the lines on the connection that staged them,
+// whose cache holds the table's pages, inside a batch whose commits leave
+// the log's copy into the database file for later and do not wait for the
+// disk (the log is synced once when the batch ends, for the new lines as
+// well). So here: the program's settings, the table read whole (its rows
+// and its index) before the timing, no automatic copy of the log inside the
+// commit, and a commit that does not wait for the disk.
+double plainEmptying(const QString& path, long long* deleted) {
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
     zq::registerCollation(db);
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", bench::kProgramCacheSize,
-                            "PRAGMA secure_delete=FAST", "SELECT count(*) FROM IBARCHIVO"})
+    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", bench::kProgramCacheSize,
+                            "PRAGMA wal_autocheckpoint=0", "PRAGMA secure_delete=FAST"})
         check(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
+    // Warm as the program's connection is: every row with every column, and the index.
+    for (const char* sql : {"SELECT * FROM IBARCHIVO", "SELECT count(*) FROM IBARCHIVO"}) {
+        sqlite3_stmt* st = nullptr;
+        check(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), db);
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c) sqlite3_column_text(st, c);
+        check(rc, db);
+        sqlite3_finalize(st);
+    }
+    const sqlite3_int64 before = sqlite3_total_changes64(db);
     QElapsedTimer t;
     t.start();
     check(sqlite3_exec(db, "BEGIN IMMEDIATE; DELETE FROM IBARCHIVO; COMMIT", nullptr, nullptr, nullptr), db);
     const double elapsed = bench::ms(t);
+    *deleted = sqlite3_total_changes64(db) - before;
     sqlite3_close(db);
     return elapsed;
 }
@@ -166,6 +189,9 @@ int main(int argc, char** argv) {
         // go first.
         zq::app().db = zq::Database::open(bench::freshCopy(filled, dir.path()));
         generate(kSmall, dir.path());
+        // The copy of the first file's log into the database file, which
+        // goes on after it on a worker thread, ends before the timing.
+        zq::waitForLogCopy(zq::app().db.path());
         fresh.push_back(timed([&] { smallLines = generate(kSmall, dir.path()); }));
         bench::closeDatabases();
 
@@ -174,6 +200,7 @@ int main(int argc, char** argv) {
         // the pages it read and wrote.
         zq::app().db = zq::Database::open(bench::freshCopy(filled, dir.path()));
         generate(kSmall, dir.path());
+        zq::waitForLogCopy(zq::app().db.path());
         clock.start();
         last = 0;
         longest = 0;
@@ -193,9 +220,11 @@ int main(int argc, char** argv) {
         for (const auto& [key, times] : {std::pair{kBig, &emptyBig}, std::pair{kSmall, &emptySmall}}) {
             const QString copy = bench::freshCopy(filled, dir.path());
             zq::app().db = zq::Database::open(copy);
-            generate(key, dir.path());
+            const size_t staged = generate(key, dir.path());
             bench::closeDatabases();
-            times->push_back(plainEmptying(copy));
+            long long deleted = 0;
+            times->push_back(plainEmptying(copy, &deleted));
+            bench::sameCount("staged lines emptied by the C API", deleted, static_cast<long long>(staged));
         }
     }
     std::printf("longest gap of each round (ms):");
@@ -203,15 +232,16 @@ int main(int argc, char** argv) {
     std::printf("\n");
     const double extra = std::max(0.0, median(emptyBig) - median(emptySmall));
     const double ratio = median(after) / (median(fresh) + extra);
-    const double gap = median(gaps);
+    // A window that freezes in one round freezes for its user: the worst round is judged.
+    const double gap = *std::max_element(gaps.begin(), gaps.end());
     std::printf("file of %zu lines right after one of %zu lines: %.1f ms, right after itself on a fresh database %.1f ms (medians of %d)\n",
                 smallLines, bigLines, median(after), median(fresh), kRounds);
     std::printf("  sqlite3 C API emptying the staged lines: %zu lines %.2f ms, %zu lines %.2f ms: %.2f ms more\n", bigLines,
                 median(emptyBig), smallLines, median(emptySmall), extra);
     std::printf("  ratio %.2f against the run after itself plus that (bare ratio %.2f)  goal at most %.1f: %s\n", ratio,
                 median(after) / median(fresh), kRatioGoal, ratio <= kRatioGoal ? "meets" : "misses");
-    std::printf("  longest gap between event-loop turns while the big file is generated: %.1f ms (worst of %d: %.1f)"
+    std::printf("  longest gap between event-loop turns while the big file is generated: worst of %d %.1f ms (median %.1f)"
                 "  goal under %.0f ms: %s\n",
-                gap, kRounds, *std::max_element(gaps.begin(), gaps.end()), kGapGoalMs, gap < kGapGoalMs ? "meets" : "misses");
+                kRounds, gap, median(gaps), kGapGoalMs, gap < kGapGoalMs ? "meets" : "misses");
     return 0;
 }

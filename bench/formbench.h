@@ -159,6 +159,14 @@ inline double timedShell(const QStringList& arguments, QByteArray* output) {
     return elapsed;
 }
 
+// The number a counter box shows (its digits, separators left out).
+inline long long shownNumber(const QString& shown) {
+    QString digits;
+    for (QChar c : shown)
+        if (c.isDigit()) digits += c;
+    return digits.toLongLong();
+}
+
 // The page cache every connection of the program has (16 MB).
 constexpr const char* kProgramCacheSize = "PRAGMA cache_size=-16384";
 

@@ -88,6 +88,10 @@ Run watch(const std::function<void()>& open, const std::function<bool(Panel*, Ru
     return run;
 }
 
+// The worst of the rounds: a gap goal is judged on it, since a window that
+// freezes in one round freezes for its user.
+inline double worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
 inline double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());

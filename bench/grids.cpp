@@ -10,6 +10,7 @@
 //     (goal: ratio at most 3).
 // Run: build/bench/bench_grids
 
+#include "bench/checks.h"
 #include "bench/oneprocessor.h"
 #include "runtime/grid/subfilegrid.h"
 #include "runtime/tempdb/tempdb.h"
@@ -106,7 +107,7 @@ double openFirstPage(const Database& db) {
     model.loadFirstPage();
     QApplication::processEvents();
     const double ms = t.nsecsElapsed() / 1e6;
-    if (model.rowCount() != 101) std::fprintf(stderr, "unexpected first page of %d rows\n", model.rowCount());
+    if (model.rowCount() != 101) bench::checkFailed("first page of %d rows, expected 101", model.rowCount());
     return ms;
 }
 
@@ -168,7 +169,7 @@ int main(int argc, char** argv) {
             t.restart();
             model.reorder(1);  // the next one reverses it
             laterSort.push_back(t.nsecsElapsed() / 1e6);
-            if (model.rowCount() != rows) std::fprintf(stderr, "unexpected %d rows\n", model.rowCount());
+            bench::sameCount("rows after the re-sort", model.rowCount(), rows);
         }
         const double r1 = median(firstSort) / median(sortedCopy), r2 = median(laterSort) / median(indexCopy);
         std::printf("re-sort of %d rows\n", rows);

@@ -4,13 +4,14 @@
 //  (a) the agents panel opened over 100,000 agents, then switched to the
 //      search by name, which lists all of them;
 //  (b) the nomenclature panel opened over 20,000 activities.
-// Goal: every gap under 100 ms (the median over five openings of each
-// opening's longest gap; the worst is printed beside it). Also printed: the
+// Goal: every gap under 100 ms (the worst of five openings' longest gaps;
+// the median is printed beside it). Also printed: the
 // time until the list is complete against the same panel loading in one
 // pass, as it did before it loaded in slices (goal at most 1.3: slicing
 // may cost a little, not a lot).
 // Run: build/bench/bench_panel_loads [agents] [activities]
 
+#include "bench/checks.h"
 #include "bench/oneprocessor.h"
 #include "bench/pictures.h"
 #include "bench/gapprobe.h"
@@ -43,6 +44,7 @@ using bench::currentProbe;
 using bench::kGapGoalMs;
 using bench::kTotalGoal;
 using bench::median;
+using bench::worst;
 using bench::Run;
 using bench::watch;
 
@@ -180,14 +182,16 @@ void report(const char* what, const std::function<Run()>& once, int expectedRows
             WorkPanel::defaultSlices().enabled = mode == 0;
             Run r = once();
             if (r.rows != expectedRows || r.counter != expectedRows)
-                std::fprintf(stderr, "%s: %d rows, counter %d, expected %d\n", what, r.rows, r.counter, expectedRows);
+                bench::checkFailed("%s: %d rows, counter %d, expected %d", what, r.rows, r.counter, expectedRows);
             gaps[mode].push_back(r.gapMs);
             totals[mode].push_back(r.totalMs);
         }
-    const double gap = median(gaps[0]), ratio = median(totals[0]) / median(totals[1]);
+    // A window that freezes in one opening freezes for its user: the worst
+    // opening is judged.
+    const double gap = worst(gaps[0]), ratio = median(totals[0]) / median(totals[1]);
     std::printf("%s\n", what);
-    std::printf("  longest gap between event-loop turns, in slices:  %7.1f ms (worst of 5: %5.1f)  goal under %.0f ms: %s\n",
-                gap, *std::max_element(gaps[0].begin(), gaps[0].end()), kGapGoalMs, gap < kGapGoalMs ? "meets" : "misses");
+    std::printf("  longest gap between event-loop turns, in slices:  worst of 5 %5.1f ms (median %5.1f)  goal under %.0f ms: %s\n",
+                gap, median(gaps[0]), kGapGoalMs, gap < kGapGoalMs ? "meets" : "misses");
     std::printf("  the same, loaded in one pass (as before):         %7.1f ms (worst of 5: %5.1f)\n", median(gaps[1]),
                 *std::max_element(gaps[1].begin(), gaps[1].end()));
     std::printf("  list complete, in slices %.1f ms, in one pass %.1f ms: ratio %.2f  goal at most %.1f: %s\n",
@@ -244,16 +248,16 @@ int main(int argc, char** argv) {
         Run r = agentsUpdate(answering);
         const int64_t live = app().db.query(QStringLiteral("SELECT count(*) FROM AGENTES")).value(0).toLong();
         if (live != fileLines || !answering.messages.contains(QStringLiteral("Tabla Actualizada")) || r.rows != r.counter)
-            std::fprintf(stderr, "(c): %lld agents live, %d rows, counter %d, messages: %s\n", (long long)live, r.rows,
-                         r.counter, qPrintable(answering.messages.join(u'|')));
+            bench::checkFailed("(c): %lld agents live of %d, %d rows, counter %d; messages: %s", (long long)live, fileLines,
+                               r.rows, r.counter, qPrintable(answering.messages.join(u'|')));
         gaps.push_back(r.gapMs);
         totals.push_back(r.totalMs);
     }
     setUi(previous);
-    const double gap = median(gaps);
+    const double gap = worst(gaps);
     std::printf("(c) agents panel, update from a file of %d agents: import, activation, commits and the reload\n", fileLines);
-    std::printf("  longest gap between event-loop turns:              %7.1f ms (worst of 3: %5.1f)  goal under %.0f ms: %s\n",
-                gap, *std::max_element(gaps.begin(), gaps.end()), kGapGoalMs, gap < kGapGoalMs ? "meets" : "misses");
+    std::printf("  longest gap between event-loop turns:              worst of 3 %5.1f ms (median %5.1f)  goal under %.0f ms: %s\n",
+                gap, median(gaps), kGapGoalMs, gap < kGapGoalMs ? "meets" : "misses");
     std::printf("  the whole update took %.1f ms (median of 3)\n", median(totals));
     delete main;
     app().db = Database();

@@ -2,10 +2,12 @@
 // opening it to its taxpayer list filled, plus the time from choosing a
 // taxpayer of 1,000 declarations to its first page shown, against the
 // sqlite3 C API in the same process running the same two ordered queries on
-// the same file (with the program's text collation). Goal: the panel takes
-// at most twice the C API's time.
+// the same file (with the program's text collation), each as far as the
+// panel reads it; both count the same rows. Goal: the panel takes at most
+// twice the C API's time.
 // Run: build/bench/bench_payments_load
 
+#include "bench/checks.h"
 #include "bench/formbench.h"
 #include "payments/register.h"
 #include "payments/wcargapagoactacredfis.h"
@@ -61,11 +63,22 @@ PanelTimes panel() {
     return r;
 }
 
+// The panel's paged grid shows its first page: its lines 0 to 100.
+constexpr int kFirstPage = zq::SubfileModel::kPageMargin + 1;
+// The taxpayer list holds at most this many names.
+constexpr int kListItems = 32767;
+
+// The panel's two queries through the sqlite3 C API. This reference does
+// the panel's work, no more and no less: the names of the taxpayer list in
+// name order (as many as the list holds), and the chosen taxpayer's
+// declarations in key order as far as the panel's first page goes.
+// `answer` gets the numbers of rows of both.
 double plainQueries(bench::CApi& plain, QByteArray* answer) {
     // (Currency is stored as an integer of ten-thousandths.)
-    const QString names = QStringLiteral("SELECT IbCuit, IbRazon FROM IBMAE ORDER BY IbRazon LIMIT 32767");
-    const QString decls = QStringLiteral("SELECT * FROM IBDJMAE WHERE IbCuit = %1 ORDER BY DJMAno, DJMMes, DJMSec")
-                              .arg(kChosen.wholePart() * 10000);
+    const QString names = QStringLiteral("SELECT IbCuit, IbRazon FROM IBMAE ORDER BY IbRazon LIMIT %1").arg(kListItems);
+    const QString decls = QStringLiteral("SELECT * FROM IBDJMAE WHERE IbCuit = %1 ORDER BY DJMAno, DJMMes, DJMSec LIMIT %2")
+                              .arg(kChosen.wholePart() * 10000)
+                              .arg(kFirstPage);
     const QString counted = QStringLiteral("SELECT count(*) FROM (%1)");
     // Every row of both read, then their counts as the answer.
     const double elapsed = plain.run({names, decls});
@@ -96,6 +109,9 @@ int main(int argc, char** argv) {
     std::printf("panel: list filled %.1f ms (%d taxpayers), first page %.1f ms (%d rows); %.1f ms in all\n", best.opened,
                 best.items, best.firstPage, best.rows, total);
     std::printf("sqlite3 C API, the same two ordered queries: %.1f ms (%s rows)\n", sh, answer.constData());
+    const QList<QByteArray> counts = answer.split(' ');
+    bench::sameCount("taxpayers in the list", best.items, counts.value(0).toLongLong());
+    bench::sameCount("declarations on the first page", best.rows, counts.value(1).toLongLong());
     const double ratio = total / sh;
     std::printf("ratio %.2f  goal at most 2: %s\n", ratio, ratio <= 2.0 ? "meets" : "misses");
     bench::closeDatabases();

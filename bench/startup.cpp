@@ -10,9 +10,12 @@
 // set against a Qt program that opens the same empty database, checks the
 // same password against its stored salted hash, opens one window and ends,
 // started the same way (goal: at most 2, the program's own work no more
-// than that required work and Qt's).
+// than that required work and Qt's). The program starts with its pictures'
+// folder configured, so its main menu form shows its picture; the Qt
+// program shows the same picture stretched over its window.
 // Run: build/bench/bench_startup (the two programs beside it).
 
+#include "bench/checks.h"
 #include "bench/oneprocessor.h"
 #include "runtime/db/database.h"
 #include "schema/maker.h"
@@ -35,7 +38,8 @@ const char* kPassword = "banco-de-pruebas";
 constexpr double kDataGoal = 1.5, kUpgradeGoal = 1.2, kQtGoal = 2.0;
 
 // A program folder: the program under the name "norvek", its
-// configuration file beside it pointing at the database made there, and
+// configuration file beside it pointing at the database made there and at
+// the program's pictures, and
 // `agents` agents, `activities` activities, `taxpayers` taxpayers and
 // `units` special-minimum units in the database. Every folder has the
 // current nomenclature's activity 750000, so that the start warns of nothing.
@@ -47,7 +51,11 @@ QString makeFolder(const QString& folder, const QString& program, int agents, in
     schema::makeDatabase(folder + "/ZQ_DATA.MDB", schema::MakeOptions{kPassword});
     QFile ini(folder + QStringLiteral("/norvek.INI"));
     ini.open(QIODevice::WriteOnly);
-    ini.write(QStringLiteral("[ZQFiles]\r\nDataPath=%1/\r\nDbPassword=%2\r\n").arg(folder, kPassword).toUtf8());
+    // The pictures' folder as a user's configuration names it: the main
+    // menu form shows its picture, as it does for every user.
+    ini.write(QStringLiteral("[ZQFiles]\r\nDataPath=%1/\r\nDbPassword=%2\r\nGraphPath=%3/\r\n")
+                  .arg(folder, kPassword, QStringLiteral(NORVEK_PICTURES_DIR))
+                  .toUtf8());
     ini.close();
     {
         DatabaseOptions options;
@@ -146,13 +154,19 @@ int main(int argc, char** argv) {
     const QString bigProgram = makeFolder(bigDir.path(), program, 100000, 20000);
     const QString unitsProgram = makeFolder(unitsDir.path(), program, 0, 0, 100000, 50000);
 
+    // The main menu form's picture, which the one-window program shows too.
+    const QString picture = QStringLiteral(NORVEK_PICTURES_DIR "/Norvek407.jpg");
+    if (!QFile::exists(picture)) bench::checkFailed("no picture %s (build the target \"pictures\")", qPrintable(picture));
+    const char* const kShown = "main menu form shown with its picture";
     std::vector<double> qt, empty, big, units;
     for (int i = 0; i < 15; ++i) {
-        qt.push_back(run(window, nullptr, {emptyDir.path() + QStringLiteral("/ZQ_DATA.MDB"), QString::fromLatin1(kPassword)}));
-        empty.push_back(run(emptyProgram, "main menu form shown"));
-        big.push_back(run(bigProgram, "main menu form shown"));
-        units.push_back(run(unitsProgram, "main menu form shown"));
-        if (qt.back() < 0 || empty.back() < 0 || big.back() < 0 || units.back() < 0) return 1;
+        qt.push_back(run(window, "window shown with its picture",
+                         {emptyDir.path() + QStringLiteral("/ZQ_DATA.MDB"), QString::fromLatin1(kPassword), picture}));
+        empty.push_back(run(emptyProgram, kShown));
+        big.push_back(run(bigProgram, kShown));
+        units.push_back(run(unitsProgram, kShown));
+        if (qt.back() < 0 || empty.back() < 0 || big.back() < 0 || units.back() < 0)
+            bench::checkFailed("a start did not show its window with its picture (see above)");
     }
     const double q = median(qt), e = median(empty), b = median(big), u = median(units);
     std::printf("whole process: started, main menu form shown, ended (medians of 15)\n");

@@ -4,14 +4,21 @@
 // given as its first argument through the sqlite3 C API (write-ahead log,
 // the program's page cache), reads the stored password's salted hash
 // ("sha256$<rounds>$<salt hex>$<hash hex>") and checks the password given
-// as its second argument against it. Ends with 3 when the file cannot be
-// opened or the password does not match.
+// as its second argument against it; then shows its window with the
+// picture file given as its third argument loaded and stretched over it,
+// as the program's main menu form shows its picture. This reference does
+// the start-up work the program must do, no more and no less. Ends with 3
+// when the file cannot be opened or the password does not match, and says
+// "window shown with its picture" once the window shows with it.
 
 #include <QApplication>
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QLabel>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QTimer>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace {
@@ -53,7 +60,15 @@ int main(int argc, char** argv) {
     if (argc > 2 && !openAndCheck(argv[1], argv[2])) return 3;
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Norvek"));
+    auto* picture = new QLabel(&window);
+    picture->setScaledContents(true);
+    if (argc > 3) picture->setPixmap(QPixmap(QString::fromLocal8Bit(argv[3])));
+    window.setCentralWidget(picture);
     window.showMaximized();
-    QTimer::singleShot(0, &window, &QWidget::close);
+    QTimer::singleShot(0, &window, [&] {
+        std::printf("%s\n", window.isVisible() && !picture->pixmap().isNull() ? "window shown with its picture" : "no picture");
+        std::fflush(stdout);
+        window.close();
+    });
     return QApplication::exec();
 }

@@ -6,11 +6,13 @@
 //      page and the full count, against the sqlite3 C API in the same
 //      process counting the same rows with the same matching (the ZQLIKE
 //      function on the name without its trailing blanks, case-insensitive,
-//      as the list counts) and reading the first page of them in name order
-//      (target: at most 2).
+//      as the list counts) and reading the first page of them as the list
+//      shows it, in CUIT order (target: at most 2); both count the same.
 // Run: build/bench/bench_taxpayer_list
 
+#include "bench/checks.h"
 #include "bench/formbench.h"
+#include "runtime/grid/subfilemodel.h"
 #include "taxpayers/wcontrib.h"
 
 #include <QLineEdit>
@@ -50,17 +52,20 @@ double openList(const std::function<void(WCONTRIB*)>& inside = {}) {
     return bench::timeOpening<WCONTRIB>("the list did not open", [] { WCONTRIB::ZQObjDsp(); }, inside);
 }
 
-// The list's own pattern of the filter text, matched by the list's function.
-double plainFilter(bench::CApi& plain, const QString& filter, QByteArray* answer) {
+// The filter through the sqlite3 C API. This reference does the list's
+// work, no more and no less: the count of the names that match (the list's
+// own pattern of the filter text, matched by the list's function) and the
+// first page of the matching taxpayers as the list shows it, in CUIT order
+// (the order of its index) and as many as the list's first page holds.
+// `answer` gets the count and the CUIT (as stored) of the page's last row.
+double plainFilter(bench::CApi& plain, const QString& filter, int pageRows, QByteArray* answer) {
     QString pattern = WCONTRIB::filterPattern(filter);
     pattern.replace(u'\'', QStringLiteral("''"));
     const QString where = QStringLiteral(" FROM IBMAE WHERE ZQLIKE(rtrim(coalesce(IbRazon, '')), '%1', 1)").arg(pattern);
-    const double elapsed = plain.run({QStringLiteral("SELECT count(*)") + where,
-                                      QStringLiteral("SELECT IbCuit, IbRazon, IbLetra, IbMop, IbReg") + where +
-                                          QStringLiteral(" ORDER BY IbRazon LIMIT 101")},
-                                     answer);
-    *answer = answer->split(' ').value(0);
-    return elapsed;
+    return plain.run({QStringLiteral("SELECT count(*)") + where,
+                      QStringLiteral("SELECT IbCuit, IbRazon, IbLetra, IbMop, IbReg") + where +
+                          QStringLiteral(" ORDER BY IbCuit LIMIT %1").arg(pageRows)},
+                     answer);
 }
 
 }  // namespace
@@ -87,13 +92,17 @@ int main(int argc, char** argv) {
         return openList([&](WCONTRIB* p) { counted = p->findChild<QLineEdit*>("edtZQVCantidad")->text(); });
     });
     std::printf("(a) open over 100,000 taxpayers: %.1f ms (Contribuyentes %s)\n", openBig, qPrintable(counted));
+    bench::sameCount("taxpayers counted over 100,000", bench::shownNumber(counted), 100000);
     double openSmall = best(smallPath, [&] {
         return openList([&](WCONTRIB* p) { counted = p->findChild<QLineEdit*>("edtZQVCantidad")->text(); });
     });
     std::printf("    open over 1,000 taxpayers:   %.1f ms (Contribuyentes %s)\n", openSmall, qPrintable(counted));
+    bench::sameCount("taxpayers counted over 1,000", bench::shownNumber(counted), 1000);
     std::printf("    ratio %.2f  goal at most 1.5: %s\n", openBig / openSmall, (openBig / openSmall) <= 1.5 ? "meets" : "misses");
 
     // (b) A filter matching 1%: Enter in the filter box reloads the first page and counts.
+    int pageRows = 0;
+    qint64 lastCuit = 0;
     double filterMs = best(bigPath, [&] {
         double elapsed = 0;
         openList([&](WCONTRIB* p) {
@@ -105,14 +114,26 @@ int main(int argc, char** argv) {
             QTest::keyClick(box, Qt::Key_Return);
             elapsed = ms(t);
             counted = p->findChild<QLineEdit*>("edtZQVCantidad")->text();
+            zq::SubfileModel* m = p->grid().model;
+            pageRows = m->rowCount();
+            lastCuit = pageRows > 0 ? m->cellValue(pageRows - 1, 0).toCurrency().raw() : 0;
         });
         return elapsed;
     });
-    QByteArray plainCount;
+    QByteArray plainAnswer;
     bench::CApi plain(bigPath);
-    const double plainMs = bench::best(kRounds, [&] { return plainFilter(plain, QStringLiteral("ZARATE"), &plainCount); });
-    std::printf("(b) filter \"ZARATE\" over 100,000: %.1f ms (Contribuyentes %s)\n", filterMs, qPrintable(counted));
-    std::printf("    sqlite3 C API, count with ZQLIKE and the first page: %.1f ms (%s rows)\n", plainMs, plainCount.constData());
+    // The list's first page: its lines 0 to 100.
+    constexpr int kFirstPage = zq::SubfileModel::kPageMargin + 1;
+    const double plainMs =
+        bench::best(kRounds, [&] { return plainFilter(plain, QStringLiteral("ZARATE"), kFirstPage, &plainAnswer); });
+    const QList<QByteArray> plainFigures = plainAnswer.split(' ');
+    std::printf("(b) filter \"ZARATE\" over 100,000: %.1f ms (Contribuyentes %s, first page %d rows)\n", filterMs,
+                qPrintable(counted), pageRows);
+    std::printf("    sqlite3 C API, count with ZQLIKE and the first page in CUIT order: %.1f ms (%s rows)\n", plainMs,
+                plainFigures.value(0).constData());
+    bench::sameCount("taxpayers counted by the filter", bench::shownNumber(counted), plainFigures.value(0).toLongLong());
+    bench::sameCount("rows of the filtered first page", pageRows, kFirstPage);
+    bench::sameCount("CUIT of the first page's last row", lastCuit, plainFigures.value(1).toLongLong());
     std::printf("    ratio %.2f  goal at most 2: %s\n", filterMs / plainMs, (filterMs / plainMs) <= 2 ? "meets" : "misses");
     TempDb::closeAndDelete();
     return 0;

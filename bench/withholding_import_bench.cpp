@@ -16,6 +16,7 @@
 //   become error rows) and nothing is incorporated. Goal: at most 3x.
 // The peak memory of the process is printed after each measure.
 
+#include "bench/checks.h"
 #include "bench/oneprocessor.h"
 #include "import/withholdingimport.h"
 #include "runtime/db/batchwrites.h"
@@ -72,26 +73,43 @@ void writeFile(const QString& path, const std::vector<QByteArray>& lines) {
     for (const QByteArray& l : lines) f.write(l + "\r\n");
 }
 
-double shellImport(const QString& dir, const QString& file) {
+// The sqlite3 shell's ".import" of `file` into a table of the file's own
+// nine columns with the staging table's unique index on the key the file
+// gives (the taxpayer and the record number; the program's staging table
+// adds the declaration's key and the user's number, the same on every line,
+// to both its rows and that index). This reference does the program's
+// work, no more and no less: every line read and stored in one
+// transaction, on the program's settings (write-ahead log, 16 MB page
+// cache), and nothing printed or skipped: a line the shell has to fill or
+// leave out fails the benchmark, but for the short last line of a file
+// whose last record lacks a field (`shortLast`), which the program reads
+// and reports too. `stored` gets the rows stored.
+double shellImport(const QString& dir, const QString& file, bool shortLast, long long* stored) {
     const QString db = dir + "/plain.db";
-    QFile::remove(db);
+    for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(db + QLatin1String(suffix));
     auto run = [](const QStringList& args) {
         QProcess p;
         p.start("sqlite3", args);
         p.waitForFinished(-1);
-        if (p.exitCode() != 0) {
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
             std::fprintf(stderr, "sqlite3 failed: %s\n", p.readAllStandardError().constData());
             std::exit(2);
         }
+        return p.readAllStandardOutput() + p.readAllStandardError();
     };
-    run({db, "CREATE TABLE AUXRETEN (IbCuit INTEGER, AuxRetNro INTEGER, AuxRetAgente TEXT, AuxRetCuit INTEGER, "
-             "AuxRetSuc INTEGER, AuxRetNCons INTEGER, AuxRetACons INTEGER, AuxRetFecha TEXT, AuxRetImp REAL, "
-             "DJMAno INTEGER, DJMMes INTEGER, DJMSec INTEGER); "
-             "CREATE UNIQUE INDEX IAUXRETEN ON AUXRETEN (IbCuit, DJMAno, DJMMes, DJMSec, AuxRetNro);"});
+    run({db, "PRAGMA journal_mode=WAL; "
+             "CREATE TABLE AUXRETEN (IbCuit INTEGER, AuxRetNro INTEGER, AuxRetAgente TEXT, AuxRetCuit INTEGER, "
+             "AuxRetSuc INTEGER, AuxRetNCons INTEGER, AuxRetACons INTEGER, AuxRetFecha TEXT, AuxRetImp REAL); "
+             "CREATE UNIQUE INDEX IAUXRETEN ON AUXRETEN (IbCuit, AuxRetNro);"});
     QElapsedTimer t;
     t.start();
-    run({db, "-cmd", ".mode csv", ".import '" + file + "' AUXRETEN"});
-    return ms(t);
+    const QByteArray said = run({db, "-cmd", "PRAGMA cache_size=-16384", "-cmd", ".mode csv", ".import '" + file + "' AUXRETEN"});
+    const double elapsed = ms(t);
+    const QList<QByteArray> lines = said.trimmed().isEmpty() ? QList<QByteArray>() : said.trimmed().split('\n');
+    const bool expected = lines.isEmpty() ? !shortLast : shortLast && lines.size() == 1 && lines[0].contains("found 8");
+    if (!expected) bench::checkFailed("sqlite3 .import said: %s", said.left(300).constData());
+    *stored = run({db, "SELECT count(*) FROM AUXRETEN"}).trimmed().toLongLong();
+    return elapsed;
 }
 
 const char* verdict(double ratio, double goal) { return ratio <= goal ? "meets" : "misses"; }
@@ -167,7 +185,7 @@ int main(int argc, char** argv) {
     const QString cleanFile = dir.filePath("RET30K.TXT");
     writeFile(cleanFile, clean);
 
-    auto timeImport = [&](const QString& file, const char* expected) {
+    auto timeImport = [&](const QString& file, const QString& expected) {
         QElapsedTimer t;
         t.start();
         withholdingimport::importFiles(taxpayer, 2020, 12, 0, file, std::nullopt);
@@ -175,40 +193,46 @@ int main(int argc, char** argv) {
         // The copy of the log into the file that goes on after the import
         // ends before anything else is timed.
         zq::waitForLogCopy(db.path());
-        const QString wanted = QString::fromUtf8(expected);
-        if (wanted.isEmpty() ? !ui.last.isEmpty() : !ui.last.startsWith(wanted)) {
-            std::fprintf(stderr, "unexpected outcome: %s\n", qPrintable(ui.last));
-            std::exit(2);
-        }
+        if (expected.isEmpty() ? !ui.last.isEmpty() : !ui.last.startsWith(expected))
+            bench::checkFailed("unexpected outcome: \"%s\", expected \"%s\"", qPrintable(ui.last), qPrintable(expected));
         ui.last.clear();
         return elapsed;
     };
-    auto shellMedian = [&](const QString& file) {
+    // Every line of the file is stored by the shell, as the program reads every one.
+    auto shellMedian = [&](const QString& file, long fileLines, bool shortLast) {
         std::vector<double> v;
-        for (int r = 0; r < 3; ++r) v.push_back(shellImport(dir.path(), file));
+        for (int r = 0; r < 3; ++r) {
+            long long stored = 0;
+            v.push_back(shellImport(dir.path(), file, shortLast, &stored));
+            bench::sameCount("lines stored by sqlite3 .import", stored, fileLines);
+        }
         return median(v);
     };
 
     std::vector<double> reading, cleanRuns, errorRuns;
-    for (int r = 0; r < 3; ++r) reading.push_back(timeImport(cut, "Error de Importación"));
-    report("reading and staging (rolled back at the end)", median(reading), shellMedian(cut), 2);
+    // The program reads every line: its message names the last one, which lacks its ninth field.
+    const QString lastLineFault = QStringLiteral("Error de Importación\nRegistro %1: falta el campo 9").arg(lines);
+    for (int r = 0; r < 3; ++r) reading.push_back(timeImport(cut, lastLineFault));
+    report("reading and staging (rolled back at the end)", median(reading), shellMedian(cut, lines, true), 2);
 
     for (int r = 0; r < 3; ++r) {
-        cleanRuns.push_back(timeImport(cleanFile, "Incorporado"));
-        // The declaration emptied again for the next round.
-        zq::Transaction t(db);
-        auto ret = db.openTable("IBDJRETEN");
-        ret.setIndex("IIBDJRETEN");
-        const std::vector<zq::Value> key{taxpayer, int16_t(2020), int16_t(12), int16_t(0)};
-        for (ret.seek(zq::Seek::Ge, key); ret.matchesPrefix(key); ret.seek(zq::Seek::Ge, key)) ret.deleteRow();
-        t.commit();
+        cleanRuns.push_back(timeImport(cleanFile, QStringLiteral("Incorporado")));
+        // Every line incorporated; the declaration emptied again for the next round.
+        const int incorporated = db.execute(
+            QStringLiteral("DELETE FROM IBDJRETEN WHERE IbCuit = ? AND DJMAno = 2020 AND DJMMes = 12 AND DJMSec = 0"),
+            {zq::Value(taxpayer)});
+        bench::sameCount("retentions incorporated from the clean file", incorporated, long(clean.size()));
     }
-    report("clean 30,000-line import (100,000 recorded)", median(cleanRuns), shellMedian(cleanFile), 3);
+    report("clean 30,000-line import (100,000 recorded)", median(cleanRuns), shellMedian(cleanFile, long(clean.size()), false),
+           3);
 
-    // Rejected lines end the import without a message.
-    for (int r = 0; r < 3; ++r) errorRuns.push_back(timeImport(whole, ""));
+    // Rejected lines end the import without a message: the three other
+    // CUITs' lines, three quarters of the file, become error rows.
+    for (int r = 0; r < 3; ++r) errorRuns.push_back(timeImport(whole, QString()));
     long errors = db.openTable("IMPORTA", zq::OpenMode::ReadOnly).recordCount();
-    report("100,000-line import with its error rows", median(errorRuns), shellMedian(whole), 3);
+    // (The taxpayer's first line is rejected too: its certificate number is 0.)
+    bench::sameCount("error rows written", errors, lines - lines / 4 + 1);
+    report("100,000-line import with its error rows", median(errorRuns), shellMedian(whole, lines, false), 3);
     std::printf("error rows written: %ld\n", errors);
     zq::app().db = zq::Database();
     db.close();

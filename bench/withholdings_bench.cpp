@@ -5,6 +5,7 @@
 // ratios (goal: at most 2).
 // Run: build/bench/bench_withholdings [perceptions-of-the-taxpayer]
 
+#include "bench/checks.h"
 #include "bench/nomessages.h"
 #include "bench/oneprocessor.h"
 #include "runtime/core/serialdate.h"
@@ -149,9 +150,11 @@ int main(int argc, char** argv) {
     int16_t number = 0;
     const double numbering = bestOf(20, [&] { PCARGAPER_MOD::Execute(cuit, year, month, seq, number); });
     // The plain answer to the same two questions: has the period a
-    // declaration, and the highest number + 1; once with the statements
-    // prepared for every call (as the procedure opens its recordsets on
-    // every call), once with them prepared beforehand.
+    // declaration, and the highest number + 1. This reference does the
+    // procedure's work, no more and no less: its two statements prepared
+    // once, as the program keeps its statements prepared on its connection.
+    // (Printed beside it, not judged: the same with the statements prepared
+    // on every call.)
     const char* periodSql = "SELECT 1 FROM IBDJMAE WHERE IbCuit=?1 AND DJMAno=?2 AND DJMMes=?3 LIMIT 1";
     const char* nextSql = "SELECT coalesce(max(DJPERNro),0)+1 FROM IBDJPERCEP"
                           " WHERE IbCuit=?1 AND DJMAno=?2 AND DJMMes=?3 AND DJMSec=?4";
@@ -168,7 +171,13 @@ int main(int argc, char** argv) {
         sqlite3_reset(period);
         sqlite3_reset(next);
     };
-    const double numberingSql = bestOf(20, [&] {
+    sqlite3_stmt *period = nullptr, *next = nullptr;
+    check(sqlite3_prepare_v2(raw, periodSql, -1, &period, nullptr), raw);
+    check(sqlite3_prepare_v2(raw, nextSql, -1, &next, nullptr), raw);
+    const double numberingSql = bestOf(20, [&] { plainNext(period, next); });
+    sqlite3_finalize(period);
+    sqlite3_finalize(next);
+    const double numberingUnprepared = bestOf(20, [&] {
         sqlite3_stmt *period = nullptr, *next = nullptr;
         check(sqlite3_prepare_v2(raw, periodSql, -1, &period, nullptr), raw);
         check(sqlite3_prepare_v2(raw, nextSql, -1, &next, nullptr), raw);
@@ -176,12 +185,6 @@ int main(int argc, char** argv) {
         sqlite3_finalize(period);
         sqlite3_finalize(next);
     });
-    sqlite3_stmt *period = nullptr, *next = nullptr;
-    check(sqlite3_prepare_v2(raw, periodSql, -1, &period, nullptr), raw);
-    check(sqlite3_prepare_v2(raw, nextSql, -1, &next, nullptr), raw);
-    const double numberingPrepared = bestOf(20, [&] { plainNext(period, next); });
-    sqlite3_finalize(period);
-    sqlite3_finalize(next);
     sqlite3_finalize(dup);
     sqlite3_close(raw);
     zq::app().db.close();
@@ -191,9 +194,11 @@ int main(int argc, char** argv) {
     const double searchRatio = search / std::max(searchSql, 1e-6), numberingRatio = numbering / std::max(numberingSql, 1e-6);
     std::printf("duplicate search (PBUSCAPER_MOD): %.2f ms, plain SQL %.2f ms (found %d / %d); ratio %.2f  goal at most 2: %s\n",
                 search, searchSql, found, plainFound, searchRatio, verdict(searchRatio));
-    std::printf("next number (PCARGAPER_MOD): %.3f ms, plain SQL %.3f ms (number %d / %d); ratio %.2f  goal at most 2: %s\n",
+    std::printf("next number (PCARGAPER_MOD): %.4f ms, plain SQL %.4f ms (number %d / %d); ratio %.2f  goal at most 2: %s\n",
                 numbering, numberingSql, number, plainNumber, numberingRatio, verdict(numberingRatio));
-    std::printf("  against statements prepared beforehand: %.3f ms; ratio %.2f\n", numberingPrepared,
-                numbering / std::max(numberingPrepared, 1e-6));
-    return found == plainFound && number == plainNumber ? 0 : 1;
+    std::printf("  against statements prepared on every call (as before): %.4f ms; ratio %.2f\n", numberingUnprepared,
+                numbering / std::max(numberingUnprepared, 1e-6));
+    bench::sameCount("duplicate found", found, plainFound);
+    bench::sameCount("next number", number, plainNumber);
+    return 0;
 }

@@ -422,20 +422,30 @@ bool Import::agentOfKind(FileKind kind, const QString& code) {
 void Import::loadRecorded() {
     // A recorded row counts unless it belongs to another sequence of the
     // declaration's period.
-    auto counts = [this](const zq::TableRecordset& r) {
+    auto counts = [this](const zq::SqlRecordset& r) {
         return !(r.integer("DJMAno") == key_.year && r.integer("DJMMes") == key_.month &&
                  r.integer("DJMSec") != key_.seq);
     };
+    // Only the taxpayer's recorded rows whose certificate (or invoice)
+    // number some staged line has can make a line a duplicate: the engine
+    // picks them out, instead of every recorded row being read here (a
+    // taxpayer may hold hundreds of thousands). The rows found are then
+    // compared whole, as before.
     const std::vector<Value> taxpayer{Value(key_.cuit)};
-    auto ret = db_.openTable(QStringLiteral("IBDJRETEN"), zq::OpenMode::ReadOnly);
-    ret.setIndex(QStringLiteral("IIBDJRETEN"));
-    for (ret.seek(zq::Seek::Ge, taxpayer); ret.matchesPrefix(taxpayer); ret.moveNext())
+    zq::SqlRecordset ret = db_.query(
+        QStringLiteral("SELECT DJMAno, DJMMes, DJMSec, DJRETAgente, DJRETSuc, DJRETACons, DJRETNCons FROM IBDJRETEN"
+                       " WHERE IbCuit = ? AND DJRETNCons IN (SELECT AuxRetNCons FROM AUXRETEN)"),
+        taxpayer);
+    for (; !ret.eof(); ret.moveNext())
         if (counts(ret))
             retentionCertificates_.emplace(trimRight(ret.text("DJRETAgente")), ret.integer("DJRETSuc"),
                                            ret.integer("DJRETACons"), ret.currency("DJRETNCons").raw());
-    auto per = db_.openTable(QStringLiteral("IBDJPERCEP"), zq::OpenMode::ReadOnly);
-    per.setIndex(QStringLiteral("IIBDJPERCEP"));
-    for (per.seek(zq::Seek::Ge, taxpayer); per.matchesPrefix(taxpayer); per.moveNext()) {
+    zq::SqlRecordset per = db_.query(
+        QStringLiteral("SELECT DJMAno, DJMMes, DJMSec, DJPERAgente, DJPERACons, DJPERNCons, DJPERFact1, DJPERFact2"
+                       " FROM IBDJPERCEP WHERE IbCuit = ? AND (DJPERNCons IN (SELECT AuxPerNCons FROM AUXPERCEP)"
+                       " OR DJPERFact2 IN (SELECT AuxPerFact2 FROM AUXPERCEP))"),
+        taxpayer);
+    for (; !per.eof(); per.moveNext()) {
         if (!counts(per)) continue;
         const QString a = trimRight(per.text("DJPERAgente"));
         perceptionCertificates_.emplace(a, per.integer("DJPERACons"), per.currency("DJPERNCons").raw());

@@ -9,6 +9,7 @@
 #include "runtime/forms/mainform.h"
 #include "shell/unorvek.h"
 
+#include <QLabel>
 #include <QTimer>
 #include <cstdio>
 #endif
@@ -25,7 +26,11 @@ int main(int argc, char** argv) {
     // person closing it at once would, and the program ends its own way.
     QTimer::singleShot(0, [] {
         UNORVEK* menu = zq::FormSlot<UNORVEK>::current();
-        std::printf("%s\n", menu && menu->isRunning() && menu->isVisible() ? "main menu form shown" : "no main menu form");
+        const QLabel* picture = menu ? menu->findChild<QLabel*>(QStringLiteral("bmp2")) : nullptr;
+        const bool shown = menu && menu->isRunning() && menu->isVisible();
+        std::printf("%s\n", !shown                                   ? "no main menu form"
+                             : picture && !picture->pixmap().isNull() ? "main menu form shown with its picture"
+                                                                      : "main menu form shown without its picture");
         std::fflush(stdout);
         if (zq::MainForm* main = zq::app().mainForm.data()) main->close();
     });

@@ -29,18 +29,53 @@ const KindTable kTables[] = {
 
 QString name(const char* text) { return QString::fromLatin1(text); }
 
-// A read-only recordset on an index, for a seek (no move to the first row).
-zq::TableRecordset openForSeek(const char* table, const char* index) {
-    zq::TableRecordset rs = zq::mainDb().openTable(name(table), zq::OpenMode::ReadOnly);
-    rs.setIndex(name(index));
-    return rs;
+// The numbering's questions, asked of the engine in statements the
+// connection keeps prepared (the numbering runs on every save: opening the
+// tables for a seek cost several times the answers). ?1 to ?4 are the
+// declaration's key.
+//
+// Whether the taxpayer has a declaration of the period under any sequence
+// (through the declarations' primary index).
+const QString& periodSql() {
+    static const QString sql =
+        QStringLiteral("SELECT 1 FROM IBDJMAE WHERE IbCuit = ?1 AND DJMAno = ?2 AND DJMMes = ?3 LIMIT 1");
+    return sql;
 }
 
-// Whether the taxpayer has a declaration of the period under any sequence.
+// The highest item number of the declaration (Null without rows): the
+// primary index orders the numbers upwards within the declaration, so the
+// engine takes it from the index's last entry of the declaration.
+const QString& highestNumberSql(Kind kind) {
+    static const auto texts = [] {
+        std::vector<QString> v;
+        for (const KindTable& t : kTables)
+            v.push_back(QStringLiteral("SELECT max(%1) FROM %2 WHERE IbCuit = ?1 AND DJMAno = ?2 AND DJMMes = ?3 AND DJMSec = ?4")
+                            .arg(name(t.number), name(t.table)));
+        return v;
+    }();
+    return texts[static_cast<size_t>(kind) - 1];
+}
+
+// Both questions in one statement, so one read of the database answers them.
+const QString& periodAndHighestSql(Kind kind) {
+    static const auto texts = [] {
+        std::vector<QString> v;
+        for (Kind k : {Kind::Retention, Kind::Perception, Kind::Bank})
+            v.push_back(QStringLiteral("SELECT EXISTS (%1), (%2)").arg(periodSql(), highestNumberSql(k)));
+        return v;
+    }();
+    return texts[static_cast<size_t>(kind) - 1];
+}
+
 bool periodExists(const zq::Currency& cuit, int16_t year, int16_t month) {
-    zq::TableRecordset rs = openForSeek("IBDJMAE", "IIBDJMAE");
-    const std::vector<zq::Value> period{cuit, year, month};
-    return rs.seek(zq::Seek::Ge, period) && rs.matchesPrefix(period);
+    return zq::mainDb().query(periodSql(), {zq::Value(cuit), zq::Value(year), zq::Value(month)}).recordCount() > 0;
+}
+
+// The number after the highest one (Null: none), error 6 when the numbers are used up.
+int16_t numberAfter(const zq::Value& highest) {
+    const int64_t n = highest.isNull() ? 0 : highest.toLong();
+    if (n >= std::numeric_limits<int16_t>::max()) throw zq::Error(zq::err::Overflow, QStringLiteral("Desbordamiento"));
+    return static_cast<int16_t>(n + 1);
 }
 
 using Fill = std::function<void(zq::TableRecordset&)>;
@@ -170,10 +205,18 @@ void numberInto(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month
                 int16_t& Number) {
     zq::ProcedureEnd end;
     try {
+        const zq::SqlRecordset answer = zq::mainDb().query(
+            periodAndHighestSql(kind), declarations::creation::declarationKey(cuit, year, month, sequence));
+        zq::mainDb().idle();
+        if (answer.value(0).toLong() != 0) {
+            Number = numberAfter(answer.value(1));
+            return;
+        }
+        // The period is added (in a write transaction) only when it is
+        // missing; the number is then read again.
         zq::Currency c = cuit;
         int16_t y = year, m = month;
-        // The period is added (in a write transaction) only when it is missing.
-        if (!periodExists(cuit, year, month)) PAGREGAPERYSEC_MOD::Execute(c, y, m);
+        PAGREGAPERYSEC_MOD::Execute(c, y, m);
         Number = nextNumber(kind, cuit, year, month, sequence);
     } catch (const zq::Error& e) {
         ZQ_LOCFU_MOD::HandleError(e);
@@ -191,18 +234,10 @@ QString trimTrailing(const QString& text) {
 }
 
 int16_t nextNumber(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
-    const KindTable& t = tableOf(kind);
-    zq::TableRecordset rs = openForSeek(t.table, t.index);
-    const auto key = declarations::creation::declarationKey(cuit, year, month, sequence);
-    // The primary index orders the numbers upwards within the declaration:
-    // the last row of the declaration has the highest.
-    int32_t highest = 0;
-    const std::vector<zq::Value> after{cuit, year, month, sequence, std::numeric_limits<int16_t>::max()};
-    if (rs.seek(zq::Seek::Le, after) && rs.matchesPrefix(key)) highest = rs.integer(name(t.number));
+    const zq::SqlRecordset rs =
+        zq::mainDb().query(highestNumberSql(kind), declarations::creation::declarationKey(cuit, year, month, sequence));
     zq::mainDb().idle();
-    if (highest >= std::numeric_limits<int16_t>::max())
-        throw zq::Error(zq::err::Overflow, QStringLiteral("Desbordamiento"));
-    return static_cast<int16_t>(highest + 1);
+    return numberAfter(rs.value(0));
 }
 
 }  // namespace withholdings

@@ -20,27 +20,26 @@ SqlRecordset::SqlRecordset(const std::shared_ptr<detail::DbImpl>& db, const QStr
         else types_.push_back(std::nullopt);
     }
     while (st.step()) {
-        std::vector<Value> row;
-        row.reserve(static_cast<size_t>(cols));
         for (int c = 0; c < cols; ++c) {
             if (types_[static_cast<size_t>(c)]) {
-                row.push_back(detail::readTyped(st, c, *types_[static_cast<size_t>(c)]));
+                cells_.push_back(detail::readTyped(st, c, *types_[static_cast<size_t>(c)]));
                 continue;
             }
             switch (sqlite3_column_type(st, c)) {
-            case SQLITE_NULL: row.emplace_back(); break;
+            case SQLITE_NULL: cells_.emplace_back(); break;
             // Kept whole; the readers below decide how to take it.
-            case SQLITE_INTEGER: row.emplace_back(Currency::fromRaw(sqlite3_column_int64(st, c))); break;
-            case SQLITE_FLOAT: row.emplace_back(sqlite3_column_double(st, c)); break;
-            default: row.push_back(detail::readTyped(st, c, FieldType::Text)); break;
+            case SQLITE_INTEGER: cells_.emplace_back(Currency::fromRaw(sqlite3_column_int64(st, c))); break;
+            case SQLITE_FLOAT: cells_.emplace_back(sqlite3_column_double(st, c)); break;
+            default: cells_.push_back(detail::readTyped(st, c, FieldType::Text)); break;
             }
         }
-        rows_.push_back(std::move(row));
+        ++rows_;
     }
 }
 
 void SqlRecordset::close() {
-    rows_.clear();
+    cells_.clear();
+    rows_ = 0;
     names_.clear();
     types_.clear();
     pos_ = 0;
@@ -59,13 +58,13 @@ void SqlRecordset::moveNext() {
 
 void SqlRecordset::movePrevious() {
     if (bof()) throw Error(err::NoCurrentRecord, QStringLiteral("No hay un registro activo"));
-    pos_ = pos_ == 0 ? kBeforeFirst : (pos_ >= rows_.size() ? rows_.size() - 1 : pos_ - 1);
+    pos_ = pos_ == 0 ? kBeforeFirst : (pos_ >= rows_ ? rows_ - 1 : pos_ - 1);
 }
 
 const Value& SqlRecordset::cell(int i) const {
     if (eof() || bof()) throw Error(err::NoCurrentRecord, QStringLiteral("No hay un registro activo"));
     if (i < 0 || i >= names_.size()) throw Error(err::ItemNotFoundInCollection, QStringLiteral("La consulta no tiene el campo %1").arg(i));
-    return rows_[pos_][static_cast<size_t>(i)];
+    return cells_[pos_ * static_cast<size_t>(names_.size()) + static_cast<size_t>(i)];
 }
 
 bool SqlRecordset::rawInteger(int i) const {

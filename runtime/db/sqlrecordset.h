@@ -24,12 +24,12 @@ public:
     QString fieldName(int i) const { return names_.value(i); }
     // Error 3265 for a column the query does not have.
     int fieldIndex(QAnyStringView field) const;
-    long recordCount() const { return static_cast<long>(rows_.size()); }
+    long recordCount() const { return static_cast<long>(rows_); }
 
-    bool eof() const { return pos_ >= rows_.size() || rows_.empty(); }
-    bool bof() const { return pos_ == kBeforeFirst || rows_.empty(); }
-    void moveFirst() { pos_ = rows_.empty() ? 0 : 0; }
-    void moveLast() { pos_ = rows_.empty() ? 0 : rows_.size() - 1; }
+    bool eof() const { return pos_ >= rows_ || rows_ == 0; }
+    bool bof() const { return pos_ == kBeforeFirst || rows_ == 0; }
+    void moveFirst() { pos_ = 0; }
+    void moveLast() { pos_ = rows_ == 0 ? 0 : rows_ - 1; }
     // Error 3021 past either end.
     void moveNext();
     void movePrevious();
@@ -52,7 +52,10 @@ private:
 
     QStringList names_;
     std::vector<std::optional<FieldType>> types_;
-    std::vector<std::vector<Value>> rows_;
+    // The rows' values one after the other, a row of fieldCount() values each
+    // (one allocation for all of them rather than one for each row).
+    std::vector<Value> cells_;
+    size_t rows_ = 0;
     size_t pos_ = 0;
 };
 

@@ -104,6 +104,24 @@ TEST_F(Withholdings, NumberingAddsAMissingPeriodOnce) {
     EXPECT_EQ(d.find("IBDJMAE", {cuit, kYear, kMonth, int16_t(0)})->currency("DJMIDet"), money("1234"));
 }
 
+TEST_F(Withholdings, NumbersUsedUpAreReportedAndTheNumberKept) {
+    for (Kind kind : {Kind::Retention, Kind::Perception, Kind::Bank}) {
+        SCOPED_TRACE(withholdings::tableOf(kind).table);
+        const int16_t seq = static_cast<int16_t>(kind);
+        addRow(d, kind, cuit, kYear, kMonth, seq, 32767);
+        // The declaration's period is added first for the retention (it is
+        // missing); the others find it there.
+        ui.expectMessage("Desbordamiento");
+        EXPECT_EQ(numberOf(kind, cuit, kYear, kMonth, seq), -7);
+        // The last number but one still gives the last one.
+        addRow(d, kind, cuit, kYear, kMonth, int16_t(seq + 3), 32766);
+        EXPECT_EQ(numberOf(kind, cuit, kYear, kMonth, int16_t(seq + 3)), 32767);
+    }
+    EXPECT_TRUE(ui.allAnswered());
+    EXPECT_EQ(ui.messages().size(), 3u);
+    EXPECT_EQ(d.count("IBDJMAE", {cuit}), 1);
+}
+
 TEST_F(Withholdings, InsertTakesTheNextNumberAndStoresEveryField) {
     for (int16_t n : {1, 2, 3}) addRow(d, Kind::Retention, cuit, kYear, kMonth, int16_t(0), n);
     int16_t number = 1;
