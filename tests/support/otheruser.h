@@ -1,0 +1,35 @@
+#pragma once
+// What another user of the same data folder does, on a connection of its
+// own, for tests of the program's writes beside other users.
+
+#include "runtime/core/currency.h"
+#include "runtime/db/database.h"
+#include "tests/support/scriptedui.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+namespace zqtest {
+
+// Deletes the taxpayer as the program's deletion does: takes the
+// taxpayer's key exclusive on `other` and deletes every row of the CUIT,
+// in every table that has an IbCuit field, in one transaction; the key is
+// let go at the end. Fails the test when the key is held elsewhere.
+void deleteTaxpayerAsAnotherUser(const zq::Database& other, const zq::Currency& cuit);
+// Deletes one declaration the same way: its key exclusive, then every row
+// of the key in every table that has the key's four fields.
+void deleteDeclarationAsAnotherUser(const zq::Database& other, const zq::Currency& cuit, int16_t year, int16_t month,
+                                    int16_t sequence);
+
+// An entry form saved after another user deleted what its row belongs to,
+// while the form was being typed into: `typeRow` types the row into the
+// open `form` (without a refusal), `deleteIt` deletes meanwhile, and the
+// save ("Btn_enter") must show `message` and nothing else, and leave the
+// form open with the box `keptBox` still showing `kept`. The caller checks
+// that nothing was written.
+void saveAfterDeletion(ScriptedUi& ui, QWidget* form, const std::function<void(QWidget*)>& typeRow,
+                       const std::function<void()>& deleteIt, const QString& message, const char* keptBox,
+                       const QString& kept);
+
+}  // namespace zqtest
