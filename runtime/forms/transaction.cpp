@@ -759,10 +759,11 @@ bool TransactionForm::confirm(const QString& mode) {
         showMode();
         return false;
     }
-    const bool written = writeTogether(mode);
-    // Nobody waits for these locks while the form goes on.
-    together.releaseAll();
-    if (!written) {
+    // After a write the hold lasts through the after-write events (what they
+    // add belongs to the same taxpayer); a refused write lets it go before
+    // its message.
+    if (!writeTogether(mode)) {
+        together.releaseAll();
         cancelRowEdit();
         frZq_mode = modeAtStart_;
         showMode();

@@ -242,10 +242,10 @@ protected:
     // What every write of the row holds (the taxpayer or the declaration the
     // row belongs to): `hold` takes it into the write's locks before the
     // form's own row is locked (after the delete question) and checks that
-    // it is still stored; the locks are let go once the write has ended. An
-    // error it raises (a taxpayer another user deleted meanwhile) refuses
-    // the save: it is reported once, nothing is written, and the form keeps
-    // what was typed.
+    // it is still stored; the locks are let go once the after-write events
+    // have run (at once when the write is refused). An error it raises (a
+    // taxpayer another user deleted meanwhile) refuses the save: it is
+    // reported once, nothing is written, and the form keeps what was typed.
     void setHeldWith(std::function<void(RowLockSet&)> hold) { lockWith_ = std::move(hold); }
     // A row summed into another row (a deduction into its declaration's
     // totals) is written together with it: `lock` takes the other row's
