@@ -20,43 +20,24 @@ class DeletedMeanwhile : public DeductionsTest {};
 }  // namespace
 
 TEST_F(DeletedMeanwhile, AnEntrySavedAfterTheDeletionWritesNothingAndSaysWhy) {
-    using Body = std::function<void(QWidget*)>;
-    struct Form {
-        const char* name;
-        const char* table;
-        std::function<void(const Body&)> open;
-        std::function<void(QWidget*)> typeRow;
-        const char* box;  // keeps what was typed
-        const char* typed;
-    };
-    const Form forms[] = {
-        {"TIBSALDO", "IBSALDO",
-         [](const Body& body) {
-             withWaitingForm<TIBSALDO>(
-                 [] {
-                     QString mode = QStringLiteral("INS");
-                     Currency c = kCuit;
-                     int16_t y = kYear, m = kMonth, s = 0, nro = 1, avisa = 0, pri = 0;
-                     TIBSALDO::ZQObjDsp(mode, c, y, m, s, nro, avisa, pri);
-                 },
-                 [&](TIBSALDO* t) { body(t); });
-         },
+    const EntryCase forms[] = {
+        {"TIBSALDO", "IBSALDO", opens<TIBSALDO>([] {
+             QString mode = QStringLiteral("INS");
+             Currency c = kCuit;
+             int16_t y = kYear, m = kMonth, s = 0, nro = 1, avisa = 0, pri = 0;
+             TIBSALDO::ZQObjDsp(mode, c, y, m, s, nro, avisa, pri);
+         }),
          [](QWidget* t) {
              type(box(t, "edtZQA159"), "44");
              type(box(t, "edtZQA160"), "SALDO");
          },
          "edtZQA159", "44.00"},
-        {"TIBDESGRA", "IBDESGRA",
-         [](const Body& body) {
-             withWaitingForm<TIBDESGRA>(
-                 [] {
-                     QString mode = QStringLiteral("INS");
-                     Currency c = kCuit;
-                     int16_t y = kYear, m = kMonth, s = 0, nro = 1;
-                     TIBDESGRA::ZQObjDsp(mode, c, y, m, s, nro);
-                 },
-                 [&](TIBDESGRA* t) { body(t); });
-         },
+        {"TIBDESGRA", "IBDESGRA", opens<TIBDESGRA>([] {
+             QString mode = QStringLiteral("INS");
+             Currency c = kCuit;
+             int16_t y = kYear, m = kMonth, s = 0, nro = 1;
+             TIBDESGRA::ZQObjDsp(mode, c, y, m, s, nro);
+         }),
          [](QWidget* t) {
              type(box(t, "edtZQA192"), "10");
              type(box(t, "edtZQA194"), "LEY 2286");
@@ -73,17 +54,12 @@ TEST_F(DeletedMeanwhile, AnEntrySavedAfterTheDeletionWritesNothingAndSaysWhy) {
         {"declaration", [&] { deleteDeclarationAsAnotherUser(db->openAnother(), kCuit, kYear, kMonth, int16_t(0)); },
          dc::declarationDeletedText()},
     };
-    for (const Form& f : forms) {
+    for (const EntryCase& f : forms) {
         for (const Gone& g : gones) {
             SCOPED_TRACE(std::string(f.name) + ", " + g.name + " deleted");
             if (!db->find("IBMAE", {kCuit})) db->insert("IBMAE", {{"IbCuit", kCuit}});
             if (!db->find("IBDJMAE", {kCuit, kYear, kMonth, int16_t(0)})) declaration(kYear, kMonth, 0, "0", "1000");
-            bool ran = false;
-            f.open([&](QWidget* t) {
-                ran = true;
-                zqtest::saveAfterDeletion(ui, t, f.typeRow, g.deleteIt, g.message, f.box, QString::fromLatin1(f.typed));
-            });
-            EXPECT_TRUE(ran);
+            saveAfterDeletion(ui, f, g.deleteIt, g.message);
             EXPECT_EQ(db->count(QString::fromLatin1(f.table), {kCuit}), 0) << "no line without its declaration";
             EXPECT_EQ(db->db().transactionLevel(), 0);
         }

@@ -28,70 +28,52 @@ protected:
 }  // namespace
 
 TEST_F(DeletedMeanwhile, AnEntrySavedAfterTheDeletionWritesNothingAndSaysWhy) {
-    using Body = std::function<void(QWidget*)>;
     const DeclKey key;
-    const auto openPayment = [&](const Body& body) {
-        withWaitingForm<TIBPAGACUE>(
-            [&] {
-                QString mode = QStringLiteral("INS");
-                Currency c = key.cuit;
-                int16_t y = key.year, m = key.month, s = key.seq, nr = 1;
-                TIBPAGACUE::ZQObjDsp(mode, c, y, m, s, nr);
-            },
-            [&](TIBPAGACUE* t) { body(t); });
-    };
-    const auto typePayment = [](QWidget* t) {
-        choose(child<QComboBox>(t, "cmbZQA255"), "Casa Central");
-        type(box(t, "edtZQA235"), "1");
-        type(box(t, "edtZQA234"), "2015");
-        type(box(t, "edtZQA238"), "100");
-    };
+    const EntryCase payment{"TIBPAGACUE", "IBPAGACUE", opens<TIBPAGACUE>([key] {
+                                QString mode = QStringLiteral("INS");
+                                Currency c = key.cuit;
+                                int16_t y = key.year, m = key.month, s = key.seq, nr = 1;
+                                TIBPAGACUE::ZQObjDsp(mode, c, y, m, s, nr);
+                            }),
+                            [](QWidget* t) {
+                                choose(child<QComboBox>(t, "cmbZQA255"), "Casa Central");
+                                type(box(t, "edtZQA235"), "1");
+                                type(box(t, "edtZQA234"), "2015");
+                                type(box(t, "edtZQA238"), "100");
+                            },
+                            "edtZQA238", "100.00"};
+    // The credit's header is written as the focus enters its lines.
+    const EntryCase credit{"TIBBENEF", "IBBENEF", opens<TIBBENEF>([key] {
+                               QString mode = QStringLiteral("INS");
+                               Currency c = kCuit;
+                               int16_t year = 0, a = key.year, m = key.month, s = key.seq;
+                               TIBBENEF::ZQObjDsp(mode, c, year, a, m, s);
+                           }),
+                           [](QWidget* t) {
+                               type(box(t, "edtZQA250"), "2013");
+                               type(box(t, "edtZQA226"), "1234.57");
+                           },
+                           "edtZQA226", "1234.57"};
     const auto deleteTaxpayer = [&] { deleteTaxpayerAsAnotherUser(d->openAnother(), kCuit); };
     struct Case {
-        const char* name;
-        const char* table;
-        std::function<void(const Body&)> open;
-        std::function<void(QWidget*)> typeRow;
-        const char* box;  // keeps what was typed
-        const char* typed;
+        const char* gone;
+        const EntryCase& form;
         std::function<void()> deleteIt;
         QString message;
     };
     const Case cases[] = {
-        {"TIBPAGACUE, taxpayer deleted", "IBPAGACUE", openPayment, typePayment, "edtZQA238", "100.00", deleteTaxpayer,
-         dc::taxpayerDeletedText()},
-        {"TIBPAGACUE, declaration deleted", "IBPAGACUE", openPayment, typePayment, "edtZQA238", "100.00",
+        {"taxpayer", payment, deleteTaxpayer, dc::taxpayerDeletedText()},
+        {"declaration", payment,
          [&] { deleteDeclarationAsAnotherUser(d->openAnother(), kCuit, key.year, key.month, key.seq); },
          dc::declarationDeletedText()},
-        // The credit's header is written as the focus enters its lines.
-        {"TIBBENEF, taxpayer deleted", "IBBENEF",
-         [&](const Body& body) {
-             withWaitingForm<TIBBENEF>(
-                 [&] {
-                     QString mode = QStringLiteral("INS");
-                     Currency c = kCuit;
-                     int16_t year = 0, a = key.year, m = key.month, s = key.seq;
-                     TIBBENEF::ZQObjDsp(mode, c, year, a, m, s);
-                 },
-                 [&](TIBBENEF* t) { body(t); });
-         },
-         [](QWidget* t) {
-             type(box(t, "edtZQA250"), "2013");
-             type(box(t, "edtZQA226"), "1234.57");
-         },
-         "edtZQA226", "1234.57", deleteTaxpayer, dc::taxpayerDeletedText()},
+        {"taxpayer", credit, deleteTaxpayer, dc::taxpayerDeletedText()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(std::string(c.form.name) + ", " + c.gone + " deleted");
         if (!d->find("IBMAE", {kCuit})) d->insert("IBMAE", {{"IbCuit", kCuit}});
         if (!d->find("IBDJMAE", {kCuit, key.year, key.month, key.seq})) declaration(key);
-        bool ran = false;
-        c.open([&](QWidget* t) {
-            ran = true;
-            zqtest::saveAfterDeletion(ui, t, c.typeRow, c.deleteIt, c.message, c.box, QString::fromLatin1(c.typed));
-        });
-        EXPECT_TRUE(ran);
-        EXPECT_EQ(d->count(QString::fromLatin1(c.table), {kCuit}), 0) << "no row without its taxpayer";
+        saveAfterDeletion(ui, c.form, c.deleteIt, c.message);
+        EXPECT_EQ(d->count(QString::fromLatin1(c.form.table), {kCuit}), 0) << "no row without its taxpayer";
         EXPECT_EQ(d->db().transactionLevel(), 0);
     }
 }

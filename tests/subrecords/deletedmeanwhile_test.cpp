@@ -32,97 +32,59 @@ protected:
         rs.update();
         db->addCategory(1, 111111, QStringLiteral("1"));
     }
-    template <typename F>
-    static void run(const std::function<void()>& call, const std::function<void(QWidget*)>& body) {
-        withWaitingForm<F>(call, [&](F* f) { body(f); });
-    }
     static QLineEdit* box(QWidget* t, const char* name) { return child<QLineEdit>(t, name); }
 };
 
 }  // namespace
 
 TEST_F(DeletedMeanwhile, AnEntrySavedAfterTheTaxpayersDeletionWritesNothingAndSaysWhy) {
-    using Body = std::function<void(QWidget*)>;
-    struct Form {
-        const char* name;
-        const char* table;
-        std::function<void(const Body&)> open;
-        std::function<void(QWidget*)> typeRow;
-        const char* box;  // keeps what was typed
-        const char* typed;
-    };
-    const Form forms[] = {
-        {"TIBACTIV", "IBACTIV",
-         [](const Body& body) {
-             run<TIBACTIV>(
-                 [] {
-                     QString mode = QStringLiteral("INS");
-                     Currency c = cuit(kFirm);
-                     int16_t nro = 2, type = 0;  // activity 1 is the units'
-                     TIBACTIV::ZQObjDsp(mode, c, nro, type);
-                 },
-                 body);
-         },
+    const EntryCase forms[] = {
+        {"TIBACTIV", "IBACTIV", opens<TIBACTIV>([] {
+             QString mode = QStringLiteral("INS");
+             Currency c = cuit(kFirm);
+             int16_t nro = 2, type = 0;  // activity 1 is the unit's
+             TIBACTIV::ZQObjDsp(mode, c, nro, type);
+         }),
          [](QWidget* t) {
              type(box(t, "edtZQA5"), "111111");
              type(box(t, "edtZQA18"), "01/02/2012");
          },
          "edtZQA5", "111111"},
-        {"TIBCBU", "IBCBU",
-         [](const Body& body) {
-             run<TIBCBU>(
-                 [] {
-                     QString mode = QStringLiteral("INS"), cbu;
-                     Currency c = cuit(kFirm);
-                     TIBCBU::ZQObjDsp(mode, c, cbu);
-                 },
-                 body);
-         },
-         [](QWidget* t) { type(box(t, "edtZQA149"), "0170000030000000123456"); },
-         "edtZQA149", "0170000030000000123456"},
-        {"TIBSOCIOS", "IBSOCIOS",
-         [](const Body& body) {
-             run<TIBSOCIOS>(
-                 [] {
-                     QString mode = QStringLiteral("INS");
-                     Currency c = cuit(kFirm);
-                     int16_t nro = 1;
-                     TIBSOCIOS::ZQObjDsp(mode, c, nro);
-                 },
-                 body);
-         },
+        {"TIBCBU", "IBCBU", opens<TIBCBU>([] {
+             QString mode = QStringLiteral("INS"), cbu;
+             Currency c = cuit(kFirm);
+             TIBCBU::ZQObjDsp(mode, c, cbu);
+         }),
+         [](QWidget* t) { type(box(t, "edtZQA149"), "0170000030000000123456"); }, "edtZQA149",
+         "0170000030000000123456"},
+        {"TIBSOCIOS", "IBSOCIOS", opens<TIBSOCIOS>([] {
+             QString mode = QStringLiteral("INS");
+             Currency c = cuit(kFirm);
+             int16_t nro = 1;
+             TIBSOCIOS::ZQObjDsp(mode, c, nro);
+         }),
          [](QWidget* t) {
              type(box(t, "edtZQA93"), "20123456786");
              type(box(t, "edtZQA94"), "PEREZ");
          },
          "edtZQA94", "PEREZ"},
         // The units are only ever modified: the unit is gone with its taxpayer.
-        {"TIBUNIDAD", "IBUNIDAD",
-         [](const Body& body) {
-             run<TIBUNIDAD>(
-                 [] {
-                     QString mode = QStringLiteral("UPD");
-                     Currency c = cuit(kFirm);
-                     int16_t activity = 1, unit = 1;
-                     TIBUNIDAD::ZQObjDsp(mode, c, activity, unit);
-                 },
-                 body);
-         },
+        {"TIBUNIDAD", "IBUNIDAD", opens<TIBUNIDAD>([] {
+             QString mode = QStringLiteral("UPD");
+             Currency c = cuit(kFirm);
+             int16_t activity = 1, unit = 1;
+             TIBUNIDAD::ZQObjDsp(mode, c, activity, unit);
+         }),
          [](QWidget* t) { type(box(t, "edtZQA101"), "2"); }, "edtZQA101", "2"},
     };
-    for (const Form& f : forms) {
+    for (const EntryCase& f : forms) {
         SCOPED_TRACE(f.name);
         addTaxpayerRow(db->db(), kFirm, 2, 9, ymd(2010, 1, 1));
         db->addActivity(cuit(kFirm), 1, 111111);
         db->addUnit(cuit(kFirm), 1, 1, 1);
-        bool ran = false;
-        f.open([&](QWidget* t) {
-            ran = true;
-            zqtest::saveAfterDeletion(
-                ui, t, f.typeRow, [&] { zqtest::deleteTaxpayerAsAnotherUser(db->openAnother(), cuit(kFirm)); },
-                taxpayers::taxpayerDeletedText(), f.box, QString::fromLatin1(f.typed));
-        });
-        EXPECT_TRUE(ran);
+        saveAfterDeletion(
+            ui, f, [&] { deleteTaxpayerAsAnotherUser(db->openAnother(), cuit(kFirm)); },
+            taxpayers::taxpayerDeletedText());
         auto rs = db->db().openTable(QString::fromLatin1(f.table), OpenMode::ReadOnly);
         EXPECT_EQ(rs.recordCount(), 0) << "no row without its taxpayer";
         EXPECT_EQ(db->db().transactionLevel(), 0);

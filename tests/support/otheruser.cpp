@@ -43,19 +43,24 @@ void deleteDeclarationAsAnotherUser(const zq::Database& other, const zq::Currenc
               {cuit, year, month, sequence});
 }
 
-void saveAfterDeletion(ScriptedUi& ui, QWidget* form, const std::function<void(QWidget*)>& typeRow,
-                       const std::function<void()>& deleteIt, const QString& message, const char* keptBox,
-                       const QString& kept) {
-    typeRow(form);
-    ASSERT_TRUE(ui.allAnswered()) << "the row was typed without a refusal";
-    deleteIt();
-    const size_t shown = ui.messages().size();
-    ui.expectMessage(message);
-    Drivers::click(Drivers::child<QPushButton>(form, "Btn_enter"));
-    EXPECT_TRUE(ui.allAnswered()) << "the message was shown";
-    EXPECT_EQ(ui.messages().size(), shown + 1) << "and nothing else";
-    EXPECT_TRUE(form->isVisible()) << "the form stays open";
-    EXPECT_EQ(Drivers::child<QLineEdit>(form, keptBox)->text(), kept) << "with what was typed";
+void saveAfterDeletion(ScriptedUi& ui, const EntryCase& c, const std::function<void()>& deleteIt,
+                       const QString& message) {
+    bool ran = false;
+    c.open([&](QWidget* form) {
+        ran = true;
+        c.typeRow(form);
+        ASSERT_TRUE(ui.allAnswered()) << "the row was typed without a refusal";
+        deleteIt();
+        const size_t shown = ui.messages().size();
+        ui.expectMessage(message);
+        Drivers::click(Drivers::child<QPushButton>(form, "Btn_enter"));
+        EXPECT_TRUE(ui.allAnswered()) << "the message was shown";
+        EXPECT_EQ(ui.messages().size(), shown + 1) << "and nothing else";
+        EXPECT_TRUE(form->isVisible()) << "the form stays open";
+        EXPECT_EQ(Drivers::child<QLineEdit>(form, c.keptBox)->text(), QString::fromLatin1(c.kept))
+            << "with what was typed";
+    });
+    EXPECT_TRUE(ran) << "the form opened";
 }
 
 }  // namespace zqtest

@@ -4,6 +4,7 @@
 
 #include "runtime/core/currency.h"
 #include "runtime/db/database.h"
+#include "tests/support/formtest.h"
 #include "tests/support/scriptedui.h"
 
 #include <QString>
@@ -23,13 +24,28 @@ void deleteDeclarationAsAnotherUser(const zq::Database& other, const zq::Currenc
                                     int16_t sequence);
 
 // An entry form saved after another user deleted what its row belongs to,
-// while the form was being typed into: `typeRow` types the row into the
-// open `form` (without a refusal), `deleteIt` deletes meanwhile, and the
-// save ("Btn_enter") must show `message` and nothing else, and leave the
-// form open with the box `keptBox` still showing `kept`. The caller checks
-// that nothing was written.
-void saveAfterDeletion(ScriptedUi& ui, QWidget* form, const std::function<void(QWidget*)>& typeRow,
-                       const std::function<void()>& deleteIt, const QString& message, const char* keptBox,
-                       const QString& kept);
+// while the form was being typed into.
+struct EntryCase {
+    const char* name;
+    const char* table;  // where its row would be written
+    // Opens the form and runs the body inside its wait (see opens).
+    std::function<void(const std::function<void(QWidget*)>&)> open;
+    // Types the row into the open form (without a refusal).
+    std::function<void(QWidget*)> typeRow;
+    // A box that keeps what was typed, and what it shows.
+    const char* keptBox;
+    const char* kept;
+};
+// The `open` of a case: `call` (the form's ZQObjDsp) opens the waiting form F.
+template <typename F>
+std::function<void(const std::function<void(QWidget*)>&)> opens(std::function<void()> call) {
+    return [call](const std::function<void(QWidget*)>& body) { withWaitingForm<F>(call, [&](F* f) { body(f); }); };
+}
+// Opens the case's form, types its row, lets `deleteIt` delete meanwhile,
+// and saves ("Btn_enter"): the save must show `message` and nothing else,
+// and leave the form open with what was typed. The caller checks that
+// nothing was written.
+void saveAfterDeletion(ScriptedUi& ui, const EntryCase& c, const std::function<void()>& deleteIt,
+                       const QString& message);
 
 }  // namespace zqtest

@@ -25,44 +25,33 @@ const char* kCbu = "0110599520000001234567";
 
 class EntryOtherUsers : public EntryTest {
 protected:
-    // Opens form F in "INS" on row 1 of the declaration and runs `body`.
+    // Opens form F in "INS" on row 1 of the declaration.
     template <typename F, typename... Extra>
-    void openInserting(const std::function<void(QWidget*)>& body, Extra... extra) {
-        withForm<F>(
-            [&] {
-                QString mode = QStringLiteral("INS");
-                zq::Currency c = kCuit;
-                int16_t y = kYear, m = kMonth, s = 0, nro = 1;
-                F::ZQObjDsp(mode, c, y, m, s, nro, extra...);
-            },
-            [&](F* f) { body(f); });
+    static auto inserting(Extra... extra) {
+        return zqtest::opens<F>([=]() mutable {
+            QString mode = QStringLiteral("INS");
+            zq::Currency c = kCuit;
+            int16_t y = kYear, m = kMonth, s = 0, nro = 1;
+            F::ZQObjDsp(mode, c, y, m, s, nro, extra...);
+        });
+    }
+    static void typeRetention(QWidget* t) {
+        type(box(t, "edtZQA59"), "RB1");
+        type(box(t, "edtZQA244"), "4");
+        type(box(t, "edtZQA60"), "700");
+        type(box(t, "edtZQA61"), "2016");
+        type(box(t, "edtZQA62"), "01/03/2016");
+        type(box(t, "edtZQA63"), "10");
     }
 };
 
 }  // namespace
 
 TEST_F(EntryOtherUsers, AnEntrySavedAfterTheDeletionWritesNothingAndSaysWhy) {
-    struct Form {
-        const char* name;
-        const char* table;
-        std::function<void(const std::function<void(QWidget*)>&)> open;
-        std::function<void(QWidget*)> typeRow;
-        const char* firstBox;  // keeps what was typed
-        const char* typed;
-    };
-    const Form forms[] = {
-        {"TIBDJRETEN", "IBDJRETEN", [&](const auto& body) { openInserting<TIBDJRETEN>(body); },
-         [&](QWidget* t) {
-             type(box(t, "edtZQA59"), "RB1");
-             type(box(t, "edtZQA244"), "4");
-             type(box(t, "edtZQA60"), "700");
-             type(box(t, "edtZQA61"), "2016");
-             type(box(t, "edtZQA62"), "01/03/2016");
-             type(box(t, "edtZQA63"), "10");
-         },
-         "edtZQA59", "RB1"},
-        {"TIBDJPERCEP", "IBDJPERCEP", [&](const auto& body) { openInserting<TIBDJPERCEP>(body, ymd(2016, 4, 15)); },
-         [&](QWidget* t) {
+    const zqtest::EntryCase forms[] = {
+        {"TIBDJRETEN", "IBDJRETEN", inserting<TIBDJRETEN>(), typeRetention, "edtZQA59", "RB1"},
+        {"TIBDJPERCEP", "IBDJPERCEP", inserting<TIBDJPERCEP>(ymd(2016, 4, 15)),
+         [](QWidget* t) {
              type(box(t, "edtZQA49"), "PB2");
              choose(t->findChild<QComboBox*>("cmbZQA47"), "Con Constancia");
              type(box(t, "edtZQA112"), "10/03/2016");
@@ -71,8 +60,8 @@ TEST_F(EntryOtherUsers, AnEntrySavedAfterTheDeletionWritesNothingAndSaysWhy) {
              type(box(t, "edtZQA56"), "5");
          },
          "edtZQA49", "PB2"},
-        {"TIBDJBANCA", "IBDJBANCA", [&](const auto& body) { openInserting<TIBDJBANCA>(body); },
-         [&](QWidget* t) {
+        {"TIBDJBANCA", "IBDJBANCA", inserting<TIBDJBANCA>(),
+         [](QWidget* t) {
              type(box(t, "edtZQA149"), kCbu);
              type(box(t, "edtZQA30"), "10/03/2016");
              type(box(t, "edtZQA31"), "5");
@@ -90,7 +79,7 @@ TEST_F(EntryOtherUsers, AnEntrySavedAfterTheDeletionWritesNothingAndSaysWhy) {
          [&] { zqtest::deleteDeclarationAsAnotherUser(d->openAnother(), kCuit, kYear, kMonth, int16_t(0)); },
          dc::declarationDeletedText()},
     };
-    for (const Form& f : forms) {
+    for (const zqtest::EntryCase& f : forms) {
         for (const Gone& g : gones) {
             SCOPED_TRACE(std::string(f.name) + ", " + g.name + " deleted");
             if (!d->find("IBMAE", {kCuit})) d->insert("IBMAE", {{"IbCuit", kCuit}, {"IbFecInicio", ymd(2010, 1, 1)}});
@@ -99,13 +88,7 @@ TEST_F(EntryOtherUsers, AnEntrySavedAfterTheDeletionWritesNothingAndSaysWhy) {
             if (!d->find("IBCBU", {kCuit, QString::fromLatin1(kCbu)}))
                 d->insert("IBCBU", {{"IbCuit", kCuit}, {"CBUNro", QString::fromLatin1(kCbu)}, {"CBUEst", int16_t(1)},
                                     {"AGAgente", QStringLiteral("AR1")}});
-            bool ran = false;
-            f.open([&](QWidget* t) {
-                ran = true;
-                zqtest::saveAfterDeletion(ui, t, f.typeRow, g.deleteIt, g.message, f.firstBox,
-                                          QString::fromLatin1(f.typed));
-            });
-            EXPECT_TRUE(ran);
+            zqtest::saveAfterDeletion(ui, f, g.deleteIt, g.message);
             EXPECT_EQ(d->count(QString::fromLatin1(f.table), {kCuit}), 0) << "no line without its declaration";
             EXPECT_EQ(d->db().transactionLevel(), 0);
         }
@@ -117,13 +100,8 @@ TEST_F(EntryOtherUsers, AnEntrySavedAfterTheDeletionWritesNothingAndSaysWhy) {
 // third program writes to the database at once (its write would wait,
 // without end, while the save's transaction held the write lock).
 TEST_F(EntryOtherUsers, AnotherUserWritesWhileTheDuplicateNumberMessageIsUp) {
-    openInserting<TIBDJRETEN>([&](QWidget* t) {
-        type(box(t, "edtZQA59"), "RB1");
-        type(box(t, "edtZQA244"), "4");
-        type(box(t, "edtZQA60"), "700");
-        type(box(t, "edtZQA61"), "2016");
-        type(box(t, "edtZQA62"), "01/03/2016");
-        type(box(t, "edtZQA63"), "10");
+    inserting<TIBDJRETEN>()([&](QWidget* t) {
+        typeRetention(t);
         ASSERT_TRUE(ui.allAnswered());
         {
             zq::Database other = d->openAnother();
