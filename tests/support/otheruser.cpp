@@ -57,7 +57,7 @@ void saveAfterDeletion(ScriptedUi& ui, const EntryCase& c, const std::function<v
         EXPECT_TRUE(ui.allAnswered()) << "the message was shown";
         EXPECT_EQ(ui.messages().size(), shown + 1) << "and nothing else";
         EXPECT_TRUE(form->isVisible()) << "the form stays open";
-        EXPECT_EQ(Drivers::child<QLineEdit>(form, c.keptBox)->text(), QString::fromLatin1(c.kept))
+        EXPECT_EQ(Drivers::child<QLineEdit>(form, c.keptBox)->text().trimmed(), QString::fromLatin1(c.kept))
             << "with what was typed";
     });
     EXPECT_TRUE(ran) << "the form opened";

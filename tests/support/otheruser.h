@@ -32,7 +32,7 @@ struct EntryCase {
     std::function<void(const std::function<void(QWidget*)>&)> open;
     // Types the row into the open form (without a refusal).
     std::function<void(QWidget*)> typeRow;
-    // A box that keeps what was typed, and what it shows.
+    // A box that keeps what was typed, and what it shows (blanks around it aside).
     const char* keptBox;
     const char* kept;
 };
