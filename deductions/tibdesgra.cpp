@@ -72,9 +72,11 @@ TIBDESGRA::TIBDESGRA()
     bindKey(QStringLiteral("DJMAno"), &DJMAno);
     bindKey(QStringLiteral("DJMMes"), &DJMMes);
     bindKey(QStringLiteral("DJMSec"), &DJMSec);
-    // The row and the declaration's relief total are written as one.
+    // The row and the declaration's relief total are written as one, with
+    // the declaration held: nothing is written once another user deleted it
+    // or its taxpayer.
     setWrittenWith(
-        [this](zq::RowLockSet& locks) { declarations::creation::lockMaster(locks, IbCuit, DJMAno, DJMMes, DJMSec); },
+        [this](zq::RowLockSet& locks) { declarations::creation::lockDeclaration(locks, IbCuit, DJMAno, DJMMes, DJMSec); },
         [this] { declarations::creation::writeTotals(IbCuit, DJMAno, DJMMes, DJMSec, {declarations::creation::setRelief}); });
     bindColumn(QStringLiteral("IbDesgraImp"), &IbDesgraImp);
     // The amount is computed, never typed; the box still takes the focus on Tab.

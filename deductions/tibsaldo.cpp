@@ -93,9 +93,11 @@ TIBSALDO::TIBSALDO()
     bindKey(QStringLiteral("DJMAno"), &DJMAno);
     bindKey(QStringLiteral("DJMMes"), &DJMMes);
     bindKey(QStringLiteral("DJMSec"), &DJMSec);
-    // The row and the declaration's prior balance total are written as one.
+    // The row and the declaration's prior balance total are written as one, with
+    // the declaration held: nothing is written once another user deleted it
+    // or its taxpayer.
     setWrittenWith(
-        [this](zq::RowLockSet& locks) { declarations::creation::lockMaster(locks, IbCuit, DJMAno, DJMMes, DJMSec); },
+        [this](zq::RowLockSet& locks) { declarations::creation::lockDeclaration(locks, IbCuit, DJMAno, DJMMes, DJMSec); },
         [this] { declarations::creation::writeTotals(IbCuit, DJMAno, DJMMes, DJMSec, {declarations::creation::setPriorBalance}); });
     // No boxes: 0 and "" in a new row, written back as read on update.
     bindColumn(QStringLiteral("IbSaldoCompensa"), &IbSaldoCompensa);

@@ -15,6 +15,7 @@
 #include "runtime/grid/subfilemodel.h"
 #include "runtime/tempdb/tempdb.h"
 #include "runtime/ui/uiservices.h"
+#include "taxpayers/checks/taxpayerhold.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -137,6 +138,8 @@ TIBBENEF::TIBBENEF()
         .list(regimes_)
         .check([this] { return checkRegime(); });
     bindKey(QStringLiteral("IbCuit"), &IbCuit);
+    // Nothing is written for a taxpayer another user deleted meanwhile.
+    setHeldWith([this](zq::RowLockSet& locks) { taxpayers::holdTaxpayer(locks, IbCuit); });
     bindColumn(QStringLiteral("IbBenefCredFisImp"), &IbBenefCredFisImp);
     bindColumn(QStringLiteral("IbBenefUsado"), &IbBenefUsado);
     showOnly(edtZQA230_, &IbCredFisPorc, QStringLiteral("#0;-0"));

@@ -5,6 +5,7 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/transaction_controls.h"
 #include "subrecords/minimums.h"
+#include "taxpayers/checks/taxpayerhold.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -160,6 +161,8 @@ TIBACTIV::TIBACTIV()
             .check([this, field] { return checkExemptionDetail(field); });
     }
     bindKey(QStringLiteral("IbCuit"), &IbCuit);
+    // Nothing is written for a taxpayer another user deleted meanwhile.
+    setHeldWith([this](zq::RowLockSet& locks) { taxpayers::holdTaxpayer(locks, IbCuit); });
     showOnly(edtZQA6_, &ActDes);
     showOnly(edtZQA274_, &ActAlic12, QStringLiteral("#0.00;-0.00"));
     showOnly(edtZQA332_, &ActAlic17, QStringLiteral("#0.00;-0.00"));

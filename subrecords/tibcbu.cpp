@@ -4,6 +4,7 @@
 #include "runtime/forms/appcontext.h"
 #include "subrecords/banks.h"
 #include "subrecords/wbancos2.h"
+#include "taxpayers/checks/taxpayerhold.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,6 +79,8 @@ TIBCBU::TIBCBU()
         .check([this] { return checkBank(); })
         .prompt([this] { choseBank(); });
     bindKey(QStringLiteral("IbCuit"), &IbCuit);
+    // Nothing is written for a taxpayer another user deleted meanwhile.
+    setHeldWith([this](zq::RowLockSet& locks) { taxpayers::holdTaxpayer(locks, IbCuit); });
     bindColumn(QStringLiteral("CBUCP01"), &CBUCP01);
     bindColumn(QStringLiteral("CBUCP02"), &CBUCP02);
     showOnly(edtZQA117_, &AGNombre, QStringLiteral(">"));

@@ -3,6 +3,7 @@
 #include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "taxpayers/checks/cuitchecks.h"
+#include "taxpayers/checks/taxpayerhold.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -72,6 +73,8 @@ TIBSOCIOS::TIBSOCIOS()
         .column(QStringLiteral("SocioFecFin"))
         .picture(QStringLiteral("dd/mm/yyyy"));
     bindKey(QStringLiteral("IbCuit"), &IbCuit);
+    // Nothing is written for a taxpayer another user deleted meanwhile.
+    setHeldWith([this](zq::RowLockSet& locks) { taxpayers::holdTaxpayer(locks, IbCuit); });
     // No box: 0 in a new partner, the stored share kept on update.
     bindColumn(QStringLiteral("SocioPorc"), &SocioPorc);
     setButtons(btnEnter_, btnCancel_);

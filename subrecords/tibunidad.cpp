@@ -4,6 +4,7 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/transaction_controls.h"
 #include "subrecords/minimums.h"
+#include "taxpayers/checks/taxpayerhold.h"
 
 #include <QFont>
 #include <QLabel>
@@ -105,6 +106,8 @@ TIBUNIDAD::TIBUNIDAD()
             .picture(kMinimum)
             .places(10, 2);
     bindKey(QStringLiteral("IbCuit"), &IbCuit);
+    // Nothing is written for a taxpayer another user deleted meanwhile.
+    setHeldWith([this](zq::RowLockSet& locks) { taxpayers::holdTaxpayer(locks, IbCuit); });
     bindKey(QStringLiteral("IbActivNro"), &IbActivNro);
     bindColumn(QStringLiteral("MinNro"), &MinNro);
     showOnly(edtZQA5_, &ActCod, QStringLiteral("#####0;-####0"));

@@ -6,6 +6,7 @@
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/batchrun.h"
+#include "runtime/ui/deferredmessages.h"
 #include "runtime/ui/uiservices.h"
 #include "schema/tables.h"
 #include "subrecords/batch.h"
@@ -83,46 +84,8 @@ UpgradeResult upgradeSteps(bool interactive);
 
 // While the upgrade holds other windows' input, no message box could take
 // its answer: the messages are kept, in order, and shown once the upgrade
-// has ended (or, for the tools, returned as text). Everything else goes to
-// the services that were installed.
-class DeferredMessages : public zq::UiServices {
-public:
-    DeferredMessages() : inner_(&zq::ui()) { previous_ = zq::setUi(this); }
-    ~DeferredMessages() override { zq::setUi(previous_); }
-    // Shows the kept messages through the installed services, in order.
-    void show() {
-        zq::setUi(previous_);
-        for (const auto& r : kept) inner_->message(r);
-        kept.clear();
-        zq::setUi(this);
-    }
-    std::vector<zq::MessageRequest> kept;
-
-    zq::MsgResult message(const zq::MessageRequest& r) override {
-        kept.push_back(r);
-        return zq::MsgResult::Ok;
-    }
-    void beep() override { inner_->beep(); }
-    std::optional<QString> chooseFile(const zq::FileRequest& r) override { return inner_->chooseFile(r); }
-    std::optional<QString> chooseFolder(const zq::FolderRequest& r) override { return inner_->chooseFolder(r); }
-    std::optional<QString> chooseSaveFile(const zq::FileRequest& r) override { return inner_->chooseSaveFile(r); }
-    bool setupPrinter(QPrinter& p, const QString& t) override { return inner_->setupPrinter(p, t); }
-    std::optional<zq::Date> pickDate(const zq::CalendarRequest& r) override { return inner_->pickDate(r); }
-    std::optional<double> calculator(double v) override { return inner_->calculator(v); }
-    std::optional<QStringList> ask(const zq::AskRequest& r) override { return inner_->ask(r); }
-    void showHelp(const QString& f, const QString& t) override { inner_->showHelp(f, t); }
-    bool openDocument(const QString& p) override { return inner_->openDocument(p); }
-    bool runProgram(const QString& p, const QStringList& a, bool w) override { return inner_->runProgram(p, a, w); }
-    QDateTime now() override { return inner_->now(); }
-    qint64 tickMs() override { return inner_->tickMs(); }
-    void processEvents() override { inner_->processEvents(); }
-    void waitEvents(int ms) override { inner_->waitEvents(ms); }
-    QString environment(const QString& n) override { return inner_->environment(n); }
-
-private:
-    zq::UiServices* inner_;     // the services in use before
-    zq::UiServices* previous_;  // what setUi reported (nullptr: the Qt ones)
-};
+// has ended (or, for the tools, returned as text).
+using zq::DeferredMessages;
 
 UpgradeResult upgrade(bool interactive, DeferredMessages& deferred) {
     UpgradeResult r;

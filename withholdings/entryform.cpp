@@ -19,9 +19,11 @@ EntryForm::EntryForm(const QString& name, int widthTwips, int heightTwips, const
     bindKey(QStringLiteral("DJMAno"), &DJMAno);
     bindKey(QStringLiteral("DJMMes"), &DJMMes);
     bindKey(QStringLiteral("DJMSec"), &DJMSec);
-    // The row and the declaration's totals are written as one.
+    // The row and the declaration's totals are written as one, with
+    // the declaration held: nothing is written once another user deleted it
+    // or its taxpayer.
     setWrittenWith(
-        [this](zq::RowLockSet& locks) { declarations::creation::lockMaster(locks, IbCuit, DJMAno, DJMMes, DJMSec); },
+        [this](zq::RowLockSet& locks) { declarations::creation::lockDeclaration(locks, IbCuit, DJMAno, DJMMes, DJMSec); },
         [this] { declarations::creation::writeTotals(IbCuit, DJMAno, DJMMes, DJMSec, {declarations::creation::setAllSums}); });
 }
 

@@ -108,9 +108,8 @@ bool storeRow(Kind kind, const zq::Currency& cuit, int16_t year, int16_t month, 
                 zq_stdfu_mod::KeyHold(taxpayer, u"declaracion",
                                       declarations::creation::declarationKey(cuit, year, month, sequence));
                 period.emplace(zq::mainDb());
-                zq::Currency c = cuit;
-                int16_t y = year, m = month;
-                PAGREGAPERYSEC_MOD::Execute(c, y, m);
+                // Its errors reach the handler below once the transaction is undone.
+                declarations::creation::addPeriod(cuit, year, month);
             }
             int16_t number = 0;
             declarations::creation::writeWithTotals(

@@ -266,6 +266,19 @@ bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJ
 
 }  // namespace PPRC29_MOD
 
+bool declarations::creation::addPeriod(const zq::Currency& cuit, int16_t year, int16_t month) {
+    zq::Transaction tr(zq::mainDb());
+    {
+        zq::TableRecordset m = zq::openForReading(QStringLiteral("IBDJMAE"), QStringLiteral("IIBDJMAE"));
+        const std::vector<zq::Value> period{cuit, year, month};
+        if (m.seek(zq::Seek::Ge, period) && m.matchesPrefix(period)) return false;
+    }
+    dc::insertMaster(cuit, year, month, 0, true);
+    PPRC02_MOD::BuildLines(cuit, year, month, 0);
+    tr.commit();
+    return true;
+}
+
 namespace PAGREGAPERYSEC_MOD {
 
 bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes) {
@@ -274,16 +287,7 @@ bool Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes) {
     try {
         zq::RowLockSet taxpayer(zq::mainDb());
         dc::holdTaxpayer(taxpayer, IbCuit);
-        zq::Transaction tr(zq::mainDb());
-        {
-            zq::TableRecordset m = zq::openForReading(QStringLiteral("IBDJMAE"), QStringLiteral("IIBDJMAE"));
-            const std::vector<zq::Value> period{IbCuit, DJMAno, DJMMes};
-            if (m.seek(zq::Seek::Ge, period) && m.matchesPrefix(period)) return false;
-        }
-        dc::insertMaster(IbCuit, DJMAno, DJMMes, 0, true);
-        PPRC02_MOD::BuildLines(IbCuit, DJMAno, DJMMes, 0);
-        tr.commit();
-        return true;
+        return dc::addPeriod(IbCuit, DJMAno, DJMMes);
     } catch (const zq::Error& e) {
         ZQ_LOCFU_MOD::HandleError(e);
         return false;

@@ -49,6 +49,13 @@ struct YearRate {
 bool createDeclaration(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t& DJMSec, QString& Flag,
                        bool openPanel);
 
+// The work of PAGREGAPERYSEC_MOD::Execute for a caller that holds the
+// taxpayer and reports errors itself: in one transaction (nested in the
+// caller's when one is open) the period's sequence 0 and its lines are
+// added; false, nothing written, when the period has a declaration
+// already. Errors are raised, nothing shown.
+bool addPeriod(const zq::Currency& cuit, int16_t year, int16_t month);
+
 }  // namespace declarations::creation
 
 namespace PPRC16_MOD {

@@ -20,19 +20,17 @@ void setDeclarationKey(zq::TableRecordset& row, const zq::Currency& cuit, int16_
     row.set("DJMSec", sequence);
 }
 
-bool taxpayerExists(const zq::Currency& cuit) {
-    zq::TableRecordset rs = zq::mainDb().openTable(QStringLiteral("IBMAE"), zq::OpenMode::ReadOnly);
-    rs.setIndex(QStringLiteral("IIBMAE"));
-    const bool found = rs.seek(zq::Seek::Eq, {cuit});
+QString declarationDeletedText() { return QStringLiteral("No existe la DDJJ del Periodo"); }
+
+void holdDeclaration(zq::RowLockSet& locks, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
+    holdTaxpayer(locks, cuit);
+    const std::vector<zq::Value> key = declarationKey(cuit, year, month, sequence);
+    zq_stdfu_mod::KeyHold(locks, u"declaracion", key, zq::LockMode::Shared);
+    zq::TableRecordset master = zq::mainDb().openTable(QStringLiteral("IBDJMAE"), zq::OpenMode::ReadOnly);
+    master.setIndex(QStringLiteral("IIBDJMAE"));
+    const bool found = master.seek(zq::Seek::Eq, key);
     zq::mainDb().idle();
-    return found;
-}
-
-QString taxpayerDeletedText() { return QStringLiteral("El contribuyente fue eliminado por otro usuario."); }
-
-void holdTaxpayer(zq::RowLockSet& locks, const zq::Currency& cuit) {
-    zq_stdfu_mod::KeyHold(locks, u"contribuyente", {cuit}, zq::LockMode::Shared);
-    if (!taxpayerExists(cuit)) throw zq::Error(kTaxpayerDeletedError, taxpayerDeletedText());
+    if (!found) throw zq::Error(kDeclarationDeletedError, declarationDeletedText());
 }
 
 }  // namespace declarations::creation

@@ -5,6 +5,7 @@
 
 #include "runtime/core/currency.h"
 #include "runtime/db/database.h"
+#include "taxpayers/checks/taxpayerhold.h"
 
 #include <QString>
 #include <cstdint>
@@ -23,19 +24,24 @@ std::vector<zq::Value> declarationKey(const zq::Currency& cuit, int16_t year, in
 void setDeclarationKey(zq::TableRecordset& row, const zq::Currency& cuit, int16_t year, int16_t month,
                        int16_t sequence);
 
-// The error a writer of a declaration's rows raises when its taxpayer was
-// deleted meanwhile (the error handler shows its text alone).
-inline constexpr int kTaxpayerDeletedError = 1052;
+// The taxpayer's hold (taxpayers/checks/taxpayerhold.h): every writer of a
+// declaration's rows first holds its taxpayer.
+using taxpayers::holdTaxpayer;
+using taxpayers::kTaxpayerDeletedError;
+using taxpayers::taxpayerDeletedText;
+using taxpayers::taxpayerExists;
 
-// Every writer of a declaration's rows first holds its taxpayer: the
-// taxpayer's key is taken shared into `locks` (waiting while another user
-// deletes the taxpayer, holding no write lock of the database), and then
-// the taxpayer must still be in IBMAE. When it is not, error kTaxpayerDeletedError with
-// taxpayerDeletedText() is raised and the caller writes nothing: its rows
-// would belong to no taxpayer, and no panel would list them.
-void holdTaxpayer(zq::RowLockSet& locks, const zq::Currency& cuit);
-// Whether the taxpayer is in IBMAE.
-bool taxpayerExists(const zq::Currency& cuit);
-QString taxpayerDeletedText();
+// The error a writer of a declaration's rows raises when the declaration
+// was deleted meanwhile (the error handler shows its text alone).
+inline constexpr int kDeclarationDeletedError = 1053;
+QString declarationDeletedText();
+
+// A writer of one declaration's rows holds the declaration: its taxpayer
+// first (holdTaxpayer), then the declaration's key shared (waiting while
+// another user deletes the declaration), and then its master row must
+// still be in IBDJMAE. When it is not, error kDeclarationDeletedError with
+// declarationDeletedText() is raised and the caller writes nothing. Both
+// keys stay held until `locks` lets them go.
+void holdDeclaration(zq::RowLockSet& locks, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence);
 
 }  // namespace declarations::creation

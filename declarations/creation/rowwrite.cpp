@@ -60,6 +60,8 @@ bool LockedRows::write(const std::function<void(zq::TableRecordset&)>& fill) {
         return true;
     } catch (const zq::Error& e) {
         release();
+        // Inside the caller's transaction the caller undoes it first and then reports.
+        if (zq::mainDb().transactionLevel() > 0) throw;
         ZQ_LOCFU_MOD::HandleError(e);
         return false;
     }

@@ -2,7 +2,9 @@
 // Writes of this subsystem that must be all or nothing: the rows are locked
 // first (waiting while another user holds one, outside any transaction),
 // then written in one transaction. A failure rolls back every row, releases
-// the locks, is reported once through the error handler and returns false.
+// the locks, is reported once through the error handler and returns false;
+// inside a transaction of the caller it is raised instead, so that the
+// caller undoes its transaction before the message.
 
 #include "runtime/db/database.h"
 

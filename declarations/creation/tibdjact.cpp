@@ -1,6 +1,7 @@
 #include "declarations/creation/tibdjact.h"
 
 #include "declarations/creation/minimums.h"
+#include "declarations/creation/declarationkey.h"
 #include "declarations/creation/totals.h"
 #include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
@@ -141,6 +142,10 @@ TIBDJACT::TIBDJACT()
     bindKey(QStringLiteral("DJMSec"), &DJMSec);
     bindKey(QStringLiteral("IbActivNro"), &IbActivNro);
     bindKey(QStringLiteral("DJANro"), &DJANro);
+    // Nothing is written for a declaration (or taxpayer) another user deleted meanwhile.
+    setHeldWith([this](zq::RowLockSet& locks) {
+        declarations::creation::holdDeclaration(locks, IbCuit, DJMAno, DJMMes, DJMSec);
+    });
     addField(QStringLiteral("A0J0I01"), nullptr, &keyStep_).keyCheck();
     addField(QStringLiteral("A25DJAImp"), edtZQA25_, &DJAImp)
         .column(QStringLiteral("DJAImp"))

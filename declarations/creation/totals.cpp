@@ -33,6 +33,12 @@ bool lockMaster(zq::RowLockSet& locks, const zq::Currency& cuit, int16_t year, i
     return found;
 }
 
+void lockDeclaration(zq::RowLockSet& locks, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence) {
+    holdDeclaration(locks, cuit, year, month, sequence);
+    if (!lockMaster(locks, cuit, year, month, sequence))
+        throw zq::Error(kDeclarationDeletedError, declarationDeletedText());
+}
+
 void writeTotals(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
                  const std::vector<SetSums>& setSums) {
     if (setSums.empty()) return;

@@ -94,6 +94,12 @@ void writeWithTotals(const zq::Currency& cuit, int16_t year, int16_t month, int1
 // the totals and applies the rule (nothing without master row; errors are
 // raised).
 bool lockMaster(zq::RowLockSet& locks, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence);
+// What an entry form of a declaration's rows holds before it writes a row
+// with the totals: the declaration (holdDeclaration: its taxpayer and its
+// key, each still stored) and the master row's lock (lockMaster). A
+// taxpayer or declaration deleted meanwhile raises its error
+// (declarationkey.h); the caller then writes nothing.
+void lockDeclaration(zq::RowLockSet& locks, const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence);
 void writeTotals(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
                  const std::vector<SetSums>& setSums);
 

@@ -201,13 +201,19 @@ ds::Step Execute(zq::Currency& IbCuit, int16_t& DJMAno, int16_t& DJMMes, int16_t
     }
     const bool anyLine = !lines.empty();
     if (anyLine) {
-        const bool written = lines.write([&](zq::TableRecordset& line) {
-            if (!line.currency("DJAImp").isZero() || !line.currency("DJAImpDet").isZero()) return;
-            const int16_t activity = line.integer("IbActivNro");
-            if (ds::activityExemption(IbCuit, activity) != 0) return;
-            line.set("DJAImpDet", ds::lineMinimum(IbCuit, DJMAno, activity, line.integer("DJACantUni")));
-        });
-        if (!written) return ds::Step::Failed;
+        try {
+            // Inside the caller's transaction a failure is raised, not reported.
+            const bool written = lines.write([&](zq::TableRecordset& line) {
+                if (!line.currency("DJAImp").isZero() || !line.currency("DJAImpDet").isZero()) return;
+                const int16_t activity = line.integer("IbActivNro");
+                if (ds::activityExemption(IbCuit, activity) != 0) return;
+                line.set("DJAImpDet", ds::lineMinimum(IbCuit, DJMAno, activity, line.integer("DJACantUni")));
+            });
+            if (!written) return ds::Step::Failed;
+        } catch (const zq::Error& e) {
+            ZQ_LOCFU_MOD::HandleError(e);
+            return ds::Step::Failed;
+        }
     }
     try {
         TotalIDet += dc::declarationSum("IBDJACT", "DJAImpDet", IbCuit, DJMAno, DJMMes, DJMSec);

@@ -7,6 +7,7 @@
 #include "runtime/db/rowlockset.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/ui/deferredmessages.h"
 
 #include <functional>
 #include <optional>
@@ -67,8 +68,20 @@ QString withoutTrailingBlanks(QString text) {
 struct StepsTogether::State {
     zq::RowLockSet locks{zq::mainDb()};
     std::optional<zq::Transaction> transaction;
+    // The steps' messages (a failure's report among them) while the
+    // transaction is open: shown once it has ended, so that no other user
+    // waits for them.
+    std::optional<zq::DeferredMessages> notices;
     std::function<void()> undone;
     bool committed = false;
+
+    // The transaction ended (committed or undone): the locks go, then the kept messages show.
+    void ended() {
+        transaction.reset();
+        locks.releaseAll();
+        if (notices) notices->show();
+        notices.reset();
+    }
 };
 
 StepsTogether::StepsTogether(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,
@@ -90,6 +103,7 @@ StepsTogether::StepsTogether(const zq::Currency& cuit, int16_t year, int16_t mon
         if (master.seek(zq::Seek::Eq, key)) zq_stdfu_mod::LockHold(d_->locks, master);
         db.idle();
         d_->transaction.emplace(db);
+        d_->notices.emplace(zq::DeferredMessages::Keep::Notices);
         ready_ = true;
     } catch (const zq::Error& e) {
         d_->locks.releaseAll();
@@ -98,8 +112,7 @@ StepsTogether::StepsTogether(const zq::Currency& cuit, int16_t year, int16_t mon
 }
 
 StepsTogether::~StepsTogether() {
-    d_->transaction.reset();  // rolls back unless committed
-    d_->locks.releaseAll();
+    d_->ended();  // rolls back unless committed
     if (!d_->committed && d_->undone) d_->undone();
 }
 
@@ -107,13 +120,11 @@ bool StepsTogether::commit() {
     if (!ready_ || !d_->transaction) return false;
     try {
         d_->transaction->commit();
-        d_->transaction.reset();
-        d_->locks.releaseAll();
+        d_->ended();
         d_->committed = true;
         return true;
     } catch (const zq::Error& e) {
-        d_->transaction.reset();
-        d_->locks.releaseAll();
+        d_->ended();
         ZQ_LOCFU_MOD::HandleError(e);
         return false;
     }

@@ -39,7 +39,10 @@ enum class Step { Done, NoRow, Failed };
 // lock finds the row already held). commit() makes them all stay; left
 // without commit (a step failed and was reported), none of them does, and
 // `undone` runs once everything is rolled back and let go (the caller shows
-// the rows as they are again).
+// the rows as they are again). While the transaction is open the messages
+// of the steps (a failure's report, a notice) are kept and shown once it
+// has ended, so that no other user's write waits for them; a question
+// would still open at once, and none may be asked meanwhile.
 class StepsTogether {
 public:
     StepsTogether(const zq::Currency& cuit, int16_t year, int16_t month, int16_t sequence,

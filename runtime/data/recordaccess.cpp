@@ -127,6 +127,8 @@ bool LockEdit(zq::TableRecordset& rs) {
             return retried;
         } catch (const zq::Error& e) {
             if (!IsLockConflict(e.number())) {
+                // Inside the caller's write transaction the caller undoes it first and then reports.
+                if (rs.database().transactionLevel() > 0) throw;
                 ZQ_LOCFU_MOD::HandleError(e);
                 return retried;
             }
@@ -200,6 +202,7 @@ InsertStatus insertRow(TableRecordset& rs, const std::function<void(TableRecords
             st.status = 1;
             st.message = QStringLiteral("Ya existe el registro");
         } else {
+            if (rs.database().transactionLevel() > 0) throw;  // the caller's transaction: undone first
             ZQ_LOCFU_MOD::HandleError(e);
         }
     }
@@ -216,6 +219,7 @@ bool writeEditedRow(TableRecordset& rs, const std::function<void(TableRecordset&
         return true;
     } catch (const Error& e) {
         if (rs.isOpen() && rs.editMode() != EditMode::None) rs.cancelUpdate();
+        if (rs.database().transactionLevel() > 0) throw;  // the caller's transaction: undone first
         ZQ_LOCFU_MOD::HandleError(e);
         return false;
     }

@@ -17,6 +17,11 @@ namespace zq_stdfu_mod {
 // caller then reads the row again). Another failure is reported through
 // the error handler and leaves the row not in edit mode; the caller sees
 // that from editMode() and writes nothing.
+//
+// These helpers and the one-row writes below never show a message while a
+// write transaction of the caller is open on the connection (every other
+// user would wait until it is answered): there a failure they would report
+// is raised instead, for the caller to undo its transaction and report.
 bool LockEdit(zq::TableRecordset& rs);
 
 // The status bar's text while a wait for another user's lock lasts two
@@ -81,13 +86,14 @@ struct InsertStatus {
 // AddNew, then within one transaction the fields set by `fill` and the
 // update. A duplicate key writes nothing and is reported in the status,
 // without a message; any other failure writes nothing and goes to the
-// error handler. On success the recordset is left on the new row.
+// error handler (raised inside a transaction of the caller). On success
+// the recordset is left on the new row.
 InsertStatus insertRow(TableRecordset& rs, const std::function<void(TableRecordset&)>& fill);
 
 // Writes a row that is in edit mode (after LockEdit): the fields set by
 // `fill` and the update in one transaction. A failure writes nothing, goes
-// to the error handler and returns false. A row not in edit mode is left
-// alone (false, no message).
+// to the error handler (raised inside a transaction of the caller) and
+// returns false. A row not in edit mode is left alone (false, no message).
 bool writeEditedRow(TableRecordset& rs, const std::function<void(TableRecordset&)>& fill);
 
 // Deletes every row whose leading index fields equal `prefix` from each of

@@ -106,6 +106,13 @@ private:
 // What a typed reader gives for a Null field of the type: 0, "" or the empty date.
 Value emptyValue(FieldType type);
 
+// The paths of the shared databases (opened with row locks, so not the
+// private work database) on whose connections of this process a write
+// transaction is open now, one entry per connection. While there is one,
+// every other user's write to that file waits for it: nothing may ask a
+// person anything meanwhile (UiServices::promptOpening checks it).
+QStringList openWriteTransactions();
+
 // Rolls back unless committed.
 class Transaction {
 public:

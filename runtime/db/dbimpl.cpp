@@ -353,6 +353,21 @@ void hookIdle() {
 }
 }  // namespace
 
+}  // namespace zq::detail
+
+namespace zq {
+
+QStringList openWriteTransactions() {
+    QStringList paths;
+    for (const detail::DbImpl* d : detail::connections())
+        if (d->db && d->locks.isOpen() && d->transactionLevel > 0 && !sqlite3_get_autocommit(d->db)) paths << d->path;
+    return paths;
+}
+
+}  // namespace zq
+
+namespace zq::detail {
+
 DbImpl::DbImpl() : logCopies(logCopiesForConnection()) { connections().insert(this); }
 
 DbImpl::~DbImpl() {

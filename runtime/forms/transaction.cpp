@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <optional>
 #include <utility>
 
 namespace zq {
@@ -722,7 +723,8 @@ bool TransactionForm::confirm(const QString& mode) {
                 return false;
             }
         }
-        // The row written with this one is locked first.
+        // What the row belongs to is held first (a taxpayer deleted meanwhile
+        // refuses the save), and the row written with this one is locked.
         if (lockWith_) lockWith_(together);
         if (mode != kIns) {
             bool found = seekRow();
@@ -731,6 +733,7 @@ bool TransactionForm::confirm(const QString& mode) {
                     own_.edit();
                     readRow(true);
                 } catch (const Error&) {
+                    together.releaseAll();
                     frZq_mode = modeAtStart_;
                     showMode();
                     return refuse(QStringLiteral("Registro reservado por otro"));
@@ -738,6 +741,7 @@ bool TransactionForm::confirm(const QString& mode) {
             }
             if (rowDiffers()) {
                 cancelRowEdit();
+                together.releaseAll();
                 frZq_mode = modeAtStart_;
                 showMode();
                 focusFirstField();
@@ -749,12 +753,17 @@ bool TransactionForm::confirm(const QString& mode) {
         }
     } catch (const Error& e) {
         cancelRowEdit();
+        together.releaseAll();
         ZQ_LOCFU_MOD::HandleError(e);
         frZq_mode = modeAtStart_;
         showMode();
         return false;
     }
+    // After a write the hold lasts through the after-write events (what they
+    // add belongs to the same taxpayer); a refused write lets it go before
+    // its message.
     if (!writeTogether(mode)) {
+        together.releaseAll();
         cancelRowEdit();
         frZq_mode = modeAtStart_;
         showMode();
@@ -791,53 +800,54 @@ bool TransactionForm::confirm(const QString& mode) {
 }
 
 bool TransactionForm::writeTogether(const QString& mode) {
-    if (!writeWith_) return write(mode);
-    Transaction tr(own_.database());
-    if (!write(mode)) return false;  // reported; nothing kept
+    // The lines go first, in work of their own (their locks are waited for
+    // outside any transaction).
+    if (mode == kDlt && linesArea_ && !deleteLines()) return false;
+    // "UPD" writes the row the confirm step locked; without it nothing is written.
+    if (mode != kIns && mode != kDlt && own_.editMode() != EditMode::Editing) return false;
+    std::optional<Error> failed;
     try {
-        writeWith_();
+        Transaction tr(own_.database());
+        write(mode);
+        if (writeWith_) writeWith_();
         tr.commit();
-        return true;
     } catch (const Error& e) {
-        tr.rollback();
-        ZQ_LOCFU_MOD::HandleError(e);
+        // The transaction is undone by now: the report keeps nobody waiting.
+        if (own_.isOpen() && own_.editMode() != EditMode::None) own_.cancelUpdate();
+        failed = e;
+    }
+    if (failed) {
+        ZQ_LOCFU_MOD::HandleError(*failed);
         return false;
     }
+    if (mode == kIns) own_.setBookmark(own_.lastModified());
+    return true;
 }
 
-bool TransactionForm::write(const QString& mode) {
+void TransactionForm::write(const QString& mode) {
     if (mode == kIns) {
-        auto fill = [this](TableRecordset& rs) {
-            int n = static_cast<int>(rs.def().fields.size());
-            std::vector<bool> set(static_cast<size_t>(n), false);
-            forEachBinding([&](const VarRef& v, int c) {
-                if (set[static_cast<size_t>(c)]) return;
-                rs.set(c, v.get());
-                set[static_cast<size_t>(c)] = true;
-            });
-            for (int c = 0; c < n; ++c)
-                if (!set[static_cast<size_t>(c)]) rs.set(c, zeroOf(c));
-        };
-        InsertStatus st = insertRow(own_, fill);
-        if (st.status == 1) ZQ_LOCFU_MOD::HandleError(Error(err::DuplicateKey, st.message));
-        return st.written;
+        own_.addNew();
+        int n = static_cast<int>(own_.def().fields.size());
+        std::vector<bool> set(static_cast<size_t>(n), false);
+        forEachBinding([&](const VarRef& v, int c) {
+            if (set[static_cast<size_t>(c)]) return;
+            own_.set(c, v.get());
+            set[static_cast<size_t>(c)] = true;
+        });
+        for (int c = 0; c < n; ++c)
+            if (!set[static_cast<size_t>(c)]) own_.set(c, zeroOf(c));
+        own_.update();
+        return;
     }
     if (mode == kDlt) {
-        if (linesArea_ && !deleteLines()) return false;
-        try {
-            own_.deleteRow();
-            return true;
-        } catch (const Error& e) {
-            ZQ_LOCFU_MOD::HandleError(e);
-            return false;
-        }
+        own_.deleteRow();
+        return;
     }
     // "UPD": the row locked by the confirm step gets its fields outside the key.
-    return writeEditedRow(own_, [this](TableRecordset& rs) {
-        forEachBinding([&](const VarRef& v, int c) {
-            if (std::find(keyIdx_.begin(), keyIdx_.end(), c) == keyIdx_.end()) rs.set(c, v.get());
-        });
+    forEachBinding([&](const VarRef& v, int c) {
+        if (std::find(keyIdx_.begin(), keyIdx_.end(), c) == keyIdx_.end()) own_.set(c, v.get());
     });
+    own_.update();
 }
 
 int TransactionForm::navigate(int op) {

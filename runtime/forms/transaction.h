@@ -239,9 +239,17 @@ protected:
     // lines (deleteLines) before the row, without checking the fields.
     void setLines(QWidget* area, const QString& description);
     QWidget* linesArea() const { return linesArea_; }
+    // What every write of the row holds (the taxpayer or the declaration the
+    // row belongs to): `hold` takes it into the write's locks before the
+    // form's own row is locked (after the delete question) and checks that
+    // it is still stored; the locks are let go once the after-write events
+    // have run (at once when the write is refused). An error it raises (a
+    // taxpayer another user deleted meanwhile) refuses the save: it is
+    // reported once, nothing is written, and the form keeps what was typed.
+    void setHeldWith(std::function<void(RowLockSet&)> hold) { lockWith_ = std::move(hold); }
     // A row summed into another row (a deduction into its declaration's
     // totals) is written together with it: `lock` takes the other row's
-    // lock before the form's own row is locked (after the delete question),
+    // lock as setHeldWith's hold does (and may refuse the save the same way),
     // and `write` writes the other row inside one transaction with the
     // insert, update or delete; an error it raises undoes both, is reported
     // once and counts as a failed write.
@@ -376,8 +384,10 @@ private:
     };
 
     bool validateField(int number);  // VF
-    bool write(const QString& mode);  // WR
-    // The write and writeWith in one transaction.
+    // WR: writes the row in `mode` inside the caller's transaction; errors are raised.
+    void write(const QString& mode);
+    // The write and writeWith in one transaction; a failure is reported once
+    // the transaction is undone, so that no other user waits for the answer.
     bool writeTogether(const QString& mode);
     bool rowDiffers() const;
     bool deleteGuardStops();

@@ -38,6 +38,7 @@ QWidget* dialogParent() {
 constexpr int kTitleBarExtra = 120;
 
 MsgResult QtUi::message(const MessageRequest& r) {
+    promptOpening(QStringLiteral("message box"), r.text);
     QMessageBox box(dialogParent());
     box.setText(r.text);
     box.setWindowTitle(r.title.isEmpty() ? QCoreApplication::applicationName() : r.title);
@@ -172,6 +173,7 @@ void prepareFileDialog(QFileDialog& dialog) {
 }
 
 std::optional<QString> QtUi::chooseFile(const FileRequest& r) {
+    promptOpening(QStringLiteral("file chooser"), r.title);
     QString start = r.initialFolder.isEmpty() || !QDir(r.initialFolder).exists() ? QDir::currentPath() : r.initialFolder;
     QFileDialog dialog(dialogParent(), r.title, start, openFileFilter(r.extension));
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -184,6 +186,7 @@ std::optional<QString> QtUi::chooseFile(const FileRequest& r) {
 }
 
 std::optional<QString> QtUi::chooseFolder(const FolderRequest& r) {
+    promptOpening(QStringLiteral("folder chooser"), r.title);
     QString start = r.initialFolder.isEmpty() || !QDir(r.initialFolder).exists() ? QDir::currentPath() : r.initialFolder;
     QFileDialog dialog(dialogParent(), r.title, start);
     dialog.setFileMode(QFileDialog::Directory);
@@ -194,6 +197,7 @@ std::optional<QString> QtUi::chooseFolder(const FolderRequest& r) {
 }
 
 std::optional<QString> QtUi::chooseSaveFile(const FileRequest& r) {
+    promptOpening(QStringLiteral("save-file chooser"), r.title);
     QString ext = r.extension.isEmpty() ? QStringLiteral("*") : r.extension;
     QString filter = QStringLiteral("*.%1 (*.%2);;Todos los archivos (*)").arg(ext, anyCase(ext));
     // The initial folder may carry a proposed file name.
@@ -207,6 +211,7 @@ std::optional<QString> QtUi::chooseSaveFile(const FileRequest& r) {
 }
 
 bool QtUi::setupPrinter(QPrinter& printer, const QString& title) {
+    promptOpening(QStringLiteral("print dialog"), title);
     QPrintDialog dialog(&printer, dialogParent());
     if (!title.isEmpty()) dialog.setWindowTitle(title);
     if (const QIcon icon = programIcon(); !icon.isNull()) dialog.setWindowIcon(icon);
@@ -234,6 +239,7 @@ bool QtUi::openDocument(const QString& pathOrUrl) {
 
 bool QtUi::runProgram(const QString& program, const QStringList& arguments, bool wait) {
     if (!wait) return QProcess::startDetached(program, arguments);
+    promptOpening(QStringLiteral("program waited for"), program);
     QProcess p;
     p.start(program, arguments);
     if (!p.waitForStarted()) return false;

@@ -12,6 +12,7 @@
 namespace zq {
 
 std::optional<Date> QtUi::pickDate(const CalendarRequest& request) {
+    promptOpening(QStringLiteral("calendar"), request.start.toIso());
     FZQCalendar calendar(dialogParent());
     calendar.showDate(request.start, now().date());
     QScreen* screen = QGuiApplication::screenAt(request.anchor.center());
@@ -22,6 +23,7 @@ std::optional<Date> QtUi::pickDate(const CalendarRequest& request) {
 }
 
 std::optional<double> QtUi::calculator(double start) {
+    promptOpening(QStringLiteral("calculator"), QString::number(start, 'g', 15));
     Calc calc(dialogParent());
     double value = start;
     if (!calc.Prompt(value)) return std::nullopt;
@@ -29,6 +31,7 @@ std::optional<double> QtUi::calculator(double start) {
 }
 
 std::optional<QStringList> QtUi::ask(const AskRequest& request) {
+    promptOpening(QStringLiteral("ask dialog"), request.title);
     AskDia2 dialog(request, dialogParent());
     return dialog.run();
 }

@@ -1,6 +1,9 @@
 #include "runtime/ui/uiservices.h"
 
+#include "runtime/db/database.h"
 #include "runtime/ui/qtui.h"
+
+#include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +11,15 @@
 namespace zq {
 
 UiServices::~UiServices() = default;
+
+void UiServices::promptOpening(const QString& kind, const QString& text) {
+    const QStringList open = openWriteTransactions();
+    if (open.isEmpty()) return;
+    promptInsideWrite(QStringLiteral("%1 \"%2\" opened while a write transaction is open on %3")
+                          .arg(kind, text, open.join(QStringLiteral(", "))));
+}
+
+void UiServices::promptInsideWrite(const QString& what) { qCritical("%s", qUtf8Printable(what)); }
 
 namespace {
 UiServices* g_current = nullptr;

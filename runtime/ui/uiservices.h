@@ -99,6 +99,23 @@ public:
     // Runs pending events, sleeping up to maxMs when there are none.
     virtual void waitEvents(int maxMs) = 0;
     virtual QString environment(const QString& name) = 0;
+
+    // Every implementation calls this as something that waits for a person
+    // opens: a message box or question, a chooser, the calendar, calculator,
+    // ask or print dialog, a program waited for, a waiting form. Shown while
+    // a write transaction is open, it would keep the database's write lock
+    // until the person answers, and every other user's save, import and
+    // deletion would wait that long: the program undoes (or commits) its
+    // transaction first and then asks or reports. A prompt that opens inside
+    // one goes to promptInsideWrite. `kind` names the prompt ("message
+    // box"), `text` its text or title.
+    void promptOpening(const QString& kind, const QString& text);
+
+protected:
+    // A prompt opened while a write transaction is open; `what` names the
+    // prompt and the database. Logged here (the prompt still opens: a person
+    // is never left without it); the test services fail the test.
+    virtual void promptInsideWrite(const QString& what);
 };
 
 // The services in use; the Qt implementation unless a test installed another.

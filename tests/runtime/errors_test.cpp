@@ -7,6 +7,7 @@
 #include "tests/support/testdb.h"
 
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -260,4 +261,57 @@ TEST(ScriptedUiTest, UnexpectedPromptFailsTheTest) {
         },
         "containing \"uno\"");
     EXPECT_NONFATAL_FAILURE({ ScriptedUi ui; ui.expectMessage("nunca"); }, "never used");
+}
+
+// Every prompt asks the run-time first whether a write transaction is open
+// on a connection of the process to a shared database: in a test, one that
+// opens inside such a transaction fails the test, naming the prompt. Outside
+// one, or inside a transaction of a private file (the work database), it
+// opens as usual.
+TEST(ScriptedUiTest, APromptInsideAWriteTransactionFailsTheTest) {
+    zqtest::TestDb shared;
+    zqtest::TempFolder folder;
+    DatabaseOptions privateFile;
+    privateFile.rowLocks = false;
+    Database work = Database::create(folder.file(QStringLiteral("work.db")), privateFile);
+    struct Prompt {
+        const char* named;  // as the failure names it
+        std::function<void(ScriptedUi&)> show;
+    };
+    const Prompt prompts[] = {
+        {"message box \"¿Confirma?\"",
+         [](ScriptedUi& ui) {
+             ui.expectMessage("¿Confirma?", MsgResult::Yes);
+             msgBox(QStringLiteral("¿Confirma?"), MsgButtons::YesNo, MsgIcon::Question);
+         }},
+        {"file chooser \"Importar\"",
+         [](ScriptedUi& ui) {
+             ui.expectFile(std::nullopt);
+             ui.chooseFile({{}, QStringLiteral("TXT"), QStringLiteral("Importar")});
+         }},
+        {"ask dialog \"Percepciones\"",
+         [](ScriptedUi& ui) {
+             ui.expectAsk(std::nullopt);
+             ui.ask({QStringLiteral("Percepciones"), {}});
+         }},
+    };
+    for (const Prompt& p : prompts) {
+        SCOPED_TRACE(p.named);
+        const std::string expected = std::string(p.named) + " opened while a write transaction is open on ";
+        {
+            Transaction t(shared.db());
+            EXPECT_NONFATAL_FAILURE({ ScriptedUi ui; p.show(ui); }, expected);
+        }
+        {
+            // Another connection of the process holds the lock as well.
+            Database other = shared.openAnother();
+            Transaction t(other);
+            EXPECT_NONFATAL_FAILURE({ ScriptedUi ui; p.show(ui); }, expected);
+        }
+        ScriptedUi ui;
+        p.show(ui);
+        Transaction t(work);
+        p.show(ui);
+        EXPECT_TRUE(ui.allAnswered());
+    }
 }

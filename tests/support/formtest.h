@@ -5,8 +5,11 @@
 
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
+#include "runtime/forms/zqform.h"
+#include "tests/support/drivers.h"
 #include "tests/support/scriptedui.h"
 
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -28,6 +31,21 @@ private:
 void later(std::function<void()> action, int ms = 0);
 // Lets pending events run (`rounds` times).
 void pump(int rounds = 3);
+
+// Opens the waiting form F with `open` (its ZQObjDsp call) and runs `body`
+// inside its wait once it is loaded (not at all when it closed during its
+// start); presses its "Btn_cancel" when the body left it open.
+template <typename F>
+void withWaitingForm(const std::function<void()>& open, const std::function<void(F*)>& body) {
+    later([&] {
+        F* f = zq::FormSlot<F>::current();
+        if (!f || !f->isLoaded()) return;
+        body(f);
+        if (f->isLoaded()) Drivers::click(f->template findChild<QPushButton*>(QStringLiteral("Btn_cancel")));
+    });
+    open();
+    pump();  // a form that closed during its start leaves the body to run now, while its locals live
+}
 
 class FormTest : public ::testing::Test {
 protected:

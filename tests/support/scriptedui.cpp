@@ -90,6 +90,7 @@ ScriptedUi& ScriptedUi::whenShown(std::function<void()> action) {
 }
 
 ScriptedUi::Step ScriptedUi::next(Shown::Kind kind, const QString& shownText) {
+    promptOpening(QString::fromLatin1(kindName(kind)), shownText);
     if (script_.empty()) {
         ADD_FAILURE() << "unexpected " << kindName(kind) << ": \"" << shownText.toStdString() << "\"";
         return {kind, {}, {}, {}};
@@ -178,6 +179,7 @@ bool ScriptedUi::openDocument(const QString& pathOrUrl) {
 
 bool ScriptedUi::runProgram(const QString& program, const QStringList& arguments, bool wait) {
     log_.push_back({Shown::Program, program, {}, {}, {}, wait ? 1 : 0, arguments});
+    if (wait) promptOpening(QStringLiteral("program waited for"), program);
     if (!runPrograms_) return true;
     return zq::QtUi().runProgram(program, arguments, wait);
 }
@@ -196,6 +198,11 @@ QString ScriptedUi::environment(const QString& name) {
     auto it = env_.find(name);
     if (it != env_.end()) return *it;
     return qEnvironmentVariable(name.toLocal8Bit().constData());
+}
+
+void ScriptedUi::promptInsideWrite(const QString& what) {
+    ADD_FAILURE() << what.toStdString()
+                  << ": every other user's write waits until it is answered; undo or commit first, then ask";
 }
 
 std::vector<Shown> ScriptedUi::messages() const {

@@ -1,8 +1,10 @@
 #pragma once
 // UI services for tests: every prompt (message box, chooser, dialog) is
 // answered from a script, in order; a prompt nobody scripted fails the
-// test at once. Everything shown is logged. The clock is fake and moves
-// only when the test (or a wait) moves it.
+// test at once, and so does any prompt that opens while a write
+// transaction is open (UiServices::promptOpening). Everything shown is
+// logged. The clock is fake and moves only when the test (or a wait)
+// moves it.
 
 #include "runtime/ui/uiservices.h"
 
@@ -88,6 +90,10 @@ public:
     // Moves the fake clock by maxMs and runs pending events without sleeping.
     void waitEvents(int maxMs) override;
     QString environment(const QString& name) override;
+
+protected:
+    // A prompt inside an open write transaction fails the test.
+    void promptInsideWrite(const QString& what) override;
 
 private:
     using Answer = std::variant<zq::MsgResult, std::optional<QString>, std::optional<zq::Date>, std::optional<double>,

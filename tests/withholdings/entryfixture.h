@@ -108,6 +108,17 @@ protected:
         return b;
     }
     static QWidget* focused() { return QApplication::focusWidget(); }
+    // Opens the list with a click, clicks the item and moves on with Tab.
+    static void choose(QComboBox* list, const QString& text) {
+        int i = list->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        click(list);
+        // A locked list does not open: nothing can be chosen (the callers check what it shows).
+        if (!list->view()->isVisible()) return;
+        clickCell(list->view(), i, 0);
+        EXPECT_EQ(list->currentIndex(), i);
+        key(list, Qt::Key_Tab);
+    }
     // The icon of the last message shown.
     MsgIcon lastIcon() const { return ui.log().empty() ? MsgIcon::None : ui.log().back().icon; }
 

@@ -176,6 +176,22 @@ TEST_F(Withholdings, FailedInsertStoresNothingAndKeepsTheNumber) {
     EXPECT_EQ(d.count("IBDJMAE", {cuit}), 0);
 }
 
+// A row for a period without declaration whose period cannot be added (its
+// line refused): the failure is reported once the transaction is undone,
+// and no row is written without its declaration.
+TEST_F(Withholdings, APeriodThatCannotBeAddedGetsNoRow) {
+    d.failOn("IBDJACT", "INSERT", "1");
+    ui.expectMessage("forced failure");
+    int16_t number = 8;
+    EXPECT_FALSE(PGRABARET_MOD::Execute(cuit, kYear, int16_t(7), int16_t(0), int16_t(2015), QStringLiteral("AG01"),
+                                        ymd(2016, 7, 10), money("1"), money("1"), int16_t(1), number));
+    EXPECT_EQ(number, 8);
+    EXPECT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(d.count("IBDJRETEN", {cuit}), 0);
+    EXPECT_EQ(d.count("IBDJMAE", {cuit}), 0);
+    EXPECT_EQ(d.db().transactionLevel(), 0);
+}
+
 TEST_F(Withholdings, NumbersTakenMeanwhileAreNotLost) {
     // Another user stored numbers 1 and 2 after this user was handed 1.
     int16_t number = 0;

@@ -56,17 +56,6 @@ protected:
     }
     static QComboBox* types(QWidget* f) { return f->findChild<QComboBox*>("cmbZQA47"); }
     static QPushButton* save(QWidget* f) { return f->findChild<QPushButton*>("Btn_enter"); }
-    // Opens the list with a click, clicks the item and moves on with Tab.
-    static void choose(QComboBox* list, const QString& text) {
-        int i = list->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        click(list);
-        // A locked list does not open: nothing can be chosen (the callers check what it shows).
-        if (!list->view()->isVisible()) return;
-        clickCell(list->view(), i, 0);
-        EXPECT_EQ(list->currentIndex(), i);
-        key(list, Qt::Key_Tab);
-    }
     // The lock of the certificate, invoice and service boxes.
     static std::vector<bool> locks(QWidget* f) {
         std::vector<bool> l;

@@ -301,6 +301,24 @@ TEST_F(Creation, FailureAfterTheSecondLineLeavesNothing) {
     EXPECT_EQ(d.db().transactionLevel(), 0);
 }
 
+// A rectifying sequence whose copy of the previous amounts fails: the
+// failure is reported once the creation's transaction is undone, and
+// nothing of the new sequence stays.
+TEST_F(Creation, FailedCopyOfThePreviousSequenceLeavesNothing) {
+    int16_t y = 2016, m = 3, s = 0;
+    QString flag;
+    ASSERT_TRUE(PPRC02_MOD::Execute(cuit, y, m, s, flag));
+    d.failOn("IBDJMAE", "UPDATE", "NEW.DJMSec = 1");
+    ui.expectMessage("forced failure");
+    s = 1;
+    EXPECT_FALSE(PPRC02_MOD::Execute(cuit, y, m, s, flag));
+    EXPECT_EQ(ui.messages().size(), 1u);
+    EXPECT_FALSE(d.find("IBDJMAE", {cuit, y, m, int16_t(1)}));
+    EXPECT_EQ(d.count("IBDJACT", {cuit, y, m, int16_t(1)}), 0);
+    EXPECT_TRUE(panel.calls.empty()) << "no panel for a sequence not made";
+    EXPECT_EQ(d.db().transactionLevel(), 0);
+}
+
 TEST_F(Creation, CopyOfThePreviousSequenceAloneWaitsForALockedLine) {
     int16_t y = 2016, m = 3;
     int16_t s = 0;

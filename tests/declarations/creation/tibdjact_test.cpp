@@ -2,11 +2,13 @@
 // each year band, the write, the after-save minimum rule, the insert of a
 // missing line, another user's change or lock, and cancel.
 
+#include "declarations/creation/declarationkey.h"
 #include "declarations/creation/tibdjact.h"
 #include "runtime/forms/registry.h"
 #include "tests/declarations/creation/decldb.h"
 #include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
+#include "tests/support/otheruser.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -225,6 +227,40 @@ TEST_F(Determination, MissingLineIsInserted) {
     EXPECT_EQ(l->currency("DJAAlic"), zq::Currency());
     EXPECT_EQ(tax(1), zq::Currency());
     EXPECT_EQ(tax(2), zq::Currency()) << "the after-save rule ran over the activity";
+}
+
+// The missing line saved after another user deleted the taxpayer, or the
+// declaration, while its base was being typed: nothing is written, the
+// save says why, and the form stays open with the base typed.
+TEST_F(Determination, ALineSavedAfterTheDeletionIsNotWritten) {
+    const EntryCase form{"TIBDJACT", "IBDJACT",
+                         [&](const std::function<void(QWidget*)>& body) {
+                             withForm(0, [&](TIBDJACT* f) { body(f); });
+                         },
+                         [](QWidget* f) { type(f->findChild<QLineEdit*>("edtZQA25"), "1234.5"); }, "edtZQA25",
+                         "1234.50"};
+    struct Gone {
+        const char* name;
+        std::function<void()> deleteIt;
+        QString message;
+    };
+    const Gone gones[] = {
+        {"taxpayer", [&] { deleteTaxpayerAsAnotherUser(db->openAnother(), kCuit); },
+         declarations::creation::taxpayerDeletedText()},
+        {"declaration", [&] { deleteDeclarationAsAnotherUser(db->openAnother(), kCuit, year, month, int16_t(0)); },
+         declarations::creation::declarationDeletedText()},
+    };
+    for (const Gone& g : gones) {
+        SCOPED_TRACE(g.name);
+        for (const char* t : {"IBDJACT", "IBDJMAE", "IBACTIV", "ACTIVIDADES", "IBMAE"})
+            db->db().execute(QStringLiteral("DELETE FROM ") + t);
+        db->insert("IBMAE", {{"IbCuit", kCuit}});
+        setUp(2014, 100, 0, "2", 0, nullptr, nullptr, false);
+        ui.expectMessage(kLaw3719);  // while the base is typed: no rate in the missing line
+        saveAfterDeletion(ui, form, g.deleteIt, g.message);
+        EXPECT_EQ(db->count("IBDJACT", {kCuit}), 0) << "no line without its declaration";
+        EXPECT_EQ(db->db().transactionLevel(), 0);
+    }
 }
 
 TEST_F(Determination, AnotherUserChangedOrHoldsTheLine) {
