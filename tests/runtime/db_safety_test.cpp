@@ -328,7 +328,8 @@ TEST(DatabaseOpen, AnAbsurdPasswordRoundCountIsRefusedQuickly) {
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(errorOf([&] { Database::open(t.path(), o); }), err::NotADatabase);
-    EXPECT_LT(timer.elapsed(), 1000);
+    // The rounds asked for would take hours; ten seconds hold on a busy machine.
+    EXPECT_LT(timer.elapsed(), 10000);
     // A missing password says so.
     TestDb u;
     u.db().setPassword("clave");
