@@ -24,14 +24,26 @@ const char* const kCourier = "Courier New";
 const QString kAmount = QStringLiteral("######0.00;-#####0.00");
 const QString kCuitPicture = QStringLiteral("00-00000000-0;-0-00000000-0");
 
+// The agent's CUIT, right-aligned, ends far enough to the right that it
+// stands a character clear of an agent's code of 10 characters (Courier New
+// 9 from 40, to 112); the columns after it on the lines of retentions,
+// perceptions and bank collections, and their labels, stand as much further
+// right.
+constexpr int kCuitRight = 214;
+constexpr int kAfterCuit = kCuitRight - 204;
+
 // The right edges of the amounts, right-aligned. Each box reaches far
 // enough to the right that the widest amount, -999999999.99 (13 characters
-// of Courier New 9, 94 units), keeps clear of the text to its left: the
-// date of a retention, a perception or a bank collection, the description
-// of a prior balance (60 characters), the labels of the footers and totals.
-constexpr int kRetentionAmountRight = 486;   // also the footers' and the total's
-constexpr int kPerceptionAmountRight = 714;
-constexpr int kBankAmountRight = 552;
+// of Courier New 9, 94 units), keeps clear of the text to its left: a
+// character clear of the date of a retention, a perception or a bank
+// collection, clear of the description of a prior balance (60 characters).
+// The sums of the footers and of the total, up to -99999999999.99 (15
+// characters, 108 units), end with the retentions' amounts and stand a
+// character clear of their labels, the longest of which ("Importe Total:")
+// ends at about 386.
+constexpr int kRetentionAmountRight = 500;   // also the footers' and the total's
+constexpr int kPerceptionAmountRight = 730;  // within the rulings (734)
+constexpr int kBankAmountRight = 570;
 constexpr int kBalanceAmountRight = 570;     // also the reliefs'
 // The previous period of a prior balance stands right of its amount.
 constexpr int kPeriodShift = kBalanceAmountRight - 534;
@@ -66,17 +78,20 @@ struct Section {
 const std::vector<Section>& sections() {
     static const std::vector<Section> all = {
         {"IBDJRETEN", "IIBDJRETEN", "DJRETFec", "DJRETNro", "DJRETImp", 56, {53}, 36, 48,
-         {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", 114, 187}, {"Nro Constancia", 209, 296},
-          {"Fecha", 317, 352}, {"Importe", 391, 433}},
+         {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", 114 + kAfterCuit, 187 + kAfterCuit},
+          {"Nro Constancia", 209 + kAfterCuit, 296 + kAfterCuit}, {"Fecha", 317 + kAfterCuit, 352 + kAfterCuit},
+          {"Importe", 391 + kAfterCuit, 433 + kAfterCuit}},
          {"Retenciones", 321, 422}, 5, 26, {"Cantidad Retenciones:", 2, 131}, {"Importe Retenciones:", 265, 386}},
         {"IBDJPERCEP", "IIBDJPERCEP", "DJPERFecha", "DJPERNro", "DJPERImp", 55, {52}, 36, 48,
-         {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", 114, 187}, {"Tipo", 204, 229},
-          {"Nro Constancia", 235, 322}, {"Nro Factura", 349, 416}, {"Nro Servicio", 459, 529}, {"Fecha", 562, 597},
-          {"Importe", 632, 674}},
+         {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", 114 + kAfterCuit, 187 + kAfterCuit},
+          {"Tipo", 204 + kAfterCuit, 229 + kAfterCuit}, {"Nro Constancia", 235 + kAfterCuit, 322 + kAfterCuit},
+          {"Nro Factura", 349 + kAfterCuit, 416 + kAfterCuit}, {"Nro Servicio", 459 + kAfterCuit, 529 + kAfterCuit},
+          {"Fecha", 562 + kAfterCuit, 597 + kAfterCuit}, {"Importe", 632 + kAfterCuit, 674 + kAfterCuit}},
          {"Percepciones", 317, 425}, 4, 26, {"Cantidad Percepciones:", 2, 137}, {"Importe Percepciones:", 265, 392}},
         {"IBDJBANCA", "IIBDJBANCA", "DJBANFec", "DJBANNro", "DJBANImp", 56, {53}, 37, 49,
-         {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", 114, 187}, {"CBU", 210, 235}, {"Fecha", 382, 417},
-          {"Importe", 457, 499}},
+         {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", 114 + kAfterCuit, 187 + kAfterCuit},
+          {"CBU", 210 + kAfterCuit, 235 + kAfterCuit}, {"Fecha", 382 + kAfterCuit, 417 + kAfterCuit},
+          {"Importe", 457 + kAfterCuit, 499 + kAfterCuit}},
          {"Bancarizaciones", 305, 437}, 5, 26, {"Cantidad Bancarizaciones:", 2, 153},
          {"Importe Bancarizaciones:", 249, 392}},
         {"IBSALDO", "IIBSALDO", "IbSaldoDesc", "IbSaldoNro", "IbSaldoImp", 55, {52}, 36, 48,
@@ -304,44 +319,46 @@ private:
         auto amount = [&](const char* field) {
             return zq_stdfu_mod::FormatPicture(zq::Value(row.currency(field)), kAmount);
         };
+        // The columns after the agent's CUIT.
+        constexpr int dx = kAfterCuit;
         attributes(kCourier, 9);
         value(picture(number, "###0;-##0"), 0, 27, kRight);
         switch (id) {
         case Retentions: {
             const QString agent = row.text("DJRETAgente");
             value(agent.toUpper(), 40, 109, kLeft);
-            value(zq_stdfu_mod::FormatPicture(zq::Value(agentCuit(agent)), kCuitPicture), 114, 204, kRight);
-            value(picture(row.number("DJRETNCons"), "#########0;-########0"), 209, 278, kRight);
-            separator("/", 280, 286);
-            value(picture(row.number("DJRETACons"), "###0;-##0"), 285, 312, kRight);
-            value(date("DJRETFec"), 317, 386, kLeft);
-            value(amount("DJRETImp"), 391, kRetentionAmountRight, kRight);
+            value(zq_stdfu_mod::FormatPicture(zq::Value(agentCuit(agent)), kCuitPicture), 114 + dx, kCuitRight, kRight);
+            value(picture(row.number("DJRETNCons"), "#########0;-########0"), 209 + dx, 278 + dx, kRight);
+            separator("/", 280 + dx, 286 + dx);
+            value(picture(row.number("DJRETACons"), "###0;-##0"), 285 + dx, 312 + dx, kRight);
+            value(date("DJRETFec"), 317 + dx, 386 + dx, kLeft);
+            value(amount("DJRETImp"), 391 + dx, kRetentionAmountRight, kRight);
             break;
         }
         case Perceptions: {
             const QString agent = row.text("DJPERAgente");
             value(agent.toUpper(), 40, 109, kLeft);
-            value(zq_stdfu_mod::FormatPicture(zq::Value(agentCuit(agent)), kCuitPicture), 114, 204, kRight);
-            value(picture(row.number("DJPERTipo"), "0"), 213, 219, kRight);
-            value(picture(row.number("DJPERNCons"), "#########0;-########0"), 235, 304, kRight);
-            separator("/", 306, 312);
-            value(picture(row.number("DJPERACons"), "###0;-##0"), 311, 338, kRight);
-            value(picture(row.number("DJPERFact1"), "###0;-##0"), 349, 376, kRight);
-            separator("-", 379, 383);
-            value(picture(row.number("DJPERFact2"), "#######0;-######0"), 386, 441, kRight);
-            value(picture(row.number("DJPERNServ"), "###########0;-##########0"), 453, 536, kRight);
-            value(date("DJPERFecha"), 545, 614, kLeft);
-            value(amount("DJPERImp"), 619, kPerceptionAmountRight, kRight);
+            value(zq_stdfu_mod::FormatPicture(zq::Value(agentCuit(agent)), kCuitPicture), 114 + dx, kCuitRight, kRight);
+            value(picture(row.number("DJPERTipo"), "0"), 213 + dx, 219 + dx, kRight);
+            value(picture(row.number("DJPERNCons"), "#########0;-########0"), 235 + dx, 304 + dx, kRight);
+            separator("/", 306 + dx, 312 + dx);
+            value(picture(row.number("DJPERACons"), "###0;-##0"), 311 + dx, 338 + dx, kRight);
+            value(picture(row.number("DJPERFact1"), "###0;-##0"), 349 + dx, 376 + dx, kRight);
+            separator("-", 379 + dx, 383 + dx);
+            value(picture(row.number("DJPERFact2"), "#######0;-######0"), 386 + dx, 441 + dx, kRight);
+            value(picture(row.number("DJPERNServ"), "###########0;-##########0"), 453 + dx, 536 + dx, kRight);
+            value(date("DJPERFecha"), 545 + dx, 614 + dx, kLeft);
+            value(amount("DJPERImp"), 619 + dx, kPerceptionAmountRight, kRight);
             break;
         }
         case BankCollections: {
             const QString agent = accountAgent(row.currency("IbCuit"), row.text("CBUNro"));
             value(agent.toUpper(), 40, 109, kLeft);
             const zq::Currency agentNumber = agent.isEmpty() ? zq::Currency() : agentCuit(agent);
-            value(zq_stdfu_mod::FormatPicture(zq::Value(agentNumber), kCuitPicture), 114, 204, kRight);
-            value(row.text("CBUNro"), 210, 363, kLeft);
-            value(date("DJBANFec"), 382, 451, kLeft);
-            value(amount("DJBANImp"), 457, kBankAmountRight, kRight);
+            value(zq_stdfu_mod::FormatPicture(zq::Value(agentNumber), kCuitPicture), 114 + dx, kCuitRight, kRight);
+            value(row.text("CBUNro"), 210 + dx, 363 + dx, kLeft);
+            value(date("DJBANFec"), 382 + dx, 451 + dx, kLeft);
+            value(amount("DJBANImp"), 457 + dx, kBankAmountRight, kRight);
             break;
         }
         case PriorBalances:

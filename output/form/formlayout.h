@@ -58,15 +58,13 @@ struct LayoutItem {
     // A value drawn smaller (down to fitMin points) when it is wider than
     // its box (or than fitWidth, when given). The values of one fitGroup
     // (other than 0) share one size: the largest at which each fits its
-    // own box, in steps of fitStep points. A value fitted `asRendered` is
-    // measured by renderedWidth (it must keep inside its box in both
-    // documents), any other by textWidth.
+    // own box, in steps of fitStep points. Widths are measured by
+    // renderedWidth: a value must keep inside its box in both documents.
     bool fit = false;
     int fitWidth = 0;
     double fitMin = 6;
     double fitStep = 1;
     int fitGroup = 0;
-    bool asRendered = false;
 };
 
 // How a document draws the tables.
@@ -87,6 +85,9 @@ inline constexpr int kCutLineY = 497;
 // the largest money value to fit their boxes.
 inline constexpr double kWordsMinSize = 0.5;
 inline constexpr double kWordsSizeStep = 0.5;
+// An amount wider than its box at its own size is drawn at the largest
+// size, in steps of half a point, at which it fits.
+inline constexpr double kAmountSizeStep = 0.5;
 
 Variant printedVariant();
 Variant rtfVariant();

@@ -11,8 +11,13 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTextEdit>
 #include <QToolBar>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 QString g_menu, g_toolbar;
@@ -131,28 +136,109 @@ QWidget* focusedTextBox() {
     return nullptr;
 }
 
-// Tiles the child windows horizontally: one band per window, the full width
-// of the area, one under the other, the active window at the top. Windows
-// that are minimised stay as they are; a form that covers the whole area
-// (the main menu form) stays behind the others; a fixed-size window keeps
-// its size at the top left of its band.
-void tileHorizontally(QMdiArea* area) {
+// The windows that Cascada and Ordenar Iconos arrange, front first: those
+// shown and not minimised. A form that covers the whole area (the main menu
+// form) is the background of the others, not one of them: it keeps its
+// place beneath them and its size.
+QList<QMdiSubWindow*> arrangedWindows(QMdiArea* area) {
     QList<QMdiSubWindow*> windows;
     const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
     for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
         QMdiSubWindow* w = *it;
         auto* form = qobject_cast<zq::ZqForm*>(w->widget());
         if (!w->isVisible() || w->isMinimized() || (form && form->fillsMainWindow())) continue;
+        if (w->isMaximized()) w->showNormal();
         windows << w;
     }
+    return windows;
+}
+
+bool fixedSize(const QMdiSubWindow* w) { return w->minimumSize() == w->maximumSize(); }
+
+// The smallest a window is arranged to: a fixed-size window its size, any
+// other the size that shows its form whole (the form's design size and the frame).
+QSize smallestSize(const QMdiSubWindow* w) {
+    return fixedSize(w) ? w->size() : w->minimumSizeHint().expandedTo(w->minimumSize());
+}
+
+// Cascades the child windows from the top left of the area, the front one
+// last, each a title bar lower and to the right of the one behind it, so
+// that every title shows; each takes the size its form asks for. Windows
+// that would run off the bottom start another column.
+void cascade(QMdiArea* area) {
+    QList<QMdiSubWindow*> windows = arrangedWindows(area);
+    if (windows.isEmpty()) return;
+    std::reverse(windows.begin(), windows.end());
+    QStyleOptionTitleBar option;
+    option.initFrom(windows.first());
+    const int step = std::max(windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, windows.first()), 8);
+    const QRect r = area->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    const int rows = std::max((r.height() - 50) / step, 1);
+    const int columns = (n + rows - 1) / rows;
+    const int columnWidth = std::max((r.width() - 100) / columns, 0);
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* w = windows[i];
+        const int row = i % rows, column = i / rows;
+        const QSize size = fixedSize(w) ? w->size() : w->sizeHint().expandedTo(smallestSize(w));
+        w->setGeometry(QRect(QPoint(r.left() + column * columnWidth + row * step, r.top() + row * step), size));
+    }
+}
+
+// Tiles the child windows horizontally: one band per window, one under the
+// other, the active window at the top. A window is never made smaller than
+// its smallest size: a fixed-size one keeps its size at the left of its
+// band, and the others take the full width and share the height that is
+// left. When the windows do not fit one under the other at their smallest,
+// they overlap, evenly, each keeping its smallest height and its bottom
+// inside the area, so that none of them has controls out of reach.
+void tileHorizontally(QMdiArea* area) {
+    const QList<QMdiSubWindow*> windows = arrangedWindows(area);
     if (windows.isEmpty()) return;
     const QRect r = area->viewport()->rect();
     const int n = static_cast<int>(windows.size());
+    std::vector<int> least(n), height(n);
+    std::vector<bool> shares(n);
+    int fixedTotal = 0;
+    for (int i = 0; i < n; ++i) {
+        height[i] = least[i] = smallestSize(windows[i]).height();
+        shares[i] = !fixedSize(windows[i]);
+        if (!shares[i]) fixedTotal += least[i];
+    }
+    // The windows that share take equal parts of what the others leave; one
+    // whose smallest height is more than its part keeps that height instead.
+    for (bool again = true; again;) {
+        again = false;
+        const int sharing = static_cast<int>(std::count(shares.begin(), shares.end(), true));
+        if (sharing == 0) break;
+        const int rest = r.height() - fixedTotal;
+        int k = 0;
+        for (int i = 0; i < n; ++i) {
+            if (!shares[i]) continue;
+            const int part = rest * (k + 1) / sharing - rest * k / sharing;
+            ++k;
+            if (part < least[i]) {
+                shares[i] = false;
+                height[i] = least[i];
+                fixedTotal += least[i];
+                again = true;
+                break;
+            }
+            height[i] = part;
+        }
+    }
+    std::vector<int> top(n, 0);
+    for (int i = 1; i < n; ++i) top[i] = top[i - 1] + height[i - 1];
+    if (top[n - 1] + height[n - 1] > r.height()) {
+        // The tops drawn together by one factor, as far as the lowest-reaching window needs.
+        double factor = 1.0;
+        for (int i = 1; i < n; ++i) factor = std::min(factor, std::max(0, r.height() - height[i]) / double(top[i]));
+        for (int i = 1; i < n; ++i) top[i] = static_cast<int>(top[i] * factor);
+    }
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow* w = windows[i];
-        if (w->isMaximized()) w->showNormal();
-        const int top = r.top() + r.height() * i / n, bottom = r.top() + r.height() * (i + 1) / n;
-        w->setGeometry(r.left(), top, r.width(), bottom - top);
+        const int width = fixedSize(w) ? w->width() : std::max(r.width(), smallestSize(w).width());
+        w->setGeometry(r.left(), r.top() + top[i], width, height[i]);
     }
 }
 }  // namespace
@@ -282,7 +368,7 @@ void DoStdAction(zq::MainForm* frame, ZQMenuBar& mb, const QString& id) {
         sb->setVisible(show);
         mb.Check(QStringLiteral("Zq_statusbar"), show);
     } else if (id == u"Zq_cascade") {
-        frame->mdi()->cascadeSubWindows();
+        cascade(frame->mdi());
     } else if (id == u"Zq_arrange") {
         tileHorizontally(frame->mdi());
     } else if (id == u"Zq_index" || id == u"Zq_search") {

@@ -1,6 +1,7 @@
 #include "runtime/report/rtfwriter.h"
 
 #include "runtime/core/writefailure.h"
+#include "runtime/report/pagepainter.h"
 #include "runtime/text/cp1252.h"
 
 #include <QBuffer>
@@ -82,16 +83,40 @@ QByteArray textBox(double x, double y, double w, double h, int z, const QByteArr
     QByteArray out = shapeStart(x, y, x + std::max(w, 1.0 / kTwipsPerUnit), y + std::max(h, 1.0 / kTwipsPerUnit), true, z);
     out += prop("shapeType", 202) + prop("fFilled", 0) + prop("fLine", 0);
     for (const char* inset : {"dxTextLeft", "dyTextTop", "dxTextRight", "dyTextBottom"}) out += prop(inset, 0);
-    out += prop("WrapText", 2);  // no wrapping: the text stays on its line
+    out += prop("WrapText", 2);  // asks for no wrapping, which not every word processor heeds
     return out + "{\\shptxt \\pard\\plain\\sb0\\sa0" + paragraphFormat + " " + content + "\\par}}}\n";
+}
+
+// What a clipped text of one line shows of itself in a box `width` wide,
+// as the engine paints it: the characters that fit, kept from the side it
+// is aligned to (the middle ones of a centred text); trailing blanks, which
+// take no room in an aligned line, are left out.
+QString shownInBox(const DisplayItem& i, double width) {
+    QString s = i.text;
+    while (s.endsWith(u' ')) s.chop(1);
+    for (bool fromStart = false; !s.isEmpty() && paintedWidth(i.style, s) > width; fromStart = !fromStart) {
+        const bool dropFirst = i.horizontal() == kAlignRight || (i.horizontal() == kAlignCenter && fromStart);
+        if (dropFirst) s.remove(0, 1);
+        else s.chop(1);
+    }
+    return s;
 }
 
 QByteArray textFrame(const ReportDocument& doc, const DisplayItem& i, Tables& t, int z) {
     QRectF box = QRectF(QPointF(i.left, i.top), QPointF(i.right, i.bottom)).normalized();
     double x = box.left(), w = box.width();
-    if (!i.clipped()) {
-        // Not clipped: the text may run past its box on the side away from
-        // its alignment, so the box is widened to the printable area.
+    QString text = i.text;
+    // A word processor wraps a text wider than its box whatever the box
+    // asks for, and the rest of a clipped value would go to a line below,
+    // out of sight. A clipped text of one line (without a fill, which must
+    // keep to its box) shows instead what the printed document shows in its
+    // box, the characters that fit, and is never held to its box's width,
+    // so that the word processor's own widths cannot wrap it: like a text
+    // that is not clipped, its box is widened to the printable area on the
+    // side away from its alignment.
+    const bool oneLine = !i.text.contains(u'\n') && !i.text.contains(u'\r');
+    if (i.clipped() && oneLine && !i.filled) text = shownInBox(i, box.width());
+    if (!i.clipped() || (oneLine && !i.filled)) {
         double usable = doc.usableWidth();
         switch (i.horizontal()) {
         case kAlignRight: w = box.right(); x = 0; break;
@@ -113,7 +138,7 @@ QByteArray textFrame(const ReportDocument& doc, const DisplayItem& i, Tables& t,
     if (i.style.italic) run += "\\i";
     if (i.style.underline) run += "\\ul";
     if (i.style.strike) run += "\\strike";
-    run += "\\cf" + QByteArray::number(t.color(i.color)) + " " + rtfText(i.text) + "}";
+    run += "\\cf" + QByteArray::number(t.color(i.color)) + " " + rtfText(text) + "}";
     return textBox(doc.margins.left() + x, doc.margins.top() + box.top(), w, box.height(), z, format, run);
 }
 

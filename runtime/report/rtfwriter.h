@@ -1,8 +1,9 @@
 #pragma once
 // Writes a report's display list as an RTF document: one section of the
-// report's paper size, every text in an absolutely positioned frame,
-// lines and rectangles as drawing shapes, pictures as PNG, all placed in
-// twips from the sheet's corner. Text is Windows-1252 with every RTF
+// report's paper size, every text in an absolutely positioned frame (a
+// clipped text of one line shows, on its line, the characters that fit its
+// box), lines and rectangles as drawing shapes, pictures as PNG, all placed
+// in twips from the sheet's corner. Text is Windows-1252 with every RTF
 // special character escaped.
 
 #include "runtime/report/displaylist.h"

@@ -1359,7 +1359,38 @@ def alt_after_menu_esc():
     act(FORM, lambda: click(937, 655), "the taxpayer list to close")
 
 
-@step(14, "close-box")
+@step(14, "cascade")
+def cascade():
+    # The register and the rates panel (both return at once; the rates
+    # panel's menu has Ventana). Ventana > Cascada arranges the two at the
+    # top left and leaves the main menu form beneath them, whole: a click
+    # on the background reaches it, and Alt+C opens the taxpayer list.
+    beside = grab(BESIDE)
+    act(FORM, lambda: key("alt+d"), "the declaration register (Alt+D)", retries=1, timeout=8)
+    click_background()
+    act(FORM, lambda: maintenance(3), "the rates panel (Mantenimiento > Actualiza Tasas de Interes)", timeout=8)
+    key("alt+t")
+    time.sleep(0.3)
+    act(CASCADE, lambda: key("c"), "the windows to cascade (Ventana > Cascada)", timeout=8)
+    shot("cascade.png")
+    click(*BACKGROUND_POINT)
+    time.sleep(0.5)
+    act(FORM, lambda: key("alt+c"), "the taxpayer list (Alt+C after Cascada)", timeout=8)
+    act(FORM, lambda: click(937, 655), "the taxpayer list to close")
+    if grab(BESIDE) != beside:
+        raise StepFailed("the background picture beside the cascaded panels is gone")
+    # Esc on the background brings the panel in front forward, and Esc closes it.
+    for what in ("the rates panel", "the register"):
+        click(*BACKGROUND_POINT)
+        key("Escape")
+        time.sleep(0.5)
+        act(CASCADE, lambda: key("Escape"), f"{what} to close (Esc)", timeout=8)
+    wait_still(SPOT, 10, "the main window's drawing to end")
+    if grab(SPOT) != BACKGROUND:
+        raise StepFailed("the background picture is not whole again once the panels closed")
+
+
+@step(15, "close-box")
 def close_box():
     # The close box while a form is still starting: a new rectifying
     # declaration waits in its start for its new-sequence dialog. It refuses
@@ -1388,6 +1419,10 @@ def close_box():
     PROCS.remove(PROGRAM)
 
 
+# The top left of the main window's area, where Cascada puts the forms, and
+# a part of the background beside the forms wherever they are.
+CASCADE = (0, 60, 900, 480)
+BESIDE = (1100, 700, 160, 100)
 # The menu bar, its title Padrón, and the main window's close box (openbox's, at its top right).
 MENU_BAR = (0, 20, 600, 260)
 PADRON_TITLE = (30, 27)

@@ -5,6 +5,7 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/batchrun.h"
 #include "runtime/forms/registry.h"
+#include "runtime/report/pagepainter.h"
 #include "runtime/report/reportengine.h"
 #include "schema/maker.h"
 #include "tests/support/scriptedui.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <map>
 #include <string_view>
 
 using zq::report::DisplayItem;
@@ -390,6 +392,83 @@ TEST(DeductionsList, AmountsAtTheirBoundOverprintNothing) {
         EXPECT_EQ(amounts, 5 + 5 + (c.total == std::string_view("-999999999.99") ? 1 : 0)) << "lines and footers";
         for (const std::string& o : zqtest::overlappingWords(words)) ADD_FAILURE() << o;
     }
+}
+
+// The box a text takes as the engine paints it: its advance from the side
+// it is aligned to, across, and its box's height.
+QRectF drawnBox(const DisplayItem& i) {
+    const double w = zq::report::paintedWidth(i.style, i.text);
+    double left = i.left;
+    if (i.horizontal() == zq::report::kAlignRight) left = i.right - w;
+    else if (i.horizontal() == zq::report::kAlignCenter) left = (i.left + i.right - w) / 2;
+    return QRectF(left, i.top, w, i.bottom - i.top);
+}
+
+// Agents' codes of 10 characters, the longest the import takes, beside
+// their CUITs, and sums of 15 characters: eleven deductions of
+// -999999999.99 in every section make each section's sum -10999999999.89
+// and the total -54999999999.45. On every page no two texts, as the engine
+// paints them, overlap or touch (the code and the CUIT, a sum and its
+// label among them), and the printed PDF reads each code, CUIT and sum as a
+// word of its own.
+TEST(DeductionsList, TenCharacterCodesAndLongSumsStandApart) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    const char* const code = "0000012345";
+    const char* const amount = "-999999999.99";
+    constexpr int16_t kRows = 11;
+    ListDb db;
+    zqtest::ScriptedUi ui;
+    db.agent(code, 30712345679LL);
+    db.insert(QStringLiteral("IBCBU"), {{"IbCuit", kCuit}, {"CBUNro", QStringLiteral("9999999999999999999999")},
+                                        {"AGAgente", QString::fromLatin1(code)}});
+    const zq::Date date = ymd(2016, 12, 31);
+    for (int16_t n = 1; n <= kRows; ++n) {
+        db.row("IBDJRETEN", "DJRETNro", n,
+               {{"DJRETAgente", QString::fromLatin1(code)}, {"DJRETNCons", zq::Currency::fromInt(9999999999LL)},
+                {"DJRETACons", int16_t(2016)}, {"DJRETFec", date}, {"DJRETImp", money(amount)}});
+        db.row("IBDJPERCEP", "DJPERNro", n,
+               {{"DJPERAgente", QString::fromLatin1(code)}, {"DJPERTipo", int16_t(9)},
+                {"DJPERNCons", zq::Currency::fromInt(9999999999LL)}, {"DJPERACons", int16_t(2016)},
+                {"DJPERFact1", int16_t(9999)}, {"DJPERFact2", int32_t(99999999)},
+                {"DJPERNServ", zq::Currency::fromInt(999999999999LL)}, {"DJPERFecha", date},
+                {"DJPERImp", money(amount)}});
+        db.row("IBDJBANCA", "DJBANNro", n,
+               {{"CBUNro", QStringLiteral("9999999999999999999999")}, {"DJBANFec", date}, {"DJBANImp", money(amount)}});
+        db.row("IBSALDO", "IbSaldoNro", n,
+               {{"IbSaldoDesc", QString(60, u'M')}, {"IbSaldoImp", money(amount)}, {"IbSaldoAntMes", int16_t(12)},
+                {"IbSaldoAntAno", int16_t(2016)}, {"IbSaldoAntSec", int16_t(9)}, {"IbSaldoCompensa", int16_t(0)}});
+        db.relief(n, "LEY 12345 ART 10 INC", "100", amount);
+    }
+
+    auto doc = printList(db, ui);
+    EXPECT_EQ(countText(*doc, QStringLiteral("-10999999999.89")), 5) << "each section's sum";
+    EXPECT_EQ(countText(*doc, QStringLiteral("-54999999999.45")), 1) << "the total";
+    EXPECT_EQ(countText(*doc, QString::fromLatin1(code)), 3 * kRows);
+    for (size_t p = 0; p < doc->pages.size(); ++p) {
+        std::vector<const DisplayItem*> texts;
+        for (const auto& i : doc->pages[p].items)
+            if (i.kind == DisplayItem::Kind::Text && !i.text.trimmed().isEmpty()) texts.push_back(&i);
+        for (size_t a = 0; a < texts.size(); ++a)
+            for (size_t b = a + 1; b < texts.size(); ++b) {
+                const QRectF u = drawnBox(*texts[a]), v = drawnBox(*texts[b]);
+                if (std::min(u.bottom(), v.bottom()) <= std::max(u.top(), v.top())) continue;  // not on one row
+                const double apart = std::max(u.left(), v.left()) - std::min(u.right(), v.right());
+                EXPECT_GT(apart, 0.1) << "page " << p + 1 << ": \"" << texts[a]->text.toStdString() << "\" ["
+                                      << u.left() << "-" << u.right() << "] and \"" << texts[b]->text.toStdString()
+                                      << "\" [" << v.left() << "-" << v.right() << "]";
+            }
+    }
+
+    zqtest::keepForLooking(db.file(QStringLiteral("list.pdf")), QStringLiteral("cargas-long-codes-and-sums.pdf"));
+    const std::vector<zqtest::PdfWordBox> words = zqtest::pdfWordBoxes(db.file(QStringLiteral("list.pdf")));
+    std::map<QString, int> seen;
+    for (const auto& w : words) ++seen[w.text];
+    EXPECT_EQ(seen[QString::fromLatin1(code)], 3 * kRows);
+    EXPECT_EQ(seen[QStringLiteral("30-71234567-9")], 3 * kRows);
+    EXPECT_EQ(seen[QStringLiteral("-10999999999.89")], 5);
+    EXPECT_EQ(seen[QStringLiteral("-54999999999.45")], 1);
+    for (const std::string& o : zqtest::overlappingWords(words)) ADD_FAILURE() << o;
 }
 
 // A long list is read, laid out and written as a batch: the event loop

@@ -12,6 +12,7 @@
 // place does not pass. With NORVEK_TEST_PICTURES naming a folder, the two
 // rendered pages are saved there to look at.
 
+#include "runtime/report/reportengine.h"
 #include "runtime/report/zqrview.h"
 #include "tests/runtime/report_sample.h"
 #include "tests/runtime/report_support.h"
@@ -120,4 +121,73 @@ TEST(ReportInWordProcessor, RtfOpenedInLibreOfficeLooksLikeOurPdf) {
     ASSERT_EQ(word.size(), ours.size()) << "the same paper";
     const double share = differing(ours, word);
     EXPECT_LE(share, kAllowed) << "share of the drawn pixels that differ: " << share;
+}
+
+// Clipped texts of one line, some wider than their boxes: LibreOffice wraps
+// a text wider than its text box, whatever the document asks, onto a line
+// out of sight. Each box shows on its own line what the printed document
+// shows whole in it, from the side the text is aligned to, and nothing
+// else of the text is on the page.
+TEST(ReportInWordProcessor, ClippedLineShowsWhatFitsItsBoxOnItsLine) {
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty()) GTEST_SKIP() << "LibreOffice is not installed (scripts/setup installs libreoffice-writer-nogui)";
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
+    struct Case {
+        const char* text;
+        int left, top, right, align;
+        const char* shown;
+    };
+    // Courier New 9, 7.2 units a character: five characters fit a box 40 wide.
+    const Case cases[] = {
+        {"-1234567.89", 300, 100, 340, 2, "67.89"},
+        {"12345678.90", 300, 130, 340, 2, "78.90"},
+        {"-7654321.00", 100, 160, 140, 0, "-7654"},
+        {"ABCDEFGHIJK", 300, 190, 340, 1, "DEFGH"},
+        {"-1234", 300, 220, 340, 2, "-1234"},
+    };
+    TempFolder dir;
+    ScriptedUi ui;
+    ZQRView& rv = ZQRView::shared();
+    rv.ZQAttris(QString(), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    QString lang = QStringLiteral("spa");
+    ZQ_RPRIN_MOD::SetLanguage(lang);
+    int32_t px = 96, py = 96;
+    rv.ZQPrintInit(ZQRView::destinationOf(QStringLiteral("FIL")), px, py, QStringLiteral("ZQPRN.INI"), QString(),
+                   QString(), 2, 1, 1, 15840, 12240, 0, 1, 1, 0, 1, 1);
+    rv.ZQSetDocName(dir.file(QStringLiteral("narrow")));
+    ASSERT_EQ(rv.ZQSetDocFormat(1), 1);
+    rv.ZQNewPage();
+    rv.ZQAttris(QStringLiteral("Courier New"), 9, 0, 0, 0, 0, 1, 0, 0, 0, 0, 255, 255, 255);
+    for (const Case& c : cases) rv.ZQDrawText(QString::fromLatin1(c.text), c.left, c.top, c.right, c.top + 14, c.align);
+    rv.ZQEndPage();
+    rv.ZQEndDocument();
+    rv.ZQEndPrinter();
+    const auto doc = zq::report::currentDocument();
+
+    ASSERT_TRUE(officeToPdf(office, dir.file(QStringLiteral("profile")), dir.file(QStringLiteral("office")),
+                            {dir.file(QStringLiteral("narrow.rtf"))}));
+    const auto words = pdfWordBoxes(dir.file(QStringLiteral("office/narrow.pdf")));
+    std::string all;
+    for (const auto& w : words)
+        all += "\"" + w.text.toStdString() + "\" [" + std::to_string(w.x0) + "-" + std::to_string(w.x1) + ", " +
+               std::to_string(w.y0) + "] ";
+    EXPECT_EQ(words.size(), std::size(cases)) << "nothing but what the boxes show: " << all;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        // The box in points on the sheet.
+        const double left = (doc->margins.left() + c.left) * 0.75, right = (doc->margins.left() + c.right) * 0.75;
+        const double top = (doc->margins.top() + c.top) * 0.75, bottom = top + 14 * 0.75;
+        const auto at = std::find_if(words.begin(), words.end(), [&](const PdfWordBox& w) {
+            const double middle = (w.y0 + w.y1) / 2;
+            return middle > top && middle < bottom;
+        });
+        if (at == words.end()) {
+            ADD_FAILURE() << "nothing on the box's line: " << all;
+            continue;
+        }
+        EXPECT_EQ(at->text.toStdString(), c.shown) << all;
+        EXPECT_GE(at->x0, left - 0.2) << all;
+        EXPECT_LE(at->x1, right + 0.2) << all;
+    }
 }

@@ -123,6 +123,31 @@ inline std::vector<std::string> overlappingWords(const std::vector<PdfWordBox>& 
     return out;
 }
 
+// Converts documents to PDF files in `outDir` with LibreOffice (`office`),
+// under a profile of its own in `profileDir`, so that it neither needs nor
+// touches the user's; its output when it fails.
+inline ::testing::AssertionResult officeToPdf(const QString& office, const QString& profileDir, const QString& outDir,
+                                              const QStringList& documents) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(office, QStringList{"-env:UserInstallation=file://" + profileDir, "--headless", "--convert-to", "pdf",
+                                "--outdir", outDir} +
+                        documents);
+    if (p.waitForFinished(300000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << p.readAll().toStdString();
+}
+
+// With NORVEK_TEST_PICTURES naming a folder, a copy of `file` is kept
+// there as `name`, to look at after the test.
+inline void keepForLooking(const QString& file, const QString& name) {
+    if (const QByteArray folder = qgetenv("NORVEK_TEST_PICTURES"); !folder.isEmpty()) {
+        const QString to = QFile::decodeName(folder) + u'/' + name;
+        QFile::remove(to);
+        QFile::copy(file, to);
+    }
+}
+
 // A small picture file.
 inline void writePicture(const QString& path, int w = 20, int h = 10) {
     QImage image(w, h, QImage::Format_RGB32);

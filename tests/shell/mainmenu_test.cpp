@@ -415,6 +415,70 @@ TEST_F(MainMenu, TheBackgroundNeverCoversAnOpenPanelAndACommandBringsItsPanelFor
     }
 }
 
+namespace {
+// Panels that return at once: one of a fixed size with the application's
+// menu, as the declaration register, and a sizable one with the default
+// menu, whose Ventana arranges the windows, as the panels that update a
+// reference table.
+class WFIXEDPANEL : public ZqForm {
+public:
+    WFIXEDPANEL() : ZqForm("WFIXEDPANEL", 819 * 15, 379 * 15) {
+        setWindowStyle({.border = Border::FixedSingle, .minButton = false, .maxButton = false});
+    }
+    bool waits() const override { return false; }
+};
+class WDEFPANEL : public ZqForm {
+public:
+    WDEFPANEL() : ZqForm("WDEFPANEL", 8175, 3105) {}
+    bool waits() const override { return false; }
+    MenuKind menuKind() const override { return MenuKind::Default; }
+};
+// A click on the main window's area at its bottom right corner, where no arranged panel lies.
+void clickAreaCorner(MainForm& main) {
+    QWidget* area = main.mdi()->viewport();
+    Drivers::click(area, QPoint(area->width() - 5, area->height() - 5));
+}
+}  // namespace
+
+// Ventana's Cascada and Ordenar Iconos arrange the panels only: the main
+// menu form still covers the area beneath them, a click on the background
+// reaches it, and Alt+C and Padrón > Contribuyentes open the taxpayer list.
+TEST_F(MainMenu, AfterCascadaOrOrdenarIconosTheBackgroundStillCarriesOutTheMenu) {
+    standIn("WCONTRIB", true);
+    registered << "WFRM01" << "WACTUALTASA";
+    registerForm("WFRM01", [](std::vector<Value>&) { return FormSlot<WFIXEDPANEL>::open(); });
+    registerForm("WACTUALTASA", [](std::vector<Value>&) { return FormSlot<WDEFPANEL>::open(); });
+    Drivers::focusKey(Qt::Key_D, Qt::AltModifier);
+    clickAreaCorner(*main);
+    Drivers::chooseMenu(main.get(), QString::fromUtf8("Ma&ntenimiento"), "Actualiza Tasas de Interes");
+    ZqForm* reg = FormSlot<WFIXEDPANEL>::current();
+    ZqForm* update = FormSlot<WDEFPANEL>::current();
+    ASSERT_TRUE(reg && reg->isLoaded() && update && update->isLoaded());
+    for (const char* entry : {"&Cascada", "Ordenar &Iconos"}) {
+        SCOPED_TRACE(entry);
+        // A click on its title bar brings it forward: its menu has Ventana.
+        Drivers::click(update->subWindow(), QPoint(update->subWindow()->width() / 2, update->y() / 2));
+        ASSERT_EQ(main->activeForm(), update);
+        const QRect before = reg->subWindow()->geometry();
+        Drivers::chooseMenu(main.get(), QString::fromUtf8("Ven&tana"), QString::fromUtf8(entry));
+        pump();
+        EXPECT_NE(reg->subWindow()->geometry(), before) << "the panels were arranged";
+        EXPECT_EQ(menu->subWindow()->geometry(), main->mdi()->viewport()->rect()) << "the main menu form still covers the area";
+        EXPECT_EQ(stacking(*main), QStringList({"UNORVEK", "WFIXEDPANEL", "WDEFPANEL"}));
+        clickAreaCorner(*main);
+        ASSERT_EQ(main->activeForm(), menu.data()) << "a click on the background reaches the main menu form";
+        EXPECT_EQ(stacking(*main).first(), "UNORVEK") << "and leaves it beneath the panels";
+        calls.clear();
+        Drivers::focusKey(Qt::Key_C, Qt::AltModifier);
+        EXPECT_EQ(calls.size(), 1u) << "Alt+C opens the taxpayer list";
+        pump();
+        clickAreaCorner(*main);
+        Drivers::chooseMenu(main.get(), QString::fromUtf8("&Padrón"), "&Contribuyentes");
+        EXPECT_EQ(calls.size(), 2u) << "Padrón > Contribuyentes opens the taxpayer list";
+        pump();
+    }
+}
+
 // A click on the background leaves a waiting panel in front: one the main
 // menu form called (the menu form is disabled meanwhile, so the click does
 // not reach it), and one another panel called, as the register calls the

@@ -10,7 +10,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -81,6 +85,25 @@ struct Drivers {
     }
     static void doubleClickCell(QAbstractItemView* view, int row, int column) {
         doubleClick(view, cellPoint(view, view->model()->index(row, column)));
+    }
+
+    // Opens the menu `title` of the window's menu bar with a click and clicks
+    // its entry `entry` (texts with their & marks, an entry's without its shortcut).
+    static void chooseMenu(QMainWindow* window, const QString& title, const QString& entry) {
+        QMenuBar* bar = window->menuBar();
+        window->layout()->activate();  // a bar built after the window showed takes its height
+        QAction* menu = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text() == title) menu = a;
+        ASSERT_TRUE(menu && menu->menu()) << "no menu " << title.toStdString() << " in the bar";
+        click(bar, bar->actionGeometry(menu).center());
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_TRUE(popup) << "the menu " << title.toStdString() << " did not open";
+        QAction* item = nullptr;
+        for (QAction* a : popup->actions())
+            if (a->text().section(u'\t', 0, 0) == entry) item = a;  // (the text without its shortcut)
+        ASSERT_TRUE(item) << "no entry " << entry.toStdString() << " in the menu " << title.toStdString();
+        click(popup, popup->actionGeometry(item).center());
     }
 
     // Gives the box the focus with a click and replaces its text by typing.

@@ -206,7 +206,8 @@ TEST_F(Withholdings, TwoUsersInsertingIntoOneDeclaration) {
                                     ymd(2016, 3, 1), money("1"), zq::Currency::fromInt(i), int16_t(1), number))
             ++failed;
     }
-    ASSERT_TRUE(p->waitForFinished(60000));
+    // (The helper may have ended, and been seen to end, while this side waited for a lock.)
+    ASSERT_TRUE(p->state() == QProcess::NotRunning || p->waitForFinished(60000));
     EXPECT_EQ(p->exitCode(), 0);
     EXPECT_EQ(failed, 0);
     std::set<int> numbers;

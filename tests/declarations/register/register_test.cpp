@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
@@ -242,4 +243,79 @@ TEST_F(Register, EnterInTheComboMovesOnAndConfirmsTheTaxpayer) {
     EXPECT_EQ(box(p, "edtZQVIbcuit2")->text(), "20-12345679-4");
     EXPECT_EQ(p->taxpayerName(), "ALVAREZ ANA");
     EXPECT_EQ(column(p, 1), (QStringList{"2015/03-0"}));
+}
+
+namespace {
+// Sizable panels with the default menu, whose Ventana arranges the windows,
+// returning at once; each of the design size set before it opens.
+template <int N>
+class WDEFPANEL : public zq::ZqForm {
+public:
+    WDEFPANEL() : ZqForm(QStringLiteral("WDEFPANEL%1").arg(N), size.width(), size.height()) {}
+    bool waits() const override { return false; }
+    zq::MenuKind menuKind() const override { return zq::MenuKind::Default; }
+    static inline QSize size;  // twips
+};
+}  // namespace
+
+// Arranged with panels in front of it, the register keeps its size and
+// every button inside the area, where a click reaches each once the
+// register is brought forward; each panel shows its form whole.
+TEST_F(Register, ArrangedWithOtherPanelsItsButtonsStayWithinReach) {
+    struct Case {
+        const char* panels;
+        QSize front, second;  // twips; no second panel when empty
+        const char* entry;
+    };
+    const QSize update(8175, 3105), tall(9000, 9000);
+    const Case cases[] = {
+        {"an update panel", update, {}, "Ordenar &Iconos"},
+        {"two update panels", update, update, "Ordenar &Iconos"},
+        {"a panel taller than half the area", tall, {}, "Ordenar &Iconos"},
+        {"two update panels", update, update, "&Cascada"},
+        {"a panel taller than half the area", tall, {}, "&Cascada"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.panels) + " and " + c.entry);
+        WFRM01* reg = openRegister();
+        ASSERT_TRUE(reg);
+        QList<zq::ZqForm*> panels;
+        if (!c.second.isEmpty()) {
+            WDEFPANEL<2>::size = c.second;
+            zq::FormSlot<WDEFPANEL<2>>::open();
+            panels << zq::FormSlot<WDEFPANEL<2>>::current();
+        }
+        WDEFPANEL<1>::size = c.front;
+        zq::FormSlot<WDEFPANEL<1>>::open();
+        panels << zq::FormSlot<WDEFPANEL<1>>::current();
+        zqtest::pump();
+        ASSERT_EQ(main->activeForm(), panels.last());
+        const QSize regSize = reg->subWindow()->size();
+        zqtest::Drivers::chooseMenu(main.get(), QString::fromUtf8("Ven&tana"), QString::fromUtf8(c.entry));
+        zqtest::pump();
+        QWidget* area = main->mdi()->viewport();
+        EXPECT_EQ(reg->subWindow()->size(), regSize) << "its fixed size";
+        for (zq::ZqForm* panel : panels)
+            EXPECT_TRUE(panel->subWindow()->rect().contains(panel->geometry())) << panel->formName().toStdString() << " is cut";
+        const auto buttons = reg->findChildren<QPushButton*>();
+        int shown = 0;
+        for (QPushButton* b : buttons) {
+            if (!b->isVisibleTo(reg)) continue;
+            ++shown;
+            const QRect place(b->mapTo(area, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(area->rect().contains(place)) << b->objectName().toStdString() << " lies outside the area";
+        }
+        EXPECT_GT(shown, 0);
+        zqtest::Drivers::click(reg, QPoint(2, reg->height() - 2));  // a corner of it in sight
+        zqtest::pump();
+        EXPECT_EQ(main->activeForm(), reg);
+        for (QPushButton* b : buttons) {
+            if (!b->isVisibleTo(reg)) continue;
+            QWidget* hit = main->childAt(b->mapTo(main.get(), b->rect().center()));
+            EXPECT_TRUE(hit && (hit == b || b->isAncestorOf(hit))) << b->objectName().toStdString() << " cannot be clicked";
+        }
+        for (zq::ZqForm* panel : panels) panel->unloadForm();
+        reg->unloadForm();
+        zqtest::pump();
+    }
 }

@@ -93,6 +93,16 @@ void addDeclaration(FormDb& db, const Key& key, int lines) {
     addDeclarationOnly(db, key, lines);
 }
 
+void setEveryAmount(FormDb& db, const char* amount) {
+    Fields totals;
+    for (const char* field : {"DJMExenta", "DJMBImp", "DJMIDet", "DJMDesg", "DJMPercep", "DJMReten", "DJMBanca",
+                              "DJMSAnt", "DJMPagACta", "DJMCredFiscal", "DJMTotal", "DJMInteres", "DJMDepTotal"})
+        totals.push_back({QString::fromLatin1(field), money(amount)});
+    db.update(QStringLiteral("IBDJMAE"), {kCuit, kYear, kMonth, int16_t(0)}, totals);
+    db.update(QStringLiteral("IBDJACT"), {kCuit, kYear, kMonth, int16_t(0), int16_t(1), int16_t(1)},
+              {{"DJAImp", money(amount)}, {"DJAImpDet", money(amount)}});
+}
+
 void expectSameLines(const QStringList& actual, const QStringList& expected) {
     EXPECT_EQ(actual.size(), expected.size());
     for (qsizetype n = 0; n < std::min(actual.size(), expected.size()); ++n)

@@ -496,13 +496,7 @@ TEST(PrintedForm, AmountsAtTheirBoundOverprintNothing) {
         FormDb db;
         zqtest::ScriptedUi ui;
         addDeclaration(db, {}, 1);
-        Fields totals;
-        for (const char* field : {"DJMExenta", "DJMBImp", "DJMIDet", "DJMDesg", "DJMPercep", "DJMReten", "DJMBanca",
-                                  "DJMSAnt", "DJMPagACta", "DJMCredFiscal", "DJMTotal", "DJMInteres", "DJMDepTotal"})
-            totals.push_back({QString::fromLatin1(field), money(amount)});
-        db.update(QStringLiteral("IBDJMAE"), {kCuit, kYear, kMonth, int16_t(0)}, totals);
-        db.update(QStringLiteral("IBDJACT"), {kCuit, kYear, kMonth, int16_t(0), int16_t(1), int16_t(1)},
-                  {{"DJAImp", money(amount)}, {"DJAImpDet", money(amount)}});
+        setEveryAmount(db, amount);
         const QString pdf = db.file(QStringLiteral("form.pdf"));
         auto doc = printForm(ui, pdf);
         ASSERT_EQ(doc->pages.size(), 1u);

@@ -7,6 +7,7 @@
 #include "output/form/printform.h"
 #include "runtime/report/reportengine.h"
 #include "tests/output/form/formdb.h"
+#include "tests/runtime/report_support.h"
 #include "tests/support/scriptedui.h"
 
 #include <QProcess>
@@ -104,14 +105,9 @@ TEST(RenderedWords, NoTwoWordsOfTheRowOverlapInThePdfAndInTheRtfRendering) {
         RRPT03_MOD::Execute(cuit, year, month, sequence, document);
         documents << document + QStringLiteral(".rtf");
     }
-    if (!office.isEmpty()) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(office, QStringList{"-env:UserInstallation=file://" + db.file(QStringLiteral("profile")), "--headless",
-                                    "--convert-to", "pdf", "--outdir", db.file(QStringLiteral("office"))} +
-                            documents);
-        ASSERT_TRUE(p.waitForFinished(300000) && p.exitCode() == 0) << p.readAll().toStdString();
-    }
+    if (!office.isEmpty())
+        ASSERT_TRUE(zqtest::officeToPdf(office, db.file(QStringLiteral("profile")), db.file(QStringLiteral("office")),
+                                        documents));
     for (size_t n = 0; n < std::size(amounts); ++n) {
         SCOPED_TRACE(amounts[n]);
         QString line1, line2;
@@ -173,14 +169,9 @@ Renderings render(FormDb& db, const std::vector<const char*>& amounts) {
     }
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     out.officeMissing = office.isEmpty();
-    if (!out.officeMissing) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(office, QStringList{"-env:UserInstallation=file://" + db.file(QStringLiteral("profile")), "--headless",
-                                    "--convert-to", "pdf", "--outdir", db.file(QStringLiteral("office"))} +
-                            documents);
-        EXPECT_TRUE(p.waitForFinished(300000) && p.exitCode() == 0) << p.readAll().toStdString();
-    }
+    if (!out.officeMissing)
+        EXPECT_TRUE(zqtest::officeToPdf(office, db.file(QStringLiteral("profile")), db.file(QStringLiteral("office")),
+                                        documents));
     return out;
 }
 
