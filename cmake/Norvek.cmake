@@ -52,7 +52,10 @@ function(norvek_tests label)
   # Tests find their data files from the source folder, whatever the
   # current folder and however the compiler spells __FILE__.
   target_compile_definitions(${target} PRIVATE NORVEK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # The time limit lies above every test's watchdog (tests/support/formtest.h,
+  # at most 120 s of a quiet machine, ten times that allowed), so that a hang
+  # is reported by the watchdog and a slow test on a busy machine by neither.
   gtest_discover_tests(${target}
-    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1500
     DISCOVERY_TIMEOUT 60)
 endfunction()

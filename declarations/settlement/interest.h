@@ -8,6 +8,7 @@
 #include "runtime/core/serialdate.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace declarations::settlement {
 
@@ -18,6 +19,15 @@ int64_t daysBetween(const zq::Date& start, const zq::Date& end);
 // One bracket's partial interest: Round(rate / 30 / 100 x days x amount, 2),
 // computed in double in that order with the program's half-up rounding.
 zq::Currency partialInterest(const zq::Currency& rate, int64_t days, const zq::Currency& amount);
+
+// The interest of a payment as PPRC14_MOD::Execute works it out, for the
+// settlement panels: when some days of the delay fall in no stored bracket
+// (the table not brought up to date, or a bracket closed by a refused
+// import), it then says so once, naming the first such day, and keeps what
+// the brackets give. The brackets are read and let go of before the
+// message shows, so call it with no write transaction open. False when
+// reading the brackets failed (reported; `interest` as passed).
+bool lateInterest(zq::Date payment, zq::Date due, zq::Currency balance, zq::Currency& interest);
 
 }  // namespace declarations::settlement
 

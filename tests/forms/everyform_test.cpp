@@ -739,7 +739,7 @@ protected:
     static inline zqtest::TempFolder* dir_ = nullptr;
     static inline zq::MainForm* main_ = nullptr;
     static inline screens::UnattendedUi ui_;
-    zqtest::Watchdog watchdog_{600};
+    zqtest::Watchdog watchdog_{120};  // every window of the program opened and drawn
 };
 
 TEST_F(EveryForm, EveryWindowAsDescribedAndWhole) {

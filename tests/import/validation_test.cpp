@@ -1,7 +1,10 @@
 // The validation of the staged lines, the error rows and the incorporation.
 
 #include "import/withholdingimport.h"
+#include "runtime/data/recordaccess.h"
 #include "tests/import/importfixture.h"
+
+#include <functional>
 
 using namespace imptest;
 using zq::Value;
@@ -302,13 +305,24 @@ TEST_F(Validation, ATaxpayerDeletedByAnotherUserGetsNoneOfTheLines) {
             other.execute("DELETE FROM IBMAE WHERE IbCuit = ?", {Value(cuit(kCuit))});
         };
         bool waited = false;
-        if (whileWaiting) {
-            master.edit();  // the other user edits the declaration meanwhile
-            zqtest::later([&] {
+        int turns = 0;
+        // The other user acts once the import says it waits for the edit
+        // (not after some time: earlier, while the import stages its lines
+        // in a write transaction, the deletion would wait for the import).
+        std::function<void()> watch = [&] {
+            if (main->panel(2) == zq_stdfu_mod::LockWaitText()) {
                 waited = true;
                 deleteTaxpayer();
                 master.cancelUpdate();
-            }, 50);
+            } else if (++turns > 5000) {
+                master.cancelUpdate();  // never waited: let the import go on
+            } else {
+                zqtest::later(watch);
+            }
+        };
+        if (whileWaiting) {
+            master.edit();  // the other user edits the declaration meanwhile
+            zqtest::later(watch);
         } else {
             deleteTaxpayer();
         }

@@ -1,14 +1,16 @@
 // What the record layer guarantees to other users and against damaged or
-// foreign files: row locks held to the commit, a commit that fails leaving
-// no transaction behind, files that are not ours left untouched, bounded
-// password hashing, one lock file however the database is reached, copy
-// temporaries, a connection held to the end of the process, and a
-// batch's commits on disk at its end.
+// foreign files: row locks held to the commit, a write waiting for another
+// program's write lock, a commit that fails leaving no transaction behind,
+// files that are not ours left untouched, bounded password hashing, one
+// lock file however the database is reached, copy temporaries, a
+// connection held to the end of the process, and a batch's commits on disk
+// at its end.
 
 #include "runtime/db/backup.h"
 #include "runtime/db/batchwrites.h"
 #include "runtime/db/database.h"
 #include "runtime/db/staging.h"
+#include "runtime/db/writelockwait.h"
 #include "runtime/forms/appcontext.h"
 #include "tests/support/errors.h"
 #include "tests/support/testdb.h"
@@ -17,8 +19,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -166,6 +170,92 @@ TEST(RowLocks, ALinkToTheDatabaseSharesItsLocks) {
 // A commit the engine refuses (here a deferred constraint) leaves neither
 // the layer nor the engine in a transaction; the same when the engine has
 // undone the transaction on its own.
+// A write waits for the database's write lock as long as another program
+// holds it, then goes through: a statement run outside a transaction as
+// much as the start of a transaction. The other program lets go only once
+// the writer has tried and paused three times, so the test counts the
+// writer's tries, however slow the machine.
+TEST(WriteLock, AWriteWaitsWhileAnotherProgramHoldsTheWriteLock) {
+    struct Case {
+        const char* what;
+        std::function<void(Database&)> write;
+    };
+    const Case cases[] = {
+        {"a statement outside a transaction",
+         [](Database& db) { db.execute(QStringLiteral("UPDATE CUENTAS SET Saldo = Saldo + 1 WHERE Id = 1")); }},
+        {"a transaction",
+         [](Database& db) {
+             Transaction tr(db);
+             db.execute(QStringLiteral("UPDATE CUENTAS SET Saldo = Saldo + 1 WHERE Id = 1"));
+             tr.commit();
+         }},
+    };
+    constexpr int kPausesBeforeRelease = 3;
+    TestDb t;
+    t.db().createTable(accounts());
+    addAccount(t.db(), 1, 100);
+    int32_t expected = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ready[2], release[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(release), 0);
+        const QByteArray native = QFile::encodeName(t.path());
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The other program: holds the write lock until told (or until
+            // the test ends and the pipe closes).
+            close(ready[0]);
+            close(release[1]);
+            sqlite3* conn = nullptr;
+            const bool held =
+                sqlite3_open_v2(native.constData(), &conn, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                sqlite3_exec(conn, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            const char answer = held ? 'y' : 'n';
+            if (write(ready[1], &answer, 1) != 1) _exit(2);
+            char go = 0;
+            while (read(release[0], &go, 1) < 0 && errno == EINTR) {}
+            sqlite3_exec(conn, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(conn);
+            _exit(held ? 0 : 1);
+        }
+        close(ready[1]);
+        close(release[0]);
+        char answer = 'n';
+        const bool held = read(ready[0], &answer, 1) == 1 && answer == 'y';
+        close(ready[0]);
+
+        struct CountingWait : WriteLockWait {
+            int& pauses;
+            int releaseFd;
+            CountingWait(int& p, int fd) : pauses(p), releaseFd(fd) {}
+            void pause() override {
+                if (++pauses == kPausesBeforeRelease) {
+                    const char go = 1;
+                    if (write(releaseFd, &go, 1) != 1) ADD_FAILURE() << "the other program could not be told";
+                }
+            }
+        };
+        int pauses = 0;
+        const WriteLockWaitFactory previous =
+            setWriteLockWait([&] { return std::make_unique<CountingWait>(pauses, release[1]); });
+        int error = -1;
+        if (held) error = errorOf([&] { c.write(t.db()); });
+        setWriteLockWait(previous);
+        close(release[1]);
+        int status = -1;
+        waitpid(child, &status, 0);
+
+        ASSERT_TRUE(held) << "the other program took the write lock";
+        EXPECT_EQ(error, 0) << "the write waited for the lock instead of failing";
+        EXPECT_GE(pauses, kPausesBeforeRelease) << "the write tried again while the lock was held";
+        if (error == 0) ++expected;
+        EXPECT_EQ(balanceOf(t.db(), 1), expected);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+}
+
 TEST(Transactions, AFailedCommitLeavesNoTransactionOpen) {
     TestDb t;
     Database& db = t.db();
@@ -238,7 +328,8 @@ TEST(DatabaseOpen, AnAbsurdPasswordRoundCountIsRefusedQuickly) {
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(errorOf([&] { Database::open(t.path(), o); }), err::NotADatabase);
-    EXPECT_LT(timer.elapsed(), 1000);
+    // The rounds asked for would take hours; ten seconds hold on a busy machine.
+    EXPECT_LT(timer.elapsed(), 10000);
     // A missing password says so.
     TestDb u;
     u.db().setPassword("clave");

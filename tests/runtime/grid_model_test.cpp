@@ -310,20 +310,35 @@ TEST_F(WorkDbTest, GridsLoadingInSlicesShareOneTimeBudgetPerTurn) {
     QObject::connect(&tick, &QTimer::timeout, [&] { ++turn; });
     tick.start();
     auto loading = [&] { return std::any_of(models.begin(), models.end(), [](const auto& m) { return m.isLoading(); }); };
-    for (int i = 0; i < 6; ++i) QCoreApplication::processEvents();
-    ASSERT_TRUE(loading());
+    // Each turn looks at no more rows than one budget allows, whichever grids share it.
+    int checkedTurns = 1;  // turn 0: the first slices, loaded at once
+    auto checkTurns = [&] {
+        for (auto it = rowsPerTurn.lower_bound(checkedTurns); it != rowsPerTurn.end() && it->first < turn; ++it)
+            EXPECT_LE(it->second, kMostRowsPerTurn)
+                << "turn " << it->first << " looked at more rows than one budget allows, rows of the grids "
+                << gridsPerTurn[it->first];
+        checkedTurns = turn;
+    };
+    constexpr int kEarlyTurns = 6;
+    for (int i = 0; i < kEarlyTurns; ++i) QCoreApplication::processEvents();
+    checkTurns();
+    // Sharing one budget, the turns so far looked at no more than
+    // kEarlyTurns x kMostRowsPerTurn rows, far from all of them.
+    ASSERT_TRUE(loading()) << [&] {
+        std::string perTurn;
+        for (const auto& [t, rows] : rowsPerTurn) perTurn += " " + std::to_string(rows);
+        return "every grid loaded all its " + std::to_string(kRows) + " rows within " + std::to_string(kEarlyTurns) +
+               " turns: the grids did not share one budget of " + std::to_string(kBudget.count()) +
+               " ms per turn (at most " + std::to_string(kMostRowsPerTurn) + " rows a turn); rows by turn:" + perTurn;
+    }();
     models[1].loadAll();  // waited for: the others' slices go on in the same turns
     EXPECT_FALSE(models[1].isLoading());
     EXPECT_EQ(models[1].rowCount(), kRows);
     for (int i = 0; i < 100000 && loading(); ++i) QCoreApplication::processEvents();
     ASSERT_FALSE(loading());
     tick.stop();
-
-    for (const auto& [t, rows] : rowsPerTurn) {
-        if (t > 0) {
-            EXPECT_LE(rows, kMostRowsPerTurn) << "turn " << t << ", rows of the grids " << gridsPerTurn[t];
-        }
-    }
+    ++turn;  // the last turn is done
+    checkTurns();
     ASSERT_EQ(firstFinished.size(), static_cast<size_t>(kGrids));
     for (int g = 0; g < kGrids; ++g) {
         EXPECT_GT(firstFinished[static_cast<size_t>(g)], 5) << "grid " << g << " waited for the others";

@@ -479,22 +479,51 @@ TEST_F(MainMenu, AfterCascadaOrOrdenarIconosTheBackgroundStillCarriesOutTheMenu)
     }
 }
 
-// While a waiting panel has disabled the main menu form, a click on the
-// background leaves the panel in front.
+// A click on the background leaves a waiting panel in front: one the main
+// menu form called (the menu form is disabled meanwhile, so the click does
+// not reach it), and one another panel called, as the register calls the
+// settlement (the menu form takes the click and is activated, and only its
+// going back beneath the others keeps the panels in view).
 TEST_F(MainMenu, AClickOnTheBackgroundLeavesAWaitingPanelInFront) {
+    struct Case {
+        const char* what;
+        const char* key;
+        QStringList front;
+    };
+    const Case cases[] = {
+        {"called by the menu form (Alt+C)", "WCONTRIB", {"UNORVEK", "WSTANDIN"}},
+        {"called by a panel the menu form opened (Alt+D)", "WFRM01", {"UNORVEK", "WSTANDIN2", "WSTANDIN"}},
+    };
+    registered << "WCONTRIB" << "WFRM01";
     QStringList seen;
-    registered << "WCONTRIB";
-    registerForm("WCONTRIB", [&](std::vector<Value>&) {
+    bool menuTookTheClick = false;
+    const auto waitingPanel = [&] {
         WSTANDIN::waitsFlag = true;
         later([&] {
             clickBackground(menu);
             seen = stacking(*main);
+            menuTookTheClick = main->activeForm() == menu.data();
             FormSlot<WSTANDIN>::current()->unloadForm();
         });
         return FormSlot<WSTANDIN>::open();
+    };
+    registerForm("WCONTRIB", [&](std::vector<Value>&) { return waitingPanel(); });
+    registerForm("WFRM01", [&](std::vector<Value>&) {
+        FormSlot<WSTANDIN2>::open();  // returns at once, and calls the waiting one
+        const int16_t r = waitingPanel();
+        FormSlot<WSTANDIN2>::current()->unloadForm();
+        return r;
     });
-    Drivers::focusKey(Qt::Key_C, Qt::AltModifier);
-    EXPECT_EQ(seen, QStringList({"UNORVEK", "WSTANDIN"}));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        main->mdi()->setActiveSubWindow(menu->subWindow());
+        Drivers::focusKey(c.key == QStringLiteral("WCONTRIB") ? Qt::Key_C : Qt::Key_D, Qt::AltModifier);
+        EXPECT_EQ(seen.join(u' ').toStdString(), c.front.join(u' ').toStdString())
+            << "bottom to top: the waiting panel and its callers stay in front of the menu form";
+        EXPECT_EQ(menuTookTheClick, c.key != QStringLiteral("WCONTRIB")) << "only an enabled menu form is activated";
+        pump();
+    }
 }
 
 // A menu opened with the mouse and closed with Esc leaves the Alt keys working at once.

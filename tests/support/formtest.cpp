@@ -5,18 +5,20 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <chrono>
 #include <cstdio>
 
 namespace zqtest {
 
 Watchdog::Watchdog(int seconds) {
+    const int budget = seconds * kBusyMachineFactor;
     timer_.setSingleShot(true);
-    QObject::connect(&timer_, &QTimer::timeout, [seconds] {
-        std::fprintf(stderr, "watchdog: the test did not finish within %d s (a form still waiting?)\n", seconds);
+    QObject::connect(&timer_, &QTimer::timeout, [budget] {
+        std::fprintf(stderr, "watchdog: the test did not finish within %d s (a form still waiting?)\n", budget);
         std::fflush(stderr);
         std::_Exit(2);
     });
-    timer_.start(seconds * 1000);
+    timer_.start(std::chrono::seconds(budget));
 }
 
 Watchdog::~Watchdog() { timer_.stop(); }

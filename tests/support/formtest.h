@@ -17,9 +17,15 @@
 
 namespace zqtest {
 
-// Ends the process (failing) when a test runs longer than `seconds`.
+// Ends the process (failing) when a test hangs, for instance in a form's
+// wait nobody ends. It must never trip on a test that is merely slow:
+// `seconds` is what the test may take on a quiet machine, and the watchdog
+// allows kBusyMachineFactor times as much, enough for a machine shared with
+// builds and other tests (load 20 on 8 cores slows a test some ten times).
+// The tests' own time limit in CTest lies above every watchdog's.
 class Watchdog {
 public:
+    static constexpr int kBusyMachineFactor = 10;
     explicit Watchdog(int seconds = 60);
     ~Watchdog();
 

@@ -97,6 +97,81 @@ TEST_F(Interest, BracketsOverTheDelay) {
     EXPECT_TRUE(ui.log().empty());
 }
 
+// The settlement's interest tells, once, from which day of the delay no
+// stored bracket has a rate, and still charges what the brackets give;
+// delays the brackets cover (contiguous brackets that count one day fewer
+// included) say nothing.
+TEST_F(Interest, LateDaysInNoBracketAreToldOnceFromTheFirstOfThem) {
+    // Brackets 1 to 5 up to the end of 2025, as a refused rates file can
+    // leave them, with bracket 6 closed.
+    const std::vector<Bracket> upTo2025 = {
+        {1, ymd(2015, 1, 1), ymd(2024, 12, 31), "3.00"},
+        {2, ymd(2025, 1, 1), ymd(2025, 3, 31), "3.00"},
+        {3, ymd(2025, 4, 1), ymd(2025, 6, 30), "3.00"},
+        {4, ymd(2025, 7, 1), ymd(2025, 9, 30), "3.00"},
+        {5, ymd(2025, 10, 1), ymd(2025, 11, 30), "3.00"},
+        {6, ymd(2025, 12, 1), ymd(2025, 12, 31), "3.00"},
+    };
+    std::vector<Bracket> openEnded = upTo2025;
+    openEnded.back().to.reset();
+    struct Case {
+        const char* what;
+        std::vector<Bracket> table;
+        zq::Date pay, due;
+        const char* expected;
+        const char* firstWithoutRate;  // nullptr: nothing to tell
+    };
+    const Case cases[] = {
+        {"25 days late into 2026 after a closed bracket 6: its 5 days counted", upTo2025, ymd(2026, 1, 20),
+         ymd(2025, 12, 26), "5", "01/01/2026"},
+        {"wholly after the last bracket: nothing counted", upTo2025, ymd(2026, 2, 25), ymd(2026, 1, 31), "0",
+         "01/02/2026"},
+        {"bracket 6 without end covers 2026", openEnded, ymd(2026, 1, 20), ymd(2025, 12, 26), "25", nullptr},
+        {"ending on the bracket's last day", upTo2025, ymd(2025, 12, 31), ymd(2025, 12, 26), "5", nullptr},
+        {"contiguous brackets (a day fewer counted) leave no gap", upTo2025, ymd(2025, 4, 20), ymd(2025, 3, 15),
+         "35", nullptr},
+        {"two gaps: told once, from the first", {{1, std::nullopt, ymd(2025, 3, 10), "3.00"},
+                                                 {2, ymd(2025, 3, 20), ymd(2025, 3, 25), "3.00"}},
+         ymd(2025, 4, 10), ymd(2025, 3, 1), "14", "11/03/2025"},
+        {"the first late day uncovered", {{3, ymd(2025, 3, 5), ymd(2025, 3, 31), "3.00"}}, ymd(2025, 3, 11),
+         ymd(2025, 3, 1), "6", "02/03/2025"},
+        {"bracket 1 reaches back to the due date", {{1, ymd(2025, 3, 20), ymd(2025, 3, 31), "3.00"}},
+         ymd(2025, 3, 11), ymd(2025, 3, 1), "10", nullptr},
+        {"a bracket 2 to 5 without end covers nothing", {{4, ymd(2025, 3, 1), std::nullopt, "3.00"}},
+         ymd(2025, 3, 11), ymd(2025, 3, 1), "0", "02/03/2025"},
+        {"bracket 6 without start and bracket 7 are no brackets",
+         {{6, std::nullopt, std::nullopt, "3.00"}, {7, ymd(2025, 1, 1), ymd(2025, 12, 31), "3.00"}},
+         ymd(2025, 3, 11), ymd(2025, 3, 1), "0", "02/03/2025"},
+        {"an empty table keeps the value passed", {}, ymd(2025, 3, 11), ymd(2025, 3, 1), "999", "02/03/2025"},
+        {"paid on the due date: no late day", {}, ymd(2025, 3, 1), ymd(2025, 3, 1), "999", nullptr},
+        {"paid before the due date", upTo2025, ymd(2026, 1, 20), ymd(2026, 2, 1), "0", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        brackets(c.table);
+        const QString notice = c.firstWithoutRate ? QStringLiteral("No hay tasa de interés cargada desde el ") +
+                                                        QLatin1String(c.firstWithoutRate) +
+                                                        QStringLiteral(". Actualice las tasas de interés.")
+                                                  : QString();
+        if (c.firstWithoutRate) ui.expectMessage(notice);
+        const size_t before = ui.messages().size();
+        // 3.00 / 30 / 100 x days x 1,000.00: 1.00 a day.
+        zq::Currency result = money("999");
+        EXPECT_TRUE(declarations::settlement::lateInterest(c.pay, c.due, money("1000"), result));
+        EXPECT_EQ(result, money(c.expected));
+        const std::vector<zqtest::Shown> shown = ui.messages();
+        ASSERT_EQ(shown.size() - before, c.firstWithoutRate ? 1u : 0u);
+        if (c.firstWithoutRate) {
+            EXPECT_EQ(shown.back().text, notice);
+            EXPECT_EQ(shown.back().icon, zq::MsgIcon::Information);
+            EXPECT_EQ(shown.back().buttons, zq::MsgButtons::Ok);
+        }
+        // The procedure itself computes the same and says nothing.
+        EXPECT_EQ(interest(c.pay, c.due, "1000"), money(c.expected));
+        EXPECT_EQ(ui.messages().size(), shown.size());
+    }
+}
+
 TEST_F(Interest, EmptyDueDateCountsWholeDaysWithoutOverflow) {
     // From the empty date to 2017 is more than 32767 days.
     const int64_t days = declarations::settlement::daysBetween(kEmpty, ymd(2017, 1, 1));

@@ -11,6 +11,7 @@
 #include "tests/declarations/settlement/waitfor.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace decltest;
 using namespace zqtest;
@@ -246,6 +248,47 @@ TEST_F(NewSettlement, LatePaymentOwesInterest) {
     EXPECT_EQ(m->currency("DJMInteres"), money("1.10"));
     EXPECT_EQ(m->currency("DJMDepTotal"), money("111.10"));
     EXPECT_EQ(m->date("DJMFecPago"), ymd(2014, 4, 25));
+}
+
+// Rates stored only up to a day within the delay: the panel says from which
+// day there is none, once for each payment date entered, while no write
+// of the program holds the database (another user's write goes through
+// meanwhile), and charges what the stored brackets give. Once the rates are
+// brought up to date the same date says nothing.
+TEST_F(NewSettlement, LateDaysWithoutARateAreToldOnceOutsideAnyWrite) {
+    fixture(12);
+    db->insert("IBTASAS", {{"TaTramo", int16_t(1)}, {"TaFTramoI", ymd(2014, 1, 1)}, {"TaFTramoF", ymd(2014, 4, 19)},
+                           {"TaTasa", money("3")}});
+    ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
+    int otherWrites = 0;
+    ui.expectMessage("No hay tasa de interés cargada desde el 20/04/2014. Actualice las tasas de interés.")
+        .whenShown([&] {
+            sqlite3* other = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(db->path()).constData(), &other, SQLITE_OPEN_READWRITE,
+                                      nullptr),
+                      SQLITE_OK);
+            sqlite3_busy_timeout(other, 0);
+            if (sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) ++otherWrites;
+            sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(other);
+        });
+    withPanel([&](WFRM022* f) {
+        upToContinuar(f);
+        click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
+        type(box(f, "edtZQVDjmfecpago"), "25/04/2014");
+        EXPECT_EQ(ui.messages().size(), 1u) << "told once";
+        EXPECT_EQ(otherWrites, 1) << "no write transaction open while the message is up";
+        EXPECT_EQ(box(f, "edtZQVDiasvenidos")->text(), "10");
+        // 3.00 / 30 / 100 x 4 days (to 19/04) x 110.00
+        EXPECT_EQ(box(f, "edtZQA44")->text(), "0.44");
+        db->insert("IBTASAS", {{"TaTramo", int16_t(2)}, {"TaFTramoI", ymd(2014, 4, 20)},
+                               {"TaFTramoF", ymd(2014, 12, 31)}, {"TaTasa", money("3")}});
+        type(box(f, "edtZQVDjmfecpago"), "26/04/2014");
+        EXPECT_EQ(ui.messages().size(), 1u) << "nothing to tell with the days covered";
+        // 4 days at bracket 1, 6 at bracket 2 (from 20/04, a day fewer).
+        EXPECT_EQ(box(f, "edtZQA44")->text(), "1.10");
+    });
+    EXPECT_EQ(master(2014)->currency("DJMInteres"), money("1.10"));
 }
 
 TEST_F(NewSettlement, ConfirmRefusalsAndPass) {

@@ -170,6 +170,28 @@ TEST_F(ModifySettlement, PresentaYPagaKeepsThePastDueFlagAndOwesInterest) {
     EXPECT_EQ(m->currency("DJMDepTotal"), money("110.55"));
 }
 
+// The rates stored up to 17/04: choosing to pay on the 20th says once that
+// there is no rate from the 18th, with no write of the program holding the
+// database, and charges the two days the bracket gives.
+TEST_F(ModifySettlement, LateDaysWithoutARateAreToldOnceOutsideAnyWrite) {
+    Decl d{2014, 0, "0", "80"};
+    fixture(12, d);
+    db->db().execute(QStringLiteral("UPDATE IBTASAS SET TaFTramoF = ?"), {ymd(2014, 4, 17)});
+    int levelsOpen = -1;
+    ui.expectMessage("No hay tasa de interés cargada desde el 18/04/2014. Actualice las tasas de interés.")
+        .whenShown([&] { levelsOpen = db->db().transactionLevel(); });
+    withPanel(d, [&](WFRM02* f) {
+        click(button(f, "Btncontinua"));
+        click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
+        EXPECT_EQ(ui.messages().size(), 1u) << "told once";
+        EXPECT_EQ(levelsOpen, 0) << "no transaction open while the message is up";
+        EXPECT_EQ(box(f, "edtZQVDiasvenidos")->text(), "5");
+        // 3.00 / 30 / 100 x 2 days x 110.00
+        EXPECT_EQ(box(f, "edtZQA44")->text(), "0.22");
+    });
+    EXPECT_EQ(master(d)->currency("DJMInteres"), money("0.22"));
+}
+
 TEST_F(ModifySettlement, PresentaYPagaWithoutBalanceStoresNothing) {
     Decl d{2014, 0, "1500", "80"};
     d.reten = "80";
