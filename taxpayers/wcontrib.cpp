@@ -97,6 +97,8 @@ WCONTRIB::WCONTRIB() : WorkPanel(QStringLiteral("WCONTRIB"), 10005, 4770) {
         f.setBold(box->font().bold());
         box->setFont(f);
     }
+    // A name of its 50 characters shows whole in the filter.
+    zq::fitBoxToLength(edtZQVIbrazon_);
 
     auto button = [this](const char* name, int y) { return zq::addButton(this, name, {9165, y, 645, 645}); };
     nuevo_ = button("Btn_nuevo", 585);
