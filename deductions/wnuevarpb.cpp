@@ -42,6 +42,11 @@ const char* const kTabCaptions[] = {"Retenciones", "Percepciones", "Recaudación
 const char* const kTitles[] = {"Retenciones", "Percepciones", "Bancarización", "Saldo Anterior", "Desgravaciones"};
 const char* const kGridNames[] = {"ctrS14gs", "ctrS39gs", "ctrS69gs", "ctrS94gs", "ctrS113gs"};
 
+// The form, its pages and grids are wider than drawn, so that the
+// retentions' columns, the amount at -999,999,999.99 among them, show
+// whole beside the grid's scroll bar.
+constexpr int kWiderTwips = 600;
+
 // The running-total column of the counted pages.
 constexpr int kRunningTotalColumn[] = {12, 16, 11};
 // The item-number column of each page.
@@ -95,7 +100,7 @@ void info(const QString& text) { zq::msgBox(text, zq::MsgButtons::Ok, zq::MsgIco
 
 }  // namespace
 
-WNUEVARPB::WNUEVARPB() : WorkPanel(QStringLiteral("WNUEVARPB"), 10065, 5865) {
+WNUEVARPB::WNUEVARPB() : WorkPanel(QStringLiteral("WNUEVARPB"), 10065 + kWiderTwips, 5865) {
     setWindowTitle(QStringLiteral("Carga de Deducciones"));
     setWindowStyle({zq::Border::FixedSingle, false, false, true});
     background_ = zq::addBackground(this, "bmp2");
@@ -103,7 +108,7 @@ WNUEVARPB::WNUEVARPB() : WorkPanel(QStringLiteral("WNUEVARPB"), 10065, 5865) {
 
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("Paginas"));
-    tabs_->setGeometry(pixelRect({120, 1050, 8940, 375}));
+    tabs_->setGeometry(pixelRect({120, 1050, 8940 + kWiderTwips, 375}));
     tabs_->setExpanding(false);
     tabs_->setDrawBase(true);
     for (int i = 0; i < kPages; ++i) {
@@ -114,7 +119,7 @@ WNUEVARPB::WNUEVARPB() : WorkPanel(QStringLiteral("WNUEVARPB"), 10065, 5865) {
     }
     stack_ = new QStackedWidget(this);
     stack_->setObjectName(QStringLiteral("PaginasPages"));
-    stack_->setGeometry(pixelRect({120, 1425, 8940, 4320}));
+    stack_->setGeometry(pixelRect({120, 1425, 8940 + kWiderTwips, 4320}));
     for (int i = 0; i < kPages; ++i) {
         auto* f = new QFrame(stack_);
         f->setObjectName(QStringLiteral("zqfrPaginas(%1)").arg(i + 1));
@@ -126,9 +131,9 @@ WNUEVARPB::WNUEVARPB() : WorkPanel(QStringLiteral("WNUEVARPB"), 10065, 5865) {
     for (int i = 0; i < kPages; ++i) buildPage(i);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { tabClicked(i); });
 
-    refresh_ = zq::addButton(this, "Btn_refresh", {9240, 1425, 645, 645});
-    cancel_ = zq::addButton(this, "Btn_cancel", {9240, 2160, 645, 645});
-    print_ = zq::addButton(this, "Btn_imprimir", {9240, 2895, 645, 645});
+    refresh_ = zq::addButton(this, "Btn_refresh", {9240 + kWiderTwips, 1425, 645, 645});
+    cancel_ = zq::addButton(this, "Btn_cancel", {9240 + kWiderTwips, 2160, 645, 645});
+    print_ = zq::addButton(this, "Btn_imprimir", {9240 + kWiderTwips, 2895, 645, 645});
     for (QPushButton* b : {refresh_, cancel_, print_}) b->setFocusPolicy(Qt::ClickFocus);
     onClick(refresh_, [this] { runAction([this] { reloadAll(); }); });
     onClick(cancel_, [this] { requestExit(); });
@@ -249,7 +254,7 @@ void WNUEVARPB::buildPage(int page) {
     QWidget* frame = frames_[static_cast<size_t>(page)];
     zq::addLabel(frame, "lblTitulo", QString::fromUtf8(kTitles[page]), {120, 60, 3000, 285});
     const bool counted = page <= Bank;
-    const QRect gridRect{120, 390, 8000, counted ? 3300 : 3780};
+    const QRect gridRect{120, 390, 8000 + kWiderTwips, counted ? 3300 : 3780};
     Grid& g = addGrid(QString::fromLatin1(kGridNames[page]), gridRect, columnsOf(page), false, sourceOf(page));
     g.view->setParent(frame);
     g.view->setGeometry(pixelRect(gridRect));
@@ -278,7 +283,7 @@ void WNUEVARPB::buildPage(int page) {
     int row = 0;
     for (const ButtonSpec& b : kButtons) {
         if (b.page != page) continue;
-        QPushButton* button = zq::addButton(frame, b.name, {8220, 390 + row * 720, 645, 645});
+        QPushButton* button = zq::addButton(frame, b.name, {8220 + kWiderTwips, 390 + row * 720, 645, 645});
         button->setFocusPolicy(Qt::ClickFocus);
         buttons_.push_back(button);
         ++row;
@@ -331,16 +336,22 @@ void WNUEVARPB::formLoad() {
         for (int c = 0; c < columns; ++c) g.model->setColumnLocked(c, true);
         connect(g.view, &zq::SubfileGrid::headerClicked, this, [this] { ReadCurrentRows(); });
     }
-    // Every column of numbers, dates and codes as wide as its widest value,
-    // so that the shown columns fit their grid.
+    // Every column of numbers, dates and codes as wide as its widest value
+    // (the amounts as 999,999,999.99 either way, which an imported
+    // withholding reaches), so that the shown columns fit their grid.
     for (int p = 0; p < kPages; ++p) zq::fitColumnsToValues(grid(p).view);
-    // "Concepto" and "Ley" are the widest columns of their grids.
-    grid(Balance).view->setColumnWidth(9, 300);
+    // The perception's type as its longest text, the whole 22-digit CBU.
+    zq::fitColumn(grid(Perceptions).view, 8, QStringLiteral("Con Constancia"));
+    zq::fitColumn(grid(Bank).view, 12, QString(22, u'0'));
+    // "Concepto" takes the room the others leave (a longer concept shows
+    // whole as its cell's tip); "Ley" is the widest column of its grid.
+    zq::fitColumn(grid(Balance).view, 10, QString());
+    zq::fillWithColumn(grid(Balance).view, 9, /*growPastRoom=*/false);
     grid(Relief).view->setColumnWidth(6, 260);
     // The reliefs' numbers at their widths, so that the amount shows whole beside the law.
     zq::fitColumn(grid(Relief).view, 4, QStringLiteral("0000"));
     zq::fitColumn(grid(Relief).view, 5, QStringLiteral("000.00"));
-    zq::fitColumn(grid(Relief).view, 7, QStringLiteral("0000000.00"));
+    zq::fitColumn(grid(Relief).view, 7, zq::widestAmount(kAmountPicture));
     // The agents' names show whole.
     for (int p = 0; p < kPages; ++p)
         for (int c = 0; c < grid(p).model->columnCount(); ++c)

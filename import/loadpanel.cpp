@@ -126,7 +126,8 @@ void WCARGARETPERBAN::formLoad() {
     zq::SubfileGrid* view = grid().view;
     taxpayers::setUpPanelList(view, /*labelFace=*/true);
     QHeaderView* h = view->horizontalHeader();
-    const int widths[ColumnCount] = {34, 40, 34, 80, 74, 74, 82, 86, 74, 90};
+    // (The amounts at least 81 pixels: -999,999,999.99 beside the grid's line.)
+    const int widths[ColumnCount] = {34, 40, 34, 81, 81, 81, 82, 86, 81, 90};
     for (int c = 0; c < ColumnCount; ++c) h->resizeSection(c, widths[c]);
     view->setColumnHidden(ColCuit, true);
     // A header click sorts every declaration of the taxpayer: the rest is loaded first.

@@ -49,6 +49,7 @@ WIMPORTACION::WIMPORTACION() : WorkPanel(QStringLiteral("WIMPORTACION"), 9525, 2
     label(this, "lbl1", QStringLiteral("Contribuyente"), 195, 255);
     cuit_ = lockedBox(this, "edtZQVIbcuit", QRect(1485, 195, 1515, 315), 13, true);
     razon_ = lockedBox(this, "edtZQVIbrazon", QRect(3045, 195, 5400, 315), 50, false);
+    zq::fitBoxToLength(razon_);
     label(this, "lbl2", QStringLiteral("Periodo"), 2625, 750);
     mes_ = lockedBox(this, "edtZQVDjmmes", QRect(3465, 690, 360, 315), 2, true);
     label(this, "lbl3", QStringLiteral("/"), 3840, 750);

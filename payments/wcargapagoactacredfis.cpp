@@ -54,10 +54,13 @@ WCARGAPAGOACTACREDFIS::WCARGAPAGOACTACREDFIS() : WorkPanel(QStringLiteral("WCARG
     dynZQVIbcuit_->setGeometry(zq::pixelRect({1440, 120, 5400, 330}));
     dynZQVIbcuit_->setEditable(false);
     dynZQVIbcuit_->setFont(courier());
+    zq::fitComboToLength(dynZQVIbcuit_, 50);  // a name of its 50 characters whole
     edtZQVIbcuit2_ = zq::addBox(this, "edtZQVIbcuit2", {6960, 120, 1740, 330}, Qt::AlignRight | Qt::AlignVCenter, 13);
     edtZQVIbcuit2_->setReadOnly(true);
     edtZQVIbcuit2_->setFont(courier());
     edtZQVIbcuit2_->setFocusPolicy(Qt::ClickFocus);
+    // The CUIT at its designed distance from the widened list.
+    edtZQVIbcuit2_->move(dynZQVIbcuit_->geometry().right() + 1 + zq::twips(120), edtZQVIbcuit2_->y());
 
     const QString amount11 = QStringLiteral("#######0.00;-######0.00");
     zq::GridColumn total = gridColumn("Xtotal", fc::Currency, 0, QStringLiteral("Total CF"),

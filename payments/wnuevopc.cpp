@@ -29,8 +29,10 @@ const QString kAmountPicture = QStringLiteral("######0.00;-#####0.00");
 
 enum { Payments = 0, Credits = 1 };
 
-QLineEdit* headerBox(QWidget* parent, const char* name, const QRect& g, bool right) {
-    QLineEdit* b = zq::addBox(parent, name, g, right ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment());
+// A header box in the boxes' face, as long as its value.
+QLineEdit* headerBox(QWidget* parent, const char* name, const QRect& g, bool right, int length = 0) {
+    QLineEdit* b = zq::addBox(parent, name, g, right ? Qt::AlignRight | Qt::AlignVCenter : Qt::Alignment(), length);
+    b->setFont(QFont(QStringLiteral("Courier New"), 9));
     b->setReadOnly(true);
     b->setFocusPolicy(Qt::NoFocus);
     return b;
@@ -60,7 +62,9 @@ WNUEVOPC::WNUEVOPC() : WorkPanel(QStringLiteral("WNUEVOPC"), 11415 + kWiderTwips
 
     zq::addLabel(this, "lblContribuyente", QStringLiteral("Contribuyente"), {120, 165, 1300, 285});
     edtZQVIbcuit_ = headerBox(this, "edtZQVIbcuit", {1500, 120, 1650, 330}, true);
-    edtZQVIbrazon_ = headerBox(this, "edtZQVIbrazon", {3240, 120, 5400, 330}, false);
+    // The name whole at its 50 characters.
+    edtZQVIbrazon_ = headerBox(this, "edtZQVIbrazon", {3240, 120, 5400, 330}, false, 50);
+    zq::fitBoxToLength(edtZQVIbrazon_);
     zq::addLabel(this, "lblPeriodo", QStringLiteral("Periodo"), {120, 585, 1300, 285});
     edtZQVDjmmes2_ = headerBox(this, "edtZQVDjmmes2", {1500, 540, 450, 330}, true);
     zq::addLabel(this, "lblBarra", QStringLiteral("/"), {1995, 585, 120, 285});
@@ -202,7 +206,7 @@ void WNUEVOPC::formLoad() {
     // The kinds and offices show whole, the numbers and amounts of nine
     // digits too, and the texts take the rest of their grids (a longer one
     // shows whole as its cell's tip).
-    const QString amount = QStringLiteral("999999999.99");
+    const QString amount = QStringLiteral("-999999999.99");
     zq::SubfileGrid* payments = grid(Payments).view;
     zq::fitColumn(payments, 4, QStringLiteral("9999"));
     zq::fitColumn(payments, 5, QStringLiteral("Por Venta de Automotores"));

@@ -106,8 +106,10 @@ void WLOCALIDAD::formLoad() {
     QHeaderView* h = view->horizontalHeader();
     h->resizeSection(ColCode, 62);
     h->resizeSection(ColProvince, 130);
-    h->resizeSection(ColName, 200);
-    h->setStretchLastSection(true);
+    // A postal code of its ten characters whole; the name takes the rest
+    // (a longer one shows whole as its cell's tip).
+    zq::fitColumn(view, ColPostal, QString(10, u'W'));
+    zq::fillWithColumn(view, ColName, /*growPastRoom=*/false);
 }
 
 void WLOCALIDAD::loadPictures() {

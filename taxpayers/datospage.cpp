@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 
 namespace taxpayers {
@@ -198,7 +200,10 @@ void DatosPage::build(QWidget* cuitParent) {
     const bool newTaxpayer = variant_ == Variant::NewTaxpayer;
     // The fonts all taxpayer panels share.
     const QFont fixed = boxFont();
-    const int charWidth = QFontMetrics(fixed).horizontalAdvance(u'W');
+    const QFontMetrics fixedMetrics(fixed);
+    // A box as wide as its value at its length (the face's characters are
+    // a fraction of a pixel wider than a whole pixel) with its frame and margins.
+    auto boxWidth = [&](int chars) { return fixedMetrics.horizontalAdvance(QString(chars, u'W')) + 8; };
     int star = 0;
 
     int row = 0, x = kLeft;
@@ -246,7 +251,7 @@ void DatosPage::build(QWidget* cuitParent) {
                          : k == Kind::Date ? zq::BoxKind::Date
                                            : zq::BoxKind::Numeric;
         zq::FieldBox::attach(form_, e, bk)->setDialogsEnabled(false);  // the page opens its own aids
-        place(e, f, def(f).chars * charWidth + 8);
+        place(e, f, boxWidth(def(f).chars));
         return e;
     };
     auto combo = [&](Field f, int width) {
@@ -266,7 +271,7 @@ void DatosPage::build(QWidget* cuitParent) {
         e->setMaxLength(13);
         e->setAlignment(Qt::AlignRight);
         e->setObjectName(QString::fromLatin1(newTaxpayer ? "edtZQVIbcuit2" : "edtZQVIbcuit"));
-        e->setGeometry(l->geometry().right() + 6, 5, 13 * charWidth + 12, kRowHeight + 1);
+        e->setGeometry(l->geometry().right() + 6, 5, boxWidth(13) + 4, kRowHeight + 1);
         zq::FieldBox::attach(form_, e, zq::BoxKind::Numeric)->setDialogsEnabled(false);
         controls_[Cuit] = e;
         e->installEventFilter(this);
@@ -331,7 +336,9 @@ void DatosPage::build(QWidget* cuitParent) {
     label(QStringLiteral("Prov.:"));
     edit(Locprov);
     label(QStringLiteral("Localidad:"));
-    combo(Loccod, 205);
+    // The locality, a value of the page like the postal code beside it, in
+    // the boxes' face and as wide as a name of its 30 characters.
+    combo(Loccod, boxWidth(30) + 20)->setFont(fixed);
     newRow();
     label(QStringLiteral("Tipo Sujeto:"));
     combo(Pers, 130);
@@ -457,6 +464,27 @@ void DatosPage::fillLists() {
     };
     table(loccod_, list(Loccod), "LOCALIDAD", "LocCod", "LocDes");
     table(pjurcod_, list(Pjurcod), "PERJURI", "PJurCod", "PJurDes");
+    // The legal forms whole, the longest ("Sociedad de Responsabilidad Limitada") too.
+    widenToItems(list(Pjurcod));
+}
+
+void DatosPage::widenToItems(QComboBox* c) const {
+    QStyleOptionComboBox opt;
+    opt.initFrom(c);
+    opt.frame = c->hasFrame();
+    opt.subControls = QStyle::SC_All;
+    const int field = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+    int widest = 0;
+    for (int i = 0; i < c->count(); ++i) widest = std::max(widest, c->fontMetrics().horizontalAdvance(c->itemText(i)));
+    // The text with a pixel either side, within the page; what stands at
+    // its right on its row (the mark of a required field) moves along.
+    const int wanted = std::min(c->width() - field + widest + 2, width() - c->x() - kLeft);
+    const int grown = wanted - c->width();
+    if (grown <= 0) return;
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w != c && w->x() >= c->geometry().right() && w->y() < c->geometry().bottom() && w->geometry().bottom() > c->y())
+            w->move(w->x() + grown, w->y());
+    c->resize(wanted, c->height());
 }
 
 void DatosPage::setLocked(QWidget* control, bool locked) { zq::txctl::setLocked(control, locked); }
@@ -489,8 +517,9 @@ void DatosPage::showField(Field f) {
             break;
         }
         default: {
+            // A box shows its value from its start (the one being typed in keeps its cursor).
             QString text = displayText(f);
-            if (box(f)->text() != text) box(f)->setText(text);
+            if (box(f)->text() != text) zq::txtext::setControlText(box(f), text);
             break;
         }
         }

@@ -149,6 +149,8 @@ private:
     QString displayText(Field f) const;
     void runEvent(Field f);
     ZQDCJET* comboOf(Field f);
+    // Makes a list as wide as its longest item, within the page.
+    void widenToItems(QComboBox* c) const;
 
     zq::ZqForm* form_;
     Variant variant_;

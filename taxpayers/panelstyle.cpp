@@ -55,6 +55,8 @@ QComboBox* addTaxpayerCombo(QWidget* parent, const QString& name, const QRect& p
     combo->setObjectName(name);
     combo->setGeometry(pixelGeometry);
     combo->setFont(boxFont());
+    // A name of its 50 characters shows whole.
+    zq::fitComboToLength(combo, 50);
     names = new zq::KeyedListModel(combo);
     combo->setModel(names);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -54,7 +54,8 @@ WCONTRIB::WCONTRIB() : WorkPanel(QStringLiteral("WCONTRIB"), 10005, 4770) {
     edtZQVIbrazon_ = addSearchBox(QStringLiteral("edtZQVIbrazon"), {2100, 120, 5400, 315}, &filter_, zq::BoxKind::Upper, 50);
 
     using zq::gridColumn;
-    zq::GridColumn registro = gridColumn("Registro", zq::fieldcode::Text, 10, QStringLiteral("Registro"));
+    // The longest registration, a two-letter letter with six digits ("AB-9-999999"), takes 11 characters.
+    zq::GridColumn registro = gridColumn("Registro", zq::fieldcode::Text, 11, QStringLiteral("Registro"));
     registro.locked = false;
     // An edited registration stays in the list only: capitals, no trailing blanks.
     registro.parse = [](const QString& text) { return Value(withoutTrailingBlanks(text).toUpper()); };
@@ -96,6 +97,8 @@ WCONTRIB::WCONTRIB() : WorkPanel(QStringLiteral("WCONTRIB"), 10005, 4770) {
         f.setBold(box->font().bold());
         box->setFont(f);
     }
+    // A name of its 50 characters shows whole in the filter.
+    zq::fitBoxToLength(edtZQVIbrazon_);
 
     auto button = [this](const char* name, int y) { return zq::addButton(this, name, {9165, y, 645, 645}); };
     nuevo_ = button("Btn_nuevo", 585);

@@ -239,10 +239,11 @@ void WDATOS2::setUpPartnerAndAccountGrids() {
     zq::fitColumn(partners, 5, QStringLiteral("00/00/0000"));
     zq::fitColumn(partners, 6, QStringLiteral("00/00/0000"));
     zq::fillWithColumn(partners, 3, /*growPastRoom=*/false);
-    // The whole CBU, and the bank's name over the rest of the grid.
+    // The whole CBU, and the bank's name over the rest of the grid (a
+    // longer name shows whole as its cell's tip).
     zq::SubfileGrid* accounts = grid(BankAccountsGrid).view;
     zq::fitColumn(accounts, 1, QStringLiteral("0000000000000000000000"));
-    zq::fillWithColumn(accounts, 3);
+    zq::fillWithColumn(accounts, 3, /*growPastRoom=*/false);
 }
 
 void WDATOS2::reloadGrid(int g) {
@@ -334,6 +335,14 @@ void WDATOS2::setUpActivityAndUnitGrids() {
     connect(a.model, &zq::SubfileModel::rowsLoaded, this, describe);
     Grid& u = grid(UnitsGrid);
     for (int c = 0; c < 4; ++c) u.view->setColumnHidden(c, true);
+    // Every column as wide as its caption and its widest value (a minimum
+    // at 999,999,999.99 either way); the grids scroll sideways.
+    zq::fitColumnsToValues(a.view);
+    zq::fitColumn(a.view, 1, QStringLiteral("SECUNDARIA"));
+    zq::fitColumn(a.view, 10, QStringLiteral("Gravada"));
+    zq::fitColumn(a.view, 12, QStringLiteral("Desde 2009"));
+    zq::fitColumnsToValues(u.view);
+    zq::fitColumn(u.view, 5, QString(10, u'W'));  // a category of its ten capitals
 }
 
 // Activities. Adding reloads the units (the new activity's units) and then

@@ -51,6 +51,8 @@ WMUESTRADATOS::WMUESTRADATOS() : WorkPanel(QStringLiteral("WMUESTRADATOS"), 9015
     QFrame* rect5 = taxpayers::addShape(this, "Rect5", {195, 765, 7575, 900}, "#c0c0c0", "#c0c0c0");
     label(rect5, "Titu1", QStringLiteral("Apellido y Nombre:"), 90, 120);
     edtZQA64_ = shown(rect5, "edtZQA64", {1680, 60, 5400, 315}, false);
+    edtZQA64_->setMaxLength(50);
+    zq::fitBoxToLength(edtZQA64_);
     label(rect5, "lbl8", QStringLiteral("Nº Registro:"), 570, 525);
     edtZQA65_ = shown(rect5, "edtZQA65", {1680, 465, 360, 315}, false);
     label(rect5, "lbl10", QStringLiteral("-"), 2070, 525);

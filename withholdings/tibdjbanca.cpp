@@ -17,10 +17,13 @@ namespace {
 
 const QString kUpd = QStringLiteral("UPD");
 
+// The form is wider than drawn so that the agent's name shows whole at its 44 characters.
+constexpr int kWiderTwips = 900;
+
 }  // namespace
 
 TIBDJBANCA::TIBDJBANCA()
-    : EntryForm(QStringLiteral("TIBDJBANCA"), 5955, 2940, QStringLiteral("IBDJBANCA"), QStringLiteral("IIBDJBANCA"),
+    : EntryForm(QStringLiteral("TIBDJBANCA"), 5955 + kWiderTwips, 2940, QStringLiteral("IBDJBANCA"), QStringLiteral("IIBDJBANCA"),
                 QStringLiteral("IbDJBanca"), QStringLiteral("Carga de Bancarización"), zq::Border::FixedDialog, false) {
     QLabel* title = wh::fieldLabel(this, "lblTitulo", QStringLiteral("Datos de la Bancarización"), {120, 120, 3720, 315});
     title->setFrameShape(QFrame::Box);
@@ -40,13 +43,14 @@ TIBDJBANCA::TIBDJBANCA()
     auto* edtZQA115 = wh::entryBox(this, "edtZQA115", {1080, 1000, 1440, 315}, 10, false);
     wh::fieldLabel(this, "lblCuit", QStringLiteral("Cuit"), {2640, 1030, 480, 255});
     auto* edtZQA116 = wh::entryBox(this, "edtZQA116", {3120, 1000, 1950, 315}, 13, true);
-    auto* edtZQA117 = wh::entryBox(this, "edtZQA117", {1080, 1400, 3990, 315}, 44, false);
+    auto* edtZQA117 = wh::entryBox(this, "edtZQA117", {1080, 1400, 3990 + kWiderTwips, 315}, 44, false);
+    zq::fitBoxToLength(edtZQA117);
     wh::fieldLabel(this, "lblFecha", QStringLiteral("Fecha"), {120, 1910, 900, 255});
     edtZQA30_ = wh::entryBox(this, "edtZQA30", {1080, 1880, 1380, 315}, 10, true);
     wh::fieldLabel(this, "lblImporte", QStringLiteral("Importe"), {120, 2370, 900, 255});
     auto* edtZQA31 = wh::entryBox(this, "edtZQA31", {1080, 2340, 1500, 315}, 10, true);
 
-    addSideButtons(5280, 1200, 1920);
+    addSideButtons(5280 + kWiderTwips, 1200, 1920);
 
     addField(QStringLiteral("A26DJBANNro"), edtZQA26_, &DJBANNro)
         .column(QStringLiteral("DJBANNro"))

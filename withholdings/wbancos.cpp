@@ -67,7 +67,8 @@ void WBANCOS::formLoad() {
     for (int c : {ColAgente, ColGrupo, ColCuit, ColTipo, ColEst}) view->setColumnHidden(c, true);
     QHeaderView* h = view->horizontalHeader();
     const QFontMetrics cells = view->fontMetrics();
-    h->resizeSection(ColCuenta, cells.horizontalAdvance(QStringLiteral("00000000000")) + 10);
+    // An account number of its thirteen digits.
+    h->resizeSection(ColCuenta, cells.horizontalAdvance(QString(13, u'0')) + 10);
     h->resizeSection(ColTipoDesc, cells.horizontalAdvance(QStringLiteral("Caja de Ahorro en Dólares")) + 10);
     h->resizeSection(ColCbu, cells.horizontalAdvance(QStringLiteral("0000000000000000000000")) + 10);
     // Every column in sight: a name longer than its column shows whole as its cell's tip.

@@ -73,7 +73,10 @@ WZQ00Z1::WZQ00Z1() : WorkPanel(QStringLiteral("WZQ00Z1"), 9675, 6030) {
     edtZQVC315_ = addSearchBox(QStringLiteral("edtZQVC315"), boxAt(6, 330), &mark_, zq::BoxKind::Text, 1);
     // A typed mark is selected whole, so that the next key replaces it.
     connect(edtZQVC315_, &QLineEdit::textEdited, this, [this] { edtZQVC315_->selectAll(); });
-    for (QLineEdit* b : {edtZQA15_, edtZQVC149_, edtZQVC115_, edtZQVC283_, edtZQVC285_, edtZQVC315_}) boxFont(b);
+    for (QLineEdit* b : {edtZQA15_, edtZQVC149_, edtZQVC115_, edtZQVC283_, edtZQVC285_, edtZQVC315_}) {
+        boxFont(b);
+        zq::fitBoxToLength(b);
+    }
 
     zq::GridColumn est = gridColumn("CBUEst", zq::fieldcode::Integer, 0, QStringLiteral(" "));
     est.checked = [](const Value& v) { return v.toInteger() == 1; };
@@ -131,8 +134,9 @@ void WZQ00Z1::formLoad() {
         h->resizeSection(column, std::max(cells.horizontalAdvance(widest), h->fontMetrics().horizontalAdvance(caption)) + 10);
     };
     fit(ColCbu, QStringLiteral("0000000000000000000000"));
-    fit(ColAgente, QStringLiteral("AR-0000"));
-    fit(ColCuenta, QStringLiteral("0000000000"));
+    // An agent number of its ten digits, an account number of its thirteen.
+    fit(ColAgente, QString(10, u'0'));
+    fit(ColCuenta, QString(13, u'0'));
     fit(ColEst, QStringLiteral("0"));
     fit(ColCp01, QStringLiteral("W"));
     fit(ColCp02, QStringLiteral("0000"));

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 using zq::addBox;
 using zq::twips;
@@ -26,6 +25,8 @@ namespace {
 const Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 const QString kAmount = QStringLiteral("#######0.00;-######0.00");
 const QString kRate = QStringLiteral("#0.00;-0.00");
+// The fields in screen order: the key (1), the base (2), the spare box (3).
+constexpr int kSpareField = 3;
 
 const QString kLaw3719 = QStringLiteral(
     "Esta Actividad esta sujeta un mínimo de acuerdo a Ley 3719/92 i modif. Art. 6 y 7 y/o Ley 6830/2012");
@@ -109,14 +110,15 @@ TIBDJACT::TIBDJACT()
     // A little way from its caption, which is the longer "Base Imponible" for a taxed activity.
     edtZQA25_ = box(this, "edtZQA25", {1860, 2880, 1560, 315}, 11);
     // The spare box: no border, the colours of the buttons' face. It is the
-    // field after the base, so that Tab from the base validates it, but
-    // nothing is typed into it: the focus moves straight on (eventFilter).
+    // field after the base, but nothing is typed into it and it takes no
+    // focus: Tab from the base goes on to "Grabar", which validates the
+    // base as it takes the focus (eventFilter); the confirm validates the spare field.
     edtZQA298_ = new QLineEdit(this);
     edtZQA298_->setObjectName(QStringLiteral("edtZQA298"));
     edtZQA298_->setGeometry(zq::pixelRect({3450, 2880, 150, 315}));
     edtZQA298_->setMaxLength(1);
     edtZQA298_->setFrame(false);
-    edtZQA298_->setFocusPolicy(Qt::TabFocus);
+    edtZQA298_->setFocusPolicy(Qt::NoFocus);
     edtZQA298_->setFont(QFont(QStringLiteral("Courier New"), 3));
     QPalette pal = edtZQA298_->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
@@ -124,7 +126,6 @@ TIBDJACT::TIBDJACT()
     edtZQA298_->setPalette(pal);
     label(this, "lblImpuesto", QStringLiteral("Impuesto Determinado"), {3720, 2910, 2460, 255});
     auto* edtZQA145 = box(this, "edtZQA145", {6240, 2880, 1620, 315}, 11);
-    setTabOrder(edtZQA25_, edtZQA298_);
 
     auto* band = new QFrame(this);
     band->setObjectName(QStringLiteral("fraBotones"));
@@ -201,18 +202,13 @@ void TIBDJACT::loadPictures() {
 }
 
 bool TIBDJACT::eventFilter(QObject* watched, QEvent* event) {
-    const bool spareEntered = watched == edtZQA298_ && event->type() == QEvent::FocusIn;
-    const Qt::FocusReason reason = spareEntered ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
     const bool handled = TransactionForm::eventFilter(watched, event);
-    // Entered by Tab or Shift+Tab, the spare box has had the fields before it
-    // validated; it then hands the focus on in the same direction, since
-    // nothing is typed into it.
-    if (spareEntered && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
-        const bool next = reason == Qt::TabFocusReason;
-        QTimer::singleShot(0, this, [this, next] {
-            if (isLoaded() && edtZQA298_->hasFocus()) focusNextPrevChild(next);
-        });
-    }
+    // "Grabar" reached by Tab (or Enter) from the base validates the base,
+    // as the field after it would: the tax is shown before anything else is done.
+    // (Not while a calculator or calendar of the base is open: its result is read first.)
+    if (watched == btnEnter_ && event->type() == QEvent::FocusIn && isLoaded() && !inFieldDialog() &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason)
+        validatePending(kSpareField);
     return handled;
 }
 
@@ -243,6 +239,8 @@ void TIBDJACT::setStartValues() {
     if (codes.seek(zq::Seek::Eq, {ActCod})) {
         ActDes = codes.text("ActDes");
         while (!ActDes.isEmpty() && ActDes.back() == u' ') ActDes.chop(1);
+        // A description longer than its box shows whole as the box's tip.
+        if (auto* description = findChild<QLineEdit*>(QStringLiteral("edtZQA6"))) description->setToolTip(ActDes);
         ActAlic = codes.currency("ActAlic");
         ActAlic17 = codes.currency("ACTALIC17");
     }

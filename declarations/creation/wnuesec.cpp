@@ -61,6 +61,7 @@ WNUESEC::WNUESEC() : WorkPanel(QStringLiteral("WNUESEC"), 9765, 3945) {
     addCaption(this, "lblContribuyente", QStringLiteral("Contribuyente"), {480, 330, 1260, 255});
     edtCuit_ = shownBox(this, "edtZQVIbcuit", {1770, 270, 1515, 315}, 13, kRight);
     edtRazon_ = shownBox(this, "edtZQVIbrazon", {3330, 270, 5400, 315}, 50, Qt::AlignLeft | Qt::AlignVCenter);
+    zq::fitBoxToLength(edtRazon_);
 
     const char* names[7] = {"chkZQVXopc",  "chkZQVXopc1", "chkZQVXopc2", "chkZQVXopc3",
                             "chkZQVXopc4", "chkZQVXopc5", "chkZQVXopc6"};

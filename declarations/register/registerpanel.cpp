@@ -609,8 +609,8 @@ Layout layout01() {
              {"edtZQVNpresentadas", {687, 342, 29, 19}}, {6, 7, 739, 33}, {8, 44, 749, 325}, {760, 44, 52, 326},
              {12, 335, 183, 34}, {380, 334, 183, 34}, ".\\Presentada2.bmp", kCaptions01,
              // (The period column is wider than drawn so that sequences of 10 and more fit,
-             // the interest column so that its widest amount does.)
-             {16, 85, 36, 33, 34, 85, 99, 108, 83, 87, 70, 82, 85, 85, 79, 73, 99, 243}};
+             // the amount columns so that -999,999,999.99 does beside the grid's line.)
+             {16, 85, 36, 33, 34, 85, 99, 108, 83, 87, 81, 82, 85, 85, 79, 73, 99, 243}};
     return l;
 }
 
@@ -634,7 +634,8 @@ Layout layout01P() {
              {"edtZQVPpresentada", {509, 341, 31, 21}}, {"lbl43", {589, 349, 0, 13}},
              {"edtZQVNpresentada", {686, 341, 31, 21}}, {6, 5, 739, 33}, {8, 43, 749, 326}, {759, 43, 52, 324},
              {12, 334, 183, 34}, {380, 334, 183, 34}, ".\\logoVestra.jpg", captions,
-             {19, 90, 36, 33, 32, 85, 102, 97, 78, 79, 70, 75, 85, 89, 83, 73, 99, 243}};
+             // (The amount columns wider than drawn so that -999,999,999.99 fits beside the grid's line.)
+             {19, 90, 36, 33, 32, 85, 102, 97, 81, 81, 81, 81, 85, 89, 83, 73, 99, 243}};
     return l;
 }
 

@@ -94,6 +94,10 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
     const bool bold = true, boldHeader = layout.boldHeader;
     addCaption(this, "lblContribuyente", QStringLiteral("Contribuyente"), {120, 165, 1530, 255}, boldHeader);
     edtRazon_ = box(this, "edtZQVIbrazon", {1680, 120, 5400, 315}, BoxKind::Upper, true, Qt::AlignLeft | Qt::AlignVCenter);
+    // The name in the boxes' face, whole at its 50 characters.
+    edtRazon_->setFont(QFont(QStringLiteral("Courier New"), 9));
+    edtRazon_->setMaxLength(50);
+    zq::fitBoxToLength(edtRazon_);
     addCaption(this, "lblPeriodo", QStringLiteral("Periodo"), {120, 555, 1530, 255}, boldHeader);
     edtAno_ = box(this, "edtZQVDjmano", {1680, 510, 690, 315}, BoxKind::Numeric, false);
     edtMes_ = box(this, "edtZQVDjmmes", {2415, 510, 450, 315}, BoxKind::Numeric, false);
@@ -139,14 +143,15 @@ SettlementPanel::SettlementPanel(const QString& name, int widthTwips, int height
              },
              [this] { return atEnd(); }, [this] { return loadRow(); }, [this] { lines_.moveNext(); }});
 
-    // The three totals each show a sum of nine digits whole ("999999999.99"):
-    // their captions give them the room, up to the column of buttons.
+    // The three totals each show a sum of nine digits whole, negative too
+    // ("-999999999.99"): their captions give them the room, up to the
+    // column of buttons.
     addCaption(this, "lblBases", QStringLiteral("Bases"), {120, 2865, 600, 255}, bold);
     addCaption(this, "lblExenta", QStringLiteral("Exenta"), {780, 2865, 690, 255}, bold);
-    edtExenta_ = box(this, "edtZQVTbexenta", {1500, 2820, 1425, 315}, BoxKind::Numeric, true);
-    addCaption(this, "lblSujeta", QStringLiteral("Sujeta a Impuesto"), {2955, 2865, 1740, 255}, bold);
-    edtImponible_ = box(this, "edtZQVTbimponible", {4710, 2820, 1425, 315}, BoxKind::Numeric, true);
-    addCaption(this, "lblIDeterminado", QStringLiteral("Impuesto Determinado"), {6180, 2865, 2220, 255}, bold);
+    edtExenta_ = box(this, "edtZQVTbexenta", {1500, 2820, 1485, 315}, BoxKind::Numeric, true);
+    addCaption(this, "lblSujeta", QStringLiteral("Sujeta a Impuesto"), {3015, 2865, 1680, 255}, bold);
+    edtImponible_ = box(this, "edtZQVTbimponible", {4710, 2820, 1485, 315}, BoxKind::Numeric, true);
+    addCaption(this, "lblIDeterminado", QStringLiteral("Impuesto Determinado"), {6225, 2865, 2190, 255}, bold);
     edtIDeter_ = box(this, "edtZQVTideter", {8430, 2820, 1470, 315}, BoxKind::Numeric, true);
 
     // The settlement.
@@ -281,7 +286,7 @@ void SettlementPanel::openRecordsets() {
     // The numbers at their widths; the description takes the rest, the widest column.
     zq::SubfileGrid* view = grid().view;
     zq::fitColumn(view, ColCod, QStringLiteral("000000"));
-    for (int c : {ColImp, ColImpDet}) zq::fitColumn(view, c, QStringLiteral("00000000.00"));
+    for (int c : {ColImp, ColImpDet}) zq::fitColumn(view, c, QStringLiteral("-999999999.99"));
     zq::fitColumn(view, ColAlic, QStringLiteral("00.00"));
     zq::fitColumn(view, ColUni, QStringLiteral("0000"));
     // Every column in sight at the panel's size: a longer description shows whole as its cell's tip.

@@ -98,6 +98,10 @@ WFRM04::WFRM04() : WorkPanel(QStringLiteral("WFRM04"), 10185, 6105) {
     combo_->setModel(names_);
     combo_->setMaxVisibleItems(20);
     if (auto* v = qobject_cast<QListView*>(combo_->view())) v->setUniformItemSizes(true);
+    // The list drops down as wide as a name of its 50 characters (the form
+    // leaves the box itself less room, between its caption and the
+    // generated declarations).
+    combo_->view()->setMinimumWidth(combo_->fontMetrics().horizontalAdvance(QString(50, u'W')) + 24);
     combo_->installEventFilter(this);
     setEnterMovesOn(combo_);
     connect(combo_, qOverload<int>(&QComboBox::activated), this, [this](int) {

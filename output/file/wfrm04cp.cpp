@@ -83,6 +83,7 @@ WFRM04CP::WFRM04CP() : WorkPanel(QStringLiteral("WFRM04CP"), 6960, 6165) {
     combo_->setObjectName(QStringLiteral("dynZQVIbcuit"));
     combo_->setGeometry(zq::pixelRect({1455, 180, 4305, 315}));
     combo_->setFont(taxpayers::boxFont());
+    zq::fitComboToLength(combo_, 50);  // a name of its 50 characters whole
     names_ = new zq::KeyedListModel(combo_);
     combo_->setModel(names_);
     if (auto* v = qobject_cast<QListView*>(combo_->view())) v->setUniformItemSizes(true);
@@ -151,7 +152,7 @@ void WFRM04CP::formLoad() {
     QTableView* v = grid().view;
     const QFontMetrics header(v->horizontalHeader()->font()), cells(v->font());
     int widths[] = {765 / 15, 1995 / 15, 1110 / 15, 1095 / 15};
-    const char* widest[] = {"0000000", "", "-99999999.99", "-99999999.99"};
+    const char* widest[] = {"0000000", "", "-999999999.99", "-999999999.99"};
     for (int c = 0; c < 4; ++c) {
         const QString caption = grid().model->headerData(c, Qt::Horizontal).toString();
         widths[c] = std::max({widths[c], header.horizontalAdvance(caption) + 14,

@@ -1,10 +1,12 @@
 #include "runtime/forms/panelparts.h"
 
+#include "runtime/format/numbers.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/zqform.h"
 #include "runtime/tempdb/tempdb.h"
 
 #include <QEvent>
+#include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
 #include <QFontMetrics>
@@ -12,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 #include <memory>
@@ -86,6 +90,30 @@ QLineEdit* addBox(QWidget* parent, const char* name, const QRect& twipsGeometry,
     return b;
 }
 
+void fitBoxToLength(QLineEdit* box) {
+    const int length = box->maxLength();
+    if (length <= 0 || length >= 32767) return;
+    QStyleOptionFrame opt;
+    opt.initFrom(box);
+    opt.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, box) : 0;
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box).marginsRemoved(box->textMargins());
+    // The box's own margin of 2 pixels either side of the text, and a pixel for the cursor.
+    const int wanted = box->width() - contents.width() + box->fontMetrics().horizontalAdvance(QString(length, u'W')) + 5;
+    if (wanted > box->width()) box->resize(wanted, box->height());
+}
+
+void fitComboToLength(QComboBox* combo, int chars) {
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.frame = combo->hasFrame();
+    opt.subControls = QStyle::SC_All;
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    // The text with a pixel either side.
+    const int wanted = combo->width() - field.width() + combo->fontMetrics().horizontalAdvance(QString(chars, u'W')) + 2;
+    if (wanted > combo->width()) combo->resize(wanted, combo->height());
+}
+
 QPushButton* addButton(QWidget* parent, const char* name, const QRect& twipsGeometry, const QString& tip) {
     auto* b = new QPushButton(parent);
     b->setObjectName(QString::fromLatin1(name));
@@ -129,6 +157,21 @@ void fitColumn(zq::SubfileGrid* view, int column, const QString& widest) {
                                       h->fontMetrics().horizontalAdvance(caption) + margin));
 }
 
+bool isAmountPicture(const QString& picture) {
+    const QString positive = picture.section(u';', 0, 0);
+    return positive.contains(u'.') && positive.section(u'.', 0, 0).count(u'#') + positive.section(u'.', 0, 0).count(u'0') >= 5;
+}
+
+QString widestAmount(const QString& picture) {
+    const zq::Currency top = *zq::Currency::parse(u"999999999.99");
+    QString widest;
+    for (const zq::Currency& amount : {top, -top}) {
+        const QString text = zq_stdfu_mod::FormatPicture(zq::Value(amount), picture);
+        if (text.size() > widest.size()) widest = text;
+    }
+    return widest;
+}
+
 void fitColumnsToValues(zq::SubfileGrid* view) {
     zq::SubfileModel* model = view->subfileModel();
     if (!model) return;
@@ -142,6 +185,8 @@ void fitColumnsToValues(zq::SubfileGrid* view) {
         } else if (column.type == zq::fieldcode::Text) {
             if (column.size <= 0 || column.size > 13) continue;  // names and descriptions
             widest = QString(column.size, u'0');
+        } else if (column.type == zq::fieldcode::Currency && isAmountPicture(column.picture)) {
+            widest = widestAmount(column.picture);
         } else if (!column.picture.isEmpty()) {
             widest = column.picture.section(u';', 0, 0);
             widest.replace(u'#', u'0');

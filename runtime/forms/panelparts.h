@@ -13,6 +13,7 @@
 #include <QString>
 #include <cstdint>
 
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -38,6 +39,13 @@ QLabel* addLabel(QWidget* parent, const char* name, const QString& text, const Q
 QLineEdit* addBox(QWidget* parent, const char* name, const QRect& twipsGeometry, Qt::Alignment alignment = {},
                   int maxLength = 0);
 QPushButton* addButton(QWidget* parent, const char* name, const QRect& twipsGeometry, const QString& tip = {});
+// Widens a box of a face of even widths (the boxes' "Courier New") to
+// show a value of its whole maximum length with its frame and margins;
+// it keeps its left edge, and a box already as wide keeps its width.
+void fitBoxToLength(QLineEdit* box);
+// Widens a list of a face of even widths to show an item of `chars`
+// characters whole beside its arrow; it keeps its left edge.
+void fitComboToLength(QComboBox* combo, int chars);
 // A button of the column of picture buttons along a form's right side:
 // 615 x 555 twips, its top left corner at (`leftTwips`, `topTwips`).
 QPushButton* addSideButton(QWidget* parent, const char* name, int leftTwips, int topTwips, const QString& tip = {});
@@ -59,9 +67,15 @@ void fitColumn(zq::SubfileGrid* view, int column, const QString& widest);
 // grid is resized.
 void fillWithColumn(zq::SubfileGrid* view, int column, bool growPastRoom = true);
 // Each shown column of numbers, dates and short codes as wide as its
-// caption and the widest value its picture (or length) shows; columns of
-// longer texts keep their width.
+// caption and the widest value its picture (or length) shows, an amount
+// column as wide as the widest amount (-999,999,999.99, whatever digits
+// its picture has); columns of longer texts keep their width.
 void fitColumnsToValues(zq::SubfileGrid* view);
+// Whether a number picture is an amount's: decimals and five or more
+// places before them ("######0.00"; rates and percentages have fewer).
+bool isAmountPicture(const QString& picture);
+// The widest amount, 999,999,999.99 either way, as `picture` writes it.
+QString widestAmount(const QString& picture);
 
 zq::GridColumn gridColumn(const char* field, int16_t type, int16_t size, const QString& caption,
                           const QString& picture = {}, int maxLength = 0);

@@ -283,6 +283,23 @@ const WindowRegistration printRegistration("PrintDialog", [](std::vector<Value>&
     ui.setupPrinter(printer, QStringLiteral("Imprimir"));
     return int16_t(0);
 });
+// The file dialogs, each with the title of one of its callers, over the
+// system's folder for temporary files.
+const WindowRegistration fileRegistration("FileDialog", [](std::vector<Value>&) {
+    QtUi ui;
+    ui.chooseFile({QDir::tempPath(), QStringLiteral("MDB"), QStringLiteral("RESTAURACION DE DATOS DEL SISTEMA")});
+    return int16_t(0);
+});
+const WindowRegistration folderRegistration("FolderDialog", [](std::vector<Value>&) {
+    QtUi ui;
+    ui.chooseFolder({QDir::tempPath(), QStringLiteral("Seleccione una Carpeta para SALVAR DATOS DEL SISTEMA")});
+    return int16_t(0);
+});
+const WindowRegistration saveRegistration("SaveDialog", [](std::vector<Value>&) {
+    QtUi ui;
+    ui.chooseSaveFile({QDir::tempPath(), QStringLiteral("pdf"), QStringLiteral("Guardar como PDF")});
+    return int16_t(0);
+});
 }  // namespace
 
 }  // namespace zq

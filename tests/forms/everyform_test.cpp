@@ -11,12 +11,14 @@
 
 #include "runtime/forms/panelparts.h"
 #include "runtime/core/currency.h"
+#include "runtime/core/error.h"
 #include "runtime/format/numbers.h"
 #include "runtime/grid/subfilemodel.h"
 #include "runtime/tempdb/tempdb.h"
 #include "runtime/core/paths.h"
 #include "runtime/db/database.h"
 #include "runtime/forms/appcontext.h"
+#include "runtime/forms/fieldbox.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/registry.h"
 #include "runtime/forms/zqform.h"
@@ -67,6 +69,8 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 #include <map>
 #include <memory>
@@ -158,6 +162,11 @@ const Frame kFrames[] = {
     {"MESSAGEBOX", Border::FixedDialog, false, false, true},
     // The platform's print dialog and the report viewer, a window of its own.
     {"PRINTDIALOG", Border::Sizable, false, false, true},
+    // Qt's own file dialogs (open, folder, save), laid out by Qt for their
+    // texts, with the program's icon.
+    {"FILEDIALOG", Border::Sizable, false, false, true},
+    {"FOLDERDIALOG", Border::Sizable, false, false, true},
+    {"SAVEDIALOG", Border::Sizable, false, false, true},
     {"REPORTVIEWER", Border::Sizable, true, true, true},
 };
 
@@ -223,17 +232,80 @@ const std::map<QString, QString> kCaptions = {
     {"ASKDIA2", "Percepciones"},
     {"MESSAGEBOX", "Norvek"},
     {"PRINTDIALOG", "Imprimir"},
+    {"FILEDIALOG", "RESTAURACION DE DATOS DEL SISTEMA"},
+    {"FOLDERDIALOG", "Seleccione una Carpeta para SALVAR DATOS DEL SISTEMA"},
+    {"SAVEDIALOG", "Guardar como PDF"},
     {"REPORTVIEWER", "Retenciones"},
 };
 
 // Captions that their own description places in a control too small for
 // them: "window/control".
-const QSet<QString> kCaptionsTooWide = {};
+const QSet<QString> kCaptionsTooWide = {
+    // The taxpayer list stands between its caption and the panel of the
+    // generated declarations: 328 px for a name of 50 characters, which
+    // takes 386 in the boxes' face. It drops down as wide as such a name.
+    QStringLiteral("WFRM04/dynZQVIbcuit"),
+};
 
-// Grids whose description gives them more columns than their width: "window/grid".
+// Lists whose items are the machine's own and are measured by the item
+// they show: "window/list".
+const QSet<QString> kListsOfTheMachine = {
+    // The machine's drives and mounted folders, as long as their paths.
+    QStringLiteral("WDJFORM16/cmbZQVDriveletter"),
+};
+
+// Grids whose description gives them more columns than their width; they
+// scroll sideways: "window/grid".
 const QSet<QString> kGridsWiderThanTheirPlace = {
     // The activities' description and observations, each many times the grid's width.
     QStringLiteral("WACTIVIDADES/ctrS6gs"),
+    // Eleven columns of a taxpayer's activities, four of them monthly
+    // minimums of ten digits under captions such as "Min Mensual 2017".
+    QStringLiteral("WDATOS2/ctrS79gs"),
+    // Thirteen columns of the special units: eight annual and monthly minimums and two amounts.
+    QStringLiteral("WDATOS2/ctrS98gs"),
+    // Eleven columns of a perception: the agent, three numbers of the
+    // certificate and the invoice, the date, the amount and the service number.
+    QStringLiteral("WNUEVARPB/ctrS39gs"),
+    // The bank collections: the agent's number, CUIT and whole name, the
+    // date, the amount and the whole 22-digit CBU.
+    QStringLiteral("WNUEVARPB/ctrS69gs"),
+};
+
+// Columns whose cells show a longer text cut, and whole as their tip
+// (names and descriptions, many times a column's width at their length):
+// "window/grid/caption".
+const QSet<QString> kColumnsShownAsTips = {
+    // Names.
+    QStringLiteral("WBANCOS/ctrS7gs/Nombre Banco"),
+    QStringLiteral("WBANCOS2/ctrS7gs/Nombre Banco"),
+    QStringLiteral("WCONTRIB/ctrS5gs/Razon Social"),
+    QStringLiteral("WDATOS2/ctrS121gs/Nombre"),
+    QStringLiteral("WDATOS2/ctrS121gs/Cargo"),
+    QStringLiteral("WDATOS2/ctrS136gs/Nombre de Banco"),
+    QStringLiteral("WLOCALIDAD/ctrS7gs/Localidad"),
+    // Concepts and descriptions.
+    QStringLiteral("WERRORES/ctrS6gs/Descripcion"),
+    QStringLiteral("WFRM022/ctrS16gs/Descripcion"),
+    QStringLiteral("WFRM02/ctrS18gs/Descripcion"),
+    QStringLiteral("WFRM02REC/ctrS18gs/Descripcion"),
+    QStringLiteral("WNUEVARPB/ctrS94gs/Concepto"),
+    QStringLiteral("WNUEVOPC/ctrS21gs/Concepto"),
+};
+
+// Boxes that show a rate (two integer digits and two decimals) without a
+// length of their own, which the check would take for amounts: names
+// starting so.
+const QStringList kRatesShown = {
+    // The activities' rates of each year.
+    QStringLiteral("edtZQVActalic"),
+};
+
+// Boxes of one line whose length is many times their width: they show
+// their whole text as their tip: "window/box".
+const QSet<QString> kBoxesShownAsTips = {
+    // The activity's description, of up to 254 characters.
+    QStringLiteral("TIBDJACT/edtZQA6"),
 };
 
 // Controls placed over one another on purpose: "window/control/control".
@@ -387,13 +459,58 @@ QString amountOf(int digits, bool separators) {
 QString widestAmount(const QLineEdit* box) {
     const QString shown = box->displayText().trimmed();
     const int length = box->maxLength();
-    if (!kAmount.match(shown).hasMatch() || length < kAmountLength || length >= 32767) return QString();
+    if (!kAmount.match(shown).hasMatch()) return QString();
     const bool separators = shown.contains(u',');
+    // A box that only shows an amount (no length): the bound either way;
+    // a rate shown so is measured by what it shows.
+    if (length >= 32767 && box->isReadOnly()) {
+        for (const QString& rates : kRatesShown)
+            if (box->objectName().startsWith(rates)) return QString();
+        return u'-' + amountOf(9, separators);
+    }
+    if (length < kAmountLength || length >= 32767) return QString();
     // Each separator takes a character of the length too.
     int digits = length - 3;
     while (separators && digits > 1 && amountOf(digits, true).size() > length) --digits;
-    return amountOf(digits, separators);
+    const QString widest = amountOf(digits, separators);
+    // A negative amount where the length leaves room for its sign.
+    return widest.size() < length ? u'-' + widest : widest;
 }
+// A box's value at its length, of its widest characters: digits where it
+// takes a number or a date (its kind says so, else what it shows), else
+// capitals. A box whose length is not set is measured by what it shows,
+// and so is a box of text in a face of uneven widths (the entries' names,
+// descriptions and concepts): at its length of the widest capital it is
+// many times as wide as the text it is typed with, and it scrolls as it
+// is typed into; the boxes meant to show a text at its length have a face
+// of even widths.
+const QRegularExpression kNumberLike(QStringLiteral("^[-+0-9.,/: ]+$"));
+QString fullLength(const QLineEdit* box) {
+    const int length = box->maxLength();
+    if (length <= 0 || length >= 32767 || box->echoMode() != QLineEdit::Normal) return QString();
+    const QFontMetrics fm = box->fontMetrics();
+    const QString shown = box->displayText().trimmed();
+    bool number = !shown.isEmpty() && kNumberLike.match(shown).hasMatch();
+    if (const auto* kind = box->findChild<zq::FieldBox*>(QString(), Qt::FindDirectChildrenOnly))
+        number = kind->kind() == zq::BoxKind::Numeric || kind->kind() == zq::BoxKind::Date;
+    if (!number && !QFontInfo(box->font()).fixedPitch()) return QString();
+    QChar widest = number ? u'0' : u'W';
+    if (number)
+        for (QChar c : QStringLiteral("0123456789"))
+            if (fm.horizontalAdvance(c) > fm.horizontalAdvance(widest)) widest = c;
+    if (!number)
+        for (QChar c : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+            if (fm.horizontalAdvance(c) > fm.horizontalAdvance(widest)) widest = c;
+    // A number's own punctuation stays where it is.
+    if (number && shown.size() == length) {
+        QString text = shown;
+        for (QChar& c : text)
+            if (c.isDigit()) c = widest;
+        return text;
+    }
+    return QString(length, widest);
+}
+
 // Digits before the decimal point that a number picture shows ("##,##0.00": 5).
 int integerPlaces(const QString& picture) {
     const QString first = picture.section(u';', 0, 0).section(u'.', 0, 0);
@@ -405,7 +522,7 @@ QSize textSize(const QFontMetrics& fm, const QString& text) {
     return fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, text).size();
 }
 
-void checkCaption(QWidget* w, QStringList& faults) {
+void checkWhole(const QString& window, QWidget* w, QStringList& faults) {
     const QFontMetrics fm = w->fontMetrics();
     QStyle* style = w->style();
     auto fault = [&](const QString& caption, QSize need, QSize room) {
@@ -458,11 +575,18 @@ void checkCaption(QWidget* w, QStringList& faults) {
         if (label.left() + need.width() > g->width()) fault(text, need, g->size());
         return;
     }
-    // The value a box shows: its text inside the room its frame and margins leave.
+    // The value a box shows: its text inside the room its frame and margins
+    // leave; an amount at its widest, a box of a given length filled to it.
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         QString text = e->displayText();
-        if (text.isEmpty()) return;
         if (const QString widest = widestAmount(e); !widest.isEmpty()) text = widest;
+        else if (const QString full = fullLength(e); !full.isEmpty()) text = full;
+        if (text.isEmpty()) return;
+        // A description longer than its box shows whole as the box's tip.
+        if (kBoxesShownAsTips.contains(window + u'/' + nameOf(e))) {
+            if (e->toolTip() != e->text()) fault(QStringLiteral("tip \"%1\"").arg(e->toolTip()), QSize(), e->size());
+            return;
+        }
         QStyleOptionFrame opt;
         opt.initFrom(e);
         opt.lineWidth = e->hasFrame() ? style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, e) : 0;
@@ -472,18 +596,43 @@ void checkCaption(QWidget* w, QStringList& faults) {
         if (need.width() > room.width()) fault(text, need, room.size());
         return;
     }
+    // A list shows its chosen item: each of its items in turn.
     if (auto* c = qobject_cast<QComboBox*>(w)) {
-        const QString text = c->currentText();
-        if (text.isEmpty()) return;
+        QStringList texts{c->currentText()};
+        if (!c->isEditable() && !kListsOfTheMachine.contains(window + u'/' + nameOf(c)))
+            for (int i = 0; i < c->count(); ++i) texts << c->itemText(i);
+        QString widest;
+        for (const QString& t : texts)
+            if (fm.horizontalAdvance(t) > fm.horizontalAdvance(widest)) widest = t;
+        if (widest.isEmpty()) return;
         QStyleOptionComboBox opt;
         opt.initFrom(c);
         opt.editable = c->isEditable();
         opt.frame = c->hasFrame();
-        opt.currentText = text;
+        opt.currentText = widest;
         opt.subControls = QStyle::SC_All;
         const QRect room = style->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
-        const QSize need(fm.horizontalAdvance(text) + (c->isEditable() ? 4 : 2), fm.height());
-        if (need.width() > room.width()) fault(text, need, room.size());
+        const QSize need(fm.horizontalAdvance(widest) + (c->isEditable() ? 4 : 2), fm.height());
+        if (need.width() > room.width()) fault(widest, need, room.size());
+        return;
+    }
+    // A page's caption on its tab, where the tab bar leaves its text.
+    if (auto* bar = qobject_cast<QTabBar*>(w)) {
+        for (int i = 0; i < bar->count(); ++i) {
+            const QString text = plain(bar->tabText(i));
+            if (text.isEmpty()) continue;
+            QStyleOptionTab opt;
+            opt.initFrom(bar);
+            opt.rect = bar->tabRect(i);
+            opt.text = bar->tabText(i);
+            opt.shape = bar->shape();
+            opt.documentMode = bar->documentMode();
+            opt.icon = bar->tabIcon(i);
+            opt.iconSize = bar->iconSize();
+            const QRect room = style->subElementRect(QStyle::SE_TabBarTabText, &opt, bar);
+            const QSize need = textSize(fm, text);
+            if (need.width() > room.width() || opt.rect.right() >= bar->width()) fault(text, need, room.size());
+        }
     }
 }
 
@@ -504,38 +653,51 @@ void checkGrid(const QString& name, QTableView* view, QStringList& faults) {
                 faults << QStringLiteral("%1: column \"%2\" needs %3, has %4").arg(nameOf(view), caption).arg(need).arg(h->sectionSize(c));
         }
     }
-    // A cell's text has the focus frame's margin and one pixel on either side.
+    // A cell's text has the focus frame's margin and one pixel on either
+    // side; the grid's line takes the last pixel of its column.
     const int cellMargin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
-    const int firstRow = std::max(0, view->rowAt(0));
-    int lastRow = view->rowAt(view->viewport()->height() - 1);
-    if (lastRow < 0) lastRow = model->rowCount() - 1;
-    // An amount column shows the widest total in its picture.
+    const int gridLine = view->showGrid() ? 1 : 0;
+    // Every row, those scrolled out of sight and those still to be fetched too.
+    while (model->canFetchMore(QModelIndex())) model->fetchMore(QModelIndex());
+    // An amount column shows the widest amount, 999,999,999.99 either way,
+    // as its picture writes it.
     auto* subfile = qobject_cast<zq::SubfileModel*>(model);
     auto widestOf = [&](int c) -> QString {
         if (!subfile || c >= subfile->columnCount()) return QString();
         const zq::GridColumn& column = subfile->column(c);
         if (column.type != zq::fieldcode::Currency || column.checked || column.shownAsText) return QString();
-        // Rates and percentages have a short picture; amounts a long one, or none.
+        // Rates and percentages have a short picture; amounts a long one, or
+        // none; a picture without decimals is a number's (a certificate's).
         if (!column.picture.isEmpty() && integerPlaces(column.picture) < 5) return QString();
-        const int digits = column.picture.isEmpty() ? 9 : std::min(9, integerPlaces(column.picture));
-        const zq::Value v(*zq::Currency::parse(amountOf(digits, false)));
-        if (column.format) return column.format(v);
-        return column.picture.isEmpty() ? v.toText() : zq_stdfu_mod::FormatPicture(v, column.picture);
+        if (!column.picture.isEmpty() && !column.picture.section(u';', 0, 0).contains(u'.')) return QString();
+        QString widest;
+        for (const QString& amount : {amountOf(9, false), u'-' + amountOf(9, false)}) {
+            const zq::Value v(*zq::Currency::parse(amount));
+            const QString text = column.format ? column.format(v)
+                                 : column.picture.isEmpty() ? v.toText()
+                                                            : zq_stdfu_mod::FormatPicture(v, column.picture);
+            if (view->fontMetrics().horizontalAdvance(text) > view->fontMetrics().horizontalAdvance(widest)) widest = text;
+        }
+        return widest;
     };
     int shown = 0;
     for (int c = 0; c < model->columnCount(); ++c) {
         if (view->isColumnHidden(c) || view->columnWidth(c) == 0) continue;
         shown += view->columnWidth(c);
+        const int room = view->columnWidth(c) - gridLine;
         if (const QString widest = widestOf(c); !widest.isEmpty()) {
             const int need = view->fontMetrics().horizontalAdvance(widest) + cellMargin;
-            if (need > view->columnWidth(c))
+            if (need > room)
                 faults << QStringLiteral("%1: column \"%2\" needs %3 for %4, has %5")
                               .arg(nameOf(view), model->headerData(c, Qt::Horizontal).toString())
                               .arg(need)
                               .arg(widest)
-                              .arg(view->columnWidth(c));
+                              .arg(room);
         }
-        for (int r = firstRow; r <= lastRow && r < model->rowCount(); ++r) {
+        // A column whose cells show a longer text whole as their tip.
+        if (kColumnsShownAsTips.contains(name + u'/' + nameOf(view) + u'/' + model->headerData(c, Qt::Horizontal).toString()))
+            continue;
+        for (int r = 0; r < model->rowCount(); ++r) {
             if (view->isRowHidden(r)) continue;
             const QModelIndex index = model->index(r, c);
             const QString text = index.data(Qt::DisplayRole).toString();
@@ -543,11 +705,13 @@ void checkGrid(const QString& name, QTableView* view, QStringList& faults) {
             const QVariant font = index.data(Qt::FontRole);
             const QFontMetrics fm = font.isValid() ? QFontMetrics(font.value<QFont>()) : view->fontMetrics();
             const int need = fm.horizontalAdvance(text) + cellMargin;
-            if (need > view->columnWidth(c))
+            if (need > room) {
                 faults << QStringLiteral("%1: \"%2\" in column \"%3\" needs %4, has %5")
                               .arg(nameOf(view), text, model->headerData(c, Qt::Horizontal).toString())
                               .arg(need)
-                              .arg(view->columnWidth(c));
+                              .arg(room);
+                break;  // one row of a column tells
+            }
         }
     }
     if (!kGridsWiderThanTheirPlace.contains(name + u'/' + nameOf(view)) && shown > view->viewport()->width())
@@ -563,7 +727,7 @@ bool isControl(QWidget* w) {
 }
 
 // The shown controls of `parent`, its containers looked into; each with its place in `form`.
-void collect(QWidget* parent, QWidget* form, std::vector<std::pair<QWidget*, QRect>>& out) {
+void collect(QWidget* parent, QWidget* form, std::vector<std::pair<QWidget*, QRect>>& out, std::vector<QWidget*>& titled) {
     for (QObject* o : parent->children()) {
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || w->isWindow() || !w->isVisibleTo(form) || w->width() <= 0 || w->height() <= 0) continue;
@@ -571,16 +735,21 @@ void collect(QWidget* parent, QWidget* form, std::vector<std::pair<QWidget*, QRe
             out.push_back({w, QRect(w->mapTo(form, QPoint(0, 0)), w->size())});
             continue;
         }
+        // A group box's title is measured; the box holds controls of its own.
+        if (auto* g = qobject_cast<QGroupBox*>(w); g && !g->title().isEmpty()) titled.push_back(g);
         if (qobject_cast<QLabel*>(w)) continue;  // a picture
-        collect(w, form, out);
+        collect(w, form, out, titled);
     }
 }
 
 void checkLooks(const QString& name, QWidget* form, QStringList& faults) {
     std::vector<std::pair<QWidget*, QRect>> controls;
-    collect(form, form, controls);
+    std::vector<QWidget*> titled;
+    collect(form, form, controls, titled);
+    for (QWidget* g : titled)
+        if (!kCaptionsTooWide.contains(name + u'/' + nameOf(g))) checkWhole(name, g, faults);
     for (const auto& [w, r] : controls) {
-        if (!kCaptionsTooWide.contains(name + u'/' + nameOf(w))) checkCaption(w, faults);
+        if (!kCaptionsTooWide.contains(name + u'/' + nameOf(w))) checkWhole(name, w, faults);
         if (auto* t = qobject_cast<QTableView*>(w)) checkGrid(name, t, faults);
     }
     for (size_t i = 0; i < controls.size(); ++i)
@@ -601,14 +770,48 @@ void checkLooks(const QString& name, QWidget* form, QStringList& faults) {
         }
 }
 
-// Everything looked at in one window.
+// Runs `look` on the page shown and then on every other page of the
+// window's tab strips, each opened with a click on its tab as a person
+// opens it; the page shown first is shown again at the end. A tab that
+// does not open its page with a click is a fault.
+void eachPage(QWidget* inside, QStringList& faults, const std::function<void(const QString& page)>& look) {
+    look(QString());
+    for (QTabBar* bar : inside->findChildren<QTabBar*>()) {
+        if (!bar->isVisibleTo(inside) || !bar->isEnabled()) continue;
+        const int first = bar->currentIndex();
+        for (int i = 0; i < bar->count(); ++i) {
+            if (i == first || !bar->isTabEnabled(i)) continue;
+            zqtest::Drivers::click(bar, bar->tabRect(i).center());
+            screens::settle(200);
+            const QString page = plain(bar->tabText(i));
+            if (bar->currentIndex() != i) faults << QStringLiteral("%1: a click on \"%2\" does not open it").arg(nameOf(bar), page);
+            look(page);
+        }
+        if (first >= 0 && bar->currentIndex() != first) {
+            zqtest::Drivers::click(bar, bar->tabRect(first).center());
+            screens::settle();
+        }
+    }
+}
+
+// Everything looked at in one window, on each of its pages.
 QStringList faultsOf(const QString& name, QWidget* window, const QString& view = QString()) {
     // Lists still loading fill in first.
     screens::settle(200);
     QStringList faults;
     checkCaption(name, view, window, faults);
     checkFrame(name, window, faults);
-    checkLooks(name, insideOf(window), faults);
+    // A fault of a control outside the pages is told once, on the first page.
+    QSet<QString> told;
+    eachPage(insideOf(window), faults, [&](const QString& page) {
+        QStringList seen;
+        checkLooks(name, insideOf(window), seen);
+        for (const QString& f : seen) {
+            if (told.contains(f)) continue;
+            told.insert(f);
+            faults << (page.isEmpty() ? f : QStringLiteral("page \"%1\": %2").arg(page, f));
+        }
+    });
     return faults;
 }
 
@@ -686,7 +889,8 @@ protected:
         zqtest::TempFolder& dir = *dir_;
         QString error;
         const QString samples = QStringLiteral(NORVEK_SOURCE_DIR "/assets/samples");
-        ASSERT_TRUE(demo::build({dir.file("Datos"), dir.file("NORVEK.INI"), NORVEK_PICTURES_DIR, samples, QString(), QString()},
+        // The demo's data at its bounds: every text at its length, every amount at 999,999,999.99.
+        ASSERT_TRUE(demo::build({dir.file("Datos"), dir.file("NORVEK.INI"), NORVEK_PICTURES_DIR, samples, QString(), QString(), true},
                                 &error))
             << error.toStdString();
         auto& app = zq::app();
@@ -748,7 +952,7 @@ TEST_F(EveryForm, EveryWindowAsDescribedAndWhole) {
     // The forms the commands open, the forms only their callers open, the dialogs and the viewer.
     for (const char* known : {"WFRM01", "TFECVENCI", "TIBSALDO", "TIBDESGRA", "TIBBENEF", "TLOCALIDAD", "WACTUALNOMEN",
                               "TIBPAGACUE", "WZQABOUT", "CALC", "FZQCALENDAR", "ASKDIA2", "MESSAGEBOX", "PRINTDIALOG",
-                              "REPORTVIEWER"})
+                              "FILEDIALOG", "FOLDERDIALOG", "SAVEDIALOG", "REPORTVIEWER"})
         EXPECT_TRUE(windows.contains(QLatin1String(known))) << known << " is not registered";
     for (const QString& name : windows) {
         // The printouts registered beside the forms show the report viewer, looked at once on its own.
@@ -756,11 +960,16 @@ TEST_F(EveryForm, EveryWindowAsDescribedAndWhole) {
         for (const auto& [view, take] : viewsOf(name)) {
             QStringList faults;
             bool looked = false;
-            const bool opened = take(main, [&](QWidget* window) {
-                looked = true;
-                faults = faultsOf(name, window);
-                return true;
-            });
+            bool opened = false;
+            try {
+                opened = take(main, [&](QWidget* window) {
+                    looked = true;
+                    faults = faultsOf(name, window);
+                    return true;
+                });
+            } catch (const zq::Error& e) {
+                faults << QStringLiteral("error %1: %2").arg(e.number()).arg(e.text());
+            }
             EXPECT_TRUE(opened && looked) << view.toStdString() << " was not shown";
             EXPECT_TRUE(faults.isEmpty()) << view.toStdString() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
         }

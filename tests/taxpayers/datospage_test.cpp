@@ -5,6 +5,9 @@
 #include "taxpayers/register.h"
 #include "tests/taxpayers/panels_fixture.h"
 
+#include <QStyle>
+#include <QStyleOptionFrame>
+
 using namespace taxtest;
 
 TEST_F(Panels, ReadsAndShowsEachKindOfField) {
@@ -297,5 +300,35 @@ TEST_F(Panels, RefreshKeepsEverythingTyped) {
         p->callMoveMnu(4);
         EXPECT_EQ(p->values().IbBarrio, "CENTRO");
         EXPECT_EQ(box(p, "edtZQVIbletra")->text(), "B");
+    });
+}
+
+// A taxpayer whose texts fill their fields: every box shows its value
+// whole and from its start (the box with the focus aside).
+TEST_F(Panels, FullLengthValuesShowWholeFromTheirStart) {
+    const long long c = validCuit(3071234561);
+    taxpayers::Ibmae r = fullRow(c);
+    r.IbRazon = QString(50, u'W');
+    r.IbFanta = QString(50, u'W');
+    r.IbCalle = QString(30, u'W');
+    r.IbBarrio = QString(30, u'W');
+    r.IbFirNomb = QString(30, u'W');
+    r.IbMail = QString(50, u'W');
+    r.IbTel = 351000000000000000.0;  // 18 digits
+    store(r);
+    addActivity(c, 1);
+    withPanel<WDATOS2>(2, cuit(c), [&](WDATOS2* p) {
+        for (const char* name : {"edtZQVIbrazon", "edtZQVIbfanta", "edtZQVIbcalle", "edtZQVIbbarrio", "edtZQVIbfirnomb",
+                                 "edtZQVIbmail", "edtZQVIbtel"}) {
+            QLineEdit* b = box(p, name);
+            EXPECT_EQ(b->text().size(), b->maxLength()) << name;
+            if (!b->hasFocus()) EXPECT_EQ(b->cursorPosition(), 0) << name;
+            QStyleOptionFrame opt;
+            opt.initFrom(b);
+            opt.lineWidth = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, b);
+            const QRect room = b->style()->subElementRect(QStyle::SE_LineEditContents, &opt, b);
+            // The box's margin of two pixels either side of the text.
+            EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()) + 4, room.width()) << name;
+        }
     });
 }

@@ -40,7 +40,9 @@ void clickHeader(QTableView* g, int section) {
 TEST_F(ListTest, LayoutRowsInCuitOrderAndRegistrationText) {
     addRows({{30712345671, "SUR SA", "B", 2, 100},
              {20100000076, "PEREZ JUAN", "A", 1, 4521},
-             {27000000006, "GOMEZ ANA"}});
+             {27000000006, "GOMEZ ANA"},
+             // The longest registration: a two-letter letter and six digits.
+             {33000000001, "NORTE SRL", "AB", 9, 999999}});
     withList([](WCONTRIB* p) {
         EXPECT_EQ(p->windowTitle(), "Padrón de Contribuyentes");
         for (const char* b : {"Btn_nuevo", "Btn_modificar", "Btn_eliminar", "Btn_trabajar", "Btn_actualizar", "Btn_cancelar"})
@@ -50,9 +52,9 @@ TEST_F(ListTest, LayoutRowsInCuitOrderAndRegistrationText) {
         EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Cuit");
         EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Razon Social");
         EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "Registro");
-        EXPECT_EQ(column(p, 0), (QStringList{"20-10000007-6", "27-00000000-6", "30-71234567-1"}));
-        EXPECT_EQ(column(p, 2), (QStringList{"A-1-4521", "-0-0", "B-2-100"})) << "no letter and zeros: -0-0";
-        EXPECT_EQ(box(p, "edtZQVCantidad")->text(), "3");
+        EXPECT_EQ(column(p, 0), (QStringList{"20-10000007-6", "27-00000000-6", "30-71234567-1", "33-00000000-1"}));
+        EXPECT_EQ(column(p, 2), (QStringList{"A-1-4521", "-0-0", "B-2-100", "AB-9-999999"})) << "no letter and zeros: -0-0";
+        EXPECT_EQ(box(p, "edtZQVCantidad")->text(), "4");
         EXPECT_EQ(currentRow(p), 0);
         EXPECT_EQ(box(p, "edtZQVTitu")->text(), "C.U.I.T. 20100000076");
     });

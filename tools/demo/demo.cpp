@@ -13,6 +13,7 @@
 #include "shell/links.h"
 #include "subrecords/upgrade.h"
 #include "tools/demo/taxpayers_demo.h"
+#include "tools/demo/widest.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,8 +190,8 @@ bool load(const Options& o, QString* error, QString* log) {
         }
     }
     // The taxpayers first: the declarations are made for some of them.
-    if (!loadTaxpayers(error)) return false;
-    return addDeclarations(error, log);
+    if (!loadTaxpayers(error) || !addDeclarations(error, log)) return false;
+    return !o.atBounds || fillToBounds(error);
 }
 
 }  // namespace

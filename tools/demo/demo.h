@@ -20,6 +20,8 @@ struct Options {
     QString samplesFolder;  // the sample reference files
     QString documentsFolder;  // where the program runs (documents are opened from there); empty: none written
     QString importFolder;     // the folder the import dialogs open in; empty: no copy
+    // A new database's data filled to its bounds (widest.h), for looking at the forms.
+    bool atBounds = false;
 };
 
 // The folder the import dialogs open in ("C:\Norvek", a "Norvek" folder in the home folder).

@@ -27,6 +27,10 @@ Opciones:
                        carpeta de datos, donde corre el programa)
   --imports CARPETA    dónde copiar los archivos de muestra (por omisión,
                        %1)
+  --limites            una base nueva con sus datos en los límites: cada
+                       texto del largo de su campo, cada importe en
+                       999.999.999,99 (positivo o negativo) y filas de cada
+                       clase, para mirar los formularios
   -h, --help           muestra esta ayuda
 )";
 
@@ -39,6 +43,7 @@ int main(int argc, char** argv) {
     QTextStream out(stdout), err(stderr);
     const QStringList args = QApplication::arguments();
     QString data, ini, pictures, samples, documents, imports = demo::defaultImportFolder();
+    bool atBounds = false;
     struct Option {
         const char* name;
         QString* value;
@@ -50,6 +55,10 @@ int main(int argc, char** argv) {
         if (arg == u"-h" || arg == u"--help") {
             out << QString::fromUtf16(kUsage).arg(demo::defaultImportFolder());
             return 0;
+        }
+        if (arg == u"--limites") {
+            atBounds = true;
+            continue;
         }
         const Option* o = nullptr;
         for (const auto& candidate : options)
@@ -71,7 +80,7 @@ int main(int argc, char** argv) {
         }
     if (documents.isEmpty()) documents = data;
     QString error, log;
-    bool ok = demo::build({data, ini, pictures, samples, documents, imports}, &error, &log);
+    bool ok = demo::build({data, ini, pictures, samples, documents, imports, atBounds}, &error, &log);
     out << log;
     out.flush();
     if (!ok) {

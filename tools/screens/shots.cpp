@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QTabBar>
 #include <QTextStream>
 #include <QTimer>
 #include <algorithm>
@@ -124,6 +125,19 @@ Take grown(Take take, int width, int height) {
             window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
             window->resize(frame + QSize(width, height));
             if (fixed) window->setFixedSize(window->size());
+            settle();
+            return look(window);
+        });
+    };
+}
+
+// The view of `take` with the page of the tab `index` of its tab strip shown.
+Take onPage(Take take, int index) {
+    return [take, index](zq::MainForm* main, const Look& look) {
+        return take(main, [&](QWidget* window) {
+            auto* bar = window->findChild<QTabBar*>();
+            if (!bar || index >= bar->count()) return false;
+            bar->setCurrentIndex(index);
             settle();
             return look(window);
         });
@@ -314,12 +328,15 @@ const std::vector<Shot>& shots() {
          later(QStringLiteral("TIBSOCIOS"), [] { return std::vector<zq::Value>{QStringLiteral("INS"), declarant(), int16_t(1)}; })},
         {"WDATOS", "Datos del Contribuyente (nuevo)", form(QStringLiteral("WDATOS"), {int16_t(1), zq::Currency()})},
         {"WDATOS2", "Datos del Contribuyente", form(QStringLiteral("WDATOS2"), {int16_t(2), zq::Currency::fromInt(30712345612)})},
+        {"WDATOS2-2", "Datos del Contribuyente, página Actividades", onPage(form(QStringLiteral("WDATOS2"), {int16_t(2), zq::Currency::fromInt(30712345612)}), 1)},
+        {"WDATOS2-3", "Datos del Contribuyente, página Habitaciones y/o Plazas", onPage(form(QStringLiteral("WDATOS2"), {int16_t(2), zq::Currency::fromInt(30712345612)}), 2)},
         {"WMUESTRADATOS", "Eliminar Datos del Contribuyente",
          form(QStringLiteral("WMUESTRADATOS"), {zq::Currency::fromInt(30712345612LL)})},
         {"WNUESEC", "Nueva Secuencia", later(QStringLiteral("WNUESEC"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(2016), int16_t(3), int16_t(12), int16_t(1)}; })},
         {"WFRM01", "DDJJ Mensual", declarationRegister},
         {"WFRM01P", "DDJJ Mensual Gravadas", singleRegister()},
-        {"TIBDJACT", "Determinación por Actividad", form(QStringLiteral("TIBDJACT"), {zq::Currency(), int16_t(2016), int16_t(3), int16_t(0), int16_t(1), int16_t(1), int16_t(2)})},
+        // The first activity's line of a declaration shown (nothing is written).
+        {"TIBDJACT", "Determinación por Actividad", later(QStringLiteral("TIBDJACT"), [] { return std::vector<zq::Value>{declarant(), int16_t(2016), int16_t(3), int16_t(0), int16_t(1), int16_t(1), int16_t(2)}; })},
         {"TIBDJRETEN", "Retenciones (nueva)", later(QStringLiteral("TIBDJRETEN"), [] { return std::vector<zq::Value>{QStringLiteral("INS"), declarant(), int16_t(2016), int16_t(3), int16_t(0), int16_t(99)}; })},
         {"TIBDJPERCEP", "Carga de Percepciónes (nueva)", later(QStringLiteral("TIBDJPERCEP"), [] { return std::vector<zq::Value>{QStringLiteral("INS"), declarant(), int16_t(2016), int16_t(3), int16_t(0), int16_t(99), zq::Date()}; })},
         {"TIBDJBANCA", "Carga de Bancarización (nueva)", later(QStringLiteral("TIBDJBANCA"), [] { return std::vector<zq::Value>{QStringLiteral("INS"), declarant(), int16_t(2016), int16_t(3), int16_t(0), int16_t(99)}; })},
@@ -331,6 +348,7 @@ const std::vector<Shot>& shots() {
         {"WFRM02REC", "Rectificativa DDJJ Mensual (sin período)", later(QStringLiteral("WFRM02REC"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")}; })},
         {"WFRM02REC-grown", "Rectificativa DDJJ Mensual (sin período, del tamaño tras Continuar)", grown(later(QStringLiteral("WFRM02REC"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")}; }), 753, 560)},
         {"WNUEVARPB", "Carga de Deducciones", later(QStringLiteral("WNUEVARPB"), [] { return std::vector<zq::Value>{int16_t(1), declarant(), declarantName(), int16_t(3), int16_t(2016), int16_t(0), int16_t(1), zq::Date(), int16_t(1)}; })},
+        {"WNUEVARPB-3", "Carga de Deducciones, página Recaudación Bancaria", later(QStringLiteral("WNUEVARPB"), [] { return std::vector<zq::Value>{int16_t(1), declarant(), declarantName(), int16_t(3), int16_t(2016), int16_t(0), int16_t(3), zq::Date(), int16_t(1)}; })},
         {"WNUEVARPB-5", "Carga de Deducciones, página Desgravaciones", later(QStringLiteral("WNUEVARPB"), [] { return std::vector<zq::Value>{int16_t(1), declarant(), declarantName(), int16_t(3), int16_t(2016), int16_t(0), int16_t(5), zq::Date(), int16_t(1)}; })},
         {"TIBSALDO", "Carga de Saldo Anterior", opened(QStringLiteral("TIBSALDO"), [] {
              QString mode = QStringLiteral("INS");

@@ -309,29 +309,46 @@ TEST_F(Determination, CancelAfterTypingWritesNothing) {
     EXPECT_EQ(tax(2), money("7"));
 }
 
-// Tab from the base computes the tax and moves on to "Grabar", never
-// stopping in the spare box beside the base, which nobody types into;
+// Tab (and Enter) from the base computes the tax and moves on to
+// "Grabar": the spare box beside the base, which nobody types into, takes
+// no focus at all (a window system that hands the focus on later than
+// the form asks would leave it there), neither by Tab nor by a click;
 // Shift+Tab from "Grabar" goes back to the base.
 TEST_F(Determination, TabFromTheBaseSkipsTheSpareBox) {
     setUp(2016, 100, 0, "2", 0);
     withForm(0, [&](TIBDJACT* f) {
         QLineEdit* spare = box(f, "edtZQA298");
-        typeBase(f, "9000");
-        QApplication::processEvents();
-        EXPECT_EQ(box(f, "edtZQA145")->text().trimmed(), "180.00");
-        QWidget* next = QApplication::focusWidget();
-        ASSERT_TRUE(next);
-        EXPECT_EQ(next->objectName(), "Btn_enter");
-        focusKey(Qt::Key_Tab, Qt::ShiftModifier);
-        QApplication::processEvents();
-        ASSERT_TRUE(QApplication::focusWidget());
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), "edtZQA25");
-        // Round the whole tab order: the spare box never keeps the focus.
+        struct FocusCount : QObject {
+            int entered = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::FocusIn) ++entered;
+                return false;
+            }
+        } count;
+        spare->installEventFilter(&count);
+        EXPECT_EQ(spare->focusPolicy(), Qt::NoFocus);
+        for (Qt::Key leave : {Qt::Key_Tab, Qt::Key_Return}) {
+            replaceText(box(f, "edtZQA25"), leave == Qt::Key_Tab ? "9000" : "8000");
+            key(box(f, "edtZQA25"), leave);
+            QApplication::processEvents();
+            EXPECT_EQ(box(f, "edtZQA145")->text().trimmed(), leave == Qt::Key_Tab ? "180.00" : "160.00");
+            QWidget* next = QApplication::focusWidget();
+            ASSERT_TRUE(next);
+            EXPECT_EQ(next->objectName(), "Btn_enter");
+            focusKey(Qt::Key_Tab, Qt::ShiftModifier);
+            QApplication::processEvents();
+            ASSERT_TRUE(QApplication::focusWidget());
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), "edtZQA25");
+        }
+        // Round the whole tab order, and a click on the spare box: it never takes the focus.
         for (int i = 0; i < 12; ++i) {
             focusKey(Qt::Key_Tab);
             QApplication::processEvents();
-            EXPECT_NE(QApplication::focusWidget(), spare) << "after " << i + 1 << " tabs";
         }
+        click(spare);
+        QApplication::processEvents();
+        EXPECT_EQ(count.entered, 0);
+        spare->removeEventFilter(&count);
         EXPECT_TRUE(f->isLoaded());
     });
 }
