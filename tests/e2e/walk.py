@@ -663,9 +663,10 @@ def new_declaration():
 
 
 # The deductions panel (Carga de Deducciones) over the settlement panel: its
-# pages' tabs, and the new-row button every page shares.
+# pages' tabs, and the new-row button every page shares (the panel is 40
+# pixels wider than drawn, its retentions' columns whole).
 DEDUCTIONS = (310, 400, 600, 300)
-NEW_DEDUCTION = (880, 475)
+NEW_DEDUCTION = (900, 475)
 # The tax-credit entry (Crédito Fiscal, over the payments panel), and the
 # month cell of its lines' new row.
 CREDIT = (360, 300, 560, 440)
@@ -697,7 +698,7 @@ def deductions():
     act(DEDUCTIONS, lambda: click(812, 521), "the retention entry to close")
 
     # A perception by an agent of the perception group (PB), with its certificate.
-    deduction_entry((461, 417), "Carga de Percepciones")
+    deduction_entry((441, 417), "Carga de Percepciones")
     click(545, 428)  # Agente
     type_text("115430", delay=80)  # MAYORISTA EL VIÑEDO S.R.L.
     key("Tab")
@@ -713,18 +714,19 @@ def deductions():
     act(DEDUCTIONS, lambda: click(812, 479), "the perception entry to close")
 
     # A bank collection on the account of step 2: its CBU finds the bank.
-    deduction_entry((590, 417), "Carga de Bancarización")
+    deduction_entry((570, 417), "Carga de Bancarización")
     click(604, 482)  # CBU
     type_text("0110599520000001234567", delay=60)
     key("Tab")
     time.sleep(0.5)
     fill("25/10/2026", "10", replace=True)  # date, amount
+    # (Its buttons stand right of the agent's name, whole at 44 characters.)
     saved(f"SELECT CBUNro || '|' || DJBANImp FROM IBDJBANCA WHERE {OCT2026}",
-          "0110599520000001234567|100000", (813, 530), "the bank collection")
-    act(DEDUCTIONS, lambda: click(813, 578), "the bank collection entry to close")
+          "0110599520000001234567|100000", (843, 530), "the bank collection")
+    act(DEDUCTIONS, lambda: click(843, 578), "the bank collection entry to close")
 
     # A prior balance of September (the entry closes after its save).
-    deduction_entry((724, 417), "Carga de Saldo Anterior")
+    deduction_entry((704, 417), "Carga de Saldo Anterior")
     click(536, 497)  # Importe; the origin is preset to the month before
     key("ctrl+a")
     type_text("5", delay=80)
@@ -733,13 +735,13 @@ def deductions():
           "2026/9|50000", (853, 472), "the prior balance")
 
     # A relief of 5 % by law: its amount is 5 % of the determined tax, 27.50.
-    deduction_entry((839, 417), "Carga de Desgravacion")
+    deduction_entry((819, 417), "Carga de Desgravacion")
     fill("5", "LEY 7114", replace=True)  # percentage (focused), law
     saved(f"SELECT IbDesgraPorc || '|' || IbDesgraLey || '|' || IbDesgraImp FROM IBDESGRA WHERE {OCT2026}",
           "50000|LEY 7114|275000", (783, 495), "the relief")
 
     # Back on the settlement panel: 550 less 30, 20, 10, 5 and 27.50.
-    act(SETTLING, lambda: click(940, 498), "the deductions panel to close")
+    act(SETTLING, lambda: click(960, 498), "the deductions panel to close")
     wait_db(f"SELECT DJMReten || '|' || DJMPercep || '|' || DJMBanca || '|' || DJMSAnt || '|' || DJMDesg || '|' "
             f"|| DJMTotal FROM IBDJMAE WHERE {OCT2026}", "300000|200000|100000|50000|275000|4575000")
 
@@ -994,14 +996,14 @@ def withholding_import():
     time.sleep(0.3)
     if windows("^Norvek$"):
         raise StepFailed("a message came up after the calculator on the period boxes")
-    deduction_entry((724, 417), "Carga de Saldo Anterior")
+    deduction_entry((704, 417), "Carga de Saldo Anterior")
     click(536, 497)  # Importe
     key("ctrl+a")
     type_text("7", delay=80)
     key("Tab")
     saved(f"SELECT IbSaldoImp FROM IBSALDO WHERE {jul2027}", "70000", (853, 472),
           "the prior balance of the period the calculator put in (7/2027)")
-    act(FORM, lambda: click(940, 498), "the deductions panel to close")
+    act(FORM, lambda: click(960, 498), "the deductions panel to close")
     act(FORM, lambda: click(960, 676), "the withholding load panel to close")
 
 
@@ -1093,10 +1095,10 @@ def printed_form():
 # The settlement panel's Mínimo box.
 MINIMO = (849, 511)
 # The period boxes of the deductions panel (Carga de Deducciones): month and year.
-DEDUCTIONS_MONTH = (392, 387)
-DEDUCTIONS_YEAR = (444, 387)
+DEDUCTIONS_MONTH = (372, 387)
+DEDUCTIONS_YEAR = (424, 387)
 # The month box's inside, around its text.
-MONTH_BOX = (378, 380, 28, 14)
+MONTH_BOX = (358, 380, 28, 14)
 
 
 def looks(region, seconds=1.2):
