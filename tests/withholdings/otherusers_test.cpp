@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -39,34 +40,45 @@ namespace {
 const int16_t kYear = 2016, kMonth = 3;
 
 // Another program holding the database's write lock: a child process with
-// a connection of its own, which begins a write transaction, keeps it for
-// `ms` milliseconds and then lets it go. The constructor returns once the
-// lock is held.
+// a connection of its own, which begins a write transaction, keeps it until
+// release() is called (or `ms` milliseconds have gone by) and then lets it
+// go. The constructor returns once the lock is held.
 class WriteLockHolder {
 public:
     WriteLockHolder(const QString& path, int ms) {
         int fds[2];
+        int rel[2];
         if (::pipe(fds) != 0) return;
+        if (::pipe(rel) != 0) {
+            ::close(fds[0]);
+            ::close(fds[1]);
+            return;
+        }
         const QByteArray native = QFile::encodeName(path);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(fds[0]);
+            ::close(rel[1]);
             sqlite3* c = nullptr;
             const bool held = sqlite3_open_v2(native.constData(), &c, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
                               sqlite3_exec(c, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
             const char answer = held ? 'y' : 'n';
             if (::write(fds[1], &answer, 1) != 1) ::_exit(2);
-            ::usleep(static_cast<useconds_t>(ms) * 1000);
+            pollfd until{rel[0], POLLIN, 0};
+            ::poll(&until, 1, ms);
             sqlite3_exec(c, "ROLLBACK", nullptr, nullptr, nullptr);
             sqlite3_close(c);
             ::_exit(held ? 0 : 1);
         }
         ::close(fds[1]);
+        ::close(rel[0]);
+        release_ = rel[1];
         char answer = 'n';
         held_ = pid_ > 0 && ::read(fds[0], &answer, 1) == 1 && answer == 'y';
         ::close(fds[0]);
     }
     ~WriteLockHolder() {
+        release();
         if (pid_ <= 0) return;
         int status = 0;
         ::waitpid(pid_, &status, 0);
@@ -74,9 +86,15 @@ public:
     WriteLockHolder(const WriteLockHolder&) = delete;
     WriteLockHolder& operator=(const WriteLockHolder&) = delete;
     bool held() const { return held_; }
+    void release() {
+        if (release_ < 0) return;
+        ::close(release_);
+        release_ = -1;
+    }
 
 private:
     pid_t pid_ = -1;
+    int release_ = -1;
     bool held_ = false;
 };
 
@@ -104,8 +122,9 @@ protected:
     std::unique_ptr<zq::MainForm> main;
 };
 
-// Each write waits while another program holds the write lock for five
-// seconds: the status bar says so from two seconds on (not before), the
+// Each write waits while another program holds the write lock: the status
+// bar says so from two seconds on (not before), the other program lets go
+// only once the text has shown for a while (however slow the machine), the
 // text goes when the write is through, and the write is stored.
 TEST_F(OtherUsers, AWriteWaitsForAnotherProgramsWriteLockAndThenGoesThrough) {
     const QString rates = QFileInfo(d.path()).dir().filePath(QStringLiteral("TASAS.TXT"));
@@ -142,20 +161,20 @@ TEST_F(OtherUsers, AWriteWaitsForAnotherProgramsWriteLockAndThenGoesThrough) {
         qint64 firstShown = -1;
         bool inputHeld = false;
         QTimer watch;
+        WriteLockHolder other(d.path(), 60000);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (firstShown < 0 && main->panel(2) == zq_stdfu_mod::LockWaitText()) firstShown = clock.elapsed();
             inputHeld = inputHeld || zq::batchRunning();
+            if (firstShown >= 0 && clock.elapsed() - firstShown >= 500) other.release();
         });
-        WriteLockHolder other(d.path(), 5000);
         ASSERT_TRUE(other.held());
         clock.start();
         watch.start(20);
         c.write();
         const qint64 took = clock.elapsed();
         watch.stop();
-        EXPECT_GE(took, 4000) << "the write waited for the other program";
-        EXPECT_GE(firstShown, 1900) << "the text comes after two seconds";
-        EXPECT_LT(firstShown, 4500) << "the text comes during the wait";
+        EXPECT_GE(firstShown, 1900) << "the text comes after two seconds, and it comes during the wait";
+        EXPECT_GE(took, firstShown + 500) << "the write waited for the other program";
         EXPECT_TRUE(inputHeld) << "no other window takes input meanwhile";
         EXPECT_EQ(main->panel(2), QString()) << "the text goes once the write is through";
         c.check();
