@@ -20,7 +20,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <array>
 #include <cmath>
+#include <functional>
+#include <span>
 #include <map>
 #include <set>
 #include <tuple>
@@ -256,6 +259,9 @@ private:
     // Stage 2: the error rows written; their count.
     int64_t validate();
     void validateKind(const Layout& l, zq::TableRecordset& errors);
+    // Calls `use` with each of this connection's staged lines of a kind, in
+    // the staging index's order; the batch's step after each.
+    void eachStagedLine(const Layout& l, const std::function<void(const Line&)>& use);
     int firstError(FileKind kind, const Line& line);
     const Agent& agent(const QString& code);
     bool agentOfKind(FileKind kind, const QString& code);
@@ -277,6 +283,9 @@ private:
     zq::Date taxpayerStart_;
     bool taxpayerGone_ = false;
     int32_t lineNumber_ = 0, errorNumber_ = 0;
+    // The staged lines of each kind (retentions, perceptions) that
+    // incorporation writes: those whose staging number is above 0.
+    std::array<int64_t, 2> incorporable_{};
     std::map<QString, Agent> agents_;
     std::map<std::pair<int, QString>, bool> kinds_;
     // Recorded certificates and invoices that make a line a duplicate.
@@ -490,35 +499,55 @@ int Import::firstError(FileKind kind, const Line& l) {
     return 0;
 }
 
+void Import::eachStagedLine(const Layout& l, const std::function<void(const Line&)>& use) {
+    auto staged = db_.openTable(QString::fromLatin1(l.table), zq::OpenMode::ReadOnly);
+    staged.setIndex(QStringLiteral("I") + QString::fromLatin1(l.table));
+    // The lines are read a block at a time, then used: every write lets go
+    // of the open read of the staged table, so a line used (and written) as
+    // soon as it was read would make each next read find its place in the
+    // index again.
+    constexpr size_t kBlock = 1024;
+    std::vector<Line> block;
+    block.reserve(kBlock);
+    staged.moveFirst();
+    for (;;) {
+        block.clear();
+        for (; !staged.eof() && block.size() < kBlock; staged.moveNext())
+            if (zq::isOwnStaged(staged)) block.push_back(lineOf(l.kind, staged));  // else another user's import
+        if (block.empty()) return;
+        for (const Line& line : block) {
+            use(line);
+            if (!run_.step()) throw Stopped{};
+        }
+    }
+}
+
 void Import::validateKind(const Layout& l, zq::TableRecordset& errors) {
     const int owner = errors.fieldIndex(QString::fromUtf16(zq::kStagingOwnerColumn));
     const Value ownerValue(zq::stagingOwner(db_));
-    auto rs = db_.openTable(QString::fromLatin1(l.table), zq::OpenMode::ReadOnly);
-    rs.setIndex(QStringLiteral("I") + QString::fromLatin1(l.table));
     const QString tipo = l.kind == FileKind::Retentions ? QStringLiteral("RET") : QStringLiteral("PER");
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        if (!zq::isOwnStaged(rs)) continue;  // another user's import
+    eachStagedLine(l, [&](const Line& line) {
         ++lineNumber_;
-        const int code = firstError(l.kind, lineOf(l.kind, rs));
-        if (code != 0) {
-            if (l.kind == FileKind::Perceptions) zq::setProgressPanel(tipo);
-            errors.addNew();
-            errors.set("IbCuit", Value(key_.cuit));
-            errors.set("IPTNro", Value(++errorNumber_));
-            errors.set("IPTTipo", Value(tipo));
-            errors.set("IPTError", Value(static_cast<int16_t>(code)));
-            errors.set("IPTLinea", Value(lineNumber_));
-            errors.set("IPTDesc", Value(errorText(code, l.kind)));
-            errors.set(owner, ownerValue);
-            errors.update();
-        }
-        if (!run_.step()) throw Stopped{};
-    }
+        if (line.number > 0) ++incorporable_[l.kind == FileKind::Retentions ? 0 : 1];
+        const int code = firstError(l.kind, line);
+        if (code == 0) return;
+        if (l.kind == FileKind::Perceptions) zq::setProgressPanel(tipo);
+        errors.addNew();
+        errors.set("IbCuit", Value(key_.cuit));
+        errors.set("IPTNro", Value(++errorNumber_));
+        errors.set("IPTTipo", Value(tipo));
+        errors.set("IPTError", Value(static_cast<int16_t>(code)));
+        errors.set("IPTLinea", Value(lineNumber_));
+        errors.set("IPTDesc", Value(errorText(code, l.kind)));
+        errors.set(owner, ownerValue);
+        errors.update();
+    });
 }
 
 int64_t Import::validate() {
     currentYear_ = zq::ui().now().date().year();
     lineNumber_ = errorNumber_ = 0;
+    incorporable_ = {0, 0};
     {
         auto mae = db_.openTable(QStringLiteral("IBMAE"), zq::OpenMode::ReadOnly);
         mae.setIndex(QStringLiteral("IIBMAE"));
@@ -536,71 +565,64 @@ int64_t Import::validate() {
 
 // ---- Incorporation ----
 
-// The staged lines a kind would incorporate (staging number above 0) and
-// the declaration's highest item number of that kind.
-struct Plan {
-    int64_t lines = 0;
-    int16_t highest = 0;
-};
-
-Plan planOf(const zq::Database& db, const Layout& l, const Key& key) {
-    Plan p;
-    const bool ret = l.kind == FileKind::Retentions;
-    auto staged = db.openTable(QString::fromLatin1(l.table), zq::OpenMode::ReadOnly);
-    staged.setIndex(QStringLiteral("I") + QString::fromLatin1(l.table));
-    const QString number = ret ? QStringLiteral("AuxRetNro") : QStringLiteral("AuxPerNro");
-    for (staged.moveFirst(); !staged.eof(); staged.moveNext())
-        if (zq::isOwnStaged(staged) && staged.integer(number) > 0) ++p.lines;
+// The declaration's highest item number of a kind.
+int16_t highestItem(const zq::Database& db, FileKind kind, const Key& key) {
+    const bool ret = kind == FileKind::Retentions;
     auto target = db.openTable(ret ? QStringLiteral("IBDJRETEN") : QStringLiteral("IBDJPERCEP"), zq::OpenMode::ReadOnly);
     target.setIndex(ret ? QStringLiteral("IIBDJRETEN") : QStringLiteral("IIBDJPERCEP"));
     std::vector<Value> last = key.values();
     last.push_back(Value(int16_t(kMaxItem)));
     if (target.seek(zq::Seek::Le, last) && target.matchesPrefix(key.values()))
-        p.highest = target.integer(ret ? "DJRETNro" : "DJPERNro");
-    return p;
+        return target.integer(ret ? "DJRETNro" : "DJPERNro");
+    return 0;
 }
 
 int Import::writeLines(const Layout& l, zq::TableRecordset& target, int16_t first) {
     const bool ret = l.kind == FileKind::Retentions;
-    auto staged = db_.openTable(QString::fromLatin1(l.table), zq::OpenMode::ReadOnly);
-    staged.setIndex(QStringLiteral("I") + QString::fromLatin1(l.table));
+    // The target's columns, in the order they are set below.
+    static const char* const retentionColumns[] = {"IbCuit",   "DJMAno",      "DJMMes",     "DJMSec",
+                                                   "DJRETNro", "DJRETAgente", "DJRETNCons", "DJRETACons",
+                                                   "DJRETFec", "DJRETImp",    "DJRETSuc"};
+    static const char* const perceptionColumns[] = {"IbCuit",     "DJMAno",      "DJMMes",     "DJMSec",
+                                                    "DJPERNro",   "DJPERAgente", "DJPERTipo",  "DJPERFecha",
+                                                    "DJPERNCons", "DJPERACons",  "DJPERFact1", "DJPERFact2",
+                                                    "DJPERImp",   "DJPERNServ"};
+    std::vector<int> c;
+    for (const char* name : ret ? std::span<const char* const>(retentionColumns) : std::span<const char* const>(perceptionColumns))
+        c.push_back(target.fieldIndex(QLatin1StringView(name)));
+    const Value cuit(key_.cuit), year(key_.year), month(key_.month), seq(key_.seq);
     int16_t item = first;
     int written = 0;
-    for (staged.moveFirst(); !staged.eof(); staged.moveNext()) {
-        if (!zq::isOwnStaged(staged)) continue;  // another user's import
-        const Line line = lineOf(l.kind, staged);
-        if (line.number <= 0) continue;
+    eachStagedLine(l, [&](const Line& line) {
+        if (line.number <= 0) return;
         int code = 0;
         const zq::Date date = lineDate(line.dateText, currentYear_, code).value_or(zq::Date());
         target.addNew();
-        target.set("IbCuit", Value(key_.cuit));
-        target.set("DJMAno", Value(key_.year));
-        target.set("DJMMes", Value(key_.month));
-        target.set("DJMSec", Value(key_.seq));
+        target.set(c[0], cuit);
+        target.set(c[1], year);
+        target.set(c[2], month);
+        target.set(c[3], seq);
+        target.set(c[4], Value(++item));
+        target.set(c[5], Value(line.agent));
         if (ret) {
-            target.set("DJRETNro", Value(++item));
-            target.set("DJRETAgente", Value(line.agent));
-            target.set("DJRETNCons", Value(line.certificate));
-            target.set("DJRETACons", Value(line.certificateYear));
-            target.set("DJRETFec", Value(date));
-            target.set("DJRETImp", Value(line.amount));
-            target.set("DJRETSuc", Value(line.branch));
+            target.set(c[6], Value(line.certificate));
+            target.set(c[7], Value(line.certificateYear));
+            target.set(c[8], Value(date));
+            target.set(c[9], Value(line.amount));
+            target.set(c[10], Value(line.branch));
         } else {
-            target.set("DJPERNro", Value(++item));
-            target.set("DJPERAgente", Value(line.agent));
-            target.set("DJPERTipo", Value(line.type));
-            target.set("DJPERFecha", Value(date));
-            target.set("DJPERNCons", Value(line.certificate));
-            target.set("DJPERACons", Value(line.certificateYear));
-            target.set("DJPERFact1", Value(line.pointOfSale));
-            target.set("DJPERFact2", Value(line.invoice));
-            target.set("DJPERImp", Value(line.amount));
-            target.set("DJPERNServ", Value(line.service));
+            target.set(c[6], Value(line.type));
+            target.set(c[7], Value(date));
+            target.set(c[8], Value(line.certificate));
+            target.set(c[9], Value(line.certificateYear));
+            target.set(c[10], Value(line.pointOfSale));
+            target.set(c[11], Value(line.invoice));
+            target.set(c[12], Value(line.amount));
+            target.set(c[13], Value(line.service));
         }
         target.update();
         ++written;
-        if (!run_.step()) throw Stopped{};
-    }
+    });
     return written;
 }
 
@@ -608,10 +630,10 @@ bool Import::incorporate() {
     std::vector<const Layout*> kinds;
     if (retentions_) kinds.push_back(&layoutOf(FileKind::Retentions));
     if (perceptions_) kinds.push_back(&layoutOf(FileKind::Perceptions));
-    std::vector<Plan> plans;
+    std::vector<int16_t> highest;
     for (const Layout* l : kinds) {
-        plans.push_back(planOf(db_, *l, key_));
-        if (plans.back().highest + plans.back().lines > kMaxItem) {
+        highest.push_back(highestItem(db_, l->kind, key_));
+        if (highest.back() + incorporable_[l->kind == FileKind::Retentions ? 0 : 1] > kMaxItem) {
             inform(QStringLiteral("No se puede incorporar: las %1 se numerarían más allá de %2.")
                        .arg(l->kind == FileKind::Retentions ? QStringLiteral("retenciones") : QStringLiteral("percepciones"))
                        .arg(kMaxItem));
@@ -640,7 +662,7 @@ bool Import::incorporate() {
         for (size_t i = 0; i < kinds.size(); ++i) {
             const bool ret = kinds[i]->kind == FileKind::Retentions;
             auto target = db_.openTable(ret ? QStringLiteral("IBDJRETEN") : QStringLiteral("IBDJPERCEP"));
-            writeLines(*kinds[i], target, plans[i].highest);
+            writeLines(*kinds[i], target, highest[i]);
             if (master.editMode() != zq::EditMode::Editing) master.edit();
             PTOTALRETPERBAN_MOD::ExecuteLocked(master);
         }

@@ -4,6 +4,7 @@
 #include "runtime/data/recordaccess.h"
 #include "tests/import/importfixture.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace imptest;
@@ -215,6 +216,43 @@ TEST_F(Validation, ACleanImportAppendsAfterTheExistingItemsAndRecomputesBothTota
     EXPECT_EQ(field("IBDJMAE", k, "DJMReten").toCurrency(), money("110.75"));
     EXPECT_EQ(field("IBDJMAE", k, "DJMPercep").toCurrency(), money("51"));
     EXPECT_EQ(count("IMPORTA"), 0);
+}
+
+// Thousands of lines: each is checked and written once, in the order of
+// its record number (the file lists them backwards), with line numbers and
+// item numbers that run on without a gap or a repeat.
+TEST_F(Validation, ThousandsOfLinesAreEachCheckedAndWrittenOnceInRecordOrder) {
+    constexpr int kLines = 2500;
+    const std::vector<int> faulty{0, 1, 1023, 1024, 1025, 2047, 2048, 2499};  // record numbers with amount 0
+    auto lines = [&](bool withFaults) {
+        QList<QByteArray> out;
+        for (int i = kLines - 1; i >= 0; --i) {
+            Ret r;
+            r.number = QString::number(i);
+            const bool bad = withFaults && std::find(faulty.begin(), faulty.end(), i) != faulty.end();
+            r.amount = bad ? QStringLiteral("0") : QString::number(i + 1);
+            out << r.line();
+        }
+        return out;
+    };
+    run(file("ret.txt", lines(true)), std::nullopt);
+    QStringList expected;
+    for (size_t k = 0; k < faulty.size(); ++k) expected << QStringLiteral("%1 RET %2 11").arg(k + 1).arg(faulty[k] + 1);
+    EXPECT_EQ(errorRows(), expected);
+    EXPECT_EQ(count("IBDJRETEN"), 0);
+
+    ui.expectMessage("Incorporado.Sin Errores de Importación");
+    run(file("ret.txt", lines(false)), std::nullopt);
+    auto rs = db().openTable("IBDJRETEN", zq::OpenMode::ReadOnly);
+    rs.setIndex("IIBDJRETEN");
+    int item = 0;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        ++item;
+        ASSERT_EQ(rs.integer("DJRETNro"), item);
+        ASSERT_EQ(rs.currency("DJRETImp"), zq::Currency::fromInt(item)) << "item " << item;
+    }
+    EXPECT_EQ(item, kLines);
+    EXPECT_EQ(field("IBDJMAE", declaration(), "DJMReten").toCurrency(), zq::Currency::fromInt(kLines * (kLines + 1) / 2));
 }
 
 // A file without records is no import: it says so, and the declaration
