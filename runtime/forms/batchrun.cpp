@@ -137,6 +137,11 @@ bool BatchRun::step() {
     int64_t now = ui().tickMs();
     if (std::llabs(now - lastTurn_) > 10) {
         lastTurn_ = now;
+        // The pages the batch changed since the last turn go to the log now,
+        // a few at a time, instead of all of them (up to the whole page
+        // cache) at its commit, which would hold the window that long.
+        const Database& db = mainDb();
+        if (db.isOpen() && db.transactionLevel() > 0) sqlite3_db_cacheflush(db.handle());
         if (progress_) setProgressPanel(progress_());
         ui().processEvents();
         if (programEnded() || !mainDb().isOpen()) stopped_ = true;
