@@ -57,6 +57,11 @@ struct RecordsetTexts {
     QString selectHead;                   // SELECT rowid, cols FROM t
     QString ascOrder, descOrder, keyTuple;
     QByteArray sqlAfter, sqlBefore, sqlFirst, sqlLast, sqlByRowid, sqlInsert;
+    // A forward walk goes on from a row in two statements: the rows after it
+    // with its first key value, then the rows with a greater first key value,
+    // which the engine finds by the index alone, with no test on each row.
+    // (Empty without an index.)
+    QByteArray sqlAfterSame, sqlAfterRest;
     QHash<int, QByteArray> sqlSeek;  // by operator and number of key values
 };
 

@@ -151,6 +151,9 @@ struct TableRecordset::Impl : detail::CursorHolder {
     int cursorDir = 0;
     uint64_t cursorGen = 0;
     int64_t cursorStart = 0;
+    // While the cursor walks the rows with the first key value of the row it
+    // started from: that value, for the walk on past them.
+    std::optional<Value> restFrom;
     bool registered = false;
     Batch snap;
 
@@ -213,6 +216,14 @@ struct TableRecordset::Impl : detail::CursorHolder {
         t->keyTuple = tuple.join(u',');
         t->sqlAfter = QStringLiteral("%1 WHERE (%2) > (%3) ORDER BY %4").arg(t->selectHead, t->keyTuple, q.join(u','), t->ascOrder).toUtf8();
         t->sqlBefore = QStringLiteral("%1 WHERE (%2) < (%3) ORDER BY %4").arg(t->selectHead, t->keyTuple, q.join(u','), t->descOrder).toUtf8();
+        if (!keyCols.empty()) {
+            // The key tuple past its first field, with its marks.
+            const QStringList restTuple = tuple.mid(1), restMarks = q.mid(1);
+            t->sqlAfterSame = QStringLiteral("%1 WHERE %2 = ? AND (%3) > (%4) ORDER BY %5")
+                                  .arg(t->selectHead, tuple.front(), restTuple.join(u','), restMarks.join(u','), t->ascOrder)
+                                  .toUtf8();
+            t->sqlAfterRest = QStringLiteral("%1 WHERE %2 > ? ORDER BY %3").arg(t->selectHead, tuple.front(), t->ascOrder).toUtf8();
+        }
         t->sqlFirst = QStringLiteral("%1 ORDER BY %2").arg(t->selectHead, t->ascOrder).toUtf8();
         t->sqlLast = QStringLiteral("%1 ORDER BY %2").arg(t->selectHead, t->descOrder).toUtf8();
         t->sqlByRowid = (t->selectHead + QStringLiteral(" WHERE rowid = ?")).toUtf8();
@@ -344,6 +355,7 @@ struct TableRecordset::Impl : detail::CursorHolder {
     // Starts walking the statement's rows; its first row becomes current.
     bool start(Stmt&& st, int dir) {
         dropCursor();
+        restFrom.reset();
         if (!st.step()) return false;
         cursor.emplace(std::move(st));
         cursorDir = dir;
@@ -396,7 +408,10 @@ struct TableRecordset::Impl : detail::CursorHolder {
 
     // Rows after (dir 1) or before (dir -1) the current position.
     bool fetchFrom(int dir) {
-        if (currentKeyHasNull()) {
+        // Null key values sort first: rows before the current one may hold
+        // them where it does not, and a plain comparison with Null would
+        // leave those rows out.
+        if (dir < 0 || currentKeyHasNull()) {
             std::vector<Value> p;
             for (int c : keyCols) p.push_back(curValue(c));
             p.push_back(Value(static_cast<double>(curRowid())));  // exact far beyond any table's size
@@ -408,10 +423,28 @@ struct TableRecordset::Impl : detail::CursorHolder {
             detachCursor();
             return start(std::move(st), dir);
         }
+        if (dir > 0 && !sql->sqlAfterSame.isEmpty()) {
+            const Value first = curValue(keyCols.front());
+            Stmt st = db->prepare(sql->sqlAfterSame);
+            int k = 1;
+            bindPosition(st, k);
+            if (start(std::move(st), dir)) {
+                restFrom = first;
+                return true;
+            }
+            return startRest(first);
+        }
         Stmt st = db->prepare(dir > 0 ? sql->sqlAfter : sql->sqlBefore);
         int k = 1;
         bindPosition(st, k);
         return start(std::move(st), dir);
+    }
+
+    // Rows whose first key value is greater than `first`, forward.
+    bool startRest(const Value& first) {
+        Stmt st = db->prepare(sql->sqlAfterRest);
+        detail::bindTyped(st, 1, first, keyType(0));
+        return start(std::move(st), 1);
     }
 
     void move(int dir) {
@@ -425,7 +458,12 @@ struct TableRecordset::Impl : detail::CursorHolder {
                 deleted = false;
                 return;
             }
+            const std::optional<Value> rest = std::move(restFrom);
             dropCursor();
+            if (rest && startRest(*rest)) {
+                deleted = false;
+                return;
+            }
             pos = dir > 0 ? Pos::Eof : Pos::Bof;
             deleted = false;
             return;

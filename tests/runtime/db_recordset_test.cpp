@@ -9,6 +9,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <gtest/gtest.h>
 
 #include "tests/support/errors.h"
@@ -275,6 +276,58 @@ TEST_F(RecordLayer, NonUniqueIndexWalksDuplicatesAndNullKeys) {
     EXPECT_EQ(rs.integer("DJRETNro"), 9);
     rs.moveNext();
     EXPECT_EQ(rs.integer("DJRETNro"), 2);
+}
+
+// A walk whose every move comes after a write (so that each move finds its
+// place again from the current row) meets the rows of a walk without
+// writes, in the same order, forward and backward: first key values that
+// repeat and change, Null key values at either level, texts equal but for
+// their case.
+TEST_F(RecordLayer, AWalkFindingItsPlaceAgainAfterEachWriteMeetsEveryRowOnce) {
+    const Currency other = *Currency::parse(u"20999999990"), third = *Currency::parse(u"27000000001");
+    int16_t nro = 0;
+    // Each row numbered apart; a field given no value is left Null.
+    auto add = [&](std::optional<Currency> cuit, std::optional<int16_t> seq, std::optional<QString> agent) {
+        auto rs = t.db().openTable("IBDJRETEN");
+        rs.addNew();
+        if (cuit) rs.set("IbCuit", *cuit);
+        rs.set("DJMAno", int16_t(2024));
+        rs.set("DJMMes", int16_t(1));
+        if (seq) rs.set("DJMSec", *seq);
+        rs.set("DJRETNro", ++nro);
+        if (agent) rs.set("AGAgente", *agent);
+        rs.update();
+    };
+    for (const Currency& c : {third, kCuit, other})
+        for (int16_t seq : {int16_t(1), int16_t(0)}) {
+            add(c, seq, QStringLiteral("b"));
+            add(c, seq, QStringLiteral("A"));
+        }
+    add(std::nullopt, int16_t(0), QStringLiteral("a"));
+    add(kCuit, std::nullopt, std::nullopt);
+    add(other, std::nullopt, QStringLiteral("B"));
+    t.db().execute("CREATE TABLE Bump (x INTEGER)");
+    auto walk = [&](const char* index, bool forward, bool writes) {
+        auto rs = t.db().openTable("IBDJRETEN", OpenMode::ReadOnly);
+        rs.setIndex(index);
+        QStringList seen;
+        for (forward ? rs.moveFirst() : rs.moveLast(); !(forward ? rs.eof() : rs.bof());
+             forward ? rs.moveNext() : rs.movePrevious()) {
+            seen << QString::number(rs.integer("DJRETNro"));
+            if (seen.size() > 2 * nro) break;  // a walk that goes round again ends here
+            if (writes) t.db().execute("INSERT INTO Bump VALUES (1)");
+        }
+        return seen;
+    };
+    for (const char* index : {"IIBDJRETEN", "IIBDJRETEN1"})
+        for (bool forward : {true, false}) {
+            SCOPED_TRACE(std::string(index) + (forward ? " forward" : " backward"));
+            const QStringList plain = walk(index, forward, false);
+            EXPECT_EQ(plain.size(), nro);
+            EXPECT_EQ(walk(index, forward, true).join(u' ').toStdString(), plain.join(u' ').toStdString());
+        }
+    // The order itself, forward on the main key: Null first at each level.
+    EXPECT_EQ(walk("IIBDJRETEN", true, false).join(u' ').toStdString(), "13 14 7 8 5 6 15 11 12 9 10 3 4 1 2");
 }
 
 TEST_F(RecordLayer, DuplicateKeyOrTooLongTextWritesNothing) {
