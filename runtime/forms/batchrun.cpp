@@ -137,11 +137,22 @@ bool BatchRun::step() {
     int64_t now = ui().tickMs();
     if (std::llabs(now - lastTurn_) > 10) {
         lastTurn_ = now;
-        // The pages the batch changed since the last turn go to the log now,
-        // a few at a time, instead of all of them (up to the whole page
-        // cache) at its commit, which would hold the window that long.
+        // Once a write transaction has been open a quarter of a second (a
+        // big one), the pages the batch changed go to the log every 50 ms,
+        // instead of all of them (up to the whole page cache) at its commit,
+        // which would hold the window that long. (A page written out and
+        // changed again is written again: a short batch, or more frequent
+        // writes, would only cost time.)
         const Database& db = mainDb();
-        if (db.isOpen() && db.transactionLevel() > 0) sqlite3_db_cacheflush(db.handle());
+        if (db.isOpen() && db.transactionLevel() > 0) {
+            if (inTransactionSince_ < 0) inTransactionSince_ = now;
+            if (now - inTransactionSince_ >= 250 && std::llabs(now - lastFlush_) >= 50) {
+                lastFlush_ = now;
+                sqlite3_db_cacheflush(db.handle());
+            }
+        } else {
+            inTransactionSince_ = -1;
+        }
         if (progress_) setProgressPanel(progress_());
         ui().processEvents();
         if (programEnded() || !mainDb().isOpen()) stopped_ = true;

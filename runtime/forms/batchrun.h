@@ -84,6 +84,9 @@ private:
     bool acquired_ = false;
     bool stopped_ = false;
     int64_t lastTurn_ = 0;
+    int64_t lastFlush_ = 0;
+    // When a turn first found a write transaction open (-1: none open).
+    int64_t inTransactionSince_ = -1;
     std::function<QString()> progress_;
     std::unique_ptr<InputGuard> guard_;
     std::unique_ptr<BatchWrites> writes_;
