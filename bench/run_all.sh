@@ -42,6 +42,9 @@ for entry in $benchmarks; do
     failed=$((failed + 1))
     continue
   fi
+  # What earlier benchmarks left for the disk is written first, so that its
+  # writing does not land in this one's timings (on either side).
+  sync
   start=$(date +%s)
   # A benchmark that hangs (waiting for an answer nobody gives) fails after 15 minutes.
   (cd "$logs" && timeout 900 "$exe" >"$logs/$b.log" 2>&1)
