@@ -32,7 +32,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -79,11 +81,21 @@ void writeFile(const QString& path, const std::vector<QByteArray>& lines) {
 // adds the declaration's key and the user's number, the same on every line,
 // to both its rows and that index). This reference does the program's
 // work, no more and no less: every line read and stored in one
-// transaction, on the program's settings (write-ahead log, 16 MB page
-// cache), and nothing printed or skipped: a line the shell has to fill or
-// leave out fails the benchmark, but for the short last line of a file
+// transaction, and nothing printed or skipped: a line the shell has to fill
+// or leave out fails the benchmark, but for the short last line of a file
 // whose last record lacks a field (`shortLast`), which the program reads
 // and reports too. `stored` gets the rows stored.
+//
+// It runs on the settings the program's import runs on, those of the
+// program's connection (runtime/db/database.cpp: write-ahead log, 16 MB of
+// page cache) and those its batch puts on it (runtime/db/batchwrites.cpp):
+// synchronous NORMAL, so that the commit does not wait for the disk; no
+// copy of the log into the database file while it runs (wal_autocheckpoint
+// 0) nor at its close (no_ckpt_on_close); and the log synced once at the
+// end, inside the timing, as the batch's finish() does before the import
+// reports. The copy of the log into the file is left out of the timing on
+// both sides: the program's goes on after its clock stops, the reference's
+// is made by the untimed count of its rows.
 double shellImport(const QString& dir, const QString& file, bool shortLast, long long* stored) {
     const QString db = dir + "/plain.db";
     for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(db + QLatin1String(suffix));
@@ -103,7 +115,16 @@ double shellImport(const QString& dir, const QString& file, bool shortLast, long
              "CREATE UNIQUE INDEX IAUXRETEN ON AUXRETEN (IbCuit, AuxRetNro);"});
     QElapsedTimer t;
     t.start();
-    const QByteArray said = run({db, "-cmd", "PRAGMA cache_size=-16384", "-cmd", ".mode csv", ".import '" + file + "' AUXRETEN"});
+    // (The settings' echoes go to /dev/null: what the shell says after them is checked.)
+    const QByteArray said = run({db, "-cmd", ".output /dev/null", "-cmd", "PRAGMA synchronous=NORMAL", "-cmd",
+                                 "PRAGMA cache_size=-16384", "-cmd", "PRAGMA wal_autocheckpoint=0", "-cmd",
+                                 ".dbconfig no_ckpt_on_close on", "-cmd", ".output stdout", "-cmd", ".mode csv",
+                                 ".import '" + file + "' AUXRETEN"});
+    // The log synced, as the engine syncs it (a log copied into the file
+    // and removed at the shell's close is not there, and fails the benchmark).
+    const int log = ::open(QFile::encodeName(db + "-wal").constData(), O_RDONLY | O_CLOEXEC);
+    if (log < 0 || ::fdatasync(log) != 0) bench::checkFailed("the reference's log could not be synced");
+    ::close(log);
     const double elapsed = ms(t);
     const QList<QByteArray> lines = said.trimmed().isEmpty() ? QList<QByteArray>() : said.trimmed().split('\n');
     const bool expected = lines.isEmpty() ? !shortLast : shortLast && lines.size() == 1 && lines[0].contains("found 8");
