@@ -6,14 +6,22 @@
 // so that a busy machine weighs on both alike. An argument of part letters
 // ("bc") times only those parts (for a profile of one of them); the table
 // the reads walk is then filled once, untimed.
+//
+// Each side's work is checked after every turn, untimed: the tables the two
+// sides filled hold the same rows, and the reads of the two sides read the
+// same number of rows with the same checksum of their keys and values in
+// the order read. A difference fails the benchmark (bench/checks.h).
 
+#include "bench/checks.h"
 #include "bench/oneprocessor.h"
 #include "runtime/db/database.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <sqlite3.h>
@@ -43,8 +51,66 @@ RowKey keyOf(int i) { return {20000000000LL + (i / 100), 2000 + (i % 100) / 12, 
 
 constexpr double kGoal = 1.2;
 
-// Best times of `ours` and `raw`, run in turns.
-std::pair<double, double> bestOf(const std::function<void()>& ours, const std::function<void()>& raw, int repeat = 7) {
+// What one side read: its rows, and a checksum of what it read from them
+// in the order it read them (a row missed, read twice or out of its place
+// changes it).
+struct Tally {
+    long long rows = 0;
+    uint64_t sum = 1469598103934665603ULL;
+    void add(uint64_t v) { sum = (sum ^ v) * 1099511628211ULL; }
+    // A row of the walked table: its key (Cuit, Ano, Mes, Nro), amount and agent.
+    void row(int64_t cuit, int ano, int mes, int32_t nro, int64_t imp, const QString& agente) {
+        ++rows;
+        add(uint64_t(cuit));
+        add(uint64_t(ano));
+        add(uint64_t(mes));
+        add(uint64_t(nro));
+        add(uint64_t(imp));
+        add(qHash(agente));
+    }
+};
+
+// The two sides' tallies of `what` agree, or the benchmark fails.
+void sameTally(const char* what, const Tally& ours, const Tally& raw) {
+    bench::sameCount(what, ours.rows, raw.rows);
+    if (ours.sum != raw.sum)
+        bench::checkFailed("%s: the checksum of what was read differs (the program %016llx, the reference %016llx)", what,
+                           static_cast<unsigned long long>(ours.sum), static_cast<unsigned long long>(raw.sum));
+}
+
+// Every stored column of every row of `table` in rowid order, its storage
+// class and its value (read with the C API, whichever side wrote it).
+Tally storedRows(sqlite3* raw, const QString& table) {
+    Tally t;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table).toUtf8();
+    if (sqlite3_prepare_v2(raw, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+        bench::checkFailed("reading %s back: %s", sql.constData(), sqlite3_errmsg(raw));
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++t.rows;
+        for (int c = 0, n = sqlite3_column_count(st); c < n; ++c) {
+            const int type = sqlite3_column_type(st, c);
+            t.add(uint64_t(type));
+            if (type == SQLITE_INTEGER) {
+                t.add(uint64_t(sqlite3_column_int64(st, c)));
+            } else if (type == SQLITE_FLOAT) {
+                const double d = sqlite3_column_double(st, c);
+                uint64_t bits = 0;
+                std::memcpy(&bits, &d, sizeof bits);
+                t.add(bits);
+            } else if (type != SQLITE_NULL) {
+                const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(st, c));
+                for (int k = 0, bytes = sqlite3_column_bytes(st, c); k < bytes; ++k) t.add(p[k]);
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    return t;
+}
+
+// Best times of `ours` and `raw`, run in turns; `check` after each turn, untimed.
+std::pair<double, double> bestOf(const std::function<void()>& ours, const std::function<void()>& raw,
+                                 const std::function<void()>& check, int repeat = 7) {
     double a = 1e9, b = 1e9;
     for (int r = 0; r < repeat; ++r) {
         auto t0 = Clock::now();
@@ -53,6 +119,7 @@ std::pair<double, double> bestOf(const std::function<void()>& ours, const std::f
         t0 = Clock::now();
         raw();
         b = std::min(b, std::chrono::duration<double>(Clock::now() - t0).count());
+        check();
     }
     return {a, b};
 }
@@ -102,7 +169,8 @@ int main(int argc, char** argv) {
         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         QByteArray sql = QStringLiteral("INSERT INTO \"%1\" VALUES (?,?,?,?,?,?,?,?,?,?)").arg(name).toUtf8();
-        sqlite3_prepare_v2(raw, sql.constData(), -1, &st, nullptr);
+        if (sqlite3_prepare_v2(raw, sql.constData(), -1, &st, nullptr) != SQLITE_OK)
+            bench::checkFailed("%s: %s", sql.constData(), sqlite3_errmsg(raw));
         for (int i = 0; i < kRows; ++i) {
             RowKey k = keyOf(i);
             sqlite3_bind_int64(st, 1, k.cuit * 10000);
@@ -117,68 +185,90 @@ int main(int argc, char** argv) {
             sqlite3_bind_text(st, 8, nm.constData(), int(nm.size()), SQLITE_TRANSIENT);
             sqlite3_bind_double(st, 9, i * 0.5);
             sqlite3_bind_text(st, 10, "A", 1, SQLITE_STATIC);
-            sqlite3_step(st);
+            if (sqlite3_step(st) != SQLITE_DONE) bench::checkFailed("insert %d: %s", i, sqlite3_errmsg(raw));
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        if (sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            bench::checkFailed("commit of %s: %s", qPrintable(name), sqlite3_errmsg(raw));
+    };
+    // The tables the two sides filled last hold the same rows, every one.
+    auto sameTables = [&] {
+        const QString a = QStringLiteral("A%1").arg(round - 1), b = QStringLiteral("B%1").arg(rawRound - 1);
+        const Tally ours = storedRows(raw, a), plain = storedRows(raw, b);
+        bench::sameCount("rows the program inserted", ours.rows, kRows);
+        sameTally("(a) the rows stored", ours, plain);
     };
     const QString parts = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("abc");
-    if (parts.contains(u'a')) report("(a) insert 100,000 rows, one transaction", bestOf(insOurs, insRaw, 5));
+    if (parts.contains(u'a')) report("(a) insert 100,000 rows, one transaction", bestOf(insOurs, insRaw, sameTables, 5));
     else insOurs();
 
     // (b) seek ">=" on (cuit, year) and walk 100 rows.
     std::mt19937 rng(7);
     std::vector<std::pair<int64_t, int>> prefixes;
     for (int i = 0; i < kSeeks; ++i) prefixes.emplace_back(20000000000LL + rng() % 1000, 2000 + int(rng() % 8));
-    int64_t sink = 0;
+    // Each side's rows in the order read: "SELECT rowid,*" gives the
+    // fields from column 1 on (Cuit, Ano, Mes, Nro, Imp, Fec, Agente, ...).
+    Tally oursRead, rawRead;
+    auto readOurs = [&](TableRecordset& rs) {
+        oursRead.row(rs.currency("Cuit").raw(), rs.integer("Ano"), rs.integer("Mes"), rs.longValue("Nro"),
+                     rs.currency("Imp").raw(), rs.text("Agente"));
+    };
+    auto readRaw = [&](sqlite3_stmt* st) {
+        const char* ag = reinterpret_cast<const char*>(sqlite3_column_text(st, 7));
+        rawRead.row(sqlite3_column_int64(st, 1), sqlite3_column_int(st, 2), sqlite3_column_int(st, 3),
+                    sqlite3_column_int(st, 4), sqlite3_column_int64(st, 5),
+                    QString::fromUtf8(ag, sqlite3_column_bytes(st, 7)));
+    };
+    auto prepareRaw = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(raw, sql, -1, &st, nullptr) != SQLITE_OK) bench::checkFailed("%s: %s", sql, sqlite3_errmsg(raw));
+        return st;
+    };
     auto seekOurs = [&] {
+        oursRead = Tally();
         auto rs = db.openTable("A0", OpenMode::ReadOnly);
         rs.setIndex("IA0");
         for (auto [cuit, ano] : prefixes) {
             rs.seek(Seek::Ge, {Currency::fromInt(cuit), int16_t(ano)});
-            for (int n = 0; n < 100 && !rs.eof(); ++n, rs.moveNext()) {
-                sink += rs.currency("Imp").raw() + rs.integer("Mes") + rs.text("Agente").size();
-            }
+            for (int n = 0; n < 100 && !rs.eof(); ++n, rs.moveNext()) readOurs(rs);
         }
     };
     auto seekRaw = [&] {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(raw,
-                           "SELECT rowid,* FROM A0 WHERE (Cuit,Ano) >= (?,?) ORDER BY Cuit,Ano,Mes,Nro,rowid LIMIT 100",
-                           -1, &st, nullptr);
+        rawRead = Tally();
+        sqlite3_stmt* st =
+            prepareRaw("SELECT rowid,* FROM A0 WHERE (Cuit,Ano) >= (?,?) ORDER BY Cuit,Ano,Mes,Nro,rowid LIMIT 100");
         for (auto [cuit, ano] : prefixes) {
             sqlite3_bind_int64(st, 1, cuit * 10000);
             sqlite3_bind_int(st, 2, ano);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                const char* ag = reinterpret_cast<const char*>(sqlite3_column_text(st, 7));
-                sink += sqlite3_column_int64(st, 5) + sqlite3_column_int(st, 3) +
-                        QString::fromUtf8(ag, sqlite3_column_bytes(st, 7)).size();
-            }
+            while (sqlite3_step(st) == SQLITE_ROW) readRaw(st);
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
     };
-    if (parts.contains(u'b')) report("(b) 2,000 x (seek >= prefix + walk 100 rows)", bestOf(seekOurs, seekRaw));
+    auto sameSeeks = [&] { sameTally("(b) the rows read after the seeks", oursRead, rawRead); };
+    if (parts.contains(u'b'))
+        report("(b) 2,000 x (seek >= prefix + walk 100 rows)", bestOf(seekOurs, seekRaw, sameSeeks));
 
     // (c) the whole table in index order.
     auto walkOurs = [&] {
+        oursRead = Tally();
         auto rs = db.openTable("A0", OpenMode::ReadOnly);
         rs.setIndex("IA0");
-        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
-            sink += rs.currency("Imp").raw() + rs.integer("Mes") + rs.text("Agente").size();
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) readOurs(rs);
     };
     auto walkRaw = [&] {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT rowid,* FROM A0 ORDER BY Cuit,Ano,Mes,Nro,rowid", -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const char* ag = reinterpret_cast<const char*>(sqlite3_column_text(st, 7));
-            sink += sqlite3_column_int64(st, 5) + sqlite3_column_int(st, 3) +
-                    QString::fromUtf8(ag, sqlite3_column_bytes(st, 7)).size();
-        }
+        rawRead = Tally();
+        sqlite3_stmt* st = prepareRaw("SELECT rowid,* FROM A0 ORDER BY Cuit,Ano,Mes,Nro,rowid");
+        while (sqlite3_step(st) == SQLITE_ROW) readRaw(st);
         sqlite3_finalize(st);
     };
-    if (parts.contains(u'c')) report("(c) walk 100,000 rows in index order", bestOf(walkOurs, walkRaw));
-    std::printf("(checksum %lld)\n", static_cast<long long>(sink));
+    auto sameWalks = [&] {
+        bench::sameCount("(c) rows the program walked", oursRead.rows, kRows);
+        sameTally("(c) the rows walked", oursRead, rawRead);
+    };
+    if (parts.contains(u'c')) report("(c) walk 100,000 rows in index order", bestOf(walkOurs, walkRaw, sameWalks));
+    std::printf("(rows and checksums of the two sides agree; last read: %lld rows, checksum %016llx)\n", oursRead.rows,
+                static_cast<unsigned long long>(oursRead.sum));
     return 0;
 }
