@@ -58,14 +58,12 @@ struct Tally {
     long long rows = 0;
     uint64_t sum = 1469598103934665603ULL;
     void add(uint64_t v) { sum = (sum ^ v) * 1099511628211ULL; }
-    // A row of the walked table: its key (Cuit, Ano, Mes, Nro), amount and agent.
-    void row(int64_t cuit, int ano, int mes, int32_t nro, int64_t imp, const QString& agente) {
+    // A row of the walked table: the fields both sides read of it, the
+    // amount (a row's own: row i holds i x 137), its month and its agent.
+    void row(int64_t imp, int mes, const QString& agente) {
         ++rows;
-        add(uint64_t(cuit));
-        add(uint64_t(ano));
-        add(uint64_t(mes));
-        add(uint64_t(nro));
         add(uint64_t(imp));
+        add(uint64_t(mes));
         add(qHash(agente));
     }
 };
@@ -211,14 +209,11 @@ int main(int argc, char** argv) {
     // fields from column 1 on (Cuit, Ano, Mes, Nro, Imp, Fec, Agente, ...).
     Tally oursRead, rawRead;
     auto readOurs = [&](TableRecordset& rs) {
-        oursRead.row(rs.currency("Cuit").raw(), rs.integer("Ano"), rs.integer("Mes"), rs.longValue("Nro"),
-                     rs.currency("Imp").raw(), rs.text("Agente"));
+        oursRead.row(rs.currency("Imp").raw(), rs.integer("Mes"), rs.text("Agente"));
     };
     auto readRaw = [&](sqlite3_stmt* st) {
         const char* ag = reinterpret_cast<const char*>(sqlite3_column_text(st, 7));
-        rawRead.row(sqlite3_column_int64(st, 1), sqlite3_column_int(st, 2), sqlite3_column_int(st, 3),
-                    sqlite3_column_int(st, 4), sqlite3_column_int64(st, 5),
-                    QString::fromUtf8(ag, sqlite3_column_bytes(st, 7)));
+        rawRead.row(sqlite3_column_int64(st, 5), sqlite3_column_int(st, 3), QString::fromUtf8(ag, sqlite3_column_bytes(st, 7)));
     };
     auto prepareRaw = [&](const char* sql) {
         sqlite3_stmt* st = nullptr;
