@@ -26,25 +26,32 @@ const QString kCuitPicture = QStringLiteral("00-00000000-0;-0-00000000-0");
 
 // The agent's CUIT, right-aligned, ends far enough to the right that it
 // stands a character clear of an agent's code of 10 characters (Courier New
-// 9 from 40, to 112); the columns after it on the lines of retentions,
-// perceptions and bank collections, and their labels, stand as much further
-// right.
+// 9 from 40, to 112). The columns after it on the lines of retentions,
+// perceptions and bank collections, and their labels, stand further right
+// than the CUIT's own edge at 204, each line by as much as its widest values
+// need to stand a character apart: the retentions' certificate number of
+// 10 digits clear of the CUIT, and their date a little more, clear of the
+// certificate's year; the bank collections' account of 22 characters clear
+// of the CUIT.
 constexpr int kCuitRight = 214;
-constexpr int kAfterCuit = kCuitRight - 204;
+constexpr int kCuitLeft = kCuitRight - 90;  // also its label's
+constexpr int kRetentionShift = 16;
+constexpr int kRetentionDateShift = kRetentionShift + 3;  // the date and the amount
+constexpr int kPerceptionShift = 10;
+constexpr int kBankShift = 12;
 
 // The right edges of the amounts, right-aligned. Each box reaches far
 // enough to the right that the widest amount, -999999999.99 (13 characters
-// of Courier New 9, 94 units), keeps clear of the text to its left: a
-// character clear of the date of a retention, a perception or a bank
-// collection, clear of the description of a prior balance (60 characters).
-// The sums of the footers and of the total, up to -99999999999.99 (15
-// characters, 108 units), end with the retentions' amounts and stand a
-// character clear of their labels, the longest of which ("Importe Total:")
-// ends at about 386.
-constexpr int kRetentionAmountRight = 500;   // also the footers' and the total's
+// of Courier New 9, 94 units), stands a character clear of the text to its
+// left: the date of a retention, a perception or a bank collection, the
+// description of a prior balance (60 characters, to 472). The sums of the
+// footers and of the total, up to -99999999999.99 (15 characters, 108
+// units), end with the retentions' amounts and stand well clear of their
+// labels, the longest of which ("Importe Total:") ends at about 386.
+constexpr int kRetentionAmountRight = 509;   // also the footers' and the total's
 constexpr int kPerceptionAmountRight = 730;  // within the rulings (734)
 constexpr int kBankAmountRight = 570;
-constexpr int kBalanceAmountRight = 570;     // also the reliefs'
+constexpr int kBalanceAmountRight = 572;     // also the reliefs'
 // The previous period of a prior balance stands right of its amount.
 constexpr int kPeriodShift = kBalanceAmountRight - 534;
 
@@ -78,20 +85,24 @@ struct Section {
 const std::vector<Section>& sections() {
     static const std::vector<Section> all = {
         {"IBDJRETEN", "IIBDJRETEN", "DJRETFec", "DJRETNro", "DJRETImp", 56, {53}, 36, 48,
-         {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", 114 + kAfterCuit, 187 + kAfterCuit},
-          {"Nro Constancia", 209 + kAfterCuit, 296 + kAfterCuit}, {"Fecha", 317 + kAfterCuit, 352 + kAfterCuit},
-          {"Importe", 391 + kAfterCuit, 433 + kAfterCuit}},
+         {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", kCuitLeft, kCuitLeft + 73},
+          {"Nro Constancia", 209 + kRetentionShift, 296 + kRetentionShift},
+          {"Fecha", 317 + kRetentionDateShift, 352 + kRetentionDateShift},
+          {"Importe", 391 + kRetentionDateShift, 433 + kRetentionDateShift}},
          {"Retenciones", 321, 422}, 5, 26, {"Cantidad Retenciones:", 2, 131}, {"Importe Retenciones:", 265, 386}},
         {"IBDJPERCEP", "IIBDJPERCEP", "DJPERFecha", "DJPERNro", "DJPERImp", 55, {52}, 36, 48,
-         {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", 114 + kAfterCuit, 187 + kAfterCuit},
-          {"Tipo", 204 + kAfterCuit, 229 + kAfterCuit}, {"Nro Constancia", 235 + kAfterCuit, 322 + kAfterCuit},
-          {"Nro Factura", 349 + kAfterCuit, 416 + kAfterCuit}, {"Nro Servicio", 459 + kAfterCuit, 529 + kAfterCuit},
-          {"Fecha", 562 + kAfterCuit, 597 + kAfterCuit}, {"Importe", 632 + kAfterCuit, 674 + kAfterCuit}},
+         {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", kCuitLeft, kCuitLeft + 73},
+          {"Tipo", 204 + kPerceptionShift, 229 + kPerceptionShift},
+          {"Nro Constancia", 235 + kPerceptionShift, 322 + kPerceptionShift},
+          {"Nro Factura", 349 + kPerceptionShift, 416 + kPerceptionShift},
+          {"Nro Servicio", 459 + kPerceptionShift, 529 + kPerceptionShift},
+          {"Fecha", 562 + kPerceptionShift, 597 + kPerceptionShift},
+          {"Importe", 632 + kPerceptionShift, 674 + kPerceptionShift}},
          {"Percepciones", 317, 425}, 4, 26, {"Cantidad Percepciones:", 2, 137}, {"Importe Percepciones:", 265, 392}},
         {"IBDJBANCA", "IIBDJBANCA", "DJBANFec", "DJBANNro", "DJBANImp", 56, {53}, 37, 49,
-         {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", 114 + kAfterCuit, 187 + kAfterCuit},
-          {"CBU", 210 + kAfterCuit, 235 + kAfterCuit}, {"Fecha", 382 + kAfterCuit, 417 + kAfterCuit},
-          {"Importe", 457 + kAfterCuit, 499 + kAfterCuit}},
+         {{"Línea", 0, 33}, {"Agente", 40, 80}, {"CUIT Agente", kCuitLeft, kCuitLeft + 73},
+          {"CBU", 210 + kBankShift, 235 + kBankShift}, {"Fecha", 382 + kBankShift, 417 + kBankShift},
+          {"Importe", 457 + kBankShift, 499 + kBankShift}},
          {"Bancarizaciones", 305, 437}, 5, 26, {"Cantidad Bancarizaciones:", 2, 153},
          {"Importe Bancarizaciones:", 249, 392}},
         {"IBSALDO", "IIBSALDO", "IbSaldoDesc", "IbSaldoNro", "IbSaldoImp", 55, {52}, 36, 48,
@@ -216,19 +227,21 @@ private:
         position_ = 69;
     }
 
+    // The page header's texts stand a character apart at their widest: a
+    // name of 50 characters, a month and a sequence of two digits.
     void pageHeader() {
         rv_.ZqDrawRect(0, 33, 734, 68, 1, 0, 0, 0, 0, 255, 255, 255);
         attributes(kCourier, 9);
-        text(zq_stdfu_mod::FormatPicture(zq::Value(cuit_), kCuitPicture), 104, 43, 194, 57, kRight);
-        text(name_.toUpper(), 199, 43, 548, 57, kLeft);
-        text(picture(month_, "#0;-0"), 612, 43, 625, 57, kRight);
-        text(picture(year_, "###0;-##0"), 637, 43, 664, 57, kRight);
+        text(zq_stdfu_mod::FormatPicture(zq::Value(cuit_), kCuitPicture), 95, 43, 185, 57, kRight);
+        text(name_.toUpper(), 193, 43, 548, 57, kLeft);
+        text(picture(month_, "#0;-0"), 617, 43, 630, 57, kRight);
+        text(picture(year_, "###0;-##0"), 642, 43, 669, 57, kRight);
         // Written from its left edge, so that a sequence of two digits keeps clear of "Sec.:".
-        text(picture(sequence_, "0"), 710, 43, 730, 57, kLeft);
+        text(picture(sequence_, "0"), 711, 43, 731, 57, kLeft);
         attributes(kSans, 8, true);
-        text(QStringLiteral("Contribuyente:"), 18, 44, 100, 56, kLeft);
+        text(QStringLiteral("Contribuyente:"), 6, 44, 88, 56, kLeft);
         text(QStringLiteral("Periodo:"), 563, 44, 610, 56, kLeft);
-        text(QStringLiteral("/"), 628, 44, 634, 56, kLeft);
+        text(QStringLiteral("/"), 633, 44, 639, 56, kLeft);
         text(QStringLiteral("Sec.:"), 677, 44, 707, 56, kLeft);
         attributes(kSans, 12, true, false, true);
         text(QStringLiteral("Listado de Cargas"), 298, 7, 444, 26, kLeft);
@@ -319,26 +332,26 @@ private:
         auto amount = [&](const char* field) {
             return zq_stdfu_mod::FormatPicture(zq::Value(row.currency(field)), kAmount);
         };
-        // The columns after the agent's CUIT.
-        constexpr int dx = kAfterCuit;
         attributes(kCourier, 9);
         value(picture(number, "###0;-##0"), 0, 27, kRight);
         switch (id) {
         case Retentions: {
+            constexpr int dx = kRetentionShift, dd = kRetentionDateShift;
             const QString agent = row.text("DJRETAgente");
             value(agent.toUpper(), 40, 109, kLeft);
-            value(zq_stdfu_mod::FormatPicture(zq::Value(agentCuit(agent)), kCuitPicture), 114 + dx, kCuitRight, kRight);
+            value(zq_stdfu_mod::FormatPicture(zq::Value(agentCuit(agent)), kCuitPicture), kCuitLeft, kCuitRight, kRight);
             value(picture(row.number("DJRETNCons"), "#########0;-########0"), 209 + dx, 278 + dx, kRight);
             separator("/", 280 + dx, 286 + dx);
             value(picture(row.number("DJRETACons"), "###0;-##0"), 285 + dx, 312 + dx, kRight);
-            value(date("DJRETFec"), 317 + dx, 386 + dx, kLeft);
-            value(amount("DJRETImp"), 391 + dx, kRetentionAmountRight, kRight);
+            value(date("DJRETFec"), 317 + dd, 386 + dd, kLeft);
+            value(amount("DJRETImp"), 391 + dd, kRetentionAmountRight, kRight);
             break;
         }
         case Perceptions: {
+            constexpr int dx = kPerceptionShift;
             const QString agent = row.text("DJPERAgente");
             value(agent.toUpper(), 40, 109, kLeft);
-            value(zq_stdfu_mod::FormatPicture(zq::Value(agentCuit(agent)), kCuitPicture), 114 + dx, kCuitRight, kRight);
+            value(zq_stdfu_mod::FormatPicture(zq::Value(agentCuit(agent)), kCuitPicture), kCuitLeft, kCuitRight, kRight);
             value(picture(row.number("DJPERTipo"), "0"), 213 + dx, 219 + dx, kRight);
             value(picture(row.number("DJPERNCons"), "#########0;-########0"), 235 + dx, 304 + dx, kRight);
             separator("/", 306 + dx, 312 + dx);
@@ -352,10 +365,11 @@ private:
             break;
         }
         case BankCollections: {
+            constexpr int dx = kBankShift;
             const QString agent = accountAgent(row.currency("IbCuit"), row.text("CBUNro"));
             value(agent.toUpper(), 40, 109, kLeft);
             const zq::Currency agentNumber = agent.isEmpty() ? zq::Currency() : agentCuit(agent);
-            value(zq_stdfu_mod::FormatPicture(zq::Value(agentNumber), kCuitPicture), 114 + dx, kCuitRight, kRight);
+            value(zq_stdfu_mod::FormatPicture(zq::Value(agentNumber), kCuitPicture), kCuitLeft, kCuitRight, kRight);
             value(row.text("CBUNro"), 210 + dx, 363 + dx, kLeft);
             value(date("DJBANFec"), 382 + dx, 451 + dx, kLeft);
             value(amount("DJBANImp"), 457 + dx, kBankAmountRight, kRight);

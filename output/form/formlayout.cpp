@@ -33,7 +33,7 @@ LayoutItem text(const char* s, Font f, int l, int t, int r, int b, int align, On
 LayoutItem value(Field field, Font f, int l, int t, int r, int b, int align) {
     return {Kind::Text, {l, t, r, b}, f, align, "", field};
 }
-// A value that keeps within its box by a smaller size.
+// A value that keeps within its box by a smaller size, in half points.
 LayoutItem fitted(Field field, Font f, int l, int t, int r, int b, int align, int width = 0) {
     LayoutItem i = value(field, f, l, t, r, b, align);
     i.fit = true;
@@ -41,19 +41,10 @@ LayoutItem fitted(Field field, Font f, int l, int t, int r, int b, int align, in
     return i;
 }
 
-// An amount in its box: drawn smaller, in half points, when it is wider
-// than its box at its own size, measured as both documents render it.
-LayoutItem amount(Field field, Font f, int l, int t, int r, int b, int align) {
-    LayoutItem i = fitted(field, f, l, t, r, b, align);
-    i.fitStep = kAmountSizeStep;
-    return i;
-}
-
-// A line of the amount in words: sized with the other line, in half points.
+// A line of the amount in words: sized with the other line.
 LayoutItem wordsLine(Field field, Font f, int l, int t, int r, int b) {
     LayoutItem i = fitted(field, f, l, t, r, b, 256);
     i.fitMin = kWordsMinSize;
-    i.fitStep = kWordsSizeStep;
     i.fitGroup = 1;
     return i;
 }
@@ -159,7 +150,7 @@ const std::vector<LayoutItem>& headerItems() {
             value(Field::Regime, courier9b, 654, 114, 688, 129, 256),
             value(Field::DepositLabel, font(kTimes, 9, true), 330, 133, 531, 147, 0),
             text("$", font(kSans, 11, true), 535, 132, 543, 147, 256),
-            amount(Field::DepositAmount, courier10b, 601, 132, 688, 147, 258),
+            fitted(Field::DepositAmount, courier10b, 601, 132, 688, 147, 258),
             text("I - Base Imponible", sans8b, 14, 152, 116, 164, 256),
             text("Codigo", sans8b, 15, 167, 54, 179, 256),
             text("Actividades declaradas", sans8b, 71, 167, 203, 179, 256),
@@ -187,9 +178,9 @@ const std::vector<LayoutItem>& activityItems() {
             value(Field::ActCod, courier8, 14, 0, 55, 12, 2),
             value(Field::ActDes, font(kTimes, 6), 66, 0, 389, 12, 0),
             value(Field::Units, courier8, 399, 0, 426, 12, 2),
-            amount(Field::Base, courier8, 442, 0, 518, 12, 2),
+            fitted(Field::Base, courier8, 442, 0, 518, 12, 2),
             value(Field::Rate, courier8, 536, 0, 570, 12, 2),
-            amount(Field::Determined, courier8, 598, 0, 688, 12, 2),
+            fitted(Field::Determined, courier8, 598, 0, 688, 12, 2),
         };
     }();
     return items;
@@ -219,35 +210,35 @@ const std::vector<LayoutItem>& totalsItems() {
             line(444, 89, 695, 89),
             line(444, 122, 695, 122),
             text("II - Base Exenta", sans8b, 15, 6, 106, 18, 256),
-            amount(Field::Exempt, courier9, 124, 4, 200, 18, 258),
+            fitted(Field::Exempt, courier9, 124, 4, 200, 18, 258),
             text("V - Detalle de Deducciones", sans8b, 21, 73, 177, 85, 257),
             value(Field::PaymentMode, font(kCourier, 9, true), 22, 120, 194, 135, 0),
             text("III - Base Sujeta a Imp.", sans8b, 215, 6, 346, 18, 256),
-            amount(Field::TaxableBase, courier9, 358, 5, 434, 18, 2),
+            fitted(Field::TaxableBase, courier9, 358, 5, 434, 18, 2),
             text("IV - Imp Determinado", sans8b, 449, 6, 568, 18, 256),
-            amount(Field::DeterminedTax, courier9, 612, 4, 688, 18, 2),
+            fitted(Field::DeterminedTax, courier9, 612, 4, 688, 18, 2),
             text("VI - Total Deducciones", sans8b, 449, 36, 580, 48, 257),
-            amount(Field::TotalDeductions, courier9, 612, 34, 688, 48, 2),
+            fitted(Field::TotalDeductions, courier9, 612, 34, 688, 48, 2),
             value(Field::TotalLabel, times8b, 448, 66, 608, 80, 0),
-            amount(Field::Total, courier9, 612, 66, 688, 80, 2),
+            fitted(Field::Total, courier9, 612, 66, 688, 80, 2),
             text("VII - Intereses", sans8b, 449, 99, 529, 111, 256),
-            amount(Field::Interest, courier9, 612, 99, 688, 113, 2),
+            fitted(Field::Interest, courier9, 612, 99, 688, 113, 2),
             value(Field::DueLabel, times8b, 448, 124, 609, 138, 0),
-            amount(Field::DueAmount, courier9, 612, 124, 688, 138, 258),
+            fitted(Field::DueAmount, courier9, 612, 124, 688, 138, 258),
             text("Desgravaciones", sans8, 221, 26, 297, 38, 256),
-            amount(Field::Relief, courier9, 358, 25, 434, 38, 2),
+            fitted(Field::Relief, courier9, 358, 25, 434, 38, 2),
             text("Percepciones", sans8, 221, 42, 285, 54, 256),
-            amount(Field::Perceptions, courier9, 358, 41, 434, 54, 2),
+            fitted(Field::Perceptions, courier9, 358, 41, 434, 54, 2),
             text("Retenciones", sans8, 221, 60, 280, 72, 256),
-            amount(Field::Retentions, courier9, 358, 58, 434, 71, 2),
+            fitted(Field::Retentions, courier9, 358, 58, 434, 71, 2),
             text("Recaudación Bancaria", sans8, 221, 75, 329, 87, 256),
-            amount(Field::BankCollections, courier9, 358, 74, 434, 87, 2),
+            fitted(Field::BankCollections, courier9, 358, 74, 434, 87, 2),
             text("Saldo Anterior", sans8, 221, 91, 286, 103, 256),
-            amount(Field::PriorBalance, courier9, 358, 90, 434, 103, 2),
+            fitted(Field::PriorBalance, courier9, 358, 90, 434, 103, 2),
             text("Pago a Cuenta", sans8, 221, 109, 291, 121, 256),
-            amount(Field::AdvancePayment, courier9, 358, 107, 434, 120, 2),
+            fitted(Field::AdvancePayment, courier9, 358, 107, 434, 120, 2),
             text("Crédito Fiscal", sans8, 221, 125, 283, 137, 256),
-            amount(Field::TaxCredit, courier9, 358, 123, 434, 136, 2),
+            fitted(Field::TaxCredit, courier9, 358, 123, 434, 136, 2),
         };
     }();
     return items;
@@ -333,7 +324,7 @@ double fittedSize(const std::vector<LayoutItem>& items, const LayoutItem& item, 
         return true;
     };
     double size = item.font.size;
-    while (size > item.fitMin && !allFit(size)) size = std::max(item.fitMin, size - item.fitStep);
+    while (size > item.fitMin && !allFit(size)) size = std::max(item.fitMin, size - kFitSizeStep);
     return size;
 }
 

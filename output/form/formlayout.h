@@ -56,14 +56,14 @@ struct LayoutItem {
     Field field = Field::None;
     Only only = Only::Both;
     // A value drawn smaller (down to fitMin points) when it is wider than
-    // its box (or than fitWidth, when given). The values of one fitGroup
-    // (other than 0) share one size: the largest at which each fits its
-    // own box, in steps of fitStep points. Widths are measured by
-    // renderedWidth: a value must keep inside its box in both documents.
+    // its box (or than fitWidth, when given): at the largest size, in steps
+    // of kFitSizeStep, at which it fits. The values of one fitGroup (other
+    // than 0) share one size: the largest at which each fits its own box.
+    // Widths are measured by renderedWidth: a value must keep inside its
+    // box in both documents.
     bool fit = false;
     int fitWidth = 0;
     double fitMin = 6;
-    double fitStep = 1;
     int fitGroup = 0;
 };
 
@@ -80,14 +80,13 @@ inline constexpr int kActivityHeight = 15;
 inline constexpr int kTotalsHeight = 140;
 inline constexpr int kFooterHeight = 71;
 inline constexpr int kCutLineY = 497;
+// Every fitted value (the header's texts, the amounts, the lines of words)
+// drops from its own size in half points, the size an RTF document states.
+inline constexpr double kFitSizeStep = 0.5;
 // The two lines of words are drawn at one size, from their font's 8 points
-// down in half points to this smallest one, small enough for the words of
-// the largest money value to fit their boxes.
+// down to this smallest one, small enough for the words of the largest
+// money value to fit their boxes.
 inline constexpr double kWordsMinSize = 0.5;
-inline constexpr double kWordsSizeStep = 0.5;
-// An amount wider than its box at its own size is drawn at the largest
-// size, in steps of half a point, at which it fits.
-inline constexpr double kAmountSizeStep = 0.5;
 
 Variant printedVariant();
 Variant rtfVariant();

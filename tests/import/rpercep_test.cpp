@@ -85,21 +85,24 @@ private:
     zq::Database db_;
 };
 
-// Runs the list of sequence `sequence` (the destination scripted by the caller).
-zq::report::DocumentPtr runList(int16_t sequence = 0) {
+// Runs the list of sequence `sequence` of the period (kYear, `month`) for
+// the taxpayer named `taxpayer` (the destination scripted by the caller).
+zq::report::DocumentPtr runList(int16_t sequence = 0, int16_t month = kMonth,
+                                const QString& taxpayer = QStringLiteral("Almacén del Sur srl")) {
     zq::Currency cuit = kCuit;
-    QString name = QStringLiteral("Almacén del Sur srl");
-    int16_t year = kYear, month = kMonth, seq = sequence;
-    RPERCEP_MOD::Execute(cuit, name, year, month, seq);
-    EXPECT_TRUE(cuit == kCuit && name == QStringLiteral("Almacén del Sur srl") && seq == sequence);
+    QString name = taxpayer;
+    int16_t year = kYear, mon = month, seq = sequence;
+    RPERCEP_MOD::Execute(cuit, name, year, mon, seq);
+    EXPECT_TRUE(cuit == kCuit && name == taxpayer && year == kYear && mon == month && seq == sequence);
     return zq::report::currentDocument();
 }
 
 // Printed through the scripted print dialog into a PDF.
-zq::report::DocumentPtr printList(ListDb& db, zqtest::ScriptedUi& ui, int16_t sequence = 0) {
+zq::report::DocumentPtr printList(ListDb& db, zqtest::ScriptedUi& ui, int16_t sequence = 0, int16_t month = kMonth,
+                                  const QString& taxpayer = QStringLiteral("Almacén del Sur srl")) {
     ui.expectAsk(QStringList{QStringLiteral("PRN")});
     ui.expectPrinter(db.file(QStringLiteral("list.pdf")));
-    return runList(sequence);
+    return runList(sequence, month, taxpayer);
 }
 
 QStringList itemLines(const DisplayPage& page) {
@@ -404,13 +407,93 @@ QRectF drawnBox(const DisplayItem& i) {
     return QRectF(left, i.top, w, i.bottom - i.top);
 }
 
+// The width of a character of a text's font, as the engine paints it.
+double characterWidth(const DisplayItem& i) { return zq::report::paintedWidth(i.style, QStringLiteral("0")); }
+
+// The separators that join the parts of one value: number "/" year, point
+// of sale "-" number, month "/" year "-" sequence.
+bool isSeparator(const DisplayItem& i) { return i.text == QLatin1String("/") || i.text == QLatin1String("-"); }
+
+bool oneRow(const QRectF& u, const QRectF& v) { return std::min(u.bottom(), v.bottom()) > std::max(u.top(), v.top()); }
+
+std::string describe(const std::vector<const DisplayItem*>& parts, const QRectF& box) {
+    std::string s;
+    for (const DisplayItem* i : parts) s += (s.empty() ? "\"" : " \"") + i->text.toStdString() + "\"";
+    return s + " [" + std::to_string(box.left()) + "-" + std::to_string(box.right()) + "]";
+}
+
+// The texts of every page that stand closer than they may, as the engine
+// paints them. A separator and the texts next to it on its row, on either
+// side, are one value, whose parts must not touch; every two values on one
+// row (their boxes share some height) stand at least a character apart, a
+// character of the widest font of either value.
+std::vector<std::string> textsTooClose(const zq::report::ReportDocument& doc) {
+    std::vector<std::string> out;
+    for (size_t p = 0; p < doc.pages.size(); ++p) {
+        const std::string page = "page " + std::to_string(p + 1) + ": ";
+        std::vector<const DisplayItem*> texts;
+        for (const auto& i : doc.pages[p].items)
+            if (i.kind == DisplayItem::Kind::Text && !i.text.trimmed().isEmpty()) texts.push_back(&i);
+        std::stable_sort(texts.begin(), texts.end(),
+                         [](auto* a, auto* b) { return drawnBox(*a).left() < drawnBox(*b).left(); });
+        // The value each text belongs to: texts joined by a separator share one.
+        std::vector<size_t> value(texts.size());
+        for (size_t n = 0; n < texts.size(); ++n) value[n] = n;
+        auto valueOf = [&](size_t n) {
+            while (value[n] != n) n = value[n];
+            return n;
+        };
+        for (size_t a = 0; a < texts.size(); ++a) {
+            const QRectF u = drawnBox(*texts[a]);
+            for (size_t b = a + 1; b < texts.size(); ++b) {
+                const QRectF v = drawnBox(*texts[b]);
+                if (!oneRow(u, v)) continue;
+                // b is the next text to the right of a on its row.
+                if (isSeparator(*texts[a]) || isSeparator(*texts[b])) {
+                    if (v.left() - u.right() <= 0)
+                        out.push_back(page + describe({texts[a]}, u) + " and " + describe({texts[b]}, v) + " touch");
+                    value[valueOf(b)] = valueOf(a);
+                }
+                break;
+            }
+        }
+        struct Value {
+            std::vector<const DisplayItem*> parts;
+            QRectF box;
+            double character = 0;
+        };
+        std::map<size_t, Value> values;
+        for (size_t n = 0; n < texts.size(); ++n) {
+            Value& v = values[valueOf(n)];
+            v.parts.push_back(texts[n]);
+            v.box = v.box.isNull() ? drawnBox(*texts[n]) : v.box.united(drawnBox(*texts[n]));
+            v.character = std::max(v.character, characterWidth(*texts[n]));
+        }
+        for (auto a = values.begin(); a != values.end(); ++a)
+            for (auto b = std::next(a); b != values.end(); ++b) {
+                const QRectF &u = a->second.box, &v = b->second.box;
+                if (!oneRow(u, v)) continue;
+                const double apart = std::max(u.left(), v.left()) - std::min(u.right(), v.right());
+                const double needed = std::max(a->second.character, b->second.character);
+                if (apart < needed)
+                    out.push_back(page + describe(a->second.parts, u) + " and " + describe(b->second.parts, v) +
+                                  " stand " + std::to_string(apart) + " apart, less than a character (" +
+                                  std::to_string(needed) + ")");
+            }
+    }
+    return out;
+}
+
 // Agents' codes of 10 characters, the longest the import takes, beside
-// their CUITs, and sums of 15 characters: eleven deductions of
-// -999999999.99 in every section make each section's sum -10999999999.89
-// and the total -54999999999.45. On every page no two texts, as the engine
-// paints them, overlap or touch (the code and the CUIT, a sum and its
-// label among them), and the printed PDF reads each code, CUIT and sum as a
-// word of its own.
+// their CUITs, the widest values of every other column, and sums of 15
+// characters: eleven deductions of -999999999.99 in every section make each
+// section's sum -10999999999.89 and the total -54999999999.45. On every line
+// of every page, of the page's header and footer, of the sections' headings,
+// lines and footers and of the total, every two texts stand at least a
+// character apart as the engine paints them (the code and the CUIT, a sum
+// and its label among them), and the printed PDF reads each code, CUIT and
+// sum as a word of its own; and so do the texts of the page header at its
+// widest.
 TEST(DeductionsList, TenCharacterCodesAndLongSumsStandApart) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
@@ -445,20 +528,7 @@ TEST(DeductionsList, TenCharacterCodesAndLongSumsStandApart) {
     EXPECT_EQ(countText(*doc, QStringLiteral("-10999999999.89")), 5) << "each section's sum";
     EXPECT_EQ(countText(*doc, QStringLiteral("-54999999999.45")), 1) << "the total";
     EXPECT_EQ(countText(*doc, QString::fromLatin1(code)), 3 * kRows);
-    for (size_t p = 0; p < doc->pages.size(); ++p) {
-        std::vector<const DisplayItem*> texts;
-        for (const auto& i : doc->pages[p].items)
-            if (i.kind == DisplayItem::Kind::Text && !i.text.trimmed().isEmpty()) texts.push_back(&i);
-        for (size_t a = 0; a < texts.size(); ++a)
-            for (size_t b = a + 1; b < texts.size(); ++b) {
-                const QRectF u = drawnBox(*texts[a]), v = drawnBox(*texts[b]);
-                if (std::min(u.bottom(), v.bottom()) <= std::max(u.top(), v.top())) continue;  // not on one row
-                const double apart = std::max(u.left(), v.left()) - std::min(u.right(), v.right());
-                EXPECT_GT(apart, 0.1) << "page " << p + 1 << ": \"" << texts[a]->text.toStdString() << "\" ["
-                                      << u.left() << "-" << u.right() << "] and \"" << texts[b]->text.toStdString()
-                                      << "\" [" << v.left() << "-" << v.right() << "]";
-            }
-    }
+    for (const std::string& c : textsTooClose(*doc)) ADD_FAILURE() << c;
 
     zqtest::keepForLooking(db.file(QStringLiteral("list.pdf")), QStringLiteral("cargas-long-codes-and-sums.pdf"));
     const std::vector<zqtest::PdfWordBox> words = zqtest::pdfWordBoxes(db.file(QStringLiteral("list.pdf")));
@@ -469,6 +539,16 @@ TEST(DeductionsList, TenCharacterCodesAndLongSumsStandApart) {
     EXPECT_EQ(seen[QStringLiteral("-10999999999.89")], 5);
     EXPECT_EQ(seen[QStringLiteral("-54999999999.45")], 1);
     for (const std::string& o : zqtest::overlappingWords(words)) ADD_FAILURE() << o;
+
+    // The page header at its widest: a name of 50 characters (the longest a
+    // taxpayer's name is), month 12 and sequence 12, whose declaration has
+    // no rows here.
+    zqtest::ScriptedUi widest;
+    auto header = printList(db, widest, 12, 12, QString(50, u'W'));
+    EXPECT_EQ(row(header->pages[0], 43),
+              (QStringList{"20-12345678-6", QString(50, u'W'), "12", "2016", "12"}));
+    for (const std::string& c : textsTooClose(*header)) ADD_FAILURE() << "the widest page header: " << c;
+    zqtest::keepForLooking(db.file(QStringLiteral("list.pdf")), QStringLiteral("cargas-widest-header.pdf"));
 }
 
 // A long list is read, laid out and written as a batch: the event loop

@@ -93,13 +93,13 @@ void addDeclaration(FormDb& db, const Key& key, int lines) {
     addDeclarationOnly(db, key, lines);
 }
 
-void setEveryAmount(FormDb& db, const char* amount) {
+void setEveryAmount(FormDb& db, const char* amount, const Key& key) {
     Fields totals;
     for (const char* field : {"DJMExenta", "DJMBImp", "DJMIDet", "DJMDesg", "DJMPercep", "DJMReten", "DJMBanca",
                               "DJMSAnt", "DJMPagACta", "DJMCredFiscal", "DJMTotal", "DJMInteres", "DJMDepTotal"})
         totals.push_back({QString::fromLatin1(field), money(amount)});
-    db.update(QStringLiteral("IBDJMAE"), {kCuit, kYear, kMonth, int16_t(0)}, totals);
-    db.update(QStringLiteral("IBDJACT"), {kCuit, kYear, kMonth, int16_t(0), int16_t(1), int16_t(1)},
+    db.update(QStringLiteral("IBDJMAE"), {key.cuit, key.year, key.month, key.sequence}, totals);
+    db.update(QStringLiteral("IBDJACT"), {key.cuit, key.year, key.month, key.sequence, int16_t(1), int16_t(1)},
               {{"DJAImp", money(amount)}, {"DJAImpDet", money(amount)}});
 }
 

@@ -66,9 +66,9 @@ void addTaxpayer(FormDb& db, const zq::Currency& cuit = kCuit);
 void addDeclarationOnly(FormDb& db, const Key& key, int lines);
 // Both of the above.
 void addDeclaration(FormDb& db, const Key& key, int lines);
-// Sets every amount of the declaration of the fixtures to `amount`: the
-// thirteen amounts of its header and the base and tax of its first line.
-void setEveryAmount(FormDb& db, const char* amount);
+// Sets every amount of the declaration of `key` to `amount`: the thirteen
+// amounts of its header and the base and tax of its first line.
+void setEveryAmount(FormDb& db, const char* amount, const Key& key = {});
 
 // Expects the lines equal, naming each line that differs.
 void expectSameLines(const QStringList& actual, const QStringList& expected);

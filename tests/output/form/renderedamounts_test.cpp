@@ -4,7 +4,11 @@
 // text wider than its box onto a line out of sight. From amounts that fit
 // at their boxes' own sizes to the bound of the amounts, 999999999.99
 // either way, and the total of the deductions, the sum of seven of them.
+// And every value of the form drawn smaller to fit its box (the amounts and
+// the header's declaration type, month, sequence and presentation date) at
+// the largest size, in half points, at which it fits.
 
+#include "output/form/formlayout.h"
 #include "output/form/printform.h"
 #include "runtime/report/pagepainter.h"
 #include "runtime/report/reportengine.h"
@@ -14,6 +18,7 @@
 
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace formtest;
@@ -54,11 +59,11 @@ struct Documents {
     QString printedPdf, rtfFile;
 };
 
-Documents printBoth(FormDb& db, const QString& stem) {
+Documents printBoth(FormDb& db, const QString& stem, const Key& key = {}) {
     zqtest::ScriptedUi ui;
     Documents out;
-    zq::Currency cuit = kCuit;
-    int16_t year = kYear, month = kMonth, sequence = 0;
+    zq::Currency cuit = key.cuit;
+    int16_t year = key.year, month = key.month, sequence = key.sequence;
     out.printedPdf = db.file(stem + QStringLiteral(".pdf"));
     ui.expectPrinter(out.printedPdf);
     RRPT02_MOD::Execute(cuit, year, month, sequence);
@@ -152,5 +157,119 @@ TEST(FormAmounts, LibreOfficeShowsEveryAmountWholeInItsBox) {
             EXPECT_LE(inBox[0].x1, x(i.right) + 0.2) << describe(i) << " shows " << seen;
         }
         EXPECT_EQ(checked, 2 * kAmountItemsPerCopy);
+    }
+}
+
+namespace {
+
+using output::form::Field;
+using output::form::LayoutItem;
+
+// The text item of a document's first page whose box starts at `left` and
+// whose top lies within 5 of `top` (a value drawn smaller stands lower).
+const DisplayItem* drawnAt(const zq::report::ReportDocument& doc, int left, int top) {
+    for (const DisplayItem& i : doc.pages[0].items)
+        if (i.kind == DisplayItem::Kind::Text && i.left == left && std::abs(i.top - top) <= 5) return &i;
+    return nullptr;
+}
+
+// The size a fitted value must have in a declaration: its field, its text.
+struct ExpectedSize {
+    Field field;
+    const char* text;
+    double size;
+};
+
+}  // namespace
+
+// Every fitted value of the upper copy (the header's declaration type,
+// month, sequence and presentation date, and the amounts), at the widest
+// values each takes, in both documents: drawn in half points, at a size at
+// which its text keeps inside its box as both documents render it, and at
+// the largest such size: half a point more would not fit. Only a value that
+// does not fit even at the smallest size (a sequence of two digits) is drawn
+// at the smallest, wider than its box. The sizes of the header's values
+// are checked by hand besides: Courier New 10 bold takes 8 units a
+// character, so "RECTIFICATIVA" (104 in 103) drops half a point, the date
+// (80 in 73) a point, and the month (16 in 13) to 7.5 points: at 8 points
+// its 12.8 units by the face's widths are painted a little over 13.
+TEST(FormFittedValues, EachAtTheLargestHalfPointThatFits) {
+    const struct {
+        const char* name;
+        Key key;
+        const char* amount;
+        std::vector<ExpectedSize> header;
+    } cases[] = {
+        {"the original of March, amounts of 11 characters",
+         {kCuit, kYear, 3, 0},
+         "12345678.90",
+         {{Field::DeclarationType, "ORIGINAL", 10},
+          {Field::MonthText, "03", 7.5},
+          {Field::Sequence, "0", 10},
+          {Field::PresentationDate, "15/04/2016", 9}}},
+        {"rectification 12 of December, amounts at their bound",
+         {kCuit, kYear, 12, 12},
+         "-999999999.99",
+         {{Field::DeclarationType, "RECTIFICATIVA", 9.5},
+          {Field::MonthText, "12", 7.5},
+          {Field::Sequence, "12", 6},
+          {Field::PresentationDate, "15/04/2016", 9}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormDb db;
+        addDeclaration(db, c.key, 1);
+        setEveryAmount(db, c.amount, c.key);
+        const Documents docs = printBoth(db, QStringLiteral("form"), c.key);
+        const QString look = QStringLiteral("form-fitted-%1-%2").arg(c.key.month).arg(c.key.sequence);
+        zqtest::keepForLooking(docs.printedPdf, look + QStringLiteral(".pdf"));
+        zqtest::keepForLooking(docs.rtfFile, look + QStringLiteral(".rtf"));
+        const struct {
+            const char* name;
+            const zq::report::ReportDocument& doc;
+            output::form::Variant v;
+        } documents[] = {{"printed", *docs.printed, output::form::printedVariant()},
+                         {"RTF", *docs.rtf, output::form::rtfVariant()}};
+        int fitted = 0;
+        for (const auto& d : documents) {
+            SCOPED_TRACE(d.name);
+            ASSERT_EQ(d.doc.pages.size(), 1u);
+            // Where each part of the upper copy starts: the header, one activity line, the totals.
+            const struct {
+                const std::vector<LayoutItem>& items;
+                int top;
+            } parts[] = {{output::form::headerItems(), d.v.headerYShift},
+                         {output::form::activityItems(), d.v.headerHeight},
+                         {output::form::totalsItems(), d.v.headerHeight + output::form::kActivityHeight}};
+            for (const auto& part : parts)
+                for (const LayoutItem& item : part.items) {
+                    // The lines of words share a size: EachLineOfWordsWithinItsOwnBox.
+                    if (!item.fit || item.fitGroup != 0) continue;
+                    const DisplayItem* drawn = drawnAt(d.doc, item.box.left + d.v.xShift, part.top + item.box.top);
+                    if (!drawn) {
+                        ADD_FAILURE() << "no text at " << item.box.left << "," << item.box.top;
+                        continue;
+                    }
+                    ++fitted;
+                    SCOPED_TRACE(describe(*drawn));
+                    const double size = drawn->style.size;
+                    EXPECT_EQ(std::fmod(size * 2, 1.0), 0.0) << "in half points";
+                    const int width = item.fitWidth > 0 ? item.fitWidth : item.box.right - item.box.left;
+                    auto widthAt = [&](double points) {
+                        output::form::Font f = item.font;
+                        f.size = points;
+                        return output::form::renderedWidth(trimmedRight(drawn->text), f);
+                    };
+                    if (size > item.fitMin) EXPECT_LE(widthAt(size), width) << "fits its box";
+                    if (size < item.font.size) EXPECT_GT(widthAt(size + 0.5), width) << "no smaller than needed";
+                    for (const ExpectedSize& e : c.header)
+                        if (e.field == item.field) {
+                            EXPECT_EQ(drawn->text, QString::fromLatin1(e.text));
+                            EXPECT_EQ(size, e.size);
+                        }
+                }
+        }
+        // Four in the header, the amount due, two of the activity line and fourteen of the totals.
+        EXPECT_EQ(fitted, 2 * 21);
     }
 }
