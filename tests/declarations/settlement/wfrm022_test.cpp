@@ -251,10 +251,10 @@ TEST_F(NewSettlement, LatePaymentOwesInterest) {
 }
 
 // Rates stored only up to a day within the delay: the panel says from which
-// day there is none, once for each payment date entered, while no write
-// of the program holds the database (another user's write goes through
-// meanwhile), and charges what the stored brackets give. Once the rates are
-// brought up to date the same date says nothing.
+// day there is none, once, while no write of the program holds the
+// database (another user's write goes through meanwhile), and charges what
+// the stored brackets give. Once the rates are brought up to date the same
+// date says nothing.
 TEST_F(NewSettlement, LateDaysWithoutARateAreToldOnceOutsideAnyWrite) {
     fixture(12);
     db->insert("IBTASAS", {{"TaTramo", int16_t(1)}, {"TaFTramoI", ymd(2014, 1, 1)}, {"TaFTramoF", ymd(2014, 4, 19)},
