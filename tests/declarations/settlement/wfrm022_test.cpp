@@ -302,11 +302,7 @@ TEST_F(NewSettlement, TheFirstDayWithoutARateIsToldOncePerPanel) {
     db->insert("IBTASAS", {{"TaTramo", int16_t(1)}, {"TaFTramoI", ymd(2014, 1, 1)}, {"TaFTramoF", ymd(2014, 4, 19)},
                            {"TaTasa", money("3")}});
     ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
-    auto notice = [](const char* day) {
-        return QStringLiteral("No hay tasa de interés cargada desde el %1. Actualice las tasas de interés.")
-            .arg(QLatin1String(day));
-    };
-    ui.expectMessage(notice("20/04/2014"));
+    ui.expectMessage(missingRateNotice("20/04/2014"));
     withPanel([&](WFRM022* f) {
         upToContinuar(f);
         click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
@@ -321,14 +317,14 @@ TEST_F(NewSettlement, TheFirstDayWithoutARateIsToldOncePerPanel) {
         type(box(f, "edtZQVDjmfecpago"), "21/04/2014");
         EXPECT_EQ(ui.messages().size(), 1u) << "every day of the delay has a rate";
         EXPECT_EQ(box(f, "edtZQA44")->text(), "0.66");
-        ui.expectMessage(notice("22/04/2014"));
+        ui.expectMessage(missingRateNotice("22/04/2014"));
         type(box(f, "edtZQVDjmfecpago"), "27/04/2014");
         EXPECT_EQ(ui.messages().size(), 2u) << "another first day without a rate";
         click(button(f, "Btn_cancel"));
         EXPECT_TRUE(!f->isLoaded() || f->exitRequested());
     });
     ASSERT_FALSE(master(2014)) << "the cancel deleted the declaration";
-    ui.expectMessage(notice("22/04/2014"));
+    ui.expectMessage(missingRateNotice("22/04/2014"));
     withPanel([&](WFRM022* f) {
         upToContinuar(f);
         click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));

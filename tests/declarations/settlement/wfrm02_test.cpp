@@ -205,11 +205,7 @@ TEST_F(ModifySettlement, TheFirstDayWithoutARateIsToldOncePerPanel) {
     db->db().execute(QStringLiteral("UPDATE IBTASAS SET TaFTramoF = ?"), {ymd(2014, 4, 17)});
     // Stored late: Continuar finds the period past due, so the confirm computes the interest too.
     db->db().execute(QStringLiteral("UPDATE IBDJMAE SET DJMFecPago = ?"), {ymd(2014, 4, 20)});
-    auto notice = [](const char* day) {
-        return QStringLiteral("No hay tasa de interés cargada desde el %1. Actualice las tasas de interés.")
-            .arg(QLatin1String(day));
-    };
-    ui.expectMessage(notice("18/04/2014"));
+    ui.expectMessage(missingRateNotice("18/04/2014"));
     withPanel(d, [&](WFRM02* f) {
         click(button(f, "Btncontinua"));
         ASSERT_EQ(f->pastDue, "S");
@@ -222,7 +218,7 @@ TEST_F(ModifySettlement, TheFirstDayWithoutARateIsToldOncePerPanel) {
     // 3.00 / 30 / 100 x 2 days x 110.00
     EXPECT_EQ(master(d)->currency("DJMInteres"), money("0.22"));
 
-    ui.expectMessage(notice("18/04/2014"));
+    ui.expectMessage(missingRateNotice("18/04/2014"));
     withPanel(d, [&](WFRM02* f) {
         click(button(f, "Btncontinua"));
         type(box(f, "edtZQVDjmfecpago"), "24/04/2014");
@@ -234,7 +230,7 @@ TEST_F(ModifySettlement, TheFirstDayWithoutARateIsToldOncePerPanel) {
         type(box(f, "edtZQVDjmfecpago"), "22/04/2014");
         EXPECT_EQ(ui.messages().size(), 2u) << "every day of the delay has a rate";
         EXPECT_EQ(box(f, "edtZQA44")->text(), "0.77");
-        ui.expectMessage(notice("23/04/2014"));
+        ui.expectMessage(missingRateNotice("23/04/2014"));
         type(box(f, "edtZQVDjmfecpago"), "25/04/2014");
         EXPECT_EQ(ui.messages().size(), 3u) << "another first day without a rate";
         EXPECT_EQ(box(f, "edtZQA44")->text(), "0.77");

@@ -368,7 +368,7 @@ TEST_F(RectifySettlement, TheFirstDayWithoutARateIsToldOncePerPanel) {
     Period p;
     fixture(p);
     db->db().execute(QStringLiteral("UPDATE IBTASAS SET TaFTramoF = ?"), {ymd(2014, 4, 17)});
-    const QString notice = QStringLiteral("No hay tasa de interés cargada desde el 18/04/2014. Actualice las tasas de interés.");
+    const QString notice = missingRateNotice("18/04/2014");
     ui.expectMessage(notice);
     withPanel(2014, 0, [&](WFRM02REC* f) {
         click(button(f, "Btncontinua"));
