@@ -110,7 +110,18 @@ void computeInterest(const zq::Date& payment, const zq::Date& due, const zq::Cur
 
 }  // namespace
 
-bool lateInterest(zq::Date payment, zq::Date due, zq::Currency balance, zq::Currency& interest) {
+void MissingRateNotice::tell(long firstDay) {
+    if (told_ == firstDay) return;
+    told_ = firstDay;
+    const QString day = zqdtfun_mod::FormatDate(zq::Value(zq::Date::fromDayAndTime(firstDay, 0)),
+                                                QStringLiteral("dd/mm/yyyy"));
+    zq::msgBox(QStringLiteral("No hay tasa de interés cargada desde el ") + day +
+                   QStringLiteral(". Actualice las tasas de interés."),
+               zq::MsgButtons::Ok, zq::MsgIcon::Information);
+}
+
+bool lateInterest(zq::Date payment, zq::Date due, zq::Currency balance, zq::Currency& interest,
+                  MissingRateNotice& notice) {
     std::optional<long> uncovered;
     try {
         computeInterest(payment, due, balance, interest, &uncovered);
@@ -118,13 +129,7 @@ bool lateInterest(zq::Date payment, zq::Date due, zq::Currency balance, zq::Curr
         ZQ_LOCFU_MOD::HandleError(e);
         return false;
     }
-    if (uncovered) {
-        const QString day = zqdtfun_mod::FormatDate(zq::Value(zq::Date::fromDayAndTime(*uncovered, 0)),
-                                                    QStringLiteral("dd/mm/yyyy"));
-        zq::msgBox(QStringLiteral("No hay tasa de interés cargada desde el ") + day +
-                       QStringLiteral(". Actualice las tasas de interés."),
-                   zq::MsgButtons::Ok, zq::MsgIcon::Information);
-    }
+    if (uncovered) notice.tell(*uncovered);
     return true;
 }
 

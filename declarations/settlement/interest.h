@@ -20,14 +20,31 @@ int64_t daysBetween(const zq::Date& start, const zq::Date& end);
 // computed in double in that order with the program's half-up rounding.
 zq::Currency partialInterest(const zq::Currency& rate, int64_t days, const zq::Currency& amount);
 
+// What one settlement panel has told of the days of a delay that no stored
+// bracket covers: the notice names the first such day, and it is shown once
+// for that day for as long as the panel lives. It is shown again only when
+// the first day without a rate is another one (the brackets were brought
+// up to date in part meanwhile); a computation with every day covered
+// changes nothing of it. A new panel has told nothing yet.
+class MissingRateNotice {
+public:
+    // Shows the notice for the day `firstDay` (a day number) unless that is
+    // the day this panel told last.
+    void tell(long firstDay);
+
+private:
+    std::optional<long> told_;
+};
+
 // The interest of a payment as PPRC14_MOD::Execute works it out, for the
 // settlement panels: when some days of the delay fall in no stored bracket
 // (the table not brought up to date, or a bracket closed by a refused
-// import), it then says so once, naming the first such day, and keeps what
-// the brackets give. The brackets are read and let go of before the
-// message shows, so call it with no write transaction open. False when
-// reading the brackets failed (reported; `interest` as passed).
-bool lateInterest(zq::Date payment, zq::Date due, zq::Currency balance, zq::Currency& interest);
+// import), `notice` tells the first such day, and the interest is what the
+// brackets give. The brackets are read and let go of before the message
+// shows, so call it with no write transaction open. False when reading the
+// brackets failed (reported; `interest` as passed).
+bool lateInterest(zq::Date payment, zq::Date due, zq::Currency balance, zq::Currency& interest,
+                  MissingRateNotice& notice);
 
 }  // namespace declarations::settlement
 

@@ -8,6 +8,7 @@
 // every value goes through a settlement step. The variants (a new, a
 // modified and a rectifying declaration) differ where their hooks say.
 
+#include "declarations/settlement/interest.h"
 #include "runtime/core/currency.h"
 #include "runtime/core/serialdate.h"
 #include "runtime/db/database.h"
@@ -165,6 +166,8 @@ protected:
     Layout layout_;
     bool minimoLocked_ = false;
     bool settling_ = false;  // after Continuar
+    // The days without a rate told by this panel's interest computations.
+    MissingRateNotice rateNotice_;
     bool starting_ = false;
 
 private:

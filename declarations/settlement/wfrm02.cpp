@@ -278,7 +278,7 @@ bool WFRM02::interestStep() {
     // No interest without a due date or on a balance not owed.
     if (!dueDate.isEmpty() && balance > zq::Currency()) {
         zq::Currency computed;
-        declarations::settlement::lateInterest(payDate, dueDate, balance, computed);
+        declarations::settlement::lateInterest(payDate, dueDate, balance, computed, rateNotice_);
         interest = computed;
         if (PPRC19_MOD::Execute(cuit, year, month, sequence, computed) == Step::Failed) return false;
     }

@@ -281,7 +281,7 @@ bool WFRM022::interestStep() {
     if (!dueDate.isEmpty() && payDate > dueDate && balance > zq::Currency()) {
         daysLate = static_cast<int32_t>(declarations::settlement::daysBetween(dueDate, payDate));
         zq::Currency computed;
-        declarations::settlement::lateInterest(payDate, dueDate, balance, computed);
+        declarations::settlement::lateInterest(payDate, dueDate, balance, computed, rateNotice_);
         interest = computed;
         zq::Currency cuit = line.cuit;
         if (PPRC19_MOD::Execute(cuit, year, month, sequence, computed) == Step::Failed) return false;

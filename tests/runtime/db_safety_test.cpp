@@ -167,14 +167,14 @@ TEST(RowLocks, ALinkToTheDatabaseSharesItsLocks) {
     EXPECT_EQ(errorOf([&] { theirs.edit(); }), err::RowLocked);
 }
 
-// A commit the engine refuses (here a deferred constraint) leaves neither
-// the layer nor the engine in a transaction; the same when the engine has
-// undone the transaction on its own.
 // A write waits for the database's write lock as long as another program
 // holds it, then goes through: a statement run outside a transaction as
-// much as the start of a transaction. The other program lets go only once
-// the writer has tried and paused three times, so the test counts the
-// writer's tries, however slow the machine.
+// much as the start of a transaction. The other program holds the lock
+// longer than any limit a writer could plausibly give itself: it lets go
+// only once the writer has tried and paused 30 times and 5 seconds have
+// passed since the lock was taken, both counted on the writer's side, so
+// that a writer that gives up after a number of tries or after a time
+// fails here however fast or slow the machine.
 TEST(WriteLock, AWriteWaitsWhileAnotherProgramHoldsTheWriteLock) {
     struct Case {
         const char* what;
@@ -190,7 +190,8 @@ TEST(WriteLock, AWriteWaitsWhileAnotherProgramHoldsTheWriteLock) {
              tr.commit();
          }},
     };
-    constexpr int kPausesBeforeRelease = 3;
+    constexpr int kPausesBeforeRelease = 30;
+    constexpr qint64 kMsBeforeRelease = 5000;
     TestDb t;
     t.db().createTable(accounts());
     addAccount(t.db(), 1, 100);
@@ -226,20 +227,26 @@ TEST(WriteLock, AWriteWaitsWhileAnotherProgramHoldsTheWriteLock) {
         const bool held = read(ready[0], &answer, 1) == 1 && answer == 'y';
         close(ready[0]);
 
+        QElapsedTimer sinceHeld;
+        sinceHeld.start();
         struct CountingWait : WriteLockWait {
             int& pauses;
+            bool& released;
+            const QElapsedTimer& since;
             int releaseFd;
-            CountingWait(int& p, int fd) : pauses(p), releaseFd(fd) {}
+            CountingWait(int& p, bool& r, const QElapsedTimer& t, int fd) : pauses(p), released(r), since(t), releaseFd(fd) {}
             void pause() override {
-                if (++pauses == kPausesBeforeRelease) {
-                    const char go = 1;
-                    if (write(releaseFd, &go, 1) != 1) ADD_FAILURE() << "the other program could not be told";
-                }
+                ++pauses;
+                if (released || pauses < kPausesBeforeRelease || since.elapsed() < kMsBeforeRelease) return;
+                released = true;
+                const char go = 1;
+                if (write(releaseFd, &go, 1) != 1) ADD_FAILURE() << "the other program could not be told";
             }
         };
         int pauses = 0;
-        const WriteLockWaitFactory previous =
-            setWriteLockWait([&] { return std::make_unique<CountingWait>(pauses, release[1]); });
+        bool released = false;
+        const WriteLockWaitFactory previous = setWriteLockWait(
+            [&] { return std::make_unique<CountingWait>(pauses, released, sinceHeld, release[1]); });
         int error = -1;
         if (held) error = errorOf([&] { c.write(t.db()); });
         setWriteLockWait(previous);
@@ -249,13 +256,16 @@ TEST(WriteLock, AWriteWaitsWhileAnotherProgramHoldsTheWriteLock) {
 
         ASSERT_TRUE(held) << "the other program took the write lock";
         EXPECT_EQ(error, 0) << "the write waited for the lock instead of failing";
-        EXPECT_GE(pauses, kPausesBeforeRelease) << "the write tried again while the lock was held";
+        EXPECT_TRUE(released) << "the write tried again while the lock was held, " << pauses << " times";
         if (error == 0) ++expected;
         EXPECT_EQ(balanceOf(t.db(), 1), expected);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
 }
 
+// A commit the engine refuses (here a deferred constraint) leaves neither
+// the layer nor the engine in a transaction; the same when the engine has
+// undone the transaction on its own.
 TEST(Transactions, AFailedCommitLeavesNoTransactionOpen) {
     TestDb t;
     Database& db = t.db();

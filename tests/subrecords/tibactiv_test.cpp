@@ -1,7 +1,11 @@
+#include "runtime/forms/batchrun.h"
+#include "runtime/db/rowlockset.h"
 #include "subrecords/tibactiv.h"
 #include "tests/subrecords/formfixture.h"
+#include "tests/support/otheruser.h"
 
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <functional>
 
 using namespace subtest;
@@ -318,6 +322,67 @@ TEST_F(Activities, ChangedCodeSwapsTheUnits) {
     // The same code saved again adds nothing.
     withEntry("UPD", 1, [&](TIBACTIV* t) { click(child<QPushButton>(t, "Btn_enter")); });
     EXPECT_EQ(units(1), std::vector<int>{7});
+}
+
+// The taxpayer stays held through the save's after-save step, which swaps
+// the units of a changed code: another user who means to delete the
+// taxpayer meanwhile cannot take its key until the step has ended, so no
+// unit is added for a taxpayer that is gone. Here the other user was
+// editing one of the old units, so the step waits for it; while it waits
+// (its new code committed, the form still open) that user lets the unit go
+// and tries to take the taxpayer's key for the deletion, and deletes it
+// once the save is over.
+TEST_F(Activities, TheTaxpayerIsHeldThroughTheAfterSaveStep) {
+    db->addCategory(1, 552111, "1");
+    db->addCategory(2, 552111, "2");
+    db->addCategory(7, 111111, "A");
+    storeActivity(1, 552111);
+    db->addUnit(cuit(kFirm), 1, 1, 1);
+    db->addUnit(cuit(kFirm), 1, 2, 2);
+    zq::Database other = db->openAnother();
+    auto unit = other.openTable("IBUNIDAD");
+    unit.setIndex("IIBUNIDAD");
+    ASSERT_TRUE(unit.seek(Seek::Eq, {Value(cuit(kFirm)), Value(int16_t(1)), Value(int16_t(1))}));
+    unit.edit();
+    auto savedCode = [&] {
+        auto rs = other.openTable("IBACTIV", OpenMode::ReadOnly);
+        rs.setIndex("IIBACTIV");
+        return rs.seek(Seek::Eq, {Value(cuit(kFirm)), Value(int16_t(1))}) ? rs.value("ActCod").toLong() : 0;
+    };
+    bool tried = false, tookTheKey = false;
+    QTimer otherUser;
+    QObject::connect(&otherUser, &QTimer::timeout, [&] {
+        TIBACTIV* t = FormSlot<TIBACTIV>::current();
+        if (!(t && t->isLoaded() && savedCode() == 111111 && zq::batchRunning())) return;
+        otherUser.stop();
+        tried = true;
+        unit.cancelUpdate();
+        RowLockSet theirs(other);
+        tookTheKey = theirs.lockKey(u"contribuyente", {Value(cuit(kFirm))});
+        theirs.releaseAll();
+        // What the deleting user then does with the key.
+        if (tookTheKey) deleteTaxpayerAsAnotherUser(other, cuit(kFirm));
+    });
+    withEntry("UPD", 1, [&](TIBACTIV* t) {
+        type(box(t, "edtZQA5"), "111111");
+        otherUser.start(5);
+        click(child<QPushButton>(t, "Btn_enter"));
+        EXPECT_FALSE(t->isLoaded());
+    });
+    otherUser.stop();
+    ASSERT_TRUE(tried) << "the after-save step waited for the other user's unit";
+    EXPECT_FALSE(tookTheKey) << "the taxpayer's key was free while the after-save step still wrote its units";
+    const auto orphans =
+        db->db().query(QStringLiteral("SELECT count(*) FROM IBUNIDAD WHERE IbCuit = ? AND NOT EXISTS "
+                                      "(SELECT 1 FROM IBMAE WHERE IBMAE.IbCuit = IBUNIDAD.IbCuit)"),
+                       {cuit(kFirm)});
+    EXPECT_EQ(orphans.value(0).toLong(), 0) << "units of a taxpayer that is gone";
+    EXPECT_EQ(units(1), std::vector<int>{7}) << "the step swapped the units";
+    // Once the save is over the deletion goes through, and takes the new units with it.
+    deleteTaxpayerAsAnotherUser(other, cuit(kFirm));
+    EXPECT_TRUE(units(1).empty());
+    EXPECT_FALSE(activity(1));
+    other.close();
 }
 
 TEST_F(Activities, DeleteGuardsUnitsFirstThenDeclarationLines) {

@@ -155,9 +155,10 @@ TEST_F(Interest, LateDaysInNoBracketAreToldOnceFromTheFirstOfThem) {
                                                   : QString();
         if (c.firstWithoutRate) ui.expectMessage(notice);
         const size_t before = ui.messages().size();
-        // 3.00 / 30 / 100 x days x 1,000.00: 1.00 a day.
+        // 3.00 / 30 / 100 x days x 1,000.00: 1.00 a day. Each case as a panel's first computation.
         zq::Currency result = money("999");
-        EXPECT_TRUE(declarations::settlement::lateInterest(c.pay, c.due, money("1000"), result));
+        declarations::settlement::MissingRateNotice told;
+        EXPECT_TRUE(declarations::settlement::lateInterest(c.pay, c.due, money("1000"), result, told));
         EXPECT_EQ(result, money(c.expected));
         const std::vector<zqtest::Shown> shown = ui.messages();
         ASSERT_EQ(shown.size() - before, c.firstWithoutRate ? 1u : 0u);

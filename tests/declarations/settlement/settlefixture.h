@@ -84,6 +84,11 @@ protected:
         return b;
     }
     static void type(QLineEdit* b, const QString& text) { settletest::type(b, text); }
+    // The notice of the days of a delay without an interest rate, from `day` (dd/mm/yyyy).
+    static QString missingRateNotice(const char* day) {
+        return QStringLiteral("No hay tasa de interés cargada desde el %1. Actualice las tasas de interés.")
+            .arg(QLatin1String(day));
+    }
     // Drags the lower edge of the panel's window `dy` pixels down (at most to
     // the bottom of the main window's work area), as a person enlarges it to
     // reach what lies below the panel's edge.

@@ -251,10 +251,10 @@ TEST_F(NewSettlement, LatePaymentOwesInterest) {
 }
 
 // Rates stored only up to a day within the delay: the panel says from which
-// day there is none, once for each payment date entered, while no write
-// of the program holds the database (another user's write goes through
-// meanwhile), and charges what the stored brackets give. Once the rates are
-// brought up to date the same date says nothing.
+// day there is none, once, while no write of the program holds the
+// database (another user's write goes through meanwhile), and charges what
+// the stored brackets give. Once the rates are brought up to date the same
+// date says nothing.
 TEST_F(NewSettlement, LateDaysWithoutARateAreToldOnceOutsideAnyWrite) {
     fixture(12);
     db->insert("IBTASAS", {{"TaTramo", int16_t(1)}, {"TaFTramoI", ymd(2014, 1, 1)}, {"TaFTramoF", ymd(2014, 4, 19)},
@@ -289,6 +289,53 @@ TEST_F(NewSettlement, LateDaysWithoutARateAreToldOnceOutsideAnyWrite) {
         EXPECT_EQ(box(f, "edtZQA44")->text(), "1.10");
     });
     EXPECT_EQ(master(2014)->currency("DJMInteres"), money("1.10"));
+}
+
+// The rates stored up to 19/04, the period due on 15/04: a payment date
+// after the 19th finds no rate from the 20th, told once by the panel
+// however often the date changes. Rates brought up to the 21st meanwhile
+// make the 22nd the first day without one, told once more. A new panel
+// on the same period (the first one cancelled, which deletes its
+// declaration) tells again, and its confirm adds nothing.
+TEST_F(NewSettlement, TheFirstDayWithoutARateIsToldOncePerPanel) {
+    fixture(12);
+    db->insert("IBTASAS", {{"TaTramo", int16_t(1)}, {"TaFTramoI", ymd(2014, 1, 1)}, {"TaFTramoF", ymd(2014, 4, 19)},
+                           {"TaTasa", money("3")}});
+    ui.setNow(QDateTime(QDate(2014, 4, 10), QTime(10, 0)));
+    ui.expectMessage(missingRateNotice("20/04/2014"));
+    withPanel([&](WFRM022* f) {
+        upToContinuar(f);
+        click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
+        EXPECT_TRUE(ui.messages().empty()) << "paid today, before the due date";
+        type(box(f, "edtZQVDjmfecpago"), "25/04/2014");
+        EXPECT_EQ(ui.messages().size(), 1u);
+        type(box(f, "edtZQVDjmfecpago"), "26/04/2014");
+        EXPECT_EQ(ui.messages().size(), 1u) << "another date, the same first day without a rate";
+        // 3.00 / 30 / 100 x 4 days (to 19/04) x 110.00
+        EXPECT_EQ(box(f, "edtZQA44")->text(), "0.44");
+        db->db().execute(QStringLiteral("UPDATE IBTASAS SET TaFTramoF = ?"), {ymd(2014, 4, 21)});
+        type(box(f, "edtZQVDjmfecpago"), "21/04/2014");
+        EXPECT_EQ(ui.messages().size(), 1u) << "every day of the delay has a rate";
+        EXPECT_EQ(box(f, "edtZQA44")->text(), "0.66");
+        ui.expectMessage(missingRateNotice("22/04/2014"));
+        type(box(f, "edtZQVDjmfecpago"), "27/04/2014");
+        EXPECT_EQ(ui.messages().size(), 2u) << "another first day without a rate";
+        click(button(f, "Btn_cancel"));
+        EXPECT_TRUE(!f->isLoaded() || f->exitRequested());
+    });
+    ASSERT_FALSE(master(2014)) << "the cancel deleted the declaration";
+    ui.expectMessage(missingRateNotice("22/04/2014"));
+    withPanel([&](WFRM022* f) {
+        upToContinuar(f);
+        click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
+        type(box(f, "edtZQVDjmfecpago"), "27/04/2014");
+        EXPECT_EQ(ui.messages().size(), 3u) << "a new panel tells again";
+        click(button(f, "Btn_refresh1"));
+        EXPECT_TRUE(!f->isLoaded() || f->exitRequested()) << "confirmed";
+        EXPECT_EQ(ui.messages().size(), 3u);
+    });
+    EXPECT_EQ(master(2014)->currency("DJMInteres"), money("0.66"));
+    EXPECT_TRUE(ui.allAnswered());
 }
 
 TEST_F(NewSettlement, ConfirmRefusalsAndPass) {

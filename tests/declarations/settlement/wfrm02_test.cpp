@@ -192,6 +192,57 @@ TEST_F(ModifySettlement, LateDaysWithoutARateAreToldOnceOutsideAnyWrite) {
     EXPECT_EQ(master(d)->currency("DJMInteres"), money("0.22"));
 }
 
+// The rates stored up to 17/04, the period due on 15/04, today the 20th:
+// each computation of the interest finds no rate from the 18th, and a
+// panel says so once, however often it computes (Presenta y Paga and the
+// confirm; a later payment date). When another user brings the rates up
+// to the 22nd meanwhile, a payment date they cover says nothing, and a
+// later one finds none from the 23rd, told once more. A new panel tells
+// again.
+TEST_F(ModifySettlement, TheFirstDayWithoutARateIsToldOncePerPanel) {
+    Decl d{2014, 0, "0", "80"};
+    fixture(12, d);
+    db->db().execute(QStringLiteral("UPDATE IBTASAS SET TaFTramoF = ?"), {ymd(2014, 4, 17)});
+    // Stored late: Continuar finds the period past due, so the confirm computes the interest too.
+    db->db().execute(QStringLiteral("UPDATE IBDJMAE SET DJMFecPago = ?"), {ymd(2014, 4, 20)});
+    ui.expectMessage(missingRateNotice("18/04/2014"));
+    withPanel(d, [&](WFRM02* f) {
+        click(button(f, "Btncontinua"));
+        ASSERT_EQ(f->pastDue, "S");
+        click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
+        EXPECT_EQ(ui.messages().size(), 1u) << "Presenta y Paga";
+        click(button(f, "Btn_refresh1"));
+        EXPECT_TRUE(!f->isLoaded() || f->exitRequested()) << "confirmed";
+        EXPECT_EQ(ui.messages().size(), 1u) << "the confirm's computation, the same day: not told again";
+    });
+    // 3.00 / 30 / 100 x 2 days x 110.00
+    EXPECT_EQ(master(d)->currency("DJMInteres"), money("0.22"));
+
+    ui.expectMessage(missingRateNotice("18/04/2014"));
+    withPanel(d, [&](WFRM02* f) {
+        click(button(f, "Btncontinua"));
+        type(box(f, "edtZQVDjmfecpago"), "24/04/2014");
+        EXPECT_EQ(ui.messages().size(), 2u) << "a new panel tells again";
+        type(box(f, "edtZQVDjmfecpago"), "25/04/2014");
+        EXPECT_EQ(ui.messages().size(), 2u) << "another date, the same first day without a rate";
+        EXPECT_EQ(box(f, "edtZQA44")->text(), "0.22");
+        db->db().execute(QStringLiteral("UPDATE IBTASAS SET TaFTramoF = ?"), {ymd(2014, 4, 22)});
+        type(box(f, "edtZQVDjmfecpago"), "22/04/2014");
+        EXPECT_EQ(ui.messages().size(), 2u) << "every day of the delay has a rate";
+        EXPECT_EQ(box(f, "edtZQA44")->text(), "0.77");
+        ui.expectMessage(missingRateNotice("23/04/2014"));
+        type(box(f, "edtZQVDjmfecpago"), "25/04/2014");
+        EXPECT_EQ(ui.messages().size(), 3u) << "another first day without a rate";
+        EXPECT_EQ(box(f, "edtZQA44")->text(), "0.77");
+        click(button(f, "Btn_refresh1"));
+        EXPECT_TRUE(!f->isLoaded() || f->exitRequested()) << "confirmed";
+        EXPECT_EQ(ui.messages().size(), 3u) << "the confirm tells nothing new";
+    });
+    EXPECT_EQ(master(d)->currency("DJMInteres"), money("0.77"));
+    EXPECT_EQ(master(d)->date("DJMFecPago"), ymd(2014, 4, 25));
+    EXPECT_TRUE(ui.allAnswered());
+}
+
 TEST_F(ModifySettlement, PresentaYPagaWithoutBalanceStoresNothing) {
     Decl d{2014, 0, "1500", "80"};
     d.reten = "80";

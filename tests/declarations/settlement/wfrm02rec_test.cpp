@@ -360,6 +360,38 @@ TEST_F(RectifySettlement, ConfirmWithoutDateCheckStaysOpenAfterEitherRefusal) {
     EXPECT_EQ(master(2014, 1)->date("DJMFecPago"), ymd(2014, 1, 1));
 }
 
+// The rates stored up to 17/04, the period due on 15/04, today the 20th:
+// Presenta y Paga finds no rate from the 18th and says so; a later payment
+// date and the confirm compute the interest again and say nothing more. The
+// next rectifying panel tells again.
+TEST_F(RectifySettlement, TheFirstDayWithoutARateIsToldOncePerPanel) {
+    Period p;
+    fixture(p);
+    db->db().execute(QStringLiteral("UPDATE IBTASAS SET TaFTramoF = ?"), {ymd(2014, 4, 17)});
+    const QString notice = missingRateNotice("18/04/2014");
+    ui.expectMessage(notice);
+    withPanel(2014, 0, [&](WFRM02REC* f) {
+        click(button(f, "Btncontinua"));
+        click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
+        EXPECT_EQ(ui.messages().size(), 1u) << "Presenta y Paga";
+        type(box(f, "edtZQVDjmfecpago"), "25/04/2014");
+        ASSERT_EQ(f->pastDue, "S") << "the date left and the confirm compute the interest again";
+        // 3.00 / 30 / 100 x 2 days x 800.00
+        EXPECT_EQ(box(f, "edtZQA44")->text(), "1.60");
+        click(button(f, "Btn_refresh1"));
+        EXPECT_TRUE(!f->isLoaded() || f->exitRequested()) << "confirmed";
+        EXPECT_EQ(ui.messages().size(), 1u) << "the same day, not told again";
+    });
+    EXPECT_EQ(master(2014, 1)->currency("DJMInteres"), money("1.60"));
+    ui.expectMessage(notice);
+    withPanel(2014, 1, [&](WFRM02REC* f) {
+        click(button(f, "Btncontinua"));
+        click(f->findChildren<QRadioButton*>("radZQVDeposita").at(1));
+        EXPECT_EQ(ui.messages().size(), 2u) << "a new panel tells again";
+    });
+    EXPECT_TRUE(ui.allAnswered());
+}
+
 TEST_F(RectifySettlement, PaymentDateStoresTheModeAndCountsTheDaysLate) {
     Period p;
     fixture(p);
