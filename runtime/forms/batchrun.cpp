@@ -164,13 +164,15 @@ bool BatchRun::step() {
         // instead of all of them (up to the whole page cache) at its commit,
         // which would hold the window that long. (A page written out and
         // changed again is written again: a short batch, or more frequent
-        // writes, would only cost time.)
+        // writes, would only cost time.) Pages that cannot be written (a
+        // full disk) fail the batch as a failed write does: the error is
+        // raised, its caller undoes the transaction and then reports it.
         const Database& db = mainDb();
         if (db.isOpen() && db.transactionLevel() > 0) {
             if (inTransactionSince_ < 0) inTransactionSince_ = now;
             if (now - inTransactionSince_ >= 250 && std::llabs(now - lastFlush_) >= 50) {
                 lastFlush_ = now;
-                sqlite3_db_cacheflush(db.handle());
+                db.flushPages();
             }
         } else {
             inTransactionSince_ = -1;
