@@ -461,6 +461,12 @@ void Database::rollback() const {
 
 int Database::transactionLevel() const { return d_ ? d_->transactionLevel : 0; }
 
+void Database::flushPages() const {
+    auto& d = use(d_);
+    const int rc = sqlite3_db_cacheflush(d.db);
+    if (rc != SQLITE_OK) d.raise(rc, QStringLiteral("escritura de las páginas cambiadas"));
+}
+
 void Database::setPassword(const QString& password) const {
     auto& d = use(d_);
     d.exec("CREATE TABLE IF NOT EXISTS zq_system (key TEXT PRIMARY KEY, value TEXT)");

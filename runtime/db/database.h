@@ -88,6 +88,11 @@ public:
     void commitTrans() const;
     void rollback() const;
     int transactionLevel() const;
+    // Writes the pages the open transaction has changed so far out of the
+    // connection's cache (into the log), so that its commit has fewer left
+    // to write. A failure to write them (a full disk) is raised: the
+    // transaction can then keep nothing, and is to be undone.
+    void flushPages() const;
 
     // Stores a salted hash of the password; open() then refuses another one.
     void setPassword(const QString& password) const;

@@ -471,8 +471,11 @@ void DbImpl::beginWrite() {
 }
 
 Error DbImpl::errorFor(int rc, const QString& context) {
-    QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-    int ext = db ? sqlite3_extended_errcode(db) : rc;
+    // The connection's message is that of its last call that set one, which
+    // some calls (a flush of the page cache) leave as it was.
+    const bool connectionsOwn = db && (sqlite3_errcode(db) & 0xFF) == (rc & 0xFF);
+    QString msg = connectionsOwn ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    int ext = connectionsOwn ? sqlite3_extended_errcode(db) : rc;
     int primary = rc & 0xFF;
     auto withContext = [&](const QString& text) { return context.isEmpty() ? text : text + QStringLiteral(" (") + context + u')'; };
     switch (primary) {

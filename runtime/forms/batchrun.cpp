@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QWindow>
 #include <sqlite3.h>
@@ -35,7 +37,11 @@ BatchForm::~BatchForm() { batchForm() = previous_; }
 
 // Drops the input that could start a write anywhere but in the batch's own
 // form (and the dialogs it shows): clicks, keys, wheel turns, shortcuts, context menus, drops and
-// requests to close a window.
+// requests to close a window. The batch's form itself takes no input that
+// opens a calendar, calculator or prompt panel (the right or middle button,
+// a double click, the context-menu key, F4): one opened there would keep the
+// batch's write transaction, and every other user's write, waiting until
+// it was closed.
 class BatchRun::InputGuard : public QObject {
 public:
     explicit InputGuard(QWidget* form) : form_(form) { qApp->installEventFilter(this); }
@@ -55,7 +61,8 @@ protected:
         case QEvent::ContextMenu:
         case QEvent::Drop:
         case QEvent::TouchBegin:
-            return !allowed(watched);
+            if (!allowed(watched)) return true;
+            return opensPrompt(event) && within(watched, form_) && !inDialog(watched);
         case QEvent::Close:
             // The form's own frame (its sub-window) may ask it to close: the
             // form decides. Any other window stays open.
@@ -67,6 +74,22 @@ protected:
     }
 
 private:
+    // Input with which a person asks a form's box, cell or list for a
+    // calendar, calculator or prompt panel.
+    static bool opensPrompt(const QEvent* event) {
+        switch (event->type()) {
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu: return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease: return static_cast<const QMouseEvent*>(event)->button() != Qt::LeftButton;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: return static_cast<const QKeyEvent*>(event)->key() == Qt::Key_F4;
+        default: return false;
+        }
+    }
+    static bool inDialog(QObject* watched) {
+        return within(watched, QApplication::activeModalWidget()) || within(watched, QApplication::activePopupWidget());
+    }
     bool frameOfForm(QObject* watched) const {
         if (!form_ || !watched->isWidgetType() || static_cast<QWidget*>(watched)->isWindow()) return false;
         for (QObject* o = form_->parent(); o; o = o->parent())
@@ -101,8 +124,7 @@ private:
             if (form_ && form_->window() == widget) return true;
             watched = widget;
         }
-        return within(watched, form_) || within(watched, QApplication::activeModalWidget()) ||
-               within(watched, QApplication::activePopupWidget());
+        return within(watched, form_) || inDialog(watched);
     }
     QPointer<QWidget> form_;
 };
@@ -142,13 +164,15 @@ bool BatchRun::step() {
         // instead of all of them (up to the whole page cache) at its commit,
         // which would hold the window that long. (A page written out and
         // changed again is written again: a short batch, or more frequent
-        // writes, would only cost time.)
+        // writes, would only cost time.) Pages that cannot be written (a
+        // full disk) fail the batch as a failed write does: the error is
+        // raised, its caller undoes the transaction and then reports it.
         const Database& db = mainDb();
         if (db.isOpen() && db.transactionLevel() > 0) {
             if (inTransactionSince_ < 0) inTransactionSince_ = now;
             if (now - inTransactionSince_ >= 250 && std::llabs(now - lastFlush_) >= 50) {
                 lastFlush_ = now;
-                sqlite3_db_cacheflush(db.handle());
+                db.flushPages();
             }
         } else {
             inTransactionSince_ = -1;

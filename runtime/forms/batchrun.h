@@ -75,7 +75,10 @@ public:
     // connection was closed meanwhile; the caller then stops and keeps nothing.
     // A batch that was refused because another one runs (work that only
     // reads, such as painting a report, started inside a batch) steps the
-    // running one.
+    // running one. The pages a long write transaction changed are written
+    // out at some of the turns; a failure to write them (a full disk) is
+    // raised as a failed write's is (zq::Error): the caller undoes its
+    // transaction and reports it, and nothing of the batch is kept.
     bool step();
     bool stopped() const { return stopped_; }
 

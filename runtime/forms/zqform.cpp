@@ -59,8 +59,13 @@ void ZqForm::callMoveMnu(int16_t code) {
 }
 
 int16_t ZqForm::openWith(const std::function<void()>& copyIn, const std::function<void()>& copyOut) {
-    // A form the caller waits for is a prompt like a message box.
-    if (waits()) ui().promptOpening(QStringLiteral("waiting form"), formName());
+    // A form the caller waits for (a prompt panel, an entry form) is asked
+    // for by a person: it does not open inside a write transaction, and the
+    // caller's arguments stay as they were.
+    if (waits() && refusedInsideWrite()) {
+        deleteLater();
+        return 0;
+    }
     MainForm* main = mainForm();
     // The caller: the active child, disabled unless it is marked as the main
     // window or a menu form (no form of the program is), or is this form.

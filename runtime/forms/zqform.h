@@ -137,7 +137,9 @@ public:
 
     // The open call. `copyIn` copies the caller's arguments into the form's
     // variables, `copyOut` back; both may be empty. Returns 0. (Forms are
-    // opened through FormSlot, which keeps one instance of each.)
+    // opened through FormSlot, which keeps one instance of each.) A form
+    // the caller waits for does not open while a write transaction is open
+    // (refusedInsideWrite()): the form goes, and `copyOut` does not run.
     int16_t openWith(const std::function<void()>& copyIn, const std::function<void()>& copyOut);
 
 protected:

@@ -33,8 +33,6 @@ public:
     std::optional<QString> chooseFolder(const FolderRequest& r) override { return inner_->chooseFolder(r); }
     std::optional<QString> chooseSaveFile(const FileRequest& r) override { return inner_->chooseSaveFile(r); }
     bool setupPrinter(QPrinter& p, const QString& t) override { return inner_->setupPrinter(p, t); }
-    std::optional<Date> pickDate(const CalendarRequest& r) override { return inner_->pickDate(r); }
-    std::optional<double> calculator(double v) override { return inner_->calculator(v); }
     std::optional<QStringList> ask(const AskRequest& r) override { return inner_->ask(r); }
     void showHelp(const QString& f, const QString& t) override { inner_->showHelp(f, t); }
     bool openDocument(const QString& p) override { return inner_->openDocument(p); }
@@ -44,6 +42,10 @@ public:
     void processEvents() override { inner_->processEvents(); }
     void waitEvents(int ms) override { inner_->waitEvents(ms); }
     QString environment(const QString& n) override { return inner_->environment(n); }
+
+protected:
+    std::optional<Date> showCalendar(const CalendarRequest& r) override { return inner_->pickDate(r); }
+    std::optional<double> showCalculator(double v) override { return inner_->calculator(v); }
 
 private:
     Keep keep_;

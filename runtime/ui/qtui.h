@@ -16,8 +16,6 @@ public:
     std::optional<QString> chooseFolder(const FolderRequest& request) override;
     std::optional<QString> chooseSaveFile(const FileRequest& request) override;
     bool setupPrinter(QPrinter& printer, const QString& title) override;
-    std::optional<Date> pickDate(const CalendarRequest& request) override;
-    std::optional<double> calculator(double start) override;
     std::optional<QStringList> ask(const AskRequest& request) override;
     void showHelp(const QString& helpFile, const QString& topic) override;
     bool openDocument(const QString& pathOrUrl) override;
@@ -27,6 +25,10 @@ public:
     void processEvents() override;
     void waitEvents(int maxMs) override;
     QString environment(const QString& name) override;
+
+protected:
+    std::optional<Date> showCalendar(const CalendarRequest& request) override;
+    std::optional<double> showCalculator(double start) override;
 };
 
 // The window a dialog of the program stands over (its transient parent):

@@ -11,7 +11,7 @@
 
 namespace zq {
 
-std::optional<Date> QtUi::pickDate(const CalendarRequest& request) {
+std::optional<Date> QtUi::showCalendar(const CalendarRequest& request) {
     promptOpening(QStringLiteral("calendar"), request.start.toIso());
     FZQCalendar calendar(dialogParent());
     calendar.showDate(request.start, now().date());
@@ -22,7 +22,7 @@ std::optional<Date> QtUi::pickDate(const CalendarRequest& request) {
     return calendar.chosen();
 }
 
-std::optional<double> QtUi::calculator(double start) {
+std::optional<double> QtUi::showCalculator(double start) {
     promptOpening(QStringLiteral("calculator"), QString::number(start, 'g', 15));
     Calc calc(dialogParent());
     double value = start;

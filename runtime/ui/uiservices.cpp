@@ -21,6 +21,22 @@ void UiServices::promptOpening(const QString& kind, const QString& text) {
 
 void UiServices::promptInsideWrite(const QString& what) { qCritical("%s", qUtf8Printable(what)); }
 
+std::optional<Date> UiServices::pickDate(const CalendarRequest& request) {
+    if (refusedInsideWrite()) return std::nullopt;
+    return showCalendar(request);
+}
+
+std::optional<double> UiServices::calculator(double start) {
+    if (refusedInsideWrite()) return std::nullopt;
+    return showCalculator(start);
+}
+
+bool refusedInsideWrite() {
+    if (openWriteTransactions().isEmpty()) return false;
+    ui().beep();
+    return true;
+}
+
 namespace {
 UiServices* g_current = nullptr;
 Terminator g_terminator = nullptr;

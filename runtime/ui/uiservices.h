@@ -77,9 +77,13 @@ public:
     // The print dialog for `printer` (its settings preselected; the user's
     // choice is written back into it); false when cancelled.
     virtual bool setupPrinter(QPrinter& printer, const QString& title) = 0;
-    virtual std::optional<Date> pickDate(const CalendarRequest& request) = 0;
-    // The accepted number, or nullopt when cancelled.
-    virtual std::optional<double> calculator(double start) = 0;
+    // The calendar: the day chosen, or nullopt when it was left without one.
+    // The calculator: the accepted number, or nullopt when cancelled.
+    // Both are asked for by a person (a right click on a box or a cell);
+    // while a write transaction is open they do not open: see
+    // refusedInsideWrite().
+    std::optional<Date> pickDate(const CalendarRequest& request);
+    std::optional<double> calculator(double start);
     // The entered values (device codes for list rows), or nullopt when cancelled.
     virtual std::optional<QStringList> ask(const AskRequest& request) = 0;
     // Opens a topic of a help file; nothing happens when there is no help.
@@ -102,7 +106,7 @@ public:
 
     // Every implementation calls this as something that waits for a person
     // opens: a message box or question, a chooser, the calendar, calculator,
-    // ask or print dialog, a program waited for, a waiting form. Shown while
+    // ask or print dialog, a program waited for. Shown while
     // a write transaction is open, it would keep the database's write lock
     // until the person answers, and every other user's save, import and
     // deletion would wait that long: the program undoes (or commits) its
@@ -116,7 +120,20 @@ protected:
     // prompt and the database. Logged here (the prompt still opens: a person
     // is never left without it); the test services fail the test.
     virtual void promptInsideWrite(const QString& what);
+    // What pickDate() and calculator() show once they may open.
+    virtual std::optional<Date> showCalendar(const CalendarRequest& request) = 0;
+    virtual std::optional<double> showCalculator(double start) = 0;
 };
+
+// Whether a calendar, calculator or prompt panel a person asked for (a right
+// click on a box or a cell, F4, a double click, a button) is refused: true
+// while a write transaction is open (openWriteTransactions()), with a beep.
+// Open, it would keep the database's write lock until it was closed (the
+// calculator closes only with its OFF key), and every other user's save
+// would wait that long. The caller goes on as when the person cancels it.
+// UiServices::pickDate() and calculator(), and the open call of a form its
+// caller waits for (ZqForm::openWith), ask it first.
+bool refusedInsideWrite();
 
 // The services in use; the Qt implementation unless a test installed another.
 UiServices& ui();

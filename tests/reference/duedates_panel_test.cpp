@@ -7,11 +7,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <sqlite3.h>
 
 using namespace zq;
 using namespace zqtest;
@@ -263,6 +268,101 @@ TEST_F(DueDatesPanel, ImportReplacesTheDueDatesAndReloads) {
         EXPECT_EQ(column(grid(p), 4).last(), "16/02/2021");
         EXPECT_TRUE(p->isLoaded());
     });
+}
+
+// A long import keeps its write transaction open across turns of the event
+// loop. Meanwhile the panel opens nothing a person asks for with the right
+// button, a double click or F4: a calendar or calculator open there would
+// hold the transaction, and every other user's write, until it was closed.
+// A click on "Nuevo" reaches the panel, and its entry form does not open
+// (a beep). Another connection's write is refused while the import runs
+// and goes through once it has ended, with the imported rows there.
+TEST_F(DueDatesPanel, ALongImportOpensNothingOnThePanelAndOthersWriteOnceItEnds) {
+    constexpr int kRows = 3000;
+    QStringList lines;
+    for (int i = 0; i < kRows; ++i) {
+        const QString period = QStringLiteral("%1%2").arg(2000 + i / 240).arg(1 + i / 20 % 12, 2, 10, QChar(u'0'));
+        lines << QStringLiteral("%1,%2,%3,%4").arg(1 + i % 2).arg(i / 2 % 10).arg(period, period + QStringLiteral("15"));
+    }
+    const QString path = writeFile("VENCIMIENTOS.TXT", lines);
+
+    // Another program on the same file, which waits for no lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(db.path()).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    struct Close {
+        sqlite3* c;
+        ~Close() { sqlite3_close(c); }
+    } closeOther{other};
+    auto otherWrites = [other] {
+        int rc = sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        rc = sqlite3_exec(other,
+                          "UPDATE FECVENCI SET FecDesc = 'otro usuario' "
+                          "WHERE FecCat = 1 AND FecDig = 0 AND FecPAno = 2000 AND FecPMes = 1",
+                          nullptr, nullptr, nullptr);
+        sqlite3_exec(other, rc == SQLITE_OK ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc == SQLITE_OK && sqlite3_changes(other) != 1 ? SQLITE_NOTFOUND : rc;
+    };
+
+    ui.setTickPerRead(11);  // each row of the import takes a turn of the event loop
+    withPanel([&](WVENCIMIENTOS* p) {
+        QLineEdit* due = edit(p, "edtZQVFecven");
+        QLineEdit* year = edit(p, "edtZQVFecpano");
+        const QString dueShown = due->text(), yearShown = year->text();
+        auto entryOpen = [] { return FormSlot<TFECVENCI>::current() && FormSlot<TFECVENCI>::current()->isLoaded(); };
+        bool acted = false;
+        QTimer during;
+        during.setInterval(0);
+        QObject::connect(&during, &QTimer::timeout, [&] {
+            if (zq::openWriteTransactions().isEmpty()) return;  // the import's transaction is not open yet
+            during.stop();
+            acted = true;
+            EXPECT_EQ(otherWrites(), SQLITE_BUSY) << "the import holds the write lock";
+            const int beeps = ui.beeps();
+            Drivers::rightClick(due);
+            Drivers::rightClick(year);
+            Drivers::doubleClick(due);
+            Drivers::doubleClick(year, {}, Qt::RightButton);
+            Drivers::doubleClickCell(grid(p), 0, 4);
+            Drivers::click(year);
+            Drivers::focusKey(Qt::Key_F4);
+            EXPECT_EQ(ui.beeps(), beeps) << "the input was dropped before it asked for anything";
+            EXPECT_EQ(due->text(), dueShown);
+            EXPECT_EQ(year->text(), yearShown);
+
+            // An entry form that opened all the same could not be closed (the
+            // batch holds every other window's input and close), and its wait
+            // would never end: the run stops with the failure.
+            QTimer closeEntry;
+            QObject::connect(&closeEntry, &QTimer::timeout, [&] {
+                if (!entryOpen()) return;
+                std::fprintf(stderr, "FAILED: the entry form opened inside the import's write transaction\n");
+                std::fflush(stderr);
+                std::_Exit(1);
+            });
+            closeEntry.start(20);
+            Drivers::click(p->findChild<QPushButton*>("Btnnuevo"));
+            closeEntry.stop();
+            EXPECT_EQ(ui.beeps(), beeps + 1) << "the entry form was refused with a beep";
+            EXPECT_FALSE(entryOpen());
+            EXPECT_FALSE(zq::openWriteTransactions().isEmpty()) << "the import was still running";
+        });
+        during.start();
+        ui.expectFile(path).expectMessage("Vencimientos Actualizados");
+        p->callDspMnu(QStringLiteral("Actualizar"));  // as the menu runs it: no click of the panel is under way
+        during.stop();
+        EXPECT_TRUE(acted) << "the import's transaction never took a turn of the event loop";
+        EXPECT_TRUE(zq::openWriteTransactions().isEmpty());
+        for (const Shown& s : ui.log())
+            EXPECT_TRUE(s.kind != Shown::Calendar && s.kind != Shown::Calculator) << "shown: " << s.text.toStdString();
+        EXPECT_FALSE(entryOpen());
+        EXPECT_EQ(dueDateCount(), kRows);
+    });
+    EXPECT_EQ(otherWrites(), SQLITE_OK) << "the other program writes once the import has ended";
+    std::optional<DueDate> written = dueDate(1, 0, 2000, 1);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->ven, ymd(2000, 1, 15));
+    EXPECT_EQ(written->desc, "otro usuario");
 }
 
 }  // namespace

@@ -119,11 +119,13 @@ TEST(Calendar, PickDateThroughTheQtServices) {
 namespace {
 class CalendarUi : public zqtest::ScriptedUi {
 public:
-    std::optional<Date> pickDate(const zq::CalendarRequest& r) override {
-        anchor = r.anchor;
-        return ScriptedUi::pickDate(r);
-    }
     QRect anchor;
+
+protected:
+    std::optional<Date> showCalendar(const zq::CalendarRequest& r) override {
+        anchor = r.anchor;
+        return ScriptedUi::showCalendar(r);
+    }
 };
 }  // namespace
 

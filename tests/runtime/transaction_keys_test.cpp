@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 using namespace zq;
 using namespace txtest;
@@ -121,6 +123,81 @@ TEST_F(TransactionTest, RightButtonOpensTheCalendarOnDatesAndTheCalculatorOnNumb
         ui.expectMessage("Ingrese Descripción");
         zqtest::Drivers::rightClick(f.edtFec);
         EXPECT_EQ(QApplication::focusWidget(), f.edtDes);
+    });
+}
+
+namespace {
+// A prompt panel: a form its caller waits for.
+class WPROMPT : public zq::ZqForm {
+public:
+    WPROMPT() : ZqForm(QStringLiteral("WPROMPT"), 2000, 1000) {}
+};
+}  // namespace
+
+// While a write transaction is open, what a person asks for with the right
+// button or F4 does not open (it would hold every other user's writes until
+// closed): a beep, and the box keeps its value as a cancel leaves it. Once
+// the transaction has ended they open again.
+TEST_F(TransactionTest, NoCalendarCalculatorOrPromptOpensInsideAWriteTransaction) {
+    run("INS", 5, [&](TPRUEBA& f) {
+        type(f.edtDes, "uno");
+        type(f.edtTip, "1");
+        type(f.edtFec, "01/02/2020");
+        type(f.edtImp, "12");
+        // The type's prompt is a prompt panel; once it shows, the person
+        // chooses type 2 and it closes.
+        bool promptShown = false;
+        f.typePrompt = [&promptShown](TPRUEBA& t) {
+            zqtest::later([&promptShown] {
+                WPROMPT* prompt = FormSlot<WPROMPT>::current();
+                if (!prompt || !prompt->isLoaded()) return;
+                promptShown = true;
+                prompt->unloadForm();
+            });
+            FormSlot<WPROMPT>::open([](WPROMPT*) {}, [&t](WPROMPT*) { t.PruTip = 2; });
+        };
+        auto dialogsShown = [this] {
+            return std::count_if(ui.log().begin(), ui.log().end(), [](const zqtest::Shown& s) {
+                return s.kind == zqtest::Shown::Calendar || s.kind == zqtest::Shown::Calculator;
+            });
+        };
+        struct Case {
+            const char* what;
+            std::function<void()> ask;
+            QLineEdit* box;
+            const char* kept;
+        };
+        const Case cases[] = {
+            {"right button on the date", [&] { zqtest::Drivers::rightClick(f.edtFec); }, f.edtFec, "01/02/2020"},
+            {"right button on the amount", [&] { zqtest::Drivers::rightClick(f.edtImp); }, f.edtImp, "12.00"},
+            {"F4 on the type",
+             [&] {
+                 click(f.edtTip);
+                 zqtest::Drivers::key(f.edtTip, Qt::Key_F4);
+             },
+             f.edtTip, "1"},
+        };
+        {
+            Transaction open(app().db);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.what);
+                const int beeps = ui.beeps();
+                c.ask();
+                zqtest::pump();
+                EXPECT_EQ(ui.beeps(), beeps + 1);
+                EXPECT_EQ(dialogsShown(), 0);
+                EXPECT_FALSE(promptShown);
+                EXPECT_EQ(c.box->text(), c.kept);
+            }
+            EXPECT_EQ(f.PruTip, 1) << "the prompt handed back nothing";
+        }
+        ui.expectCalendar(ymd(2021, 5, 6));
+        zqtest::Drivers::rightClick(f.edtFec);
+        EXPECT_EQ(f.edtFec->text(), "06/05/2021");
+        click(f.edtTip);
+        zqtest::Drivers::key(f.edtTip, Qt::Key_F4);
+        EXPECT_TRUE(promptShown);
+        EXPECT_EQ(f.edtTip->text(), "2");
     });
 }
 

@@ -147,14 +147,14 @@ bool ScriptedUi::setupPrinter(QPrinter& printer, const QString& title) {
     return true;
 }
 
-std::optional<zq::Date> ScriptedUi::pickDate(const zq::CalendarRequest& r) {
+std::optional<zq::Date> ScriptedUi::showCalendar(const zq::CalendarRequest& r) {
     log_.push_back({Shown::Calendar, r.start.toIso(), {}, {}, {}, 0, {}});
     Step s = next(Shown::Calendar, {});
     if (auto* a = std::get_if<std::optional<zq::Date>>(&s.answer)) return *a;
     return std::nullopt;
 }
 
-std::optional<double> ScriptedUi::calculator(double start) {
+std::optional<double> ScriptedUi::showCalculator(double start) {
     log_.push_back({Shown::Calculator, QString::number(start, 'g', 15), {}, {}, {}, 0, {}});
     Step s = next(Shown::Calculator, {});
     if (auto* a = std::get_if<std::optional<double>>(&s.answer)) return *a;

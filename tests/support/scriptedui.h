@@ -78,8 +78,6 @@ public:
     std::optional<QString> chooseFolder(const zq::FolderRequest& request) override;
     std::optional<QString> chooseSaveFile(const zq::FileRequest& request) override;
     bool setupPrinter(QPrinter& printer, const QString& title) override;
-    std::optional<zq::Date> pickDate(const zq::CalendarRequest& request) override;
-    std::optional<double> calculator(double start) override;
     std::optional<QStringList> ask(const zq::AskRequest& request) override;
     void showHelp(const QString& helpFile, const QString& topic) override;
     bool openDocument(const QString& pathOrUrl) override;
@@ -94,6 +92,8 @@ public:
 protected:
     // A prompt inside an open write transaction fails the test.
     void promptInsideWrite(const QString& what) override;
+    std::optional<zq::Date> showCalendar(const zq::CalendarRequest& request) override;
+    std::optional<double> showCalculator(double start) override;
 
 private:
     using Answer = std::variant<zq::MsgResult, std::optional<QString>, std::optional<zq::Date>, std::optional<double>,

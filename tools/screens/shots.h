@@ -35,8 +35,8 @@ public:
     std::optional<QString> chooseFolder(const zq::FolderRequest&) override { return std::nullopt; }
     std::optional<QString> chooseSaveFile(const zq::FileRequest&) override { return std::nullopt; }
     bool setupPrinter(QPrinter&, const QString&) override { return false; }
-    std::optional<zq::Date> pickDate(const zq::CalendarRequest&) override { return std::nullopt; }
-    std::optional<double> calculator(double) override { return std::nullopt; }
+    std::optional<zq::Date> showCalendar(const zq::CalendarRequest&) override { return std::nullopt; }
+    std::optional<double> showCalculator(double) override { return std::nullopt; }
     std::optional<QStringList> ask(const zq::AskRequest&) override { return std::nullopt; }
     void showHelp(const QString&, const QString&) override {}
     bool openDocument(const QString&) override { return false; }
