@@ -756,8 +756,9 @@ def deductions():
     key("Tab")
     time.sleep(0.3)
     fill("123", "2026", "05/10/2026", "3", replace=True)  # settlement number, year, payment date, amount
+    # (Its save button stands right of the remark's box, whole at 50 characters.)
     saved(f"SELECT IbPagaCueTipo || '|' || IbPagaCueLiqNro || '|' || IbPagaCueImp FROM IBPAGACUE WHERE {OCT2026}",
-          "1|123|30000", (858, 391), "the payment on account")
+          "1|123|30000", (900, 391), "the payment on account")
     act(SETTLING, lambda: click(1082, 440), "the payments panel to close")
     wait_db(f"SELECT DJMPagACta || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", "30000|4545000")
 

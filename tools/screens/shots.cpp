@@ -228,13 +228,14 @@ std::vector<zq::Value> rowKey(const char* table, const char* fields, const char*
 
 // An entry form in modify mode ("UPD") on the row of `table` that `order`
 // puts first, its key fields (`fields`) in the order the form takes them
-// and then `more`; without such a row, as a new one (`newArgs`).
+// and then `more`; without such a row, as its own view shows it (a new
+// row), else as its opening does by default.
 Take modified(const char* name, const char* table, const char* fields, const char* order,
-              std::vector<zq::Value> more = {}, std::vector<zq::Value> newArgs = {}) {
+              std::vector<zq::Value> more = {}) {
     return [=](zq::MainForm* main, const Look& look) {
         std::vector<zq::Value> args = rowKey(table, fields, order);
         if (args.empty()) {
-            args = newArgs;
+            if (const Shot* own = findShot(QString::fromLatin1(name))) return own->take(main, look);
         } else {
             args.insert(args.begin(), zq::Value(QStringLiteral("UPD")));
             args.insert(args.end(), more.begin(), more.end());
