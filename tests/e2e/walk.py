@@ -584,7 +584,7 @@ def activities_partner_bank_account():
     time.sleep(0.2)
     type_text("0110599520000001234567", delay=60)
     act((400, 520, 480, 40), lambda: key("Tab"), "the CBU's bank and account number")
-    click(902, 490)  # save
+    click(912, 490)  # save (right of the bank's name, whole at 44 characters)
     wait_db(f"SELECT AGAgente FROM IBCBU WHERE IbCuit = {NEW_CUIT} AND CBUNro = '0110599520000001234567'", "AR-009")
     if windows("^Norvek$"):
         raise StepFailed("a message came up for the bank account (No existe Agentes?)")

@@ -234,6 +234,10 @@ Take modified(const char* name, const char* table, const char* fields, const cha
               std::vector<zq::Value> more = {}) {
     return [=](zq::MainForm* main, const Look& look) {
         std::vector<zq::Value> args = rowKey(table, fields, order);
+        // The entries that start an update in a later box read and show the
+        // stored row as the focus reaches it: in the active window, as a
+        // person opens them.
+        main->activateWindow();
         if (args.empty()) {
             if (const Shot* own = findShot(QString::fromLatin1(name))) return own->take(main, look);
         } else {
