@@ -39,6 +39,9 @@ TIBDESGRA::TIBDESGRA()
     addLabel(fields, "lblImporte", QStringLiteral("Importe"), {120, 1545, 1380, 285});
     edtZQA193_ = addBox(fields, "edtZQA193", {1560, 1500, 1440, 330}, right, 10);
 
+    // The boxes in their face, each as wide as its whole length.
+    zq::setBoxFace({edtZQA191_, edtZQA192_, edtZQA194_, edtZQA193_});
+
     auto* buttons = new QFrame(this);
     buttons->setObjectName(QStringLiteral("fraBotones"));
     buttons->setFrameShape(QFrame::StyledPanel);

@@ -55,6 +55,9 @@ TIBSALDO::TIBSALDO()
     boxedLabel(this, "lblObservaciones", QStringLiteral("Observaciones"), {120, 1560, 1800, 330});
     edtZQA160_ = addBox(this, "edtZQA160", {120, 1980, 6300, 330}, {}, 60);
 
+    // The boxes in their face, each as wide as its whole length.
+    zq::setBoxFace({edtZQA158_, edtZQA159_, edtZQA161_, edtZQA162_, edtZQA166_, edtZQA160_});
+
     btnEnter_ = zq::addSideButton(this, "Btn_enter", 6555, 120);
     btnCancel_ = zq::addSideButton(this, "Btn_cancel", 6555, 900);
 

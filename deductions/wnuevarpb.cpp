@@ -2,6 +2,7 @@
 
 #include "deductions/procedures.h"
 #include "declarations/creation/declarationkey.h"
+#include "reference/codelists.h"
 #include "runtime/forms/panelparts.h"
 #include "runtime/combo/zqdcjet.h"
 #include "runtime/errors/handleerror.h"
@@ -323,9 +324,7 @@ void WNUEVARPB::formLoad() {
     // "Tipo Comp" shows the text of its three fixed items and never drops down (the column is locked).
     typeList_ = std::make_unique<ZQDCJET>();
     typeList_->SourceControl(grid(Perceptions).view, 8);
-    typeList_->AddItem(zq::Value(int16_t(1)), zq::Value(QStringLiteral("Con Constancia")));
-    typeList_->AddItem(zq::Value(int16_t(2)), zq::Value(QStringLiteral("De Proveedor")));
-    typeList_->AddItem(zq::Value(int16_t(3)), zq::Value(QStringLiteral("De Servicio")));
+    for (const auto& [code, text] : reference::voucherTypes()) typeList_->AddItem(zq::Value(code), zq::Value(text));
     // Hidden columns: the declaration key, the item number and the running total.
     const std::vector<std::vector<int>> hiddenColumns = {
         {1, 2, 3, 4, 5, 12}, {1, 2, 3, 4, 5, 16}, {1, 2, 3, 4, 5, 11}, {0, 1, 2, 3}, {0, 1, 2, 3}};
@@ -341,7 +340,7 @@ void WNUEVARPB::formLoad() {
     // withholding reaches), so that the shown columns fit their grid.
     for (int p = 0; p < kPages; ++p) zq::fitColumnsToValues(grid(p).view);
     // The perception's type as its longest text, the whole 22-digit CBU.
-    zq::fitColumn(grid(Perceptions).view, 8, QStringLiteral("Con Constancia"));
+    zq::fitColumn(grid(Perceptions).view, 8, reference::widestCodeText(reference::voucherTypes(), grid(Perceptions).view->fontMetrics()));
     zq::fitColumn(grid(Bank).view, 12, QString(22, u'0'));
     // "Concepto" takes the room the others leave (a longer concept shows
     // whole as its cell's tip); "Ley" is the widest column of its grid.

@@ -1,5 +1,6 @@
 #include "payments/lists.h"
 
+#include "reference/codelists.h"
 #include "runtime/combo/zqdcjet.h"
 
 #include <utility>
@@ -7,11 +8,9 @@
 
 namespace payments {
 
-namespace {
+using Items = reference::CodeList;
 
-using Items = std::vector<std::pair<int16_t, QString>>;
-
-const Items& kinds() {
+const Items& paymentKinds() {
     static const Items items{{1, QStringLiteral("Anticipo de Impuesto")},
                              {2, QStringLiteral("Espectáculos Públicos")},
                              {3, QStringLiteral("Por Venta de Automotores")},
@@ -29,21 +28,17 @@ const Items& offices() {
     return items;
 }
 
+namespace {
+
 void fill(ZQDCJET& list, const Items& items) {
     for (const auto& [code, text] : items) list.AddItem(zq::Value(code), zq::Value(text));
 }
 
-QString textOf(const Items& items, int16_t code) {
-    for (const auto& [c, text] : items)
-        if (c == code) return text;
-    return {};
-}
-
 }  // namespace
 
-void addPaymentKinds(ZQDCJET& list) { fill(list, kinds()); }
+void addPaymentKinds(ZQDCJET& list) { fill(list, paymentKinds()); }
 void addOffices(ZQDCJET& list) { fill(list, offices()); }
-QString paymentKindText(int16_t code) { return textOf(kinds(), code); }
-QString officeText(int16_t code) { return textOf(offices(), code); }
+QString paymentKindText(int16_t code) { return reference::codeText(paymentKinds(), code); }
+QString officeText(int16_t code) { return reference::codeText(offices(), code); }
 
 }  // namespace payments

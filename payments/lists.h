@@ -3,12 +3,17 @@
 // the payments list: the kinds of payment and the offices that issue a
 // settlement. Items in this order, not sorted.
 
+#include "reference/codelists.h"
+
 #include <QString>
 #include <cstdint>
 
 class ZQDCJET;
 
 namespace payments {
+
+const reference::CodeList& paymentKinds();
+const reference::CodeList& offices();
 
 void addPaymentKinds(ZQDCJET& list);
 void addOffices(ZQDCJET& list);

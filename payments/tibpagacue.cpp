@@ -31,8 +31,13 @@ QComboBox* addList(QWidget* parent, const char* name, const QRect& twipsGeometry
 
 }  // namespace
 
+// Wider than the form was first drawn (7500 twips), so that the remark's box
+// shows its 50 characters whole in the boxes' face inside its frame: the
+// frame grows and the buttons move over by this much.
+constexpr int kWiderTwips = 1275;
+
 TIBPAGACUE::TIBPAGACUE()
-    : TransactionForm(QStringLiteral("TIBPAGACUE"), 7500, 5040, QStringLiteral("IBPAGACUE"), QStringLiteral("IIBPAGACUE"),
+    : TransactionForm(QStringLiteral("TIBPAGACUE"), 7500 + kWiderTwips, 5040, QStringLiteral("IBPAGACUE"), QStringLiteral("IIBPAGACUE"),
                       QStringLiteral("IbPagaCue")) {
     setWindowTitle(QStringLiteral("Carga de Pago a Cuenta"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = true});
@@ -40,7 +45,7 @@ TIBPAGACUE::TIBPAGACUE()
 
     fraPago_ = new QGroupBox(QStringLiteral("Datos del Pago a Cuenta"), this);
     fraPago_->setObjectName(QStringLiteral("fraPago"));
-    fraPago_->setGeometry(zq::pixelRect({120, 90, 6480, 4830}));
+    fraPago_->setGeometry(zq::pixelRect({120, 90, 6480 + kWiderTwips, 4830}));
     addLabel(fraPago_, "lblNro", QStringLiteral("Nro"), {180, 405, 1900, 285});
     edtZQA233_ = addBox(fraPago_, "edtZQA233", {2160, 360, 690, 330}, kRight, 4);
     addLabel(fraPago_, "lblTipo", QStringLiteral("Tipo de Pago"), {180, 825, 1900, 285});
@@ -63,8 +68,11 @@ TIBPAGACUE::TIBPAGACUE()
     addLabel(fraPago_, "lblObservaciones", QStringLiteral("Observaciones"), {180, 3840, 1900, 285});
     edtZQA237_ = addBox(fraPago_, "edtZQA237", {2160, 3795, 4140, 330}, {}, 50);
 
-    btnEnter_ = zq::addSideButton(this, "Btn_enter", 6720, 180);
-    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 6720, 1200);
+    // The boxes in their face, each as wide as its whole length.
+    zq::setBoxFace({edtZQA233_, edtZQA235_, edtZQA234_, edtZQA236_, edtZQA238_, edtZQA237_});
+
+    btnEnter_ = zq::addSideButton(this, "Btn_enter", 6720 + kWiderTwips, 180);
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 6720 + kWiderTwips, 1200);
 
     kinds_.SourceControl(cmbZQA249_);
     payments::addPaymentKinds(kinds_);

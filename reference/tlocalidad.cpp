@@ -44,6 +44,9 @@ TLOCALIDAD::TLOCALIDAD()
     name_ = addBox(this, "txtLocDes", {1560, 1080, 3600, 315}, {}, 30);
     postal_ = addBox(this, "txtLocPos", {1560, 1500, 1500, 315}, {}, 10);
 
+    // The boxes in their face, each as wide as its whole length.
+    zq::setBoxFace({code_, name_, postal_});
+
     save_ = zq::addSideButton(this, "Btn_enter", 5520, 240);
     cancel_ = zq::addSideButton(this, "Btn_cancel", 5520, 1380);
 

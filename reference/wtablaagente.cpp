@@ -39,11 +39,16 @@ zq::Currency cuitOf(const QString& text) {
     return ZQ_AXFUN::TextToCurrency(Value(ZQ_AXFUN::PictureToNumber(text, QStringLiteral("00-00000000-0"))), 11, 0);
 }
 
-constexpr int kButtonsLeft = 9585;
+// Wider than the panel was first drawn (10320 twips), so that beside the
+// other columns and the vertical scroll bar the name column shows a name of
+// its 44 characters whole with our fonts: the grid and the column of
+// buttons move over by this much.
+constexpr int kWiderTwips = 4440;
+constexpr int kButtonsLeft = 9585 + kWiderTwips;
 
 }  // namespace
 
-WTABLAAGENTE::WTABLAAGENTE() : WorkPanel(QStringLiteral("WTABLAAGENTE"), 10320, 5670) {
+WTABLAAGENTE::WTABLAAGENTE() : WorkPanel(QStringLiteral("WTABLAAGENTE"), 10320 + kWiderTwips, 5670) {
     setWindowTitle(QStringLiteral("Consulta de Agentes"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false, .icon = false});
     background_ = zq::addBackground(this, "bmp3");
@@ -89,7 +94,7 @@ WTABLAAGENTE::WTABLAAGENTE() : WorkPanel(QStringLiteral("WTABLAAGENTE"), 10320, 
     connect(cmbZQVXgrupo_, &QComboBox::activated, this, [this] { guarded([this] { groupPicked(); }); });
 
     using zq::gridColumn;
-    addGrid(QStringLiteral("ctrS7gs"), {120, 930, 9330, 4080},
+    addGrid(QStringLiteral("ctrS7gs"), {120, 930, 9330 + kWiderTwips, 4080},
             {gridColumn("AGAgente", zq::fieldcode::Text, 10, QStringLiteral("Agente")),
              gridColumn("AGCuit", zq::fieldcode::Currency, 0, QStringLiteral("Cuit Agente"), kCuitPicture),
              gridColumn("AGNombre", zq::fieldcode::Text, 44, QStringLiteral("Nombre Agente")),
@@ -155,7 +160,9 @@ void WTABLAAGENTE::formLoad() {
     fit(ColFecIni, QStringLiteral("00/00/0000"));
     fit(ColFecFin, QStringLiteral("00/00/0000"));
     fit(ColGrupo, QStringLiteral("WW"));
-    zq::fillWithColumn(view, ColNombre);
+    // The name takes the room the others leave beside the vertical scroll
+    // bar and never more: every column stays in sight.
+    zq::fillWithColumn(view, ColNombre, /*growPastRoom=*/false);
 }
 
 void WTABLAAGENTE::loadPictures() {

@@ -95,6 +95,14 @@ void removeFiles(const QString& path) {
 
 }  // namespace
 
+std::vector<DeliveredCode> deliveredCodes(QAnyStringView table) {
+    std::vector<DeliveredCode> out;
+    for (const auto& d : kDelivered)
+        if (QAnyStringView::compare(QLatin1StringView(d.table), table, Qt::CaseInsensitive) == 0)
+            for (size_t i = 0; i < d.count; ++i) out.push_back({d.rows[i].code, QString::fromUtf16(d.rows[i].text)});
+    return out;
+}
+
 void makeDatabase(const QString& path, const MakeOptions& options) {
     makeDatabase(path, options, tables(options.shape));
 }

@@ -6,6 +6,7 @@
 #include "schema/tables.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -38,5 +39,15 @@ void makeDatabase(const QString& path, const MakeOptions& options = {});
 // The same over a given list of tables (the delivered rows go into those of
 // them that receive rows).
 void makeDatabase(const QString& path, const MakeOptions& options, const std::vector<zq::TableDef>& tables);
+
+// A code and its text, as the database is delivered with it.
+struct DeliveredCode {
+    int16_t code;
+    QString text;
+};
+
+// The rows delivered in `table` (PERJURI, TIPOCUENTA), in the order of
+// their codes; none for any other table.
+std::vector<DeliveredCode> deliveredCodes(QAnyStringView table);
 
 }  // namespace schema

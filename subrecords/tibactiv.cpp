@@ -1,5 +1,6 @@
 #include "subrecords/tibactiv.h"
 
+#include "reference/codelists.h"
 #include "runtime/forms/panelparts.h"
 #include "reference/wactividades.h"
 #include "runtime/forms/appcontext.h"
@@ -107,11 +108,9 @@ TIBACTIV::TIBACTIV()
     btnCancel_ = zq::addSideButton(this, "Btn_cancel", 7350, 3600);
 
     types_.SourceControl(cmbZQA17_);
-    types_.AddItem(Value(int16_t(1)), QStringLiteral("PRINCIPAL"));
-    types_.AddItem(Value(int16_t(2)), QStringLiteral("SECUNDARIA"));
+    for (const auto& [code, text] : reference::activityTypes()) types_.AddItem(Value(code), text);
     exemptions_.SourceControl(cmbZQA132_);
-    exemptions_.AddItem(Value(int16_t(0)), QStringLiteral("Gravada"));
-    exemptions_.AddItem(Value(int16_t(2)), QStringLiteral("Exenta"));
+    for (const auto& [code, text] : reference::activityExemptions()) exemptions_.AddItem(Value(code), text);
 
     addField(QStringLiteral("A15IbActivNro"), nullptr, &IbActivNro)
         .column(QStringLiteral("IbActivNro"))

@@ -28,8 +28,13 @@ QString rtrim(QString s) {
 
 }  // namespace
 
+// Wider than the form was first drawn (8760 twips), so that the bank's name
+// shows its 44 characters whole in the boxes' face: the buttons move over
+// by this much.
+constexpr int kWiderTwips = 300;
+
 TIBCBU::TIBCBU()
-    : TransactionForm(QStringLiteral("TIBCBU"), 8760, 2025, QStringLiteral("IBCBU"), QStringLiteral("IIBCBU"),
+    : TransactionForm(QStringLiteral("TIBCBU"), 8760 + kWiderTwips, 2025, QStringLiteral("IBCBU"), QStringLiteral("IIBCBU"),
                       QStringLiteral("IbCbu")) {
     setWindowTitle(QStringLiteral("CBU del Contribuyente"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false});
@@ -55,8 +60,11 @@ TIBCBU::TIBCBU()
     edtZQA115_ = addBox(this, "edtZQA115", {1770, 1125, 1380, 330}, {}, 10);
     edtZQA117_ = addBox(this, "edtZQA117", {3210, 1125, 4590, 330}, {}, 44);
 
-    btnEnter_ = zq::addSideButton(this, "Btn_enter", 8025, 165);
-    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 8025, 1305);
+    // The boxes in their face, each as wide as its whole length.
+    zq::setBoxFace({edtZQA149_, edtZQA283_, edtZQA115_, edtZQA117_});
+
+    btnEnter_ = zq::addSideButton(this, "Btn_enter", 8025 + kWiderTwips, 165);
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 8025 + kWiderTwips, 1305);
 
     types_.SourceControl(dynZQA285_);
 

@@ -15,8 +15,13 @@ using zq::addBox;
 using zq::addLabel;
 using zq::twips;
 
+// Wider than the form was first drawn (8040 twips), so that the name's box
+// shows its 50 characters whole in the boxes' face: the frame grows and the
+// buttons move over by this much.
+constexpr int kWiderTwips = 600;
+
 TIBSOCIOS::TIBSOCIOS()
-    : TransactionForm(QStringLiteral("TIBSOCIOS"), 8040, 3645, QStringLiteral("IBSOCIOS"), QStringLiteral("IIBSOCIOS"),
+    : TransactionForm(QStringLiteral("TIBSOCIOS"), 8040 + kWiderTwips, 3645, QStringLiteral("IBSOCIOS"), QStringLiteral("IIBSOCIOS"),
                       QStringLiteral("IbSocios")) {
     setWindowTitle(QStringLiteral("Socios"));
     setWindowStyle({.border = zq::Border::FixedSingle, .minButton = false, .maxButton = false});
@@ -25,7 +30,7 @@ TIBSOCIOS::TIBSOCIOS()
 
     frame_ = new QGroupBox(QStringLiteral("Datos del Socio"), this);
     frame_->setObjectName(QStringLiteral("fraSocio"));
-    frame_->setGeometry(zq::pixelRect({120, 90, 6960, 3435}));
+    frame_->setGeometry(zq::pixelRect({120, 90, 6960 + kWiderTwips, 3435}));
 
     addLabel(frame_, "lblNro", QStringLiteral("Nro"), {180, 405, 1800, 285});
     edtZQA92_ = addBox(frame_, "edtZQA92", {2040, 360, 570, 330}, right, 2);
@@ -47,8 +52,11 @@ TIBSOCIOS::TIBSOCIOS()
     addLabel(dates, "lblCese", QStringLiteral("Cese"), {2160, 645, 900, 285});
     edtZQA97_ = addBox(dates, "edtZQA97", {3060, 600, 1350, 330}, {}, 10);
 
-    btnEnter_ = zq::addSideButton(this, "Btn_enter", 7260, 180);
-    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 7260, 1200);
+    // The boxes in their face, each as wide as its whole length.
+    zq::setBoxFace({edtZQA92_, edtZQA93_, edtZQA94_, edtZQA95_, edtZQA96_, edtZQA97_});
+
+    btnEnter_ = zq::addSideButton(this, "Btn_enter", 7260 + kWiderTwips, 180);
+    btnCancel_ = zq::addSideButton(this, "Btn_cancel", 7260 + kWiderTwips, 1200);
 
     addField(QStringLiteral("A92SocioNro"), edtZQA92_, &SocioNro)
         .column(QStringLiteral("SocioNro"))

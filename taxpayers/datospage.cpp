@@ -1,5 +1,6 @@
 #include "taxpayers/datospage.h"
 
+#include "reference/codelists.h"
 #include "taxpayers/panelstyle.h"
 
 #include "runtime/core/error.h"
@@ -443,7 +444,9 @@ void DatosPage::fillLists() {
         for (const auto& [key, text] : items) c.AddItem(key, QString::fromUtf8(text));
     };
     using V = zq::Value;
-    fixed(siti_, list(Siti), {{V(int16_t(1)), "SITI"}, {V(int16_t(2)), "SIR"}});
+    siti_.SourceControl(list(Siti));
+    siti_.Clear();
+    for (const auto& [code, text] : reference::controlSystems()) siti_.AddItem(V(code), text);
     fixed(pers_, list(Pers), {{V(int16_t(1)), "Persona Física"}, {V(int16_t(2)), "Persona Jurídica"}});
     fixed(categ_, list(Categ), {{V("A"), "A"}, {V("B"), "B"}, {V("C"), "C"}});
     fixed(carcod_, list(Carcod), {{V(int16_t(1)), "Titular"}, {V(int16_t(2)), "Apoderado"}, {V(int16_t(3)), "Administrador Judicial"}});

@@ -6,6 +6,7 @@
 // page by page.
 
 #include "runtime/forms/panelparts.h"
+#include "reference/codelists.h"
 #include "runtime/errors/handleerror.h"
 #include "runtime/format/format.h"
 #include "runtime/forms/appcontext.h"
@@ -65,14 +66,9 @@ zq::GridColumn editable(zq::GridColumn c) {
 }
 
 // A drop-down column of fixed coded values: the number is held and sorted, the text shown.
-zq::GridColumn coded(zq::GridColumn c, std::vector<std::pair<int, QString>> items) {
+zq::GridColumn coded(zq::GridColumn c, const reference::CodeList& items) {
     c.shownAsText = true;
-    c.format = [items = std::move(items)](const zq::Value& v) {
-        if (v.isNull()) return QString();
-        for (const auto& [key, text] : items)
-            if (v.toLong() == key) return text;
-        return QString();
-    };
+    c.format = [&items](const zq::Value& v) { return v.isNull() ? QString() : reference::codeText(items, v.toLong()); };
     return c;
 }
 
@@ -90,8 +86,7 @@ void WDATOS2::buildActivitiesPage(QWidget* frame) {
     Grid& g = addGrid(
         QStringLiteral("ctrS79gs"), {120, 120, 9100, 2520},
         {editable(gridColumn("Ibactivnro", Integer, 0, QStringLiteral("Ib Activ Nro"), QStringLiteral("#0;-0"))),
-         coded(gridColumn("Ibactivtipo", Integer, 0, QStringLiteral("Tipo")),
-               {{1, QStringLiteral("PRINCIPAL")}, {2, QStringLiteral("SECUNDARIA")}}),
+         coded(gridColumn("Ibactivtipo", Integer, 0, QStringLiteral("Tipo")), reference::activityTypes()),
          gridColumn("Actcod", Long, 0, QStringLiteral("Código"), QStringLiteral("#####0;-####0")),
          editable(gridColumn("Ibactivfecini", Date, 0, QStringLiteral("Inicio"), dates)),
          editable(gridColumn("Ibactivfecfin", Date, 0, QStringLiteral("Cese"), dates)),
@@ -100,8 +95,7 @@ void WDATOS2::buildActivitiesPage(QWidget* frame) {
          editable(gridColumn("X2013", Currency, 0, QStringLiteral("MinMensual2013"), kAmountPicture)),
          editable(gridColumn("X2016", Currency, 0, QStringLiteral("Min Mensual2016"), kAmountPicture)),
          editable(gridColumn("X2017", Currency, 0, QStringLiteral("Min Mensual 2017"), kAmountPicture)),
-         coded(gridColumn("Ibactivexen", Integer, 0, QStringLiteral("Exento")),
-               {{0, QStringLiteral("Gravada")}, {2, QStringLiteral("Exenta")}}),
+         coded(gridColumn("Ibactivexen", Integer, 0, QStringLiteral("Exento")), reference::activityExemptions()),
          editable(gridColumn("Actdes", Text, 254, QStringLiteral("Act Des"))),
          editable(gridColumn("Descrip", Text, 10, QStringLiteral("Observ")))},
         false,
@@ -338,8 +332,8 @@ void WDATOS2::setUpActivityAndUnitGrids() {
     // Every column as wide as its caption and its widest value (a minimum
     // at 999,999,999.99 either way); the grids scroll sideways.
     zq::fitColumnsToValues(a.view);
-    zq::fitColumn(a.view, 1, QStringLiteral("SECUNDARIA"));
-    zq::fitColumn(a.view, 10, QStringLiteral("Gravada"));
+    zq::fitColumn(a.view, 1, reference::widestCodeText(reference::activityTypes(), a.view->fontMetrics()));
+    zq::fitColumn(a.view, 10, reference::widestCodeText(reference::activityExemptions(), a.view->fontMetrics()));
     zq::fitColumn(a.view, 12, QStringLiteral("Desde 2009"));
     zq::fitColumnsToValues(u.view);
     zq::fitColumn(u.view, 5, QString(10, u'W'));  // a category of its ten capitals

@@ -1,5 +1,6 @@
 #include "withholdings/tibdjpercep.h"
 
+#include "reference/codelists.h"
 #include "runtime/forms/panelparts.h"
 #include "reference/wtablaagente.h"
 #include "runtime/format/dates.h"
@@ -138,9 +139,7 @@ int16_t TIBDJPERCEP::ZQObjDsp(QString& frZq_mode, zq::Currency& frAV11Ibcuit, in
 
 void TIBDJPERCEP::openTables() {
     types_.Clear();
-    types_.AddItem(zq::Value(int16_t(1)), zq::Value(QStringLiteral("Con Constancia")));
-    types_.AddItem(zq::Value(int16_t(2)), zq::Value(QStringLiteral("De Proveedor")));
-    types_.AddItem(zq::Value(int16_t(3)), zq::Value(QStringLiteral("De Servicio")));
+    for (const auto& [code, text] : reference::voucherTypes()) types_.AddItem(zq::Value(code), zq::Value(text));
     lookup(QStringLiteral("AGENTES"), QStringLiteral("IAGENTES"));
     lookup(QStringLiteral("IBMAE"), QStringLiteral("IIBMAE"));
 }

@@ -3,10 +3,12 @@
 #include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/tempdb/tempdb.h"
+#include "schema/maker.h"
 #include "withholdings/procedures.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <algorithm>
 
 using zq::gridColumn;
 using zq::Value;
@@ -69,7 +71,11 @@ void WBANCOS::formLoad() {
     const QFontMetrics cells = view->fontMetrics();
     // An account number of its thirteen digits.
     h->resizeSection(ColCuenta, cells.horizontalAdvance(QString(13, u'0')) + 10);
-    h->resizeSection(ColTipoDesc, cells.horizontalAdvance(QStringLiteral("Caja de Ahorro en Dólares")) + 10);
+    // The widest of the account types the database is delivered with.
+    int widestType = 0;
+    for (const schema::DeliveredCode& type : schema::deliveredCodes(u"TIPOCUENTA"))
+        widestType = std::max(widestType, cells.horizontalAdvance(type.text));
+    h->resizeSection(ColTipoDesc, widestType + 10);
     h->resizeSection(ColCbu, cells.horizontalAdvance(QStringLiteral("0000000000000000000000")) + 10);
     // Every column in sight: a name longer than its column shows whole as its cell's tip.
     zq::fillWithColumn(view, ColNombre, /*growPastRoom=*/false);

@@ -1,5 +1,6 @@
 #include "withholdings/wpercepciones.h"
 
+#include "reference/codelists.h"
 #include "runtime/forms/appcontext.h"
 #include "withholdings/entryparts.h"
 #include "withholdings/procedures.h"
@@ -45,9 +46,7 @@ WPERCEPCIONES::WPERCEPCIONES()
     cmbTipo_->setEnabled(false);
     setEnterMovesOn(cmbTipo_);
     types_.SourceControl(cmbTipo_);
-    types_.AddItem(Value(int16_t(1)), QStringLiteral("Con Constancia"));
-    types_.AddItem(Value(int16_t(2)), QStringLiteral("De Proveedor"));
-    types_.AddItem(Value(int16_t(3)), QStringLiteral("De Servicio"));
+    for (const auto& [code, text] : reference::voucherTypes()) types_.AddItem(Value(code), text);
     types_.SetIdx(Value(int16_t(0)));
     // Only the user's pick counts, not a selection the panel makes itself.
     connect(cmbTipo_, &QComboBox::activated, this, [this] {

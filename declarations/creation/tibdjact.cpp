@@ -3,6 +3,7 @@
 #include "declarations/creation/minimums.h"
 #include "declarations/creation/declarationkey.h"
 #include "declarations/creation/totals.h"
+#include "reference/codelists.h"
 #include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/helpers.h"
@@ -70,8 +71,7 @@ TIBDJACT::TIBDJACT()
     cmbZQA132_ = new QComboBox(this);
     cmbZQA132_->setObjectName(QStringLiteral("cmbZQA132"));
     cmbZQA132_->setGeometry(zq::pixelRect({7920, 90, 1500, 375}));
-    cmbZQA132_->addItem(QStringLiteral("Gravada"), int16_t(0));
-    cmbZQA132_->addItem(QStringLiteral("Exenta"), int16_t(2));
+    for (const auto& [code, text] : reference::activityExemptions()) cmbZQA132_->addItem(text, code);
     zq::txctl::setLocked(cmbZQA132_, true);
     cmbZQA132_->setFocusPolicy(Qt::NoFocus);
 

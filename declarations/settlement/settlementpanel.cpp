@@ -1,6 +1,7 @@
 #include "declarations/settlement/settlementpanel.h"
 
 #include "declarations/creation/minimums.h"
+#include "reference/codelists.h"
 #include "runtime/forms/panelparts.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/fieldbox.h"
@@ -277,10 +278,7 @@ void SettlementPanel::openRecordsets() {
                    ? QStringLiteral("red")
                    : QString();
     });
-    m->setColumnFormat(ColExen, [](const Value& v) {
-        const int16_t code = v.toInteger();
-        return code == 0 ? QStringLiteral("Gravada") : code == 2 ? QStringLiteral("Exenta") : QString();
-    });
+    m->setColumnFormat(ColExen, [](const Value& v) { return reference::codeText(reference::activityExemptions(), v.toInteger()); });
     for (int c = ColActiv; c < grid().model->columnCount(); ++c) grid().view->setColumnHidden(c, true);
     zq::setUpList(grid().view, false);
     // The numbers at their widths; the description takes the rest, the widest column.

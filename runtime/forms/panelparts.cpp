@@ -102,6 +102,13 @@ void fitBoxToLength(QLineEdit* box) {
     if (wanted > box->width()) box->resize(wanted, box->height());
 }
 
+void setBoxFace(std::initializer_list<QLineEdit*> boxes) {
+    for (QLineEdit* box : boxes) {
+        box->setFont(QFont(QStringLiteral("Courier New"), 9));
+        fitBoxToLength(box);
+    }
+}
+
 void fitComboToLength(QComboBox* combo, int chars) {
     QStyleOptionComboBox opt;
     opt.initFrom(combo);

@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 
 class QComboBox;
 class QFrame;
@@ -43,6 +44,9 @@ QPushButton* addButton(QWidget* parent, const char* name, const QRect& twipsGeom
 // show a value of its whole maximum length with its frame and margins;
 // it keeps its left edge, and a box already as wide keeps its width.
 void fitBoxToLength(QLineEdit* box);
+// Shows each box in the boxes' face ("Courier New" 9, of even widths) and
+// widens it to its whole length (fitBoxToLength).
+void setBoxFace(std::initializer_list<QLineEdit*> boxes);
 // Widens a list of a face of even widths to show an item of `chars`
 // characters whole beside its arrow; it keeps its left edge.
 void fitComboToLength(QComboBox* combo, int chars);

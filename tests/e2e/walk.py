@@ -584,7 +584,7 @@ def activities_partner_bank_account():
     time.sleep(0.2)
     type_text("0110599520000001234567", delay=60)
     act((400, 520, 480, 40), lambda: key("Tab"), "the CBU's bank and account number")
-    click(902, 490)  # save
+    click(912, 490)  # save (right of the bank's name, whole at 44 characters)
     wait_db(f"SELECT AGAgente FROM IBCBU WHERE IbCuit = {NEW_CUIT} AND CBUNro = '0110599520000001234567'", "AR-009")
     if windows("^Norvek$"):
         raise StepFailed("a message came up for the bank account (No existe Agentes?)")
@@ -756,8 +756,9 @@ def deductions():
     key("Tab")
     time.sleep(0.3)
     fill("123", "2026", "05/10/2026", "3", replace=True)  # settlement number, year, payment date, amount
+    # (Its save button stands right of the remark's box, whole at 50 characters.)
     saved(f"SELECT IbPagaCueTipo || '|' || IbPagaCueLiqNro || '|' || IbPagaCueImp FROM IBPAGACUE WHERE {OCT2026}",
-          "1|123|30000", (858, 391), "the payment on account")
+          "1|123|30000", (900, 391), "the payment on account")
     act(SETTLING, lambda: click(1082, 440), "the payments panel to close")
     wait_db(f"SELECT DJMPagACta || '|' || DJMTotal FROM IBDJMAE WHERE {OCT2026}", "30000|4545000")
 

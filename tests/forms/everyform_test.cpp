@@ -32,6 +32,9 @@
 #include "tests/support/drivers.h"
 #include "tests/support/formtest.h"
 #include "tests/support/testdb.h"
+#include "payments/lists.h"
+#include "reference/codelists.h"
+#include "schema/maker.h"
 #include "tools/demo/demo.h"
 #include "tools/screens/shots.h"
 
@@ -216,10 +219,13 @@ const std::map<QString, QString> kCaptions = {
     {"WZQ00Z1", "Lista de Selección IBCBU"},
     {"WNUEVARPB", "Carga de Deducciones"},
     {"TIBSALDO", "Carga de Saldo Anterior"},
+    {"TIBSALDO-MOD", "Modificación de Saldo Anterior"},
     {"TIBDESGRA", "Carga de Desgravacion"},
+    {"TIBDESGRA-MOD", "Modificación de la Desgravación"},
     {"WCARGAPAGOACTACREDFIS", "Carga Pago a Cuenta y Crédito Fiscal"},
     {"WNUEVOPC", "Carga Pago a Cuenta y Crédito Fiscal"},
     {"TIBPAGACUE", "Carga de Pago a Cuenta"},
+    {"TIBPAGACUE-MOD", "Modificación de Pago a Cuenta"},
     {"TIBBENEF", "Crédito Fiscal"},
     {"WFRM04", "Generación de DDJJ"},
     {"WFRM04CP", "Generación de DDJJ"},
@@ -306,6 +312,15 @@ const QStringList kRatesShown = {
 const QSet<QString> kBoxesShownAsTips = {
     // The activity's description, of up to 254 characters.
     QStringLiteral("TIBDJACT/edtZQA6"),
+};
+
+// Boxes and lists that reach past the edge of their form: "window/control".
+const QSet<QString> kPastTheirEdge = {
+    // The taxpayer list fitted to a name of 50 characters in the boxes'
+    // face (483 px from the left) in a form of 464: its arrow is cut off
+    // by the form's right edge. A fault of the generation panel, still to
+    // be mended there.
+    QStringLiteral("WFRM04CP/dynZQVIbcuit"),
 };
 
 // Controls placed over one another on purpose: "window/control/control".
@@ -751,6 +766,22 @@ void checkLooks(const QString& name, QWidget* form, QStringList& faults) {
     for (const auto& [w, r] : controls) {
         if (!kCaptionsTooWide.contains(name + u'/' + nameOf(w))) checkWhole(name, w, faults);
         if (auto* t = qobject_cast<QTableView*>(w)) checkGrid(name, t, faults);
+        // A box or a list that reaches past the edge of its frame or its form
+        // is cut by it (one wholly outside is out of sight, as the settlement
+        // panels' lower part until Continuar grows them).
+        if (QWidget* parent = w->parentWidget(); parent && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) &&
+                                                 parent->rect().intersects(w->geometry()) &&
+                                                 !parent->rect().contains(w->geometry()) &&
+                                                 !kPastTheirEdge.contains(name + u'/' + nameOf(w)))
+            faults << QStringLiteral("%1: %2x%3 at %4,%5 past the edge of %6 (%7x%8)")
+                          .arg(nameOf(w))
+                          .arg(w->width())
+                          .arg(w->height())
+                          .arg(w->x())
+                          .arg(w->y())
+                          .arg(nameOf(parent))
+                          .arg(parent->width())
+                          .arg(parent->height());
     }
     for (size_t i = 0; i < controls.size(); ++i)
         for (size_t j = i + 1; j < controls.size(); ++j) {
@@ -964,7 +995,7 @@ TEST_F(EveryForm, EveryWindowAsDescribedAndWhole) {
             try {
                 opened = take(main, [&](QWidget* window) {
                     looked = true;
-                    faults = faultsOf(name, window);
+                    faults = faultsOf(name, window, view);
                     return true;
                 });
             } catch (const zq::Error& e) {
@@ -1082,6 +1113,99 @@ TEST_F(EveryForm, SequenceAndReliefAmountShowWhole) {
             if (!view->isColumnHidden(c)) shown += view->columnWidth(c);
         EXPECT_LE(shown, view->viewport()->width());
     });
+}
+
+// The agents list after a search by name at the bounds: more rows than
+// its grid shows, so that the vertical scroll bar shows; every column in
+// sight beside it (no sideways scroll bar), the name of its 44 characters
+// and every caption whole.
+TEST_F(EveryForm, AgentsListAfterANameSearchShowsEveryColumnWhole) {
+    look("WTABLAAGENTE-nombre", [](zq::ZqForm* form) {
+        auto* view = form->findChild<QTableView*>("ctrS7gs");
+        ASSERT_TRUE(view);
+        const int rowHeight = view->rowHeight(0);
+        ASSERT_GT(rowHeight, 0) << "the search found no agent";
+        EXPECT_GT(view->model()->rowCount() * rowHeight, view->viewport()->height()) << "the list fits in one page";
+        EXPECT_TRUE(view->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(view->horizontalScrollBar()->isVisible());
+        int shown = 0;
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            if (!view->isColumnHidden(c)) shown += view->columnWidth(c);
+        EXPECT_LE(shown, view->viewport()->width());
+        const QString name = view->model()->index(0, 2).data().toString();
+        EXPECT_EQ(name.trimmed().size(), 44);
+        EXPECT_LE(view->fontMetrics().horizontalAdvance(name), view->columnWidth(2));
+        QStringList faults;
+        checkGrid(QStringLiteral("WTABLAAGENTE"), view, faults);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    });
+}
+
+// At the bounds every fixed list of codes is at its widest item where the
+// forms show it: each list shows its widest item chosen, each column of
+// codes shown as texts has a row with the widest text of its list.
+TEST_F(EveryForm, BoundsShowTheWidestItemOfEveryFixedList) {
+    auto texts = [](const reference::CodeList& list) {
+        QStringList out;
+        for (const auto& item : list) out << item.second;
+        return out;
+    };
+    QStringList accountTypes;
+    for (const schema::DeliveredCode& c : schema::deliveredCodes(u"TIPOCUENTA")) accountTypes << c.text;
+    struct Column {
+        const char* shot;
+        const char* grid;
+        const char* caption;
+        QStringList items;
+    };
+    const Column columns[] = {
+        {"WBANCOS", "ctrS7gs", "Tipo Desc", accountTypes},
+        {"WDATOS2-2", "ctrS79gs", "Tipo", texts(reference::activityTypes())},
+        {"WDATOS2-2", "ctrS79gs", "Exento", texts(reference::activityExemptions())},
+        {"WNUEVARPB", "ctrS39gs", "Tipo Comp", texts(reference::voucherTypes())},
+        {"WNUEVOPC", "ctrS21gs", "Tipo", texts(payments::paymentKinds())},
+        {"WNUEVOPC", "ctrS21gs", "Deleg.", texts(payments::offices())},
+    };
+    for (const Column& c : columns) {
+        SCOPED_TRACE(std::string(c.shot) + "/" + c.grid + "/" + c.caption);
+        look(c.shot, [&](zq::ZqForm* form) {
+            auto* view = form->findChild<QTableView*>(QString::fromLatin1(c.grid));
+            ASSERT_TRUE(view);
+            const QFontMetrics fm = view->fontMetrics();
+            QString widest;
+            for (const QString& t : c.items)
+                if (fm.horizontalAdvance(t) > fm.horizontalAdvance(widest)) widest = t;
+            QAbstractItemModel* m = view->model();
+            int column = -1;
+            for (int i = 0; i < m->columnCount(); ++i)
+                if (m->headerData(i, Qt::Horizontal).toString() == QLatin1String(c.caption)) column = i;
+            ASSERT_GE(column, 0);
+            QStringList shown;
+            for (int r = 0; r < m->rowCount(); ++r) shown << m->index(r, column).data().toString().trimmed();
+            EXPECT_TRUE(shown.contains(widest)) << "\"" << widest.toStdString() << "\" not among "
+                                                << shown.join(u", ").toStdString();
+        });
+    }
+    struct List {
+        const char* shot;
+        const char* list;
+    };
+    const List lists[] = {
+        {"WDATOS2", "cmbZQVIbsiti"},      {"WDATOS2", "dynZQVPjurcod"},   {"WDATOS2", "cmbZQVCarcod2"},
+        {"TLOCALIDAD-mod", "cmbLocProv"}, {"TIBPAGACUE-mod", "cmbZQA255"},   {"TIBDJPERCEP-mod", "cmbZQA47"},
+    };
+    for (const List& l : lists) {
+        SCOPED_TRACE(std::string(l.shot) + "/" + l.list);
+        look(l.shot, [&](zq::ZqForm* form) {
+            auto* list = form->findChild<QComboBox*>(QString::fromLatin1(l.list));
+            ASSERT_TRUE(list);
+            const QFontMetrics fm = list->fontMetrics();
+            QString widest;
+            for (int i = 0; i < list->count(); ++i)
+                if (fm.horizontalAdvance(list->itemText(i)) > fm.horizontalAdvance(widest)) widest = list->itemText(i);
+            EXPECT_EQ(list->currentText(), widest);
+        });
+    }
 }
 
 // Every message box: the program's icon in its title bar, a close box

@@ -9,14 +9,13 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
-#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
-#include <QToolTip>
 
 using namespace zq;
 using namespace zqtest;
@@ -283,24 +282,30 @@ TEST_F(AgentsPanel, UpdateReplacesTheAgentsAndReloads) {
 
 }  // namespace
 
-TEST_F(AgentsPanel, NamesShowWholeAndALongerOneAsItsTip) {
+// A name of its 44 characters, of the widest capitals, shows whole beside
+// the other columns, every column within the grid, also when the list is
+// longer than the grid and the vertical scroll bar takes its room: no
+// sideways scroll bar, the last caption whole.
+TEST_F(AgentsPanel, NamesShowWholeBesideTheScrollBar) {
     const QString typical = QStringLiteral("INDUSTRIAS SANTA INÉS Y CÍA. S.A.");
     const QString longest = QString(44, u'W');
-    addAgents({{"LG-001", 0, typical, "LG", ymd(2010, 1, 1), {}}, {"LG-002", 0, longest, "LG", ymd(2010, 1, 1), {}}});
+    std::vector<Agent> agents{{"LG-001", 0, typical, "LG", ymd(2010, 1, 1), {}}, {"LG-002", 0, longest, "LG", ymd(2010, 1, 1), {}}};
+    for (int i = 3; i <= 40; ++i) agents.push_back({QString("LG-%1").arg(i, 3, 10, QChar('0')), 0, typical, "LG", ymd(2010, 1, 1), {}});
+    addAgents(agents);
     withPanel({"", 0, 0}, [&](WTABLAAGENTE* p) {
+        p->waitForLoad();
+        QCoreApplication::processEvents();
         QTableView* g = grid(p);
+        ASSERT_TRUE(g->verticalScrollBar()->isVisible()) << "the list is longer than the grid";
         const int nameColumn = 2;
-        EXPECT_GE(g->columnWidth(nameColumn), g->fontMetrics().horizontalAdvance(typical) + 8)
-            << "a name of the usual length shows whole";
+        EXPECT_GE(g->columnWidth(nameColumn), g->fontMetrics().horizontalAdvance(longest) + 8) << "the longest name shows whole";
         int total = 0;
         for (int c = 0; c < g->model()->columnCount(); ++c) total += g->columnWidth(c);
         EXPECT_LE(total, g->viewport()->width()) << "every column within the grid";
-        const int row = static_cast<int>(codes(p).indexOf("LG-002"));
-        ASSERT_GE(row, 0);
-        const QRect cell = g->visualRect(g->model()->index(row, nameColumn));
-        QHelpEvent tip(QEvent::ToolTip, cell.center(), g->viewport()->mapToGlobal(cell.center()));
-        QApplication::sendEvent(g->viewport(), &tip);
-        EXPECT_EQ(QToolTip::text(), longest) << "the name too long for its column shows whole as its tip";
+        EXPECT_FALSE(g->horizontalScrollBar()->isVisible());
+        QHeaderView* h = g->horizontalHeader();
+        const int last = g->model()->columnCount() - 1;
+        EXPECT_LE(h->sectionViewportPosition(last) + h->sectionSize(last), h->viewport()->width()) << "the caption \"Grupo\" whole";
     });
 }
 

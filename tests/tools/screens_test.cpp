@@ -26,7 +26,9 @@ Outcome screens(const QStringList& args) {
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(SCREENS_PROGRAM), args);
     Outcome r;
-    if (!p.waitForFinished(60000)) return r;
+    // Every window of the program, each opened, drawn and closed: under a
+    // minute alone, longer beside a full test run.
+    if (!p.waitForFinished(180000)) return r;
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());

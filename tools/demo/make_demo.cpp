@@ -29,8 +29,11 @@ Opciones:
                        %1)
   --limites            una base nueva con sus datos en los límites: cada
                        texto del largo de su campo, cada importe en
-                       999.999.999,99 (positivo o negativo) y filas de cada
-                       clase, para mirar los formularios
+                       999.999.999,99 (positivo o negativo; los que se
+                       cargan en una caja de 10 caracteres, en lo más que
+                       ésta muestra), cada código de una lista fija en su
+                       texto más ancho y filas de cada clase, para mirar
+                       los formularios
   -h, --help           muestra esta ayuda
 )";
 

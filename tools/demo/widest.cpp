@@ -1,5 +1,7 @@
 #include "tools/demo/widest.h"
 
+#include "payments/lists.h"
+#include "reference/codelists.h"
 #include "reference/localities.h"
 #include "runtime/core/currency.h"
 #include "runtime/core/error.h"
@@ -7,6 +9,10 @@
 #include "runtime/data/recordaccess.h"
 #include "runtime/forms/appcontext.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,6 +30,13 @@ zq::Currency bound(int n) {
     return n % 2 == 1 ? -top : top;
 }
 
+// An amount typed in a box of 10 characters, at the bound its picture
+// "######0.00;-#####0.00" shows: 9,999,999.99, or -999,999.99 for the odd
+// ones of a run of rows.
+const zq::Currency kTypedTop = *zq::Currency::parse(u"9999999.99");
+const zq::Currency kTypedBottom = *zq::Currency::parse(u"-999999.99");
+zq::Currency typedBound(int n) { return n % 2 == 1 ? kTypedBottom : kTypedTop; }
+
 // A number of `digits` nines.
 int64_t nines(int digits) {
     int64_t n = 0;
@@ -32,6 +45,45 @@ int64_t nines(int digits) {
 }
 
 zq::Date day(int month, int d) { return *zq::Date::fromYmd(kYear, month, d); }
+
+// The width of a text in the face the forms show it in.
+int widthOf(const QString& text) { return QFontMetrics(QGuiApplication::font()).horizontalAdvance(text); }
+
+// The code of the widest text of a fixed list.
+int16_t widestCode(const reference::CodeList& list) {
+    const QString widest = reference::widestCodeText(list, QFontMetrics(QGuiApplication::font()));
+    for (const auto& [code, text] : list)
+        if (text == widest) return code;
+    return 0;
+}
+
+// The code of the widest text of a table of codes, among the rows `where` picks.
+int16_t widestCodeIn(const QString& table, const char* code, const char* text, const QString& where = QString()) {
+    auto rs = zq::mainDb().query(
+        QStringLiteral("SELECT %1, %2 FROM %3%4").arg(QLatin1String(code), QLatin1String(text), table,
+                                                      where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
+    int16_t widest = 0;
+    int width = -1;
+    for (; !rs.eof(); rs.moveNext())
+        if (const int w = widthOf(rs.value(1).toText()); w > width) {
+            width = w;
+            widest = rs.value(0).toInteger();
+        }
+    if (width < 0) throw zq::Error(zq::err::General, QStringLiteral("No hay códigos en ") + table);
+    return widest;
+}
+
+// The code of the `n`-th row of a run that shows every item of a list,
+// the widest first.
+int16_t inTurn(const reference::CodeList& list, int n) {
+    reference::CodeList order{{widestCode(list), QString()}};
+    for (const auto& [code, text] : list)
+        if (code != order.front().first) order.emplace_back(code, text);
+    return order[static_cast<size_t>(n) % order.size()].first;
+}
+
+// A code of a list of two other than the widest.
+int16_t otherCode(const reference::CodeList& list) { return inTurn(list, 1); }
 
 void insert(const QString& table, const Fields& fields) {
     auto rs = zq::mainDb().openTable(table);
@@ -56,13 +108,14 @@ void update(const QString& table, const Fields& fields, const QString& where = Q
                          params);
 }
 
-// Every amount of `table` at `top` (the bound unless said), positive in
-// the rows where `parity` is even and negative where it is odd.
-void amountsAtBound(const QString& table, const QStringList& amounts, const QString& parity, zq::Currency top = bound(0)) {
+// Every amount of `table` at `top` (the bound unless said) in the rows
+// where `parity` is even and at `bottom` (-top unless said) where it is odd.
+void amountsAtBound(const QString& table, const QStringList& amounts, const QString& parity, zq::Currency top = bound(0),
+                    std::optional<zq::Currency> bottom = std::nullopt) {
     QStringList sets;
     for (const QString& a : amounts) sets << QStringLiteral("%1 = CASE WHEN (%2) % 2 = 1 THEN ?1 ELSE ?2 END").arg(a, parity);
     zq::mainDb().execute(QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(QStringLiteral(", "))),
-                         {zq::Value(-top), zq::Value(top)});
+                         {zq::Value(bottom.value_or(-top)), zq::Value(top)});
 }
 
 std::vector<zq::Currency> keys(const QString& sql) {
@@ -72,6 +125,13 @@ std::vector<zq::Currency> keys(const QString& sql) {
     return out;
 }
 
+// The provinces as a list of codes.
+reference::CodeList provinceList() {
+    reference::CodeList list;
+    for (const reference::Province& p : reference::provinces()) list.emplace_back(p.key, QString::fromUtf8(p.name));
+    return list;
+}
+
 // The widest locality and agent, at their lengths; returns their keys.
 std::pair<int16_t, QString> addLocalityAndAgent() {
     int16_t code = 0;
@@ -79,7 +139,7 @@ std::pair<int16_t, QString> addLocalityAndAgent() {
     insert(QStringLiteral("LOCALIDAD"), {{"LocCod", code},
                                          {"LocDes", widestText(30)},
                                          {"LocPos", widestText(10)},
-                                         {"LocProv", int16_t(99)}});
+                                         {"LocProv", widestCode(provinceList())}});
     // An agent number of its ten digits.
     const QString agent = QString::number(nines(10));
     insert(QStringLiteral("AGENTES"), {{"AGAgente", agent},
@@ -102,9 +162,18 @@ void taxpayersAtBounds(int16_t locality) {
                                      {"IbBarrio", widestText(30)},  {"LocCod", locality},
                                      {"IbEmp", int16_t(99)},        {"IbSuc", int16_t(99)},
                                      {"IbFecCierre", int16_t(12)},  {"IbFirNomb", widestText(30)},
-                                     {"IbMail", widestText(50)},    {"IbTel", 351000000000000000.0}});
-    // The legal persons of the legal form with the longest name.
-    update(QStringLiteral("IBMAE"), {{"PJurCod", int16_t(2)}}, QStringLiteral("IbPers = 2"));
+                                     {"IbMail", widestText(50)},    {"IbTel", 351000000000000000.0},
+                                     {"IbSiti", widestCode(reference::controlSystems())}});
+    // The legal persons of the legal form with the widest name; the signers
+    // of the widest role a person of each kind can have (1 to 3 natural
+    // persons, 4 on legal persons).
+    update(QStringLiteral("IBMAE"),
+           {{"PJurCod", widestCodeIn(QStringLiteral("PERJURI"), "PJurCod", "PJurDes")},
+            {"CarCod", widestCodeIn(QStringLiteral("CARACTER"), "CarCod", "CarDes", QStringLiteral("CarCod >= 4"))}},
+           QStringLiteral("IbPers = 2"));
+    update(QStringLiteral("IBMAE"),
+           {{"CarCod", widestCodeIn(QStringLiteral("CARACTER"), "CarCod", "CarDes", QStringLiteral("CarCod BETWEEN 1 AND 3"))}},
+           QStringLiteral("IbPers = 1"));
     // The activities' descriptions and remarks at their lengths.
     update(QStringLiteral("ACTIVIDADES"), {{"ActDes", widestText(254)}, {"ActObs", widestText(254)}});
     update(QStringLiteral("MINESP"), {{"MinCateg", widestText(10)}});
@@ -129,10 +198,12 @@ void subRecords(const zq::Currency& cuit, const QString& agent) {
         Fields row{{"IbCuit", cuit},
                    {"IbActivNro", nr},
                    {"ActCod", codes.eof() ? zq::Value(int32_t(nines(6))) : codes.value(0)},
-                   {"IbActivTipo", int16_t(nr == 1 ? 1 : 2)},
+                   // One principal activity; the others of the widest kind.
+                   {"IbActivTipo", nr == 1 ? int16_t(1) : widestCode(reference::activityTypes())},
                    {"IbActivFecIni", *zq::Date::fromYmd(2010, 1, 1)},
                    {"IbActivFecFin", *zq::Date::fromYmd(2030, 12, 31)},
-                   {"IbActivExen", int16_t(nr == 3 ? 2 : 0)}};
+                   // The widest of taxed and exempt, the other on the last.
+                   {"IbActivExen", nr == 3 ? otherCode(reference::activityExemptions()) : widestCode(reference::activityExemptions())}};
         row.insert(row.end(), minimums.begin(), minimums.end());
         insert(QStringLiteral("IBACTIV"), row);
     }
@@ -166,7 +237,7 @@ void subRecords(const zq::Currency& cuit, const QString& agent) {
                                          {"CBUEst", int16_t(1)},
                                          {"CBUCuenta", zq::Currency::fromInt(nines(13) - nr)},
                                          {"AGAgente", agent},
-                                         {"TipoCuenta", int16_t(9)}});
+                                         {"TipoCuenta", widestCodeIn(QStringLiteral("TIPOCUENTA"), "TipoCuenta", "TipoDesc")}});
     }
 }
 
@@ -180,7 +251,8 @@ void declarationRows(const zq::Currency& cuit, const QString& agent) {
         return f;
     };
     for (int16_t nr = 9991; nr <= 9994; ++nr) {
-        const zq::Currency amount = bound(nr);
+        // Each amount as its entry's box of 10 characters shows it at most.
+        const zq::Currency amount = typedBound(nr);
         insert(QStringLiteral("IBDJRETEN"), with(key("DJRETNro", nr), {{"DJRETAgente", agent},
                                                                        {"DJRETNCons", zq::Currency::fromInt(nines(10))},
                                                                        {"DJRETACons", int16_t(9999)},
@@ -188,7 +260,7 @@ void declarationRows(const zq::Currency& cuit, const QString& agent) {
                                                                        {"DJRETImp", amount},
                                                                        {"DJRETSuc", int16_t(9999)}}));
         insert(QStringLiteral("IBDJPERCEP"), with(key("DJPERNro", nr), {{"DJPERAgente", agent},
-                                                                        {"DJPERTipo", int16_t(1 + nr % 3)},
+                                                                        {"DJPERTipo", inTurn(reference::voucherTypes(), nr - 9991)},
                                                                         {"DJPERFecha", day(kMonth, 28)},
                                                                         {"DJPERNCons", zq::Currency::fromInt(nines(10))},
                                                                         {"DJPERACons", int16_t(9999)},
@@ -202,10 +274,10 @@ void declarationRows(const zq::Currency& cuit, const QString& agent) {
         insert(QStringLiteral("IBDESGRA"), with(key("IbDesgraNro", nr), {{"IbDesgraPorc", zq::Currency::fromInt(100)},
                                                                          {"IbDesgraLey", widestText(20)},
                                                                          {"IbDesgraImp", amount}}));
-        insert(QStringLiteral("IBPAGACUE"), with(key("IbPagaCueNro", nr), {{"IbPagaCueTipo", int16_t(1 + nr % 2)},
+        insert(QStringLiteral("IBPAGACUE"), with(key("IbPagaCueNro", nr), {{"IbPagaCueTipo", inTurn(payments::paymentKinds(), nr - 9991)},
                                                                            {"IbPagaCueLiqAno", int16_t(9999)},
                                                                            {"IbPagaCueLiqNro", int32_t(nines(6))},
-                                                                           {"IbPagaCueLiqDel", int16_t(99)},
+                                                                           {"IbPagaCueLiqDel", widestCode(payments::offices())},
                                                                            {"IbPagaCueFecPag", day(kMonth, 28)},
                                                                            {"IbPagaCueConcep", widestText(50)},
                                                                            {"IbPagaCueImp", amount}}));
@@ -221,13 +293,14 @@ void declarationRows(const zq::Currency& cuit, const QString& agent) {
                                                                        {"IbSaldoAntAno", int16_t(9999)},
                                                                        {"IbSaldoAntMes", int16_t(12)},
                                                                        {"IbSaldoDesc", widestText(60)},
-                                                                       {"IbSaldoImp", bound(nr)},
+                                                                       {"IbSaldoImp", typedBound(nr)},
                                                                        {"IbSaldoCompensa", int16_t(nr % 2)}}));
     // A tax credit of the year, used in the period.
     insert(QStringLiteral("IBBENEF"), {{"IbCuit", cuit},
                                        {"IbBenefAno", kYear},
                                        {"IbBenefImpu", bound(0)},
-                                       {"IbCredFisNro", int16_t(1)},
+                                       {"IbCredFisNro", widestCodeIn(QStringLiteral("IBCREDFIS"), "IbCredFisNro", "IbCredFisDesc",
+                                                                     QStringLiteral("IbCredFisDesde <= %1 AND (IbCredFisHasta = 0 OR IbCredFisHasta >= %1)").arg(kYear))},
                                        {"IbBenefCredFisImp", bound(0)},
                                        {"IbBenefUsado", bound(1)}});
     for (int16_t month = 1; month <= 12; ++month)
@@ -267,9 +340,10 @@ bool fillToBounds(QString* error) {
         // A line's base is typed in a box of 11 characters: 99,999,999.99 at most.
         amountsAtBound(QStringLiteral("IBDJACT"), {QStringLiteral("DJAImp"), QStringLiteral("DJAImpDet")},
                        QStringLiteral("DJMMes + IbActivNro"), *zq::Currency::parse(u"99999999.99"));
-        amountsAtBound(QStringLiteral("IBDJRETEN"), {QStringLiteral("DJRETImp")}, QStringLiteral("DJRETNro"));
-        amountsAtBound(QStringLiteral("IBDJPERCEP"), {QStringLiteral("DJPERImp")}, QStringLiteral("DJPERNro"));
-        amountsAtBound(QStringLiteral("IBSALDO"), {QStringLiteral("IbSaldoImp")}, QStringLiteral("IbSaldoNro"));
+        // The rows typed in boxes of 10 characters at the most those show.
+        amountsAtBound(QStringLiteral("IBDJRETEN"), {QStringLiteral("DJRETImp")}, QStringLiteral("DJRETNro"), kTypedTop, kTypedBottom);
+        amountsAtBound(QStringLiteral("IBDJPERCEP"), {QStringLiteral("DJPERImp")}, QStringLiteral("DJPERNro"), kTypedTop, kTypedBottom);
+        amountsAtBound(QStringLiteral("IBSALDO"), {QStringLiteral("IbSaldoImp")}, QStringLiteral("IbSaldoNro"), kTypedTop, kTypedBottom);
         return true;
     } catch (const zq::Error& e) {
         *error = QStringLiteral("Los datos en sus límites fallaron: ") + e.text();

@@ -11,6 +11,7 @@
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/registry.h"
+#include "runtime/forms/workpanel.h"
 #include "shell/infopanels.h"
 
 #include <QApplication>
@@ -18,8 +19,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTextStream>
 #include <QTimer>
@@ -205,6 +210,74 @@ Take singleRegister() {
     });
 }
 
+// The key fields of the row of `table` that comes first in `order`, the
+// number of the last row at the bounds (where the rows at their bounds are
+// numbered past the others); empty without a row.
+std::vector<zq::Value> rowKey(const char* table, const char* fields, const char* order) {
+    std::vector<zq::Value> key;
+    try {
+        auto rs = zq::mainDb().query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1")
+                                         .arg(QLatin1String(fields), QLatin1String(table), QLatin1String(order)));
+        if (!rs.eof())
+            for (int i = 0; i < rs.fieldCount(); ++i) key.push_back(rs.value(i));
+    } catch (const zq::Error&) {
+        // no database
+    }
+    return key;
+}
+
+// An entry form in modify mode ("UPD") on the row of `table` that `order`
+// puts first, its key fields (`fields`) in the order the form takes them
+// and then `more`; without such a row, as its own view shows it (a new
+// row), else as its opening does by default.
+Take modified(const char* name, const char* table, const char* fields, const char* order,
+              std::vector<zq::Value> more = {}) {
+    return [=](zq::MainForm* main, const Look& look) {
+        std::vector<zq::Value> args = rowKey(table, fields, order);
+        // The entries that start an update in a later box read and show the
+        // stored row as the focus reaches it: in the active window, as a
+        // person opens them.
+        main->activateWindow();
+        if (args.empty()) {
+            if (const Shot* own = findShot(QString::fromLatin1(name))) return own->take(main, look);
+        } else {
+            args.insert(args.begin(), zq::Value(QStringLiteral("UPD")));
+            args.insert(args.end(), more.begin(), more.end());
+        }
+        return window(QString::fromLatin1(name), args)(main, look);
+    };
+}
+
+// The agents list after a search by name for the first letter of the
+// first agent's name (at the bounds every name: the list is longer than
+// its grid), typed and confirmed with Enter as a person does.
+Take agentsByName() {
+    return [](zq::MainForm* main, const Look& look) {
+        return form(QStringLiteral("WTABLAAGENTE"), {QString(), int16_t(0), int16_t(0)})(main, [&](QWidget* window) {
+            auto* sub = qobject_cast<QMdiSubWindow*>(window);
+            auto* panel = qobject_cast<zq::WorkPanel*>(sub ? sub->widget() : window);
+            auto* box = window->findChild<QLineEdit*>(QStringLiteral("edtZQVAgnombre"));
+            QRadioButton* byName = nullptr;
+            for (auto* r : window->findChildren<QRadioButton*>())
+                if (r->text() == u"Nombre") byName = r;
+            if (!panel || !box || !byName) return false;
+            const std::vector<zq::Value> first = rowKey("AGENTES", "AGNombre", "AGAgente");
+            const QString letter = first.empty() ? QString() : first.front().toText().trimmed().left(1);
+            byName->click();
+            settle();
+            box->setFocus(Qt::OtherFocusReason);
+            box->setText(letter);
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent enter(type, Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(box, &enter);
+            }
+            panel->waitForLoad();
+            settle();
+            return look(window);
+        });
+    };
+}
+
 }  // namespace
 
 // A form registered under `name`, opened with the arguments `args` gives
@@ -303,7 +376,11 @@ const std::vector<Shot>& shots() {
              TFECVENCI::ZQObjDsp(mode, cat, dig, ano, mes);
              return true;
          })},
+        {"TFECVENCI-mod", "Fecha de Vencimientos (modificación)",
+         modified("TFECVENCI", "FECVENCI", "FecCat, FecDig, FecPAno, FecPMes", "FecPAno DESC, FecPMes DESC")},
+        {"TLOCALIDAD-mod", "Localidad (modificación)", modified("TLOCALIDAD", "LOCALIDAD", "LocCod", "LocCod DESC")},
         {"WTABLAAGENTE", "Consulta de Agentes", form(QStringLiteral("WTABLAAGENTE"), {QString(), int16_t(0), int16_t(0)})},
+        {"WTABLAAGENTE-nombre", "Consulta de Agentes, tras buscar por nombre", agentsByName()},
         {"WLOCALIDAD", "Localidades", form(QStringLiteral("WLOCALIDAD"), {QString(), int16_t(0), int16_t(0), QString(), int16_t(0)})},
         {"WACTIVIDADES", "Nomenclador de Actividades", form(QStringLiteral("WACTIVIDADES"), {int32_t(0), int16_t(1)})},
         {"WACTUALTASA", "Actualiza Tasas de Interes", form(QStringLiteral("WACTUALTASA"))},
@@ -326,6 +403,12 @@ const std::vector<Shot>& shots() {
          later(QStringLiteral("TIBUNIDAD"), [] { return std::vector<zq::Value>{QStringLiteral("INS"), declarant(), int16_t(1), int16_t(1)}; })},
         {"TIBSOCIOS", "Socios (nuevo)",
          later(QStringLiteral("TIBSOCIOS"), [] { return std::vector<zq::Value>{QStringLiteral("INS"), declarant(), int16_t(1)}; })},
+        {"TIBCBU-mod", "CBU del Contribuyente (modificación)", modified("TIBCBU", "IBCBU", "IbCuit, CBUNro", "CBUNro DESC")},
+        {"TIBACTIV-mod", "Actividades del Contribuyente (modificación)",
+         modified("TIBACTIV", "IBACTIV", "IbCuit, IbActivNro", "IbActivNro DESC, IbCuit", {int16_t(0)})},
+        {"TIBUNIDAD-mod", "Unidades Especiales (modificación)",
+         modified("TIBUNIDAD", "IBUNIDAD", "IbCuit, IbActivNro, UniNro", "UniNro DESC, IbCuit, IbActivNro")},
+        {"TIBSOCIOS-mod", "Socios (modificación)", modified("TIBSOCIOS", "IBSOCIOS", "IbCuit, SocioNro", "SocioNro DESC, IbCuit")},
         {"WDATOS", "Datos del Contribuyente (nuevo)", form(QStringLiteral("WDATOS"), {int16_t(1), zq::Currency()})},
         {"WDATOS2", "Datos del Contribuyente", form(QStringLiteral("WDATOS2"), {int16_t(2), zq::Currency::fromInt(30712345612)})},
         {"WDATOS2-2", "Datos del Contribuyente, página Actividades", onPage(form(QStringLiteral("WDATOS2"), {int16_t(2), zq::Currency::fromInt(30712345612)}), 1)},
@@ -339,6 +422,12 @@ const std::vector<Shot>& shots() {
         {"TIBDJACT", "Determinación por Actividad", later(QStringLiteral("TIBDJACT"), [] { return std::vector<zq::Value>{declarant(), int16_t(2016), int16_t(3), int16_t(0), int16_t(1), int16_t(1), int16_t(2)}; })},
         {"TIBDJRETEN", "Retenciones (nueva)", later(QStringLiteral("TIBDJRETEN"), [] { return std::vector<zq::Value>{QStringLiteral("INS"), declarant(), int16_t(2016), int16_t(3), int16_t(0), int16_t(99)}; })},
         {"TIBDJPERCEP", "Carga de Percepciónes (nueva)", later(QStringLiteral("TIBDJPERCEP"), [] { return std::vector<zq::Value>{QStringLiteral("INS"), declarant(), int16_t(2016), int16_t(3), int16_t(0), int16_t(99), zq::Date()}; })},
+        {"TIBDJRETEN-mod", "Retenciones (modificación)",
+         modified("TIBDJRETEN", "IBDJRETEN", "IbCuit, DJMAno, DJMMes, DJMSec, DJRETNro", "DJRETNro DESC, IbCuit")},
+        {"TIBDJPERCEP-mod", "Carga de Percepciónes (modificación)",
+         modified("TIBDJPERCEP", "IBDJPERCEP", "IbCuit, DJMAno, DJMMes, DJMSec, DJPERNro", "DJPERNro DESC, IbCuit", {zq::Date()})},
+        {"TIBDJBANCA-mod", "Carga de Bancarización (modificación)",
+         modified("TIBDJBANCA", "IBDJBANCA", "IbCuit, DJMAno, DJMMes, DJMSec, DJBANNro", "DJBANNro DESC, IbCuit")},
         {"TIBDJBANCA", "Carga de Bancarización (nueva)", later(QStringLiteral("TIBDJBANCA"), [] { return std::vector<zq::Value>{QStringLiteral("INS"), declarant(), int16_t(2016), int16_t(3), int16_t(0), int16_t(99)}; })},
         {"WFRM022", "Nueva DDJJ Mensual - Hecho Imponible", later(QStringLiteral("WFRM022"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")}; })},
         {"WFRM022-grown", "Nueva DDJJ Mensual - Hecho Imponible (del tamaño tras Continuar)", grown(later(QStringLiteral("WFRM022"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(0), int16_t(0), int16_t(0), QStringLiteral("S")}; }), 753, 545)},
@@ -364,6 +453,14 @@ const std::vector<Shot>& shots() {
              TIBDESGRA::ZQObjDsp(mode, cuit, ano, mes, sec, nro);
              return true;
          })},
+        {"TIBSALDO-mod", "Carga de Saldo Anterior (modificación)",
+         modified("TIBSALDO", "IBSALDO", "IbCuit, DJMAno, DJMMes, DJMSec, IbSaldoNro", "IbSaldoNro DESC, IbCuit", {int16_t(0), int16_t(1)})},
+        {"TIBDESGRA-mod", "Carga de Desgravacion (modificación)",
+         modified("TIBDESGRA", "IBDESGRA", "IbCuit, DJMAno, DJMMes, DJMSec, IbDesgraNro", "IbDesgraNro DESC, IbCuit")},
+        {"TIBPAGACUE-mod", "Carga de Pago a Cuenta (modificación)",
+         modified("TIBPAGACUE", "IBPAGACUE", "IbCuit, DJMAno, DJMMes, DJMSec, IbPagaCueNro", "IbPagaCueNro DESC, IbCuit")},
+        {"TIBBENEF-mod", "Crédito Fiscal (modificación)",
+         modified("TIBBENEF", "IBBENEF", "IbCuit, IbBenefAno", "IbBenefAno DESC, IbCuit", {int16_t(2016), int16_t(3), int16_t(0)})},
         // The first stored credit with its lines, in display; without one, a new
         // credit of the first taxpayer with declarations. Nothing is written.
         {"TIBBENEF", "Crédito Fiscal", opened(QStringLiteral("TIBBENEF"), [] {
