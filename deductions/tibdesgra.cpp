@@ -37,7 +37,10 @@ TIBDESGRA::TIBDESGRA()
     addLabel(fields, "lblLey", QStringLiteral("Ley"), {120, 1095, 1380, 285});
     edtZQA194_ = addBox(fields, "edtZQA194", {1560, 1050, 2580, 330}, {}, 20);
     addLabel(fields, "lblImporte", QStringLiteral("Importe"), {120, 1545, 1380, 285});
-    edtZQA193_ = addBox(fields, "edtZQA193", {1560, 1500, 1440, 330}, right, 10);
+    // The amount is computed, never typed: its box shows it whole up to the
+    // declarations' widest amount, -999999999.99 (a percentage of a large
+    // determined tax is wider than the ten characters of a typed amount).
+    edtZQA193_ = addBox(fields, "edtZQA193", {1560, 1500, 1440, 330}, right, 13);
 
     // The boxes in their face, each as wide as its whole length.
     zq::setBoxFace({edtZQA191_, edtZQA192_, edtZQA194_, edtZQA193_});

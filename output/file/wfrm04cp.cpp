@@ -27,6 +27,10 @@ namespace {
 const QString kCuitPicture = QStringLiteral("00-00000000-0;-0-00000000-0");
 const QString kAmount = QStringLiteral("#######0.00;-######0.00");
 
+// The taxpayer's list shows a name of 50 characters whole: the form, its
+// detail area and grid are wider by as much, the buttons' column moved over.
+constexpr int kWiderTwips = 420;
+
 enum Column { ColCode, ColDesc, ColBase, ColTax };
 
 const std::array<HeaderPlace, HeaderFieldCount> kBoxes{{
@@ -66,12 +70,12 @@ std::vector<zq::GridColumn> columns() {
 
 }  // namespace
 
-WFRM04CP::WFRM04CP() : WorkPanel(QStringLiteral("WFRM04CP"), 6960, 6165) {
+WFRM04CP::WFRM04CP() : WorkPanel(QStringLiteral("WFRM04CP"), 6960 + kWiderTwips, 6165) {
     setWindowTitle(QStringLiteral("Generación de DDJJ"));
     setWindowStyle({zq::Border::FixedSingle, false, false, true});
     background_ = zq::addBackground(this, "bmp2");
-    shapes_.push_back(taxpayers::addShape(this, "Shape1", {90, 1155, 5925, 4875}, "#c0c0ff", "#99b4d1"));
-    shapes_.push_back(taxpayers::addShape(this, "Shape2", {6090, 1155, 780, 4875}, "#c3c3c3", "#0000ff"));
+    shapes_.push_back(taxpayers::addShape(this, "Shape1", {90, 1155, 5925 + kWiderTwips, 4875}, "#c0c0ff", "#99b4d1"));
+    shapes_.push_back(taxpayers::addShape(this, "Shape2", {6090 + kWiderTwips, 1155, 780, 4875}, "#c3c3c3", "#0000ff"));
     for (QRect r : {QRect(150, 2490, 2475, 735), QRect(2595, 2490, 3315, 3465), QRect(165, 3345, 2325, 2100),
                     QRect(150, 5610, 2475, 360)})
         shapes_.push_back(taxpayers::addShape(this, "Frame", r, "#00000000", "#ffffff"));
@@ -107,7 +111,7 @@ WFRM04CP::WFRM04CP() : WorkPanel(QStringLiteral("WFRM04CP"), 6960, 6165) {
     sec_ = lockedBox(period, "edtZQVDjmsec", {2880, 135, 330, 315}, 2);
 
     label(this, "lbl6", QStringLiteral("Detalle de la Declaración Jurada"), 150, 1185);
-    Grid& g = addGrid(QStringLiteral("ctrS46gs"), {135, 1395, 5790, 1080}, columns(), true,
+    Grid& g = addGrid(QStringLiteral("ctrS46gs"), {135, 1395, 5790 + kWiderTwips, 1080}, columns(), true,
                       {[this] {
                            const std::vector<Value> k{Value(key_.cuit), Value(key_.year), Value(key_.month),
                                                       Value(key_.sequence)};
@@ -121,10 +125,10 @@ WFRM04CP::WFRM04CP() : WorkPanel(QStringLiteral("WFRM04CP"), 6960, 6165) {
                        [this] { return loadRow(); }, [this] { ibdjact_.moveNext(); }});
     zq::setUpList(g.view, false);
 
-    print_ = zq::addButton(this, "Btn_enter", {6165, 1230, 645, 645});
-    file_ = zq::addButton(this, "Btn_refresh", {6165, 1950, 645, 645});
-    document_ = zq::addButton(this, "Btn_enter1", {6165, 2670, 645, 645});
-    cancel_ = zq::addButton(this, "Btn_cancel", {6165, 3405, 645, 645});
+    print_ = zq::addButton(this, "Btn_enter", {6165 + kWiderTwips, 1230, 645, 645});
+    file_ = zq::addButton(this, "Btn_refresh", {6165 + kWiderTwips, 1950, 645, 645});
+    document_ = zq::addButton(this, "Btn_enter1", {6165 + kWiderTwips, 2670, 645, 645});
+    cancel_ = zq::addButton(this, "Btn_cancel", {6165 + kWiderTwips, 3405, 645, 645});
     onClick(print_, [this] { U11V4T2(); });
     onClick(file_, [this] { U12V4T2(); });
     onClick(document_, [this] { U13V4T2(); });

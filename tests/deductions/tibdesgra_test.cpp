@@ -52,6 +52,8 @@ TEST_F(Relief, AmountTypedAndStoredAsTheRuleSays) {
         {"200", "-50", "-50.00", "-100", "-100.00", 0},
         {"300", "12.345", "12.34", "37.02", "37.02", 0},   // further decimals cut
         {"300", "abc", "0.00", "0", "0.00", 0},
+        // Wider than a typed amount's ten characters, and shown whole.
+        {"999999999.99", "-99.99", "-99.99", "-999899999.99", "-999899999.99", 0},
     };
     int16_t month = 1;
     for (const Case& c : cases) {

@@ -295,6 +295,7 @@ const QSet<QString> kColumnsShownAsTips = {
     QStringLiteral("WFRM022/ctrS16gs/Descripcion"),
     QStringLiteral("WFRM02/ctrS18gs/Descripcion"),
     QStringLiteral("WFRM02REC/ctrS18gs/Descripcion"),
+    QStringLiteral("WFRM04CP/ctrS46gs/Descripcion"),
     QStringLiteral("WNUEVARPB/ctrS94gs/Concepto"),
     QStringLiteral("WNUEVOPC/ctrS21gs/Concepto"),
 };
@@ -315,13 +316,7 @@ const QSet<QString> kBoxesShownAsTips = {
 };
 
 // Boxes and lists that reach past the edge of their form: "window/control".
-const QSet<QString> kPastTheirEdge = {
-    // The taxpayer list fitted to a name of 50 characters in the boxes'
-    // face (483 px from the left) in a form of 464: its arrow is cut off
-    // by the form's right edge. A fault of the generation panel, still to
-    // be mended there.
-    QStringLiteral("WFRM04CP/dynZQVIbcuit"),
-};
+const QSet<QString> kPastTheirEdge = {};
 
 // Controls placed over one another on purpose: "window/control/control".
 const QSet<QString> kOverlaps = {

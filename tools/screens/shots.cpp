@@ -481,6 +481,7 @@ const std::vector<Shot>& shots() {
         {"WIMPORTACION", "Importación de Retenciones y Percepciones (de una DDJJ)", later(QStringLiteral("WIMPORTACION"), [] { return std::vector<zq::Value>{declarant(), declarantName(), int16_t(2016), int16_t(3), int16_t(0)}; })},
         {"WERRORES", "Errores de la importación", later(QStringLiteral("WERRORES"), [] { return std::vector<zq::Value>{declarant()}; })},
         {"WFRM04", "Generación de DDJJ", form(QStringLiteral("WFRM04"))},
+        {"WFRM04CP", "Generación de DDJJ (de una DDJJ)", later(QStringLiteral("WFRM04CP"), [] { return std::vector<zq::Value>{declarant(), int16_t(2016), int16_t(3), int16_t(0)}; })},
     };
     return all;
 }
