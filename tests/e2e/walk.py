@@ -28,6 +28,7 @@ import socket
 import struct
 import subprocess
 import sys
+import threading
 import time
 
 ARGS = None
@@ -1430,6 +1431,235 @@ BESIDE = (1100, 700, 160, 100)
 MENU_BAR = (0, 20, 600, 260)
 PADRON_TITLE = (30, 27)
 CLOSE_BOX = (1270, 9)
+
+
+# The due-dates panel (Mantenimiento > Tabla de Vencimientos): its boxes
+# "Año" and "Fecha Vencimiento" (the three boxes from "Año" on, with "Mes"),
+# the first row's due date, its import and Cancel buttons; the status bar's
+# panel where a batch shows its progress.
+DUE_YEAR = (643, 405)
+DUE_DATE = (761, 405)
+DUE_BOXES = (618, 393, 190, 24)
+DUE_FIRST_ROW = (760, 463)
+DUE_IMPORT = (860, 540)
+DUE_CANCEL = (860, 688)
+PROGRESS = (256, 1004, 420, 18)
+# The due dates of the periods 2028/01 to 2367/12 (ten digits of three
+# categories each) after the sample's of 2021 to 2027, which stay as they
+# are: a file that takes the import some seconds to read and put in.
+LONG_DUE_DATES_YEARS = range(2028, 2368)
+
+
+def long_due_dates(path):
+    """Writes the file of LONG_DUE_DATES_YEARS after the sample's lines, as
+    the office sends it (category,digit,YYYYMM,YYYYMMDD, CR LF); returns its
+    number of rows."""
+    with open(os.path.join(ARGS.source, "assets", "samples", "VENCIMIENTOS.TXT"), "rb") as f:
+        sample = f.read()
+    lines = []
+    for year in LONG_DUE_DATES_YEARS:
+        for month in range(1, 13):
+            due_year, due_month = (year, month + 1) if month < 12 else (year + 1, 1)
+            for category in (1, 2, 3):
+                for digit in range(10):
+                    due = f"{due_year}{due_month:02d}{13 + digit // 2:02d}"
+                    lines.append(f"{category},{digit},{year}{month:02d},{due}\r\n")
+    with open(path, "wb") as f:
+        f.write(sample + "".join(lines).encode("ascii"))
+    return sample.count(b"\r\n") + len(lines)
+
+
+def program_windows():
+    """The program's visible top-level windows but tooltips (which a mouse
+    resting on a button brings up by itself)."""
+    r = run(["xdotool", "search", "--onlyvisible", "--pid", str(PROGRAM.pid)], check=False)
+    found = []
+    for win in r.stdout.split():
+        kind = run(["xprop", "-id", win, "_NET_WM_WINDOW_TYPE"], check=False).stdout
+        if "TOOLTIP" not in kind:
+            found.append(win)
+    return found
+
+
+def describe_window(win):
+    kind = run(["xprop", "-id", win, "_NET_WM_WINDOW_TYPE"], check=False).stdout
+    kinds = ", ".join(k.replace("_NET_WM_WINDOW_TYPE_", "").lower()
+                      for k in re.findall(r"_NET_WM_WINDOW_TYPE_\w+", kind))
+    try:
+        x, y, w, h = geometry(win)
+        where = f"{w}x{h} at {x},{y}"
+    except StepFailed:
+        where = "gone"
+    return f"{title(win)!r} ({kinds or 'no type'}, {where})"
+
+
+class OtherProgram:
+    """Another program's write on the database (the sqlite3 shell with the
+    program's extension): it waits for the write lock as long as it takes,
+    and the time it went through is taken when it ends."""
+
+    def __init__(self, sql):
+        self.started = time.monotonic()
+        self.ended = None
+        self.proc = subprocess.Popen(["sqlite3", "-batch", "-cmd", f".load {EXTENSION}", "-cmd", ".timeout 300000",
+                                      DATABASE, sql], env=ENV, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                     text=True)
+        PROCS.append(self.proc)
+        self.thread = threading.Thread(target=self.wait, daemon=True)
+        self.thread.start()
+
+    def wait(self):
+        self.out, self.err = self.proc.communicate()
+        self.ended = time.monotonic()
+
+    def waited(self):
+        return (self.ended if self.ended is not None else time.monotonic()) - self.started
+
+
+@step(16, "import-under-lock")
+def import_under_lock():
+    # A long import of due dates from the panel's button, through the real
+    # file chooser. While it runs, the panel asks for its calendar (a right
+    # click on "Fecha Vencimiento"), its calculator (on "Año"), pastes (the
+    # middle button), and is double-clicked and given F4 and the context-menu
+    # key: none of it opens a window, during the import or after it, or the
+    # batch's write transaction would stay open until that window closed.
+    # Meanwhile another program's write on the database waits for the
+    # import's lock and goes through as soon as the import lets it go; the
+    # right clicks are given again then, between the batch's transactions.
+    if PROGRAM is None or PROGRAM.poll() is not None:
+        start_program()  # the close box of the step before ended it
+    path = os.path.join(HOME, "Norvek", "VENCIMIENTOS_LARGO.TXT")
+    rows = long_due_dates(path)
+    # The other program writes a row of the walk's taxpayer (of the demo's
+    # first one when the walk left out the step that made him).
+    cuit = NEW_CUIT if db_value(f"SELECT count(*) FROM IBMAE WHERE IbCuit = {NEW_CUIT}") == "1" else HERRERA
+    mail = "compras@otro-programa.test"
+    with open(os.path.join(OUT, "norvek.log"), errors="replace") as f:
+        log_start = len(f.read())
+
+    act(FORM, lambda: maintenance(2), "the due-dates panel (Mantenimiento > Tabla de Vencimientos)", timeout=30)
+    wait_still(FORM, 20, "the due-dates panel to be drawn")
+    baseline = set(program_windows())
+    boxes = grab(DUE_BOXES)
+    progress = grab(PROGRESS)
+    click(*DUE_IMPORT)
+    # The chooser opens on the import folder: the file's name is enough.
+    choose_file("ACTUALIZACION DE TABLAS DE VENCIMIENTOS", os.path.basename(path))
+    wait_for(lambda: grab(PROGRESS) != progress, 30, "the import's progress in the status bar")
+    running = time.monotonic()
+    log(f"the import of {rows} due dates is running")
+    other = OtherProgram(f"BEGIN IMMEDIATE; UPDATE IBMAE SET IbMail = '{mail}' WHERE IbCuit = {cuit}; "
+                         f"SELECT changes(); COMMIT;")
+
+    def imported():
+        return db_value("SELECT count(*) FROM FECVENCI") == str(rows)
+
+    def new_window(after):
+        """None, or the import's end (its message, once its rows are in);
+        any other new window fails the step."""
+        for win in program_windows():
+            if win in baseline:
+                continue
+            if title(win) == "Norvek" and imported():
+                return win
+            state = (f"the other program's write went through after {other.waited():.1f}s" if other.ended
+                     else f"the other program's write has waited {other.waited():.1f}s")
+            raise StepFailed(f"a window opened {after}: {describe_window(win)}; {state}")
+        return None
+
+    def ended():
+        return windows("^Norvek$") and imported()
+
+    def give(inputs, when):
+        for what, action in inputs:
+            if ended():
+                raise StepFailed(f"the import ended {time.monotonic() - running:.1f}s after it started, before "
+                                 f"{what}: its file is too small to give the panel its input while it runs")
+            action()
+            watch_until = time.monotonic() + 0.25
+            while time.monotonic() < watch_until:
+                if new_window(f"after {what} {when}"):
+                    raise StepFailed(f"the import ended while {what} was watched: its file is too small to give "
+                                     f"the panel its input while it runs")
+                time.sleep(0.05)
+
+    right_clicks = [("a right click on Fecha Vencimiento", lambda: click(*DUE_DATE, button=3)),
+                    ("a right click on Año", lambda: click(*DUE_YEAR, button=3))]
+    # While the import reads its file, inside its write transaction.
+    give(right_clicks + [("a middle click on Fecha Vencimiento", lambda: click(*DUE_DATE, button=2)),
+                         ("a double click on Año", lambda: click(*DUE_YEAR, double=True)),
+                         ("F4 in Año", lambda: key("F4")),
+                         ("the context-menu key in Año", lambda: key("Menu"))], "during the import")
+    log(f"the panel's input given in the import's first {time.monotonic() - running:.1f}s")
+    # Once the other program's write went through, the import's transaction
+    # has ended, and the batch goes on (it checks the rows read, then puts
+    # them in, in a transaction of its own): the same input then.
+    # (Its end showing first is judged below, with the write.)
+    wait_for(lambda: other.ended is not None or new_window("after the panel's input, while the import ran"), 120,
+             "the other program's write to go through")
+    if other.ended is not None:
+        since = time.monotonic() - other.ended
+        give(right_clicks + [("a double click on the first row's due date",
+                              lambda: click(*DUE_FIRST_ROW, double=True))],
+             f"{since:.1f}s after the other program's write went through, while the import went on")
+        log(f"the panel's input given again {since:.1f}s after the other program's write went through, "
+            f"{time.monotonic() - running:.1f}s into the import")
+
+    try:
+        end = wait_for(lambda: new_window("after the panel's input, while the import ran"), 120,
+                       "the import's end (Vencimientos Actualizados)")
+    except StepFailed as e:
+        if "waited" not in str(e):
+            raise
+        raise StepFailed(f"{e}; " + (f"the other program's write went through after {other.waited():.1f}s"
+                                     if other.ended else "the other program's write still waits"))
+    shown = time.monotonic()
+    log(f"the import's end showed {shown - running:.1f}s after it started")
+    # With the import's message still open: its transaction has ended, and
+    # the other program is not kept waiting by the message.
+    try:
+        wait_for(lambda: other.ended is not None, 10, "the other program's write")
+    except StepFailed:
+        raise StepFailed(f"the other program's write still waits {time.monotonic() - shown:.1f}s after the "
+                         f"import's end showed (its message open), {other.waited():.1f}s in all")
+    PROCS.remove(other.proc)
+    if other.proc.returncode != 0 or other.out.strip() != "1":
+        raise StepFailed(f"the other program's write failed ({other.proc.returncode}): "
+                         f"{(other.err or other.out).strip()[:300]}")
+    late = other.ended - shown
+    log(f"the other program's write waited {other.waited():.1f}s and went through "
+        + (f"{late:.1f}s after" if late > 0 else f"{-late:.1f}s before") + " the import's end showed")
+    if late > 3:
+        raise StepFailed(f"the other program's write went through only {late:.1f}s after the import's end showed: "
+                         f"something else held the lock")
+    if other.waited() < 0.25:
+        raise StepFailed(f"the other program's write went through at once ({other.waited():.2f}s): the import "
+                         f"held no lock while it ran")
+
+    key("Return")
+    wait_for(lambda: end not in program_windows(), 20, "the import's message to close")
+    watch_until = time.monotonic() + 1.5
+    while time.monotonic() < watch_until:
+        new_window("after the import")
+        time.sleep(0.1)
+    wait_db("SELECT count(*) FROM FECVENCI", str(rows))
+    wait_db(f"SELECT IbMail FROM IBMAE WHERE IbCuit = {cuit}", mail)
+    wait_db("SELECT FecVen FROM FECVENCI WHERE FecCat = 3 AND FecDig = 9 AND FecPAno = 2367 AND FecPMes = 12",
+            lambda v: v is not None)
+    with open(os.path.join(OUT, "norvek.log"), errors="replace") as f:
+        inside = [line.strip() for line in f.read()[log_start:].splitlines() if "write transaction is open" in line]
+    if inside:
+        raise StepFailed(f"the program showed something inside a write transaction: {inside[0]}")
+    # The boxes show what they showed before the import, once the focus is
+    # out of them (on the list).
+    wait_still(FORM, 20, "the panel's list to be drawn again")
+    click(*DUE_FIRST_ROW)
+    try:
+        wait_for(lambda: grab(DUE_BOXES) == boxes, 5, "the boxes")
+    except StepFailed:
+        raise StepFailed("the boxes Año, Mes and Fecha Vencimiento do not show what they showed before the import")
+    act(FORM, lambda: click(*DUE_CANCEL), "the due-dates panel to close")
 
 
 # ---------------------------------------------------------------------------
