@@ -57,9 +57,15 @@ def run(cmd, check=True, timeout=60, **kw):
 
 
 def start_display():
-    """Starts Xvfb on a free display number (it picks it: -displayfd) and openbox on it."""
+    """Starts Xvfb on a free display number (it picks it: -displayfd) and openbox on it.
+
+    The server does not reset when its last client leaves (-noreset): the
+    first check that the window manager is up (xprop) can connect and leave
+    before openbox, slow to start on a busy machine, has connected, and a
+    server resetting then refuses openbox's connection."""
     read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                             "-noreset"],
                             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=open(os.path.join(OUT, "xvfb.log"), "w"))
     os.close(write_fd)
     PROCS.append(xvfb)
@@ -74,11 +80,19 @@ def start_display():
         number += chunk
     os.close(read_fd)
     ENV["DISPLAY"] = ":" + number.decode().strip()
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=ENV, stdout=subprocess.DEVNULL,
-                          stderr=open(os.path.join(OUT, "openbox.log"), "w"))
+    # openbox writes its own messages on its standard output.
+    wm_log = open(os.path.join(OUT, "openbox.log"), "w")
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=ENV, stdout=wm_log, stderr=subprocess.STDOUT)
     PROCS.append(wm)
+
     # The window manager is up once the root window names its check window.
-    wait_for(wm_ready, 30, "the window manager")
+    def up():
+        if wm.poll() is not None:
+            with open(os.path.join(OUT, "openbox.log"), errors="replace") as f:
+                said = " ".join(f.read().split())[:300]
+            raise StepFailed(f"openbox ended ({wm.returncode}): {said or 'without a word'}")
+        return wm_ready()
+    wait_for(up, 30, "the window manager")
     log(f"display {ENV['DISPLAY']}")
 
 
