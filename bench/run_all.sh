@@ -23,7 +23,7 @@ logs=$(cd "$logs" && pwd) || exit 1
 benchmarks="bench_record_layer:3 bench_grids:5 bench_delimited:1 bench_startup:3 bench_imports:1
  bench_taxpayer_list:2 bench_panel_loads:5 bench_declaration_register:1 bench_bank_prompt:1
  bench_withholding_import:3 bench_withholdings:2 bench_payments_load:1 bench_big_deletes:4
- bench_file_after_big:2 bench_big_declaration:6"
+ bench_file_after_big:2 bench_big_declaration:6 bench_update_lock:1"
 loadNow() { cut -d' ' -f1 /proc/loadavg; }
 # "yes" when the load given is above 2.
 busy() { awk -v l="$1" 'BEGIN { print (l > 2 ? "yes" : "no") }'; }

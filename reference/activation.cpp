@@ -28,34 +28,13 @@ void step(zq::BatchRun& run) {
     if (!run.step()) throw Abandon{};
 }
 
-// Deletes every row of the live table; a row another user holds is waited
-// for (as LockEdit waits, without limit) before it is deleted. When nobody
-// else is editing any row, one statement does it: a row someone starts to
-// edit afterwards cannot be written before this transaction ends, and is
-// gone then. Nothing is shown while the transaction is open: another
-// failure leaves through the caller, which rolls back first.
-void deleteAllRows(const zq::Database& db, const char* table, zq::BatchRun& run) {
+// Deletes every row of the live table in one statement. The activation
+// holds the table's key exclusive (taken before its transaction opened), so
+// no other user holds a row of it, nor can take one until it ends.
+void emptyLive(const zq::Database& db, const char* table, zq::BatchRun& run) {
     step(run);  // a turn between what came before (the import's commit) and the deletion
-    if (!db.rowLocksHeldElsewhere()) {
-        zq::emptyTableFast(db, QString::fromLatin1(table));
-        step(run);
-        return;
-    }
-    zq::TableRecordset rs = db.openTable(QString::fromLatin1(table));
-    rs.moveFirst();
-    while (!rs.eof()) {
-        try {
-            rs.deleteRow();
-        } catch (const zq::Error& e) {
-            if (!zq_stdfu_mod::IsLockConflict(e.number())) throw;
-            // Held by another user: wait a little, serving events, and try again.
-            zq::ui().waitEvents(50);
-            if (zq::programEnded() || !zq::mainDb().isOpen()) throw Abandon{};
-            continue;
-        }
-        rs.moveNext();
-        step(run);
-    }
+    zq::emptyTableFast(db, QString::fromLatin1(table));
+    step(run);
 }
 
 // The conversions of the office's forms that the set-wise copies use.
@@ -82,13 +61,20 @@ void registerOfficeConversions(const zq::Database& db) {
     });
 }
 
-// Runs an activation: `body` works inside the transaction and returns the
-// message of a refusal (nothing then is kept) or an empty text. When the
-// import skipped records, the user is asked first (default No).
-// The staged rows are tested first, outside the transaction (they are
-// this connection's own, and no other batch runs meanwhile): `check`
-// returns the message of a refusal or an empty text.
-ActivationResult activate(ReferenceFile file, const std::function<QString(zq::Database&, zq::BatchRun&)>& check,
+// Runs an activation of the live table `live`: `body` works inside the
+// transaction. When the import skipped records, the user is asked first
+// (default No). The staged rows are tested first, outside the transaction
+// (they are this connection's own, and no other batch runs meanwhile):
+// `check` returns the message of a refusal or an empty text.
+//
+// Other users are waited for only before the transaction opens: the live
+// table's key is taken exclusive there, waiting (with the status text after
+// two seconds, as for a row) while another user edits a row of it, so that
+// nothing inside the transaction waits for anybody. Meanwhile an entry of
+// another user on that table finds its row reserved, and a new row another
+// user saves waits for the write lock and goes in after the activation.
+ActivationResult activate(ReferenceFile file, const char* live,
+                          const std::function<QString(zq::Database&, zq::BatchRun&)>& check,
                           const std::function<void(zq::Database&, zq::BatchRun&, int64_t&)>& body,
                           const QString& doneMessage, const QString& tableName) {
     ActivationResult r;
@@ -122,6 +108,9 @@ ActivationResult activate(ReferenceFile file, const std::function<QString(zq::Da
     try {
         zq::Database db = zq::mainDb();
         registerOfficeConversions(db);
+        zq::RowLockSet held(db);
+        zq_stdfu_mod::KeyHold(held, u"tabla", {zq::Value(QString::fromLatin1(live))});
+        if (!run.step()) throw Abandon{};
         zq::Transaction tr(db);
         body(db, run, r.rows);
         tr.commit();
@@ -161,7 +150,7 @@ QString checkDueDates(zq::Database& db, zq::BatchRun& run) {
 }
 
 void activateDueDatesIn(zq::Database& db, zq::BatchRun& run, int64_t& written) {
-    deleteAllRows(db, "FECVENCI", run);
+    emptyLive(db, "FECVENCI", run);
     zq::StagedReplacement rep;
     rep.staging = QStringLiteral("FECAUX");
     rep.live = QStringLiteral("FECVENCI");
@@ -181,7 +170,7 @@ QString checkAgents(zq::Database& db, zq::BatchRun&) {
 }
 
 void activateAgentsIn(zq::Database& db, zq::BatchRun& run, int64_t& written) {
-    deleteAllRows(db, "AGENTES", run);
+    emptyLive(db, "AGENTES", run);
     // One row per agent code, trailing blanks ignored: it keeps the code as
     // the first staged row of the agent has it and takes the values of the
     // last one in index order.
@@ -208,12 +197,13 @@ void showInformation(const QString& message) {
 }  // namespace
 
 ActivationResult activateDueDates() {
-    return activate(ReferenceFile::DueDates, checkDueDates, activateDueDatesIn, QStringLiteral("Vencimientos Actualizados"),
-                    QStringLiteral("vencimientos"));
+    return activate(ReferenceFile::DueDates, "FECVENCI", checkDueDates, activateDueDatesIn,
+                    QStringLiteral("Vencimientos Actualizados"), QStringLiteral("vencimientos"));
 }
 
 ActivationResult activateAgents() {
-    return activate(ReferenceFile::Agents, checkAgents, activateAgentsIn, QStringLiteral("Tabla Actualizada"), QStringLiteral("agentes"));
+    return activate(ReferenceFile::Agents, "AGENTES", checkAgents, activateAgentsIn, QStringLiteral("Tabla Actualizada"),
+                    QStringLiteral("agentes"));
 }
 
 }  // namespace reference

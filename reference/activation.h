@@ -6,8 +6,10 @@
 // The live table is replaced in one transaction: it keeps its old rows when
 // the staged rows are refused, when an error occurs, or when the program
 // ends while the activation lets the event loop run (every 10 ms; see
-// runtime/forms/batchrun.h). A row that another user holds is waited for before it is
-// deleted. The staging tables are only read.
+// runtime/forms/batchrun.h). A row of the live table that another user
+// holds is waited for before the transaction opens (the table's key is
+// taken exclusive there); inside it nothing waits for another user. The
+// staging tables are only read.
 //
 // Due dates: FECAUX without rows, a staged row of category 0, or one whose
 // due date is not a valid date refuses the whole file. Of two staged rows

@@ -85,6 +85,9 @@ bool deleteOneActivity(const Currency& IbCuit, int16_t IbActivNro) {
                 ZQ_LOCFU_MOD::HandleError(e);
                 return false;
             }
+            // Taken again meanwhile: waited for once more, never inside a
+            // write transaction of the caller.
+            zq::LockRetry::refuseInsideWrite(rs.database());
         }
     }
 }

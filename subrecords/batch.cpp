@@ -3,7 +3,6 @@
 #include "runtime/core/error.h"
 #include "runtime/data/recordaccess.h"
 #include "runtime/errors/handleerror.h"
-#include "runtime/ui/uiservices.h"
 
 
 namespace subrecords {
@@ -64,6 +63,7 @@ bool runBatch(const zq::Database& db, const std::function<void(Pass)>& body) {
         ~Restore() { p = was; }
     } restore{g_notes, outer};
     int busyAttempts = 0;
+    zq::LockRetry retry(db);
     for (;;) {
         WaitNotes notes;
         g_notes = &notes;
@@ -81,6 +81,9 @@ bool runBatch(const zq::Database& db, const std::function<void(Pass)>& body) {
             t.commit();
             return true;
         } catch (const zq::Error& e) {
+            // Inside a write transaction of the caller nothing is shown and
+            // nothing is tried again: the caller undoes it first, then reports.
+            if (db.transactionLevel() > 0) throw;
             if (!zq_stdfu_mod::IsLockConflict(e.number())) {
                 ZQ_LOCFU_MOD::HandleError(e);
                 return false;
@@ -94,7 +97,7 @@ bool runBatch(const zq::Database& db, const std::function<void(Pass)>& body) {
                 return false;
             }
         }
-        zq::ui().waitEvents(50);
+        retry.wait(50);
     }
 }
 

@@ -44,17 +44,18 @@ public:
     LockWait(const LockWait&) = delete;
     LockWait& operator=(const LockWait&) = delete;
 
-    // Before another try: until the clock's second has moved on by more
-    // than one, letting events run.
-    //
-    // Inside a write transaction this connection holds the database's
-    // write lock, which the other user may be waiting for while holding
-    // this lock: waiting here could be for ever. The conflict is raised
-    // instead, so that the transaction is undone and its lock let go.
-    void beforeRetry() {
-        if (db_.isOpen() && db_.transactionLevel() > 0)
-            throw zq::Error(zq::err::RowLocked, QStringLiteral("Registro reservado por otro usuario. No se guardó nada."));
+    // Before another try of a row's or key's lock: refused inside a write
+    // transaction (zq::LockRetry::refuseInsideWrite); otherwise `ms`
+    // milliseconds, or, without them, until the clock's second has moved on
+    // by more than one, letting events run.
+    void beforeRetry(int ms = 0) {
+        zq::LockRetry::refuseInsideWrite(db_);
         if (!hold_) hold_ = std::make_unique<zq::BatchRun>();
+        if (ms > 0) {
+            zq::ui().waitEvents(ms);
+            showWhenLong();
+            return;
+        }
         int s0 = zq::ui().now().time().second();
         while (std::abs(s0 - zq::ui().now().time().second()) <= 1) {
             zq::ui().waitEvents(50);
@@ -163,6 +164,21 @@ bool KeyHold(zq::RowLockSet& locks, QStringView group, const std::vector<zq::Val
 }  // namespace zq_stdfu_mod
 
 namespace zq {
+
+struct LockRetry::Impl {
+    explicit Impl(const Database& db) : wait(db) {}
+    zq_stdfu_mod::LockWait wait;
+};
+
+LockRetry::LockRetry(const Database& db) : d_(std::make_unique<Impl>(db)) {}
+LockRetry::~LockRetry() = default;
+void LockRetry::wait() { d_->wait.beforeRetry(); }
+void LockRetry::wait(int ms) { d_->wait.beforeRetry(ms); }
+
+void LockRetry::refuseInsideWrite(const Database& db) {
+    if (db.isOpen() && db.transactionLevel() > 0)
+        throw Error(err::RowLocked, QStringLiteral("Registro reservado por otro usuario. No se guardó nada."));
+}
 
 namespace {
 LongWork* g_longWork = nullptr;
@@ -310,8 +326,10 @@ std::vector<long> deleteRowsLocked(Database& db, std::vector<TableRecordset>& ta
             tr.commit();
             return deleted;
         } catch (const Error& e) {
-            // A row added since and held by its user: take the locks again.
+            // A row added since and held by its user: take the locks again,
+            // but not inside a write transaction of the caller (LockRetry).
             if (!zq_stdfu_mod::IsLockConflict(e.number())) throw;
+            LockRetry::refuseInsideWrite(db);
         }
     }
 }

@@ -9,6 +9,44 @@
 #include <functional>
 #include <memory>
 
+namespace zq {
+
+// The wait between two tries of a lock another user holds: a row's, a
+// key's, or a whole batch's taken again because one of its rows was taken
+// meanwhile. Every retry of such a lock in the program waits here, so that
+// one rule holds for all of them:
+// - inside a write transaction of the connection nothing is waited for:
+//   the connection holds the database's write lock, which the other user
+//   may be waiting for while holding the lock, so the wait could be for
+//   ever (and every other user would wait with it). Error 3260 is raised
+//   at once instead, for the caller to undo its transaction; work that must
+//   wait for other users takes their locks before its transaction opens;
+// - outside one, the windows repaint and input is held back as in a batch
+//   while it waits; from two seconds on the status bar says why
+//   (zq_stdfu_mod::LockWaitText()), until the wait ends.
+class LockRetry {
+public:
+    explicit LockRetry(const Database& db);
+    ~LockRetry();
+    LockRetry(const LockRetry&) = delete;
+    LockRetry& operator=(const LockRetry&) = delete;
+
+    // Before the next try: until the clock's second has moved on by more
+    // than one (the pace of LockEdit), or `ms` milliseconds.
+    void wait();
+    void wait(int ms);
+
+    // Raises error 3260 when a write transaction is open on `db`: a retry
+    // of a lock there would wait with the write lock held.
+    static void refuseInsideWrite(const Database& db);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace zq
+
 namespace zq_stdfu_mod {
 
 // Puts the current row into edit mode. On a lock conflict it waits until
@@ -30,9 +68,9 @@ bool LockEdit(zq::TableRecordset& rs);
 QString LockWaitText();
 
 // The engine numbers of a row or table locked by another user.
-// (A wait of LockEdit, LockHold or KeyHold inside a write transaction would
-// hold the database's write lock meanwhile, which the other user may wait
-// for: there they raise error 3260 at once, and the transaction is undone.)
+// (LockEdit, LockHold and KeyHold wait through zq::LockRetry: inside a
+// write transaction they raise error 3260 at once instead of waiting, and
+// the transaction is undone.)
 bool IsLockConflict(int number);
 
 // Takes the lock of the current row into `locks` and keeps it there (a batch
@@ -108,7 +146,8 @@ bool writeEditedRow(TableRecordset& rs, const std::function<void(TableRecordset&
 // user makes it take the locks again. The event loop turns meanwhile, input
 // held back (LongWork). `each` sees every row before it is locked. Returns
 // how many rows each table lost. Errors reach the caller, with nothing
-// deleted.
+// deleted. Inside a write transaction of the caller a lock another user
+// holds is not waited for, nor taken again: error 3260 (zq::LockRetry).
 std::vector<long> deleteRowsLocked(Database& db, std::vector<TableRecordset>& tables, const std::vector<Value>& prefix,
                                    const std::function<void(const TableRecordset&)>& each = {});
 
