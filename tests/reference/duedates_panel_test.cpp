@@ -274,8 +274,8 @@ TEST_F(DueDatesPanel, ImportReplacesTheDueDatesAndReloads) {
 // loop. Meanwhile the panel opens nothing a person asks for with the right
 // button, a double click or F4: a calendar or calculator open there would
 // hold the transaction, and every other user's write, until it was closed.
-// A click on "Nuevo" reaches the panel, and its entry form does not open
-// (a beep). Another connection's write is refused while the import runs
+// A click on "Nuevo" reaches the panel, and its entry form is refused (a
+// beep). Another connection's write is refused while the import runs
 // and goes through once it has ended, with the imported rows there.
 TEST_F(DueDatesPanel, ALongImportOpensNothingOnThePanelAndOthersWriteOnceItEnds) {
     constexpr int kRows = 3000;
@@ -341,6 +341,7 @@ TEST_F(DueDatesPanel, ALongImportOpensNothingOnThePanelAndOthersWriteOnceItEnds)
                 std::_Exit(1);
             });
             closeEntry.start(20);
+            ui.expectRefusal("waiting form", "TFECVENCI");
             Drivers::click(p->findChild<QPushButton*>("Btnnuevo"));
             closeEntry.stop();
             EXPECT_EQ(ui.beeps(), beeps + 1) << "the entry form was refused with a beep";
