@@ -5,6 +5,7 @@
 // kept.
 
 #include "runtime/core/error.h"
+#include "runtime/errors/handleerror.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/batchrun.h"
 #include "tests/support/scriptedui.h"
@@ -89,8 +90,18 @@ TEST(BatchPages, AFailureToWriteThemOutFailsTheBatchAndKeepsNothing) {
     }
     ASSERT_TRUE(failure) << "the batch went on after its pages could not be written";
     EXPECT_LT(stepsTaken, 10) << "the step that wrote the pages out raised the error";
+    // What the user reads: the disk's error, not the connection's last
+    // message (the flush sets none), and the error handler's box with it.
+    const QString text = failure->number() == err::DiskFull
+                             ? QStringLiteral("Disco lleno al escribir ") + db.path()
+                             : QStringLiteral("Error de disco en ") + db.path() + QStringLiteral(": disk I/O error");
     EXPECT_TRUE(failure->number() == err::IoError || failure->number() == err::DiskFull) << failure->number();
-    EXPECT_TRUE(failure->text().contains(db.path())) << failure->text().toStdString();
+    EXPECT_EQ(failure->text().toStdString(), text.toStdString());
+    ui.expectMessage(text);
+    ZQ_LOCFU_MOD::HandleError(*failure);
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0].text.toStdString(),
+              QStringLiteral("Error No.  %1 : %2").arg(failure->number()).arg(text).toStdString());
     EXPECT_TRUE(openWriteTransactions().isEmpty()) << "the transaction was undone";
     EXPECT_EQ(t.openAnother().query(QStringLiteral("SELECT count(*) FROM FILAS")).value(0).toLong(), 0)
         << "nothing of the batch was kept";
