@@ -463,8 +463,16 @@ int Database::transactionLevel() const { return d_ ? d_->transactionLevel : 0; }
 
 void Database::flushPages() const {
     auto& d = use(d_);
+    // On a file in rollback-journal mode (another tool may have left it so)
+    // another connection's read keeps the pages from the file until it ends:
+    // the flush then writes what it can and answers SQLITE_BUSY. That is no
+    // failure: the pages stay in the cache for the commit, which waits for
+    // the reader as usual. Nor does the flush wait for it (the engine's busy
+    // wait would hold the batch's turn of the event loop that long).
+    sqlite3_busy_timeout(d.db, 0);
     const int rc = sqlite3_db_cacheflush(d.db);
-    if (rc != SQLITE_OK) d.raise(rc, QStringLiteral("escritura de las páginas cambiadas"));
+    sqlite3_busy_timeout(d.db, kBusyTimeoutMs);
+    if (rc != SQLITE_OK && (rc & 0xFF) != SQLITE_BUSY) d.raise(rc, QStringLiteral("escritura de las páginas cambiadas"));
 }
 
 void Database::setPassword(const QString& password) const {

@@ -91,7 +91,9 @@ public:
     // Writes the pages the open transaction has changed so far out of the
     // connection's cache (into the log), so that its commit has fewer left
     // to write. A failure to write them (a full disk) is raised: the
-    // transaction can then keep nothing, and is to be undone.
+    // transaction can then keep nothing, and is to be undone. Pages another
+    // connection's read keeps from the file (rollback-journal mode) stay in
+    // the cache for the commit, without a wait and without an error.
     void flushPages() const;
 
     // Stores a salted hash of the password; open() then refuses another one.

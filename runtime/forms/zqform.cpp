@@ -62,7 +62,7 @@ int16_t ZqForm::openWith(const std::function<void()>& copyIn, const std::functio
     // A form the caller waits for (a prompt panel, an entry form) is asked
     // for by a person: it does not open inside a write transaction, and the
     // caller's arguments stay as they were.
-    if (waits() && refusedInsideWrite()) {
+    if (waits() && refusedInsideWrite(QStringLiteral("waiting form"), formName())) {
         deleteLater();
         return 0;
     }

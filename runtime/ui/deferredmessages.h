@@ -42,6 +42,7 @@ public:
     void processEvents() override { inner_->processEvents(); }
     void waitEvents(int ms) override { inner_->waitEvents(ms); }
     QString environment(const QString& n) override { return inner_->environment(n); }
+    void promptRefused(const QString& k, const QString& d, const QStringList& o) override { inner_->promptRefused(k, d, o); }
 
 protected:
     std::optional<Date> showCalendar(const CalendarRequest& r) override { return inner_->pickDate(r); }

@@ -21,19 +21,22 @@ void UiServices::promptOpening(const QString& kind, const QString& text) {
 
 void UiServices::promptInsideWrite(const QString& what) { qCritical("%s", qUtf8Printable(what)); }
 
+void UiServices::promptRefused(const QString&, const QString&, const QStringList&) { beep(); }
+
 std::optional<Date> UiServices::pickDate(const CalendarRequest& request) {
-    if (refusedInsideWrite()) return std::nullopt;
+    if (refusedInsideWrite(QStringLiteral("calendar"), request.start.toIso())) return std::nullopt;
     return showCalendar(request);
 }
 
 std::optional<double> UiServices::calculator(double start) {
-    if (refusedInsideWrite()) return std::nullopt;
+    if (refusedInsideWrite(QStringLiteral("calculator"), QString::number(start, 'g', 15))) return std::nullopt;
     return showCalculator(start);
 }
 
-bool refusedInsideWrite() {
-    if (openWriteTransactions().isEmpty()) return false;
-    ui().beep();
+bool refusedInsideWrite(const QString& kind, const QString& detail) {
+    const QStringList open = openWriteTransactions();
+    if (open.isEmpty()) return false;
+    ui().promptRefused(kind, detail, open);
     return true;
 }
 

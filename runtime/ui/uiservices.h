@@ -80,8 +80,8 @@ public:
     // The calendar: the day chosen, or nullopt when it was left without one.
     // The calculator: the accepted number, or nullopt when cancelled.
     // Both are asked for by a person (a right click on a box or a cell);
-    // while a write transaction is open they do not open: see
-    // refusedInsideWrite().
+    // while a write transaction is open they do not open (promptRefused):
+    // see refusedInsideWrite().
     std::optional<Date> pickDate(const CalendarRequest& request);
     std::optional<double> calculator(double start);
     // The entered values (device codes for list rows), or nullopt when cancelled.
@@ -115,6 +115,14 @@ public:
     // box"), `text` its text or title.
     void promptOpening(const QString& kind, const QString& text);
 
+    // A calendar, calculator or waiting form a person asked for did not
+    // open, because a write transaction is open (refusedInsideWrite()).
+    // `kind` names it ("calendar", "calculator", "waiting form"), `detail`
+    // its start value or the form's name, `openOn` the databases whose
+    // write transaction is open. The person hears a beep (this default);
+    // the caller goes on as after a cancel.
+    virtual void promptRefused(const QString& kind, const QString& detail, const QStringList& openOn);
+
 protected:
     // A prompt opened while a write transaction is open; `what` names the
     // prompt and the database. Logged here (the prompt still opens: a person
@@ -127,13 +135,15 @@ protected:
 
 // Whether a calendar, calculator or prompt panel a person asked for (a right
 // click on a box or a cell, F4, a double click, a button) is refused: true
-// while a write transaction is open (openWriteTransactions()), with a beep.
-// Open, it would keep the database's write lock until it was closed (the
-// calculator closes only with its OFF key), and every other user's save
-// would wait that long. The caller goes on as when the person cancels it.
+// while a write transaction is open (openWriteTransactions()), told to the
+// services in use (UiServices::promptRefused: a beep). Open, it would keep
+// the database's write lock until it was closed (the calculator closes
+// only with its OFF key), and every other user's save would wait that
+// long. The caller goes on as when the person cancels it.
 // UiServices::pickDate() and calculator(), and the open call of a form its
-// caller waits for (ZqForm::openWith), ask it first.
-bool refusedInsideWrite();
+// caller waits for (ZqForm::openWith), ask it first; `kind` and `detail`
+// name what was asked for, as promptRefused takes them.
+bool refusedInsideWrite(const QString& kind, const QString& detail);
 
 // The services in use; the Qt implementation unless a test installed another.
 UiServices& ui();

@@ -2,6 +2,8 @@
 // calls its six actions make.
 
 #include "import/loadpanel.h"
+#include "runtime/db/database.h"
+#include "runtime/forms/registry.h"
 #include "tests/import/fixture.h"
 #include "tests/support/drivers.h"
 
@@ -189,6 +191,18 @@ TEST_F(LoadPanel, SeleccioneContribuyenteLeavesTheGridAsItWas) {
 TEST_F(LoadPanel, NewSequenceCreatesTheNextOneOfThePeriod) {
     addDeclaration(kCuit, 2016, 7, 0);
     addDeclaration(kCuit, 2016, 7, 1);
+    // The new-sequence panel (a stand-in here) opens on the sequence before
+    // the new one, once the creation has committed: it waits for a person,
+    // and every other user's write would wait for it.
+    std::vector<std::vector<Value>> panelCalls;
+    zq::registerForm(QStringLiteral("WNUESEC"), [&](std::vector<Value>& a) {
+        EXPECT_EQ(zq::openWriteTransactions(), QStringList()) << "the new-sequence panel opened inside a write transaction";
+        panelCalls.push_back(a);
+        return int16_t(0);
+    });
+    struct Unregister {
+        ~Unregister() { zq::unregisterForm(QStringLiteral("WNUESEC")); }
+    } unregister;
     withLoadPanel([&](WCARGARETPERBAN* p) {
         choose(p, kCuit);
         selectRow(g(p), 3);  // 2016/07 sequence 0
@@ -200,6 +214,12 @@ TEST_F(LoadPanel, NewSequenceCreatesTheNextOneOfThePeriod) {
                        "IbCuit")
                      .isNull());
     EXPECT_EQ(count("IBDJMAE", {Value(cuit(kCuit)), Value(int16_t(2016)), Value(int16_t(7))}), 3);
+    ASSERT_EQ(panelCalls.size(), 1u);
+    EXPECT_EQ(panelCalls[0][0].toCurrency(), cuit(kCuit));
+    EXPECT_EQ(panelCalls[0][1].toText(), kName);
+    EXPECT_EQ(panelCalls[0][2].toInteger(), 2016);
+    EXPECT_EQ(panelCalls[0][3].toInteger(), 7);
+    EXPECT_EQ(panelCalls[0][4].toInteger(), 1) << "the sequence before the new one";
 }
 
 TEST_F(LoadPanel, DeleteRunsTheRegistersDialogueOnTheRowsOwnSequence) {

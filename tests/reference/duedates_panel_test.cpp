@@ -271,12 +271,13 @@ TEST_F(DueDatesPanel, ImportReplacesTheDueDatesAndReloads) {
 }
 
 // A long import keeps its write transaction open across turns of the event
-// loop. Meanwhile the panel opens nothing a person asks for with the right
-// button, a double click or F4: a calendar or calculator open there would
-// hold the transaction, and every other user's write, until it was closed.
-// A click on "Nuevo" reaches the panel, and its entry form does not open
-// (a beep). Another connection's write is refused while the import runs
-// and goes through once it has ended, with the imported rows there.
+// loop. Meanwhile the panel takes none of the input with which a person
+// asks its boxes for the calendar or the calculator (the right button,
+// pressed once or twice): open, either would hold the transaction, and
+// every other user's write, until it was closed. A click on "Nuevo" reaches
+// the panel, and its entry form is refused (a beep). Another connection's
+// write is refused while the import runs and goes through once it has
+// ended, with the imported rows there.
 TEST_F(DueDatesPanel, ALongImportOpensNothingOnThePanelAndOthersWriteOnceItEnds) {
     constexpr int kRows = 3000;
     QStringList lines;
@@ -306,10 +307,23 @@ TEST_F(DueDatesPanel, ALongImportOpensNothingOnThePanelAndOthersWriteOnceItEnds)
 
     ui.setTickPerRead(11);  // each row of the import takes a turn of the event loop
     withPanel([&](WVENCIMIENTOS* p) {
-        QLineEdit* due = edit(p, "edtZQVFecven");
-        QLineEdit* year = edit(p, "edtZQVFecpano");
-        const QString dueShown = due->text(), yearShown = year->text();
         auto entryOpen = [] { return FormSlot<TFECVENCI>::current() && FormSlot<TFECVENCI>::current()->isLoaded(); };
+        // Input that opens a dialog on the panel (`opens`) once the import
+        // has ended.
+        struct Input {
+            const char* what;
+            QLineEdit* box;
+            std::function<void(QLineEdit*)> give;
+            Shown::Kind opens;
+        };
+        const Input inputs[] = {
+            {"the right button on Fecha Vencimiento", edit(p, "edtZQVFecven"), [](QLineEdit* b) { Drivers::rightClick(b); },
+             Shown::Calendar},
+            {"the right button on Año", edit(p, "edtZQVFecpano"), [](QLineEdit* b) { Drivers::rightClick(b); },
+             Shown::Calculator},
+            {"a right double click on Mes", edit(p, "edtZQVFecpmes"),
+             [](QLineEdit* b) { Drivers::doubleClick(b, {}, Qt::RightButton); }, Shown::Calculator},
+        };
         bool acted = false;
         QTimer during;
         during.setInterval(0);
@@ -318,17 +332,16 @@ TEST_F(DueDatesPanel, ALongImportOpensNothingOnThePanelAndOthersWriteOnceItEnds)
             during.stop();
             acted = true;
             EXPECT_EQ(otherWrites(), SQLITE_BUSY) << "the import holds the write lock";
-            const int beeps = ui.beeps();
-            Drivers::rightClick(due);
-            Drivers::rightClick(year);
-            Drivers::doubleClick(due);
-            Drivers::doubleClick(year, {}, Qt::RightButton);
-            Drivers::doubleClickCell(grid(p), 0, 4);
-            Drivers::click(year);
-            Drivers::focusKey(Qt::Key_F4);
-            EXPECT_EQ(ui.beeps(), beeps) << "the input was dropped before it asked for anything";
-            EXPECT_EQ(due->text(), dueShown);
-            EXPECT_EQ(year->text(), yearShown);
+            for (const Input& in : inputs) {
+                SCOPED_TRACE(in.what);
+                const int beeps = ui.beeps(), refusals = ui.refusals();
+                const QString shown = in.box->text();
+                in.give(in.box);
+                EXPECT_EQ(ui.refusals(), refusals) << "the input was dropped before it asked for anything";
+                EXPECT_EQ(ui.beeps(), beeps);
+                EXPECT_EQ(in.box->text(), shown);
+                EXPECT_FALSE(zq::openWriteTransactions().isEmpty()) << "the import was still running";
+            }
 
             // An entry form that opened all the same could not be closed (the
             // batch holds every other window's input and close), and its wait
@@ -341,6 +354,8 @@ TEST_F(DueDatesPanel, ALongImportOpensNothingOnThePanelAndOthersWriteOnceItEnds)
                 std::_Exit(1);
             });
             closeEntry.start(20);
+            const int beeps = ui.beeps();
+            ui.expectRefusal("waiting form", "TFECVENCI");
             Drivers::click(p->findChild<QPushButton*>("Btnnuevo"));
             closeEntry.stop();
             EXPECT_EQ(ui.beeps(), beeps + 1) << "the entry form was refused with a beep";
@@ -357,6 +372,16 @@ TEST_F(DueDatesPanel, ALongImportOpensNothingOnThePanelAndOthersWriteOnceItEnds)
             EXPECT_TRUE(s.kind != Shown::Calendar && s.kind != Shown::Calculator) << "shown: " << s.text.toStdString();
         EXPECT_FALSE(entryOpen());
         EXPECT_EQ(dueDateCount(), kRows);
+
+        // The same input once the import has ended opens the dialogs (here
+        // each is left without a value).
+        for (const Input& in : inputs) {
+            SCOPED_TRACE(in.what);
+            if (in.opens == Shown::Calendar) ui.expectCalendar(std::nullopt);
+            else ui.expectCalculator(std::nullopt);
+            in.give(in.box);
+            EXPECT_TRUE(ui.allAnswered());
+        }
     });
     EXPECT_EQ(otherWrites(), SQLITE_OK) << "the other program writes once the import has ended";
     std::optional<DueDate> written = dueDate(1, 0, 2000, 1);

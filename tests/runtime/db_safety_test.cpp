@@ -170,11 +170,12 @@ TEST(RowLocks, ALinkToTheDatabaseSharesItsLocks) {
 // A write waits for the database's write lock as long as another program
 // holds it, then goes through: a statement run outside a transaction as
 // much as the start of a transaction. The other program holds the lock
-// longer than any limit a writer could plausibly give itself: it lets go
-// only once the writer has tried and paused 30 times and 5 seconds have
-// passed since the lock was taken, both counted on the writer's side, so
-// that a writer that gives up after a number of tries or after a time
-// fails here however fast or slow the machine.
+// longer than another user's import or deletion holds it (up to some 20
+// seconds): it lets go only once the writer has tried and paused 30 times
+// and 25 seconds have passed since the lock was taken, both counted on the
+// writer's side, so that a writer that gives up after a number of tries or
+// after a time it might think long enough fails here however fast or slow
+// the machine.
 TEST(WriteLock, AWriteWaitsWhileAnotherProgramHoldsTheWriteLock) {
     struct Case {
         const char* what;
@@ -191,7 +192,7 @@ TEST(WriteLock, AWriteWaitsWhileAnotherProgramHoldsTheWriteLock) {
          }},
     };
     constexpr int kPausesBeforeRelease = 30;
-    constexpr qint64 kMsBeforeRelease = 5000;
+    constexpr qint64 kMsBeforeRelease = 25000;
     TestDb t;
     t.db().createTable(accounts());
     addAccount(t.db(), 1, 100);

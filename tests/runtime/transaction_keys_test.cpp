@@ -136,8 +136,8 @@ public:
 
 // While a write transaction is open, what a person asks for with the right
 // button or F4 does not open (it would hold every other user's writes until
-// closed): a beep, and the box keeps its value as a cancel leaves it. Once
-// the transaction has ended they open again.
+// closed): it is refused with a beep, and the box keeps its value as a
+// cancel leaves it. Once the transaction has ended they open again.
 TEST_F(TransactionTest, NoCalendarCalculatorOrPromptOpensInsideAWriteTransaction) {
     run("INS", 5, [&](TPRUEBA& f) {
         type(f.edtDes, "uno");
@@ -166,24 +166,30 @@ TEST_F(TransactionTest, NoCalendarCalculatorOrPromptOpensInsideAWriteTransaction
             std::function<void()> ask;
             QLineEdit* box;
             const char* kept;
+            const char* refused;  // kind, and detail as promptRefused names them
+            const char* detail;
         };
         const Case cases[] = {
-            {"right button on the date", [&] { zqtest::Drivers::rightClick(f.edtFec); }, f.edtFec, "01/02/2020"},
-            {"right button on the amount", [&] { zqtest::Drivers::rightClick(f.edtImp); }, f.edtImp, "12.00"},
+            {"right button on the date", [&] { zqtest::Drivers::rightClick(f.edtFec); }, f.edtFec, "01/02/2020",
+             "calendar", "2020-02-01"},
+            {"right button on the amount", [&] { zqtest::Drivers::rightClick(f.edtImp); }, f.edtImp, "12.00",
+             "calculator", "12"},
             {"F4 on the type",
              [&] {
                  click(f.edtTip);
                  zqtest::Drivers::key(f.edtTip, Qt::Key_F4);
              },
-             f.edtTip, "1"},
+             f.edtTip, "1", "waiting form", "WPROMPT"},
         };
         {
             Transaction open(app().db);
             for (const Case& c : cases) {
                 SCOPED_TRACE(c.what);
                 const int beeps = ui.beeps();
+                ui.expectRefusal(QString::fromLatin1(c.refused), QString::fromLatin1(c.detail));
                 c.ask();
                 zqtest::pump();
+                EXPECT_TRUE(ui.allAnswered()) << "the " << c.refused << " was refused";
                 EXPECT_EQ(ui.beeps(), beeps + 1);
                 EXPECT_EQ(dialogsShown(), 0);
                 EXPECT_FALSE(promptShown);

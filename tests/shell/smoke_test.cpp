@@ -6,6 +6,7 @@
 
 #include "declarations/register/registerpanel.h"
 #include "payments/wcargapagoactacredfis.h"
+#include "reference/duedates.h"
 #include "runtime/forms/appcontext.h"
 #include "runtime/forms/mainform.h"
 #include "runtime/forms/registry.h"
@@ -170,6 +171,30 @@ TEST(Smoke, DemoFolderEveryPanelShowsRowsAndTheProgramEndsByItself) {
         EXPECT_EQ(natural + legal, 20);
         EXPECT_GT(natural, 0);
         EXPECT_GT(legal, 0);
+    }
+    {
+        // Every demo declaration's period (December 2016 of HERRERA JOSE LUIS
+        // among them, where the README sends a newcomer) has a due date for
+        // its taxpayer's category and CUIT digit, as the settlement panel
+        // looks it up (it says "No existe Fecha de Vencimiento" otherwise).
+        struct Period {
+            Currency cuit;
+            int16_t year, month;
+        };
+        std::vector<Period> periods;
+        auto rs = app().db.openTable("IBDJMAE", OpenMode::ReadOnly);
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            periods.push_back({rs.currency("IbCuit"), rs.integer("DJMAno"), rs.integer("DJMMes")});
+        rs.close();
+        EXPECT_GE(periods.size(), 12u) << "the demo's declarations";
+        for (Period p : periods) {
+            SCOPED_TRACE(QStringLiteral("%1 %2/%3").arg(p.cuit.toString()).arg(p.month).arg(p.year).toStdString());
+            int16_t category = 0;
+            PPRC09_MOD::Execute(p.cuit, category);
+            Date due;
+            PPRC08_MOD::Execute(p.cuit, category, p.year, p.month, due);
+            EXPECT_FALSE(due.isEmpty());
+        }
     }
 
     std::vector<Panel> waiting(std::begin(kPanels), std::end(kPanels));

@@ -19,6 +19,7 @@ const char* kindName(Shown::Kind k) {
     case Shown::Ask: return "ask dialog";
     case Shown::SaveFile: return "save-file chooser";
     case Shown::Printer: return "print dialog";
+    case Shown::Refusal: return "refusal";
     default: return "prompt";
     }
 }
@@ -48,6 +49,11 @@ ScriptedUi::~ScriptedUi() {
         ADD_FAILURE() << script_.size() << " scripted answer(s) never used; the first was for a "
                       << kindName(script_.front().kind) << " containing \"" << script_.front().textPart.toStdString()
                       << "\"";
+    }
+    if (!refusalsExpected_.empty()) {
+        ADD_FAILURE() << refusalsExpected_.size() << " expected refusal(s) never came; the first was of a "
+                      << refusalsExpected_.front().kind.toStdString() << " \""
+                      << refusalsExpected_.front().detailPart.toStdString() << "\"";
     }
 }
 
@@ -81,6 +87,10 @@ ScriptedUi& ScriptedUi::expectCalculator(std::optional<double> value) {
 }
 ScriptedUi& ScriptedUi::expectAsk(std::optional<QStringList> values) {
     script_.push_back({Shown::Ask, {}, values, {}});
+    return *this;
+}
+ScriptedUi& ScriptedUi::expectRefusal(const QString& kind, const QString& detailPart) {
+    refusalsExpected_.push_back({kind, detailPart});
     return *this;
 }
 ScriptedUi& ScriptedUi::whenShown(std::function<void()> action) {
@@ -200,6 +210,24 @@ QString ScriptedUi::environment(const QString& name) {
     return qEnvironmentVariable(name.toLocal8Bit().constData());
 }
 
+void ScriptedUi::promptRefused(const QString& kind, const QString& detail, const QStringList& openOn) {
+    log_.push_back({Shown::Refusal, detail, kind, {}, {}, 0, openOn});
+    const std::string what = kind.toStdString() + " \"" + detail.toStdString() + "\" was refused (a beep) while a write "
+                             "transaction is open on " + openOn.join(QStringLiteral(", ")).toStdString();
+    if (refusalsExpected_.empty()) {
+        ADD_FAILURE() << "unexpected refusal: the " << what
+                      << ": what the person asked for did not open; a test that means it says so with expectRefusal(\""
+                      << kind.toStdString() << "\")";
+    } else {
+        const Refusal expected = refusalsExpected_.front();
+        refusalsExpected_.pop_front();
+        if (expected.kind != kind || !detail.contains(expected.detailPart))
+            ADD_FAILURE() << "expected the refusal of a " << expected.kind.toStdString() << " \""
+                          << expected.detailPart.toStdString() << "\" but the " << what;
+    }
+    UiServices::promptRefused(kind, detail, openOn);
+}
+
 void ScriptedUi::promptInsideWrite(const QString& what) {
     ADD_FAILURE() << what.toStdString()
                   << ": every other user's write waits until it is answered; undo or commit first, then ask";
@@ -210,6 +238,12 @@ std::vector<Shown> ScriptedUi::messages() const {
     for (const auto& s : log_)
         if (s.kind == Shown::Message) out.push_back(s);
     return out;
+}
+
+int ScriptedUi::refusals() const {
+    int n = 0;
+    for (const auto& s : log_) n += s.kind == Shown::Refusal;
+    return n;
 }
 
 int ScriptedUi::beeps() const {

@@ -2,9 +2,11 @@
 // UI services for tests: every prompt (message box, chooser, dialog) is
 // answered from a script, in order; a prompt nobody scripted fails the
 // test at once, and so does any prompt that opens while a write
-// transaction is open (UiServices::promptOpening). Everything shown is
-// logged. The clock is fake and moves only when the test (or a wait)
-// moves it.
+// transaction is open (UiServices::promptOpening), and any calendar,
+// calculator or waiting form refused because one is open
+// (UiServices::promptRefused) that the test did not expect with
+// expectRefusal. Everything shown is logged. The clock is fake and moves
+// only when the test (or a wait) moves it.
 
 #include "runtime/ui/uiservices.h"
 
@@ -18,9 +20,9 @@
 namespace zqtest {
 
 struct Shown {
-    enum Kind { Message, File, Folder, Calendar, Calculator, Ask, Help, Document, Program, Beep, SaveFile, Printer } kind;
-    QString text;   // message text, chooser or dialog title, help topic, document or program
-    QString title;
+    enum Kind { Message, File, Folder, Calendar, Calculator, Ask, Help, Document, Program, Beep, SaveFile, Printer, Refusal } kind;
+    QString text;   // message text, chooser or dialog title, help topic, document or program; a refusal's detail
+    QString title;  // a refusal's kind
     zq::MsgIcon icon = zq::MsgIcon::None;
     zq::MsgButtons buttons = zq::MsgButtons::Ok;
     int defaultButton = 0;
@@ -50,6 +52,14 @@ public:
     // Runs `action` when the prompt scripted last is shown (after checking
     // it), for tests that act while a prompt is up.
     ScriptedUi& whenShown(std::function<void()> action);
+    // The next refusal (UiServices::promptRefused: what a person asked for
+    // while a write transaction was open) must be of `kind` ("calendar",
+    // "calculator", "waiting form") with a detail containing `detailPart`
+    // (empty: any; a waiting form's name). Refusals are expected in their
+    // own order, apart from the prompts' script. A refusal not expected
+    // fails the test at once; expected ones that never came fail it at the
+    // end. Either way the refusal beeps, as the program's does.
+    ScriptedUi& expectRefusal(const QString& kind, const QString& detailPart = {});
 
     const std::vector<Shown>& log() const { return log_; }
     // Whether the program was ended (and with which code) while installed.
@@ -57,7 +67,8 @@ public:
     int endCode() const { return endCode_; }
     std::vector<Shown> messages() const;
     int beeps() const;
-    bool allAnswered() const { return script_.empty(); }
+    int refusals() const;
+    bool allAnswered() const { return script_.empty() && refusalsExpected_.empty(); }
     // Programs may be started for real (default: only logged, reported as started).
     void setRunPrograms(bool run) { runPrograms_ = run; }
     void setOpenDocumentsResult(bool ok) { documentsOpen_ = ok; }
@@ -88,6 +99,8 @@ public:
     // Moves the fake clock by maxMs and runs pending events without sleeping.
     void waitEvents(int maxMs) override;
     QString environment(const QString& name) override;
+    // Checked against expectRefusal; then beeps as the program does.
+    void promptRefused(const QString& kind, const QString& detail, const QStringList& openOn) override;
 
 protected:
     // A prompt inside an open write transaction fails the test.
@@ -107,6 +120,10 @@ private:
     Step next(Shown::Kind kind, const QString& shownText);
 
     std::deque<Step> script_;
+    struct Refusal {
+        QString kind, detailPart;
+    };
+    std::deque<Refusal> refusalsExpected_;
     std::vector<Shown> log_;
     zq::UiServices* previous_ = nullptr;
     zq::Terminator previousTerminator_ = nullptr;

@@ -20,8 +20,9 @@ struct File {
     QByteArray bytes;  // contents, Windows-1252, CR LF
 };
 
-// Periods of the due-date file.
-constexpr int kFirstYear = 2021;
+// Periods of the due-date file: every year a demo declaration (2016, its
+// December due in 2017) or the walk through the program (up to 2027) uses.
+constexpr int kFirstYear = 2016;
 constexpr int kLastYear = 2027;
 // Agents made up for the sample agents file, which also holds the banks.
 constexpr int kAgents = 320;

@@ -3,6 +3,7 @@
 // the new-sequence panel it opens, and the all-or-nothing write.
 
 #include "declarations/creation/creation.h"
+#include "runtime/db/database.h"
 #include "runtime/forms/registry.h"
 #include "tests/declarations/creation/decldb.h"
 #include "tests/support/formtest.h"
@@ -56,11 +57,14 @@ std::map<int, std::pair<QString, int>> linesOf(DeclDb& d, const zq::Currency& cu
     return out;
 }
 
-// Records the calls of the new-sequence panel.
+// Records the calls of the new-sequence panel. The panel waits for a
+// person: it opens once the creation has committed, never while its write
+// transaction (and every other user's write) waits for it.
 struct PanelStandIn {
     std::vector<std::vector<zq::Value>> calls;
     PanelStandIn() {
         zq::registerForm(QStringLiteral("WNUESEC"), [this](std::vector<zq::Value>& a) {
+            EXPECT_EQ(zq::openWriteTransactions(), QStringList()) << "the new-sequence panel opened inside a write transaction";
             calls.push_back(a);
             return int16_t(0);
         });
