@@ -1571,18 +1571,20 @@ class OtherProgram:
 # transaction lasts IMPORT_MARGIN times what the input it gets then takes
 # (inputs given dry while the timed import ran), and the rest of the import
 # (the rows checked, then put in) as long against the input given then.
-# The long import reads faster than the timed one (1.3 to 1.6 times in runs
-# of both builds on a loaded machine): planned at 6, its first transaction
-# lasts some four times its input. A measure counts once the first
+# The long import reads faster than the timed one (1.1 to 2.1 times in runs
+# of both builds, quiet and loaded): planned at 8, its first transaction
+# lasts some four times its input or more. A measure counts once the first
 # transaction it timed lasted MEASURE_SECONDS: a shorter one is followed by
 # a longer import. The step's import is planned to last IMPORT_LONGEST
-# seconds at most at the speeds measured, whatever the input would need
-# (the walk's time limit): putting the rows in takes some three to seven
-# times as long as reading them, and slows down as the table grows.
-IMPORT_MARGIN = 6
+# seconds at most at the speeds measured, and to have IMPORT_MOST_ROWS rows
+# at most (some 100 MB of file, 450 MB of database), whatever the input
+# would need: putting the rows in takes some three to seven times as long
+# as reading them, and slows down as the table grows.
+IMPORT_MARGIN = 8
 MEASURE_ROWS = 36_000
-MEASURE_SECONDS = 2.0
+MEASURE_SECONDS = 1.5
 IMPORT_LONGEST = 120
+IMPORT_MOST_ROWS = 5_000_000
 
 
 def start_import(path):
@@ -1712,7 +1714,7 @@ def import_under_lock():
     for _ in range(3):
         measured, first, rest, per_input = measured_import(
             MEASURE_ROWS if measured is None else
-            int(measured * (8.0 if first is None else min(8.0, 1.5 * MEASURE_SECONDS / first))))
+            int(measured * (8.0 if first is None else min(8.0, 2 * MEASURE_SECONDS / first))))
         log(f"a timed import of {measured} due dates: its first transaction lasted "
             + (f"{first:.2f}s, the rest {rest:.2f}s" if first is not None else
                f"too short to time (the other program's write went through after its end); in all {rest:.2f}s")
@@ -1727,12 +1729,13 @@ def import_under_lock():
     expected = (len(during) * per_input, 0.4 + len(between) * per_input)
     speed = (measured / first, measured / max(rest, 0.05))
     wanted = max(speed[0] * IMPORT_MARGIN * expected[0], speed[1] * IMPORT_MARGIN * expected[1])
-    rows, last = due_dates_file(path, int(min(wanted, IMPORT_LONGEST / (1 / speed[0] + 1 / speed[1]))))
+    rows, last = due_dates_file(path, int(min(wanted, IMPORT_LONGEST / (1 / speed[0] + 1 / speed[1]),
+                                              IMPORT_MOST_ROWS)))
     log(f"the input is expected to take {expected[0]:.1f}s during the import's first transaction and "
         f"{expected[1]:.1f}s between its transactions; at {speed[0]:.0f} rows/s read, a file of {rows} due dates "
         f"(up to {last[2]}/{last[3]:02d}, {last[0]} categories): some {rows / speed[0]:.1f}s of first transaction "
         f"and {rows / speed[1]:.1f}s after it"
-        + (f" (the longest the step allows; {wanted:.0f} wanted)" if wanted > rows else ""))
+        + (f" (the most the step allows; {wanted:.0f} wanted)" if wanted > rows else ""))
 
     running = start_import(path)
     log(f"the import of {rows} due dates is running")
