@@ -1571,9 +1571,9 @@ class OtherProgram:
 # transaction lasts IMPORT_MARGIN times what the input it gets then takes
 # (inputs given dry while the timed import ran), and the rest of the import
 # (the rows checked, then put in) as long against the input given then.
-# The long import reads faster than the timed one (1.1 to 2.1 times in runs
+# The long import reads faster than the timed one (1.1 to 2.3 times in runs
 # of both builds, quiet and loaded): planned at 8, its first transaction
-# lasts some four times its input or more. A measure counts once the first
+# lasts some four times its input, or more. A measure counts once the first
 # transaction it timed lasted MEASURE_SECONDS: a shorter one is followed by
 # a longer import. The step's import is planned to last IMPORT_LONGEST
 # seconds at most at the speeds measured, and to have IMPORT_MOST_ROWS rows
