@@ -127,9 +127,11 @@ def stop_all():
 # ---------------------------------------------------------------------------
 # Waiting, windows, input.
 
-def wait_for(predicate, timeout, what):
+def wait_for(predicate, timeout, what, longest=0.4):
+    """Asks `predicate` until it gives a true value, which it returns: at
+    first every 50 ms, then less and less often, every `longest` seconds at most."""
     deadline = time.monotonic() + timeout
-    delay = 0.05
+    delay = min(0.05, longest)
     while True:
         value = predicate()
         if value:
@@ -138,7 +140,7 @@ def wait_for(predicate, timeout, what):
             raise StepFailed(f"waited {timeout:g}s for {what}")
         program_alive()
         time.sleep(delay)
-        delay = min(delay * 1.5, 0.4)
+        delay = min(delay * 1.5, longest)
 
 
 def program_alive():
@@ -196,13 +198,21 @@ def click_in(win, dx, dy):
     click(x + (dx if dx >= 0 else w + dx), y + (dy if dy >= 0 else h + dy))
 
 
+# A click's pauses: after the pointer moved, between a double click's two
+# presses, and after the click.
+MOVE_PAUSE = 0.05
+DOUBLE_CLICK_PAUSE = 0.08
+CLICK_PAUSE = 0.1
+
+
 def click(x, y, button=1, double=False):
     """A click at (x, y) on the screen: the main window fills the display,
     and every form opens at the same place in it."""
     run(["xdotool", "mousemove", str(x), str(y)])
-    time.sleep(0.05)
-    run(["xdotool", "click"] + (["--repeat", "2", "--delay", "80"] if double else []) + [str(button)])
-    time.sleep(0.1)
+    time.sleep(MOVE_PAUSE)
+    run(["xdotool", "click"] + (["--repeat", "2", "--delay", str(round(DOUBLE_CLICK_PAUSE * 1000))] if double else [])
+        + [str(button)])
+    time.sleep(CLICK_PAUSE)
 
 
 class XImages:
@@ -1458,29 +1468,48 @@ DUE_FIRST_ROW = (760, 463)
 DUE_IMPORT = (860, 540)
 DUE_CANCEL = (860, 688)
 PROGRESS = (256, 1004, 420, 18)
-# The due dates of the periods 2028/01 to 2367/12 (ten digits of three
-# categories each) after the sample's of 2021 to 2027, which stay as they
-# are: a file that takes the import some seconds to read and put in.
-LONG_DUE_DATES_YEARS = range(2028, 2368)
+# The due dates the step imports: the sample's lines (2021 to 2027), which
+# stay as they are, then the periods from 2028 on, whole years of them
+# (twelve months of ten digits in each category). A period is six digits,
+# its year four, and its due date (the 13th to the 17th of the month after
+# it) must be a date: the periods end in 9998. A file longer than those
+# years hold gives categories past the panel's three (SITI, SIR, Resto):
+# the import takes any category from 1 on, and one digit.
+DUE_DATES_FIRST_YEAR = 2028
+DUE_DATES_LAST_YEAR = 9998
+DUE_DATES_MOST_CATEGORIES = 9
 
 
-def long_due_dates(path):
-    """Writes the file of LONG_DUE_DATES_YEARS after the sample's lines, as
-    the office sends it (category,digit,YYYYMM,YYYYMMDD, CR LF); returns its
-    number of rows."""
+def due_dates_file(path, rows):
+    """Writes a due-dates file as the office sends it (category,digit,YYYYMM,
+    YYYYMMDD, CR LF): the sample's lines, then at least `rows` lines of whole
+    years of periods (as many as the years and categories hold at most).
+    Returns its number of rows and the key of its last row (category, digit,
+    year, month)."""
     with open(os.path.join(ARGS.source, "assets", "samples", "VENCIMIENTOS.TXT"), "rb") as f:
         sample = f.read()
-    lines = []
-    for year in LONG_DUE_DATES_YEARS:
-        for month in range(1, 13):
-            due_year, due_month = (year, month + 1) if month < 12 else (year + 1, 1)
-            for category in (1, 2, 3):
-                for digit in range(10):
-                    due = f"{due_year}{due_month:02d}{13 + digit // 2:02d}"
-                    lines.append(f"{category},{digit},{year}{month:02d},{due}\r\n")
+    room = DUE_DATES_LAST_YEAR - DUE_DATES_FIRST_YEAR + 1
+    categories = min(DUE_DATES_MOST_CATEGORIES, max(3, -(-rows // (room * 120))))
+    years = min(room, max(1, -(-rows // (categories * 120))))
     with open(path, "wb") as f:
-        f.write(sample + "".join(lines).encode("ascii"))
-    return sample.count(b"\r\n") + len(lines)
+        f.write(sample)
+        for year in range(DUE_DATES_FIRST_YEAR, DUE_DATES_FIRST_YEAR + years):
+            lines = []
+            for month in range(1, 13):
+                due = f"{year}{month + 1:02d}" if month < 12 else f"{year + 1}01"
+                tails = [f",{digit},{year}{month:02d},{due}{13 + digit // 2:02d}\r\n" for digit in range(10)]
+                for category in range(1, categories + 1):
+                    lines.extend(f"{category}{tail}" for tail in tails)
+            f.write("".join(lines).encode("ascii"))
+    return (sample.count(b"\r\n") + years * 12 * categories * 10,
+            (categories, 9, DUE_DATES_FIRST_YEAR + years - 1, 12))
+
+
+# Whether each window seen was a tooltip: a window's type is set before it
+# shows and does not change, and the look for a new window, made every 50 ms
+# while the step gives its input, then costs one program instead of one
+# for each window too.
+TOOLTIPS = {}
 
 
 def program_windows():
@@ -1489,8 +1518,13 @@ def program_windows():
     r = run(["xdotool", "search", "--onlyvisible", "--pid", str(PROGRAM.pid)], check=False)
     found = []
     for win in r.stdout.split():
-        kind = run(["xprop", "-id", win, "_NET_WM_WINDOW_TYPE"], check=False).stdout
-        if "TOOLTIP" not in kind:
+        if win not in TOOLTIPS:
+            kind = run(["xprop", "-id", win, "_NET_WM_WINDOW_TYPE"], check=False)
+            if kind.returncode != 0 or "=" not in kind.stdout:
+                found.append(win)  # gone, or its type not set yet: asked again next time
+                continue
+            TOOLTIPS[win] = "TOOLTIP" in kind.stdout
+        if not TOOLTIPS[win]:
             found.append(win)
     return found
 
@@ -1530,6 +1564,114 @@ class OtherProgram:
         return (self.ended if self.ended is not None else time.monotonic()) - self.started
 
 
+# The import's speed is measured on the machine as it is when the step runs
+# (a sanitizer build reads a file several times slower than an optimised
+# one, a loaded machine slower still): a file imported first is timed, and
+# the step's own file is sized from it so that the import's first
+# transaction lasts IMPORT_MARGIN times what the input it gets then takes
+# (inputs given dry while the timed import ran), and the rest of the import
+# (the rows checked, then put in) as long against the input given then.
+# The long import reads faster than the timed one (1.1 to 2.3 times in runs
+# of both builds, quiet and loaded): planned at 8, its first transaction
+# lasts some four times its input, or more. A measure counts once the first
+# transaction it timed lasted MEASURE_SECONDS: a shorter one is followed by
+# a longer import. The step's import is planned to last IMPORT_LONGEST
+# seconds at most at the speeds measured, and to have IMPORT_MOST_ROWS rows
+# at most (some 100 MB of file, 450 MB of database), whatever the input
+# would need: putting the rows in takes some three to seven times as long
+# as reading them, and slows down as the table grows.
+IMPORT_MARGIN = 8
+MEASURE_ROWS = 36_000
+MEASURE_SECONDS = 1.5
+IMPORT_LONGEST = 120
+IMPORT_MOST_ROWS = 5_000_000
+
+
+def start_import(path):
+    """Starts the import of the due-dates file at `path` from the panel's
+    button through the real file chooser; returns the time its progress
+    showed in the status bar (its rows being read: its first transaction is
+    open)."""
+    progress = grab(PROGRESS)
+    click(*DUE_IMPORT)
+    # The chooser opens on the import folder: the file's name is enough.
+    choose_file("ACTUALIZACION DE TABLAS DE VENCIMIENTOS", os.path.basename(path))
+    wait_for(lambda: grab(PROGRESS) != progress, 30, "the import's progress in the status bar", longest=0.05)
+    return time.monotonic()
+
+
+def measured_import(rows):
+    """Imports a file of at least `rows` due dates from the panel and times
+    it: returns its rows, how long its first transaction lasted (until
+    another program's write, waiting for its lock, went through), how long
+    the rest of it took (until its end showed), and what an input given
+    while it ran took (see input_cost). The first transaction is None when
+    the write went through only after the import had put the rows in (the
+    short pause between its transactions was missed)."""
+    path = os.path.join(HOME, "Norvek", "VENCIMIENTOS_MEDIDA.TXT")
+    rows, _ = due_dates_file(path, rows)
+    running = start_import(path)
+    probe = OtherProgram("BEGIN IMMEDIATE; SELECT count(*) FROM FECVENCI; COMMIT;")
+    # The inputs given dry meanwhile, while the program draws the import's
+    # progress (the X server busier than with the program at rest).
+    cost = []
+    dry = threading.Thread(target=lambda: cost.append(input_cost()), daemon=True)
+    dry.start()
+    wait_for(lambda: probe.ended is not None, 300, "the timed import's first transaction to end", longest=0.05)
+    PROCS.remove(probe.proc)
+    if probe.proc.returncode != 0 or not probe.out.strip().isdigit():
+        raise StepFailed(f"the other program's write during the timed import failed ({probe.proc.returncode}): "
+                         f"{(probe.err or probe.out).strip()[:300]}")
+    box = wait_for(lambda: windows("^Norvek$"), 300, "the timed import's end", longest=0.1)[-1]
+    shown = time.monotonic()
+    count = db_value("SELECT count(*) FROM FECVENCI")
+    if count != str(rows):
+        raise StepFailed(f"the timed import of {rows} due dates ended with {count} in the table: "
+                         f"{describe_window(box)}")
+    key("Return")
+    wait_gone("^Norvek$")
+    wait_still(FORM, 20, "the panel's list to be drawn again")
+    dry.join(60)
+    if not cost:
+        raise StepFailed("the inputs given dry during the timed import did not end")
+    between = probe.out.strip() != str(rows)
+    return rows, (probe.ended - running if between else None), shown - probe.ended, cost[0]
+
+
+# How long the panel is watched for a new window after each input.
+INPUT_WATCH = 0.25
+
+
+def watch(look):
+    """Looks for a window (`look` gives it, or nothing) every 50 ms for
+    INPUT_WATCH seconds after an input; returns the first one found."""
+    until = time.monotonic() + INPUT_WATCH
+    while time.monotonic() < until:
+        found = look()
+        if found:
+            return found
+        time.sleep(0.05)
+    return None
+
+
+def input_cost(count=3):
+    """What one input of the step takes, timed on the machine as it is by
+    inputs given dry: the programs run and the pauses made for the longest
+    input (a double click), with the check before it that the import has not
+    ended and the watch after it, but the pointer only moved over the
+    panel's first row instead of clicking it. (Its programs run beside
+    the walk's others: only `run` is used, no state of the walk.)"""
+    started = time.monotonic()
+    for _ in range(count):
+        windows("^Norvek$")
+        run(["xdotool", "mousemove", str(DUE_FIRST_ROW[0]), str(DUE_FIRST_ROW[1])])
+        time.sleep(MOVE_PAUSE + DOUBLE_CLICK_PAUSE)
+        run(["xdotool", "getmouselocation"])
+        time.sleep(CLICK_PAUSE)
+        watch(lambda: program_windows() and None)
+    return (time.monotonic() - started) / count
+
+
 @step(16, "import-under-lock")
 def import_under_lock():
     # A long import of due dates from the panel's button, through the real
@@ -1544,7 +1686,6 @@ def import_under_lock():
     if PROGRAM is None or PROGRAM.poll() is not None:
         start_program()  # the close box of the step before ended it
     path = os.path.join(HOME, "Norvek", "VENCIMIENTOS_LARGO.TXT")
-    rows = long_due_dates(path)
     # The other program writes a row of the walk's taxpayer (of the demo's
     # first one when the walk left out the step that made him).
     cuit = NEW_CUIT if db_value(f"SELECT count(*) FROM IBMAE WHERE IbCuit = {NEW_CUIT}") == "1" else HERRERA
@@ -1556,12 +1697,47 @@ def import_under_lock():
     wait_still(FORM, 20, "the due-dates panel to be drawn")
     baseline = set(program_windows())
     boxes = grab(DUE_BOXES)
-    progress = grab(PROGRESS)
-    click(*DUE_IMPORT)
-    # The chooser opens on the import folder: the file's name is enough.
-    choose_file("ACTUALIZACION DE TABLAS DE VENCIMIENTOS", os.path.basename(path))
-    wait_for(lambda: grab(PROGRESS) != progress, 30, "the import's progress in the status bar")
-    running = time.monotonic()
+
+    right_clicks = [("a right click on Fecha Vencimiento", lambda: click(*DUE_DATE, button=3)),
+                    ("a right click on Año", lambda: click(*DUE_YEAR, button=3))]
+    # While the import reads its file, inside its write transaction; then,
+    # once the other program's write went through, between its transactions.
+    during = right_clicks + [("a middle click on Fecha Vencimiento", lambda: click(*DUE_DATE, button=2)),
+                             ("a double click on Año", lambda: click(*DUE_YEAR, double=True)),
+                             ("F4 in Año", lambda: key("F4")),
+                             ("the context-menu key in Año", lambda: key("Menu"))]
+    between = right_clicks + [("a double click on the first row's due date",
+                               lambda: click(*DUE_FIRST_ROW, double=True))]
+
+    # The import's speed, and the file that lasts long enough at it.
+    measured, first, rest, per_input = None, None, None, None
+    for _ in range(3):
+        measured, first, rest, per_input = measured_import(
+            MEASURE_ROWS if measured is None else
+            int(measured * (8.0 if first is None else min(8.0, 2 * MEASURE_SECONDS / first))))
+        log(f"a timed import of {measured} due dates: its first transaction lasted "
+            + (f"{first:.2f}s, the rest {rest:.2f}s" if first is not None else
+               f"too short to time (the other program's write went through after its end); in all {rest:.2f}s")
+            + f"; an input given dry meanwhile took {per_input:.2f}s")
+        if first is not None and first >= MEASURE_SECONDS:
+            break
+    if first is None:
+        raise StepFailed(f"the import of {measured} due dates could not be timed: the other program's write never "
+                         f"went through between its transactions")
+    # Between the transactions, the write's end is seen first (the wait
+    # looks every 0.4s at most).
+    expected = (len(during) * per_input, 0.4 + len(between) * per_input)
+    speed = (measured / first, measured / max(rest, 0.05))
+    wanted = max(speed[0] * IMPORT_MARGIN * expected[0], speed[1] * IMPORT_MARGIN * expected[1])
+    rows, last = due_dates_file(path, int(min(wanted, IMPORT_LONGEST / (1 / speed[0] + 1 / speed[1]),
+                                              IMPORT_MOST_ROWS)))
+    log(f"the input is expected to take {expected[0]:.1f}s during the import's first transaction and "
+        f"{expected[1]:.1f}s between its transactions; at {speed[0]:.0f} rows/s read, a file of {rows} due dates "
+        f"(up to {last[2]}/{last[3]:02d}, {last[0]} categories): some {rows / speed[0]:.1f}s of first transaction "
+        f"and {rows / speed[1]:.1f}s after it"
+        + (f" (the most the step allows; {wanted:.0f} wanted)" if wanted > rows else ""))
+
+    running = start_import(path)
     log(f"the import of {rows} due dates is running")
     other = OtherProgram(f"BEGIN IMMEDIATE; UPDATE IBMAE SET IbMail = '{mail}' WHERE IbCuit = {cuit}; "
                          f"SELECT changes(); COMMIT;")
@@ -1591,37 +1767,29 @@ def import_under_lock():
                 raise StepFailed(f"the import ended {time.monotonic() - running:.1f}s after it started, before "
                                  f"{what}: its file is too small to give the panel its input while it runs")
             action()
-            watch_until = time.monotonic() + 0.25
-            while time.monotonic() < watch_until:
-                if new_window(f"after {what} {when}"):
-                    raise StepFailed(f"the import ended while {what} was watched: its file is too small to give "
-                                     f"the panel its input while it runs")
-                time.sleep(0.05)
+            if watch(lambda: new_window(f"after {what} {when}")):
+                raise StepFailed(f"the import ended while {what} was watched: its file is too small to give "
+                                 f"the panel its input while it runs")
 
-    right_clicks = [("a right click on Fecha Vencimiento", lambda: click(*DUE_DATE, button=3)),
-                    ("a right click on Año", lambda: click(*DUE_YEAR, button=3))]
-    # While the import reads its file, inside its write transaction.
-    give(right_clicks + [("a middle click on Fecha Vencimiento", lambda: click(*DUE_DATE, button=2)),
-                         ("a double click on Año", lambda: click(*DUE_YEAR, double=True)),
-                         ("F4 in Año", lambda: key("F4")),
-                         ("the context-menu key in Año", lambda: key("Menu"))], "during the import")
-    log(f"the panel's input given in the import's first {time.monotonic() - running:.1f}s")
+    give(during, "during the import")
+    given = time.monotonic() - running
+    log(f"the panel's input given in the import's first {given:.1f}s")
     # Once the other program's write went through, the import's transaction
     # has ended, and the batch goes on (it checks the rows read, then puts
     # them in, in a transaction of its own): the same input then.
     # (Its end showing first is judged below, with the write.)
-    wait_for(lambda: other.ended is not None or new_window("after the panel's input, while the import ran"), 120,
+    wait_for(lambda: other.ended is not None or new_window("after the panel's input, while the import ran"), 300,
              "the other program's write to go through")
+    given_between = None
     if other.ended is not None:
         since = time.monotonic() - other.ended
-        give(right_clicks + [("a double click on the first row's due date",
-                              lambda: click(*DUE_FIRST_ROW, double=True))],
-             f"{since:.1f}s after the other program's write went through, while the import went on")
+        give(between, f"{since:.1f}s after the other program's write went through, while the import went on")
+        given_between = time.monotonic() - other.ended
         log(f"the panel's input given again {since:.1f}s after the other program's write went through, "
             f"{time.monotonic() - running:.1f}s into the import")
 
     try:
-        end = wait_for(lambda: new_window("after the panel's input, while the import ran"), 120,
+        end = wait_for(lambda: new_window("after the panel's input, while the import ran"), 300,
                        "the import's end (Vencimientos Actualizados)")
     except StepFailed as e:
         if "waited" not in str(e):
@@ -1650,6 +1818,11 @@ def import_under_lock():
     if other.waited() < 0.25:
         raise StepFailed(f"the other program's write went through at once ({other.waited():.2f}s): the import "
                          f"held no lock while it ran")
+    lasted = other.ended - running
+    log(f"the import's first transaction lasted {lasted:.1f}s, {lasted / given:.1f} times the {given:.1f}s its input "
+        f"took; the rest {shown - other.ended:.1f}s"
+        + (f", {(shown - other.ended) / given_between:.1f} times the {given_between:.1f}s of the input then"
+           if given_between else ""))
 
     key("Return")
     wait_for(lambda: end not in program_windows(), 20, "the import's message to close")
@@ -1659,13 +1832,13 @@ def import_under_lock():
         time.sleep(0.1)
     wait_db("SELECT count(*) FROM FECVENCI", str(rows))
     wait_db(f"SELECT IbMail FROM IBMAE WHERE IbCuit = {cuit}", mail)
-    wait_db("SELECT FecVen FROM FECVENCI WHERE FecCat = 3 AND FecDig = 9 AND FecPAno = 2367 AND FecPMes = 12",
-            lambda v: v is not None)
+    wait_db(f"SELECT FecVen FROM FECVENCI WHERE FecCat = {last[0]} AND FecDig = {last[1]} AND FecPAno = {last[2]} "
+            f"AND FecPMes = {last[3]}", lambda v: v is not None)
     with open(os.path.join(OUT, "norvek.log"), errors="replace") as f:
         inside = [line.strip() for line in f.read()[log_start:].splitlines() if "write transaction is open" in line]
     if inside:
         raise StepFailed(f"the program showed something inside a write transaction: {inside[0]}")
-    # The boxes show what they showed before the import, once the focus is
+    # The boxes show what they showed before the imports, once the focus is
     # out of them (on the list).
     wait_still(FORM, 20, "the panel's list to be drawn again")
     click(*DUE_FIRST_ROW)
