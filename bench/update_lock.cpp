@@ -21,6 +21,7 @@
 // the table with every staged row, or the benchmark fails.
 
 #include "bench/checks.h"
+#include "bench/gapprobe.h"
 #include "bench/nomessages.h"
 #include "reference/activation.h"
 #include "reference/imports.h"
@@ -31,7 +32,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -42,12 +42,8 @@
 
 namespace {
 
+using bench::median;
 using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Another connection that tries for the write lock every millisecond.
 class LockProbe {

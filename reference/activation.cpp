@@ -110,7 +110,7 @@ ActivationResult activate(ReferenceFile file, const char* live,
         registerOfficeConversions(db);
         zq::RowLockSet held(db);
         zq_stdfu_mod::KeyHold(held, u"tabla", {zq::Value(QString::fromLatin1(live))});
-        if (!run.step()) throw Abandon{};
+        step(run);
         zq::Transaction tr(db);
         body(db, run, r.rows);
         tr.commit();
